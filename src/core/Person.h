@@ -1,0 +1,27 @@
+#pragma once
+// How processing code reaches the person at the screen. The main window
+// implements it; tests use a recording fake that answers as scripted.
+
+#include <QString>
+
+namespace quorvel {
+
+struct Counters;
+
+class Person {
+public:
+    virtual ~Person() = default;
+
+    // A message window with an OK button and the program's name as title.
+    virtual void showMessage(const QString& text) = 0;
+    // A Yes/No question with the program's name as title; true means Yes.
+    virtual bool askYesNo(const QString& question) = 0;
+    // The main window's status line (lblStatus).
+    virtual void setStatus(const QString& text) = 0;
+    // The good/bad counters of orders, customers and products.
+    virtual void showCounters(const Counters& counters) = 0;
+    // The current or last web order processed (lblWebRef).
+    virtual void setWebReference(const QString& text) = 0;
+};
+
+} // namespace quorvel

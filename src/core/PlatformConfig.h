@@ -1,0 +1,26 @@
+#pragma once
+// Deployment values kept out of the program and out of tirovan.ini:
+// "platform.ini" in the program's folder, key=value lines, Windows-1252.
+// A missing value is empty; the feature that needs it fails with a log line.
+
+#include <QString>
+
+namespace quorvel {
+
+struct PlatformConfig {
+    QString WebDbServer;
+    QString WebDbAccountLogin;
+    QString WebDbAccountPassword;
+    QString FallbackDatabasePassword;
+    QString GdprEncryptionKey;
+    QString PriceFileFtpServer;
+    QString PriceFileFtpLogin;
+    QString PriceFileFtpPassword;
+    QString SplitArchiveFtpServer;
+    QString SplitArchiveFtpLogin;
+    QString SplitArchiveFtpPassword;
+    QString UploadTestEndpoint;
+    QString UploadTestKey;
+};
+
+} // namespace quorvel

@@ -1,0 +1,33 @@
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(Log, FileNameIsMonthAndYear)
+{
+    EXPECT_EQ(Log::fileNameFor(QDate(2026, 12, 1)), QStringLiteral("Quorvel_Dec_2026.log"));
+    EXPECT_EQ(Log::fileNameFor(QDate(2027, 1, 31)), QStringLiteral("Quorvel_Jan_2027.log"));
+}
+
+TEST(Log, EachCrLfPieceIsOneLineAndOnlyTheFirstCarriesThePrefix)
+{
+    testing::TestProgram p;
+    QString text = QStringLiteral("A\r\nB");
+    p.log.writeLog(text);
+    EXPECT_EQ(text, QStringLiteral("v 4.127.0 - A\r\nB"));
+    QString empty;
+    p.log.writeLog(empty);
+    EXPECT_EQ(p.logBytes(), QByteArray("v 4.127.0 - A\r\nB\r\nv 4.127.0 - \r\n"));
+}
+
+TEST(Log, WritesWindows1252)
+{
+    testing::TestProgram p;
+    p.log.write(QStringLiteral("\u00a3 \u20ac"));
+    EXPECT_EQ(p.logBytes(), QByteArray("v 4.127.0 - \xa3 \x80\r\n"));
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,39 @@
+#pragma once
+// A Person that records what processing code shows and answers questions
+// from a script (Yes unless told otherwise).
+
+#include "core/AppState.h"
+#include "core/Person.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace quorvel::testing {
+
+class FakePerson : public Person {
+public:
+    void showMessage(const QString& text) override { messages << text; }
+    bool askYesNo(const QString& question) override
+    {
+        questions << question;
+        if (answers.empty())
+            return defaultAnswer;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void setStatus(const QString& text) override { statuses << text; }
+    void showCounters(const Counters& c) override { lastCounters = c; ++counterUpdates; }
+    void setWebReference(const QString& text) override { webReferences << text; }
+
+    QStringList messages;
+    QStringList questions;
+    QStringList statuses;
+    QStringList webReferences;
+    Counters lastCounters;
+    int counterUpdates = 0;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+};
+
+} // namespace quorvel::testing
