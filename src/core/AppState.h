@@ -7,6 +7,8 @@
 
 namespace quorvel {
 
+class AccountingWorkspace;
+
 struct Counters {
     int OrdersGoodCount = 0;
     int OrdersBadCount = 0;
@@ -16,20 +18,46 @@ struct Counters {
     int ProductsBadCount = 0;
 };
 
+inline constexpr double kHeartbeatMinutes = 2.5;
+
 struct AppState {
     QString AuditTrailText;   // blocks of CR LF separated lines since start-up
     QString ErrorText;        // errors of the current pass
     Counters counters;
+    // An order run is under way. Set by a manual run for its whole walk and by
+    // the database order route for its own run; whoever sets it clears it.
     bool OrdersBusy = false;
+    // A site walk (clock or manual run) is under way. A tick that fires inside
+    // a modal window during a walk only sends heartbeats, and a manual run
+    // refuses, whichever route the walk is in.
+    bool PassRunning = false;
     bool ProcessRunning = false;
     bool SettingsChanged = false;
     double MinutesSinceOrderCheck = 0.0;
     double MinutesSinceTwoWayCheck = 0.0;
-    double MinutesSinceHeartbeat = 2.5;
+    double MinutesSinceHeartbeat = kHeartbeatMinutes;
+    // The interval captions (lblFTPTimer, lblFTP2wayTimer) in minutes as text:
+    // the spinners change these, the settings file keeps its own values.
+    QString OrderIntervalText = QStringLiteral("5");
+    QString TwoWayIntervalText = QStringLiteral("60");
     QStringList TextList{QString()};
     QString TirovanStoreId;   // store number of the site being processed
     double VatRateTable[16] = {0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
                                1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    // The accounting engine's workspace, connected at start-up when the back
+    // office is "Sage"; null otherwise. Owned by the program's start-up.
+    AccountingWorkspace* SageWorkspace = nullptr;
+    bool SageConnected = false;
 };
+
+// Returns true when `text` is already in state.TextList (exact compare);
+// otherwise appends it and returns false.
+inline bool AddUniqueToList(AppState& state, const QString& text)
+{
+    if (state.TextList.contains(text))
+        return true;
+    state.TextList.append(text);
+    return false;
+}
 
 } // namespace quorvel
