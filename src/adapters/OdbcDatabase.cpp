@@ -1,0 +1,180 @@
+#include "adapters/Database.h"
+
+#include <QAtomicInteger>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace quorvel {
+
+SqlRows::SqlRows(QStringList columns, QList<QVariantList> rows)
+    : m_columns(std::move(columns)), m_rows(std::move(rows))
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_index.insert(m_columns[i].toLower(), i);
+}
+
+QVariant SqlRows::value(int row, const QString& column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const auto it = m_index.constFind(column.toLower());
+    if (it == m_index.constEnd())
+        return {};
+    return m_rows[row].value(*it);
+}
+
+QString odbcBraced(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+namespace {
+
+QString errorText(const QSqlError& error)
+{
+    QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
+}
+
+class OdbcDatabase final : public Database {
+public:
+    OdbcDatabase()
+    {
+        static QAtomicInteger<quint64> counter;
+        m_name = QStringLiteral("quorvel-odbc-%1").arg(counter.fetchAndAddRelaxed(1));
+    }
+    ~OdbcDatabase() override
+    {
+        close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    Status open(const QString& connectionString) override
+    {
+        close();
+        QString failure;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+            db.setDatabaseName(connectionString);
+            if (!db.open())
+                failure = errorText(db.lastError());
+        }
+        if (!failure.isEmpty()) {
+            QSqlDatabase::removeDatabase(m_name);
+            return Status::failure(failure);
+        }
+        m_open = true;
+        return Status::success();
+    }
+
+    bool isOpen() const override { return m_open; }
+
+    void close() override
+    {
+        if (!m_open)
+            return;
+        QSqlDatabase::database(m_name, false).close();
+        m_open = false;
+    }
+
+    Status query(const QString& sql, const QVariantList& params, SqlRows& rows) override
+    {
+        rows = SqlRows();
+        if (!m_open)
+            return Status::failure(QStringLiteral("The database connection is not open"));
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.setForwardOnly(true);
+        if (Status s = run(q, sql, params); !s)
+            return s;
+        QStringList columns;
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i);
+        QList<QVariantList> data;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                row << q.value(i);
+            data << row;
+        }
+        if (q.lastError().isValid())
+            return Status::failure(errorText(q.lastError()));
+        rows = SqlRows(columns, data);
+        return Status::success();
+    }
+
+    Status execute(const QString& sql, const QVariantList& params, int* rowsAffected) override
+    {
+        if (!m_open)
+            return Status::failure(QStringLiteral("The database connection is not open"));
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (Status s = run(q, sql, params); !s)
+            return s;
+        if (rowsAffected)
+            *rowsAffected = q.numRowsAffected();
+        return Status::success();
+    }
+
+    Status beginTransaction() override
+    {
+        if (!m_open)
+            return Status::failure(QStringLiteral("The database connection is not open"));
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.transaction())
+            return Status::failure(errorText(db.lastError()));
+        return Status::success();
+    }
+
+    Status commit() override
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!m_open || !db.commit())
+            return Status::failure(m_open ? errorText(db.lastError())
+                                          : QStringLiteral("The database connection is not open"));
+        return Status::success();
+    }
+
+    Status rollback() override
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!m_open || !db.rollback())
+            return Status::failure(m_open ? errorText(db.lastError())
+                                          : QStringLiteral("The database connection is not open"));
+        return Status::success();
+    }
+
+private:
+    static Status run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+    {
+        if (params.isEmpty()) {
+            if (!q.exec(sql))
+                return Status::failure(errorText(q.lastError()));
+            return Status::success();
+        }
+        if (!q.prepare(sql))
+            return Status::failure(errorText(q.lastError()));
+        for (const QVariant& p : params)
+            q.addBindValue(p);
+        if (!q.exec())
+            return Status::failure(errorText(q.lastError()));
+        return Status::success();
+    }
+
+    QString m_name;
+    bool m_open = false;
+};
+
+} // namespace
+
+std::unique_ptr<Database> createOdbcDatabase()
+{
+    return std::make_unique<OdbcDatabase>();
+}
+
+} // namespace quorvel

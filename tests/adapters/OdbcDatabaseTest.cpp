@@ -1,0 +1,89 @@
+#include "adapters/Database.h"
+#include "support/TestWebDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::TestWebDatabase;
+
+TEST(OdbcDatabase, BracedValuesCannotChangeTheConnectionString)
+{
+    EXPECT_EQ(odbcBraced(QStringLiteral("a;b}c")), QStringLiteral("{a;b}}c}"));
+    EXPECT_EQ(odbcBraced(QString()), QStringLiteral("{}"));
+}
+
+TEST(OdbcDatabase, BoundValuesAreStoredExactly)
+{
+    TestWebDatabase web(QStringLiteral("adapter_bound"));
+    ASSERT_TRUE(web.ready());
+    const QString tricky = QStringLiteral("O'Brien \\ \"quoted\" ; DROP TABLE orders; -- \u00a3\u20ac");
+    ASSERT_TRUE(web.exec(QStringLiteral("INSERT INTO customers (idcustomer, name, phone) VALUES (?, ?, ?)"),
+                         {7, tricky, QVariant()}));
+    SqlRows rows;
+    ASSERT_TRUE(web.db().query(QStringLiteral("SELECT Name, PHONE FROM customers WHERE idcustomer = ?"), {7}, rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.value(0, QStringLiteral("name")).toString(), tricky);
+    EXPECT_TRUE(rows.isNull(0, QStringLiteral("phone")));
+    EXPECT_FALSE(rows.value(0, QStringLiteral("nosuchcolumn")).isValid());
+    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), 0);
+}
+
+TEST(OdbcDatabase, PasswordWithSeparatorsConnectsAndNeverShowsInErrors)
+{
+    TestWebDatabase web(QStringLiteral("adapter_pw"));
+    ASSERT_TRUE(web.ready());
+    const QString user = web.name().left(60);
+    const QString password = QStringLiteral("p;w}d=x{y");
+    ASSERT_TRUE(web.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'").arg(user, password)));
+    ASSERT_TRUE(web.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%'").arg(web.name(), user)));
+
+    testing::MysqlServer server = web.server();
+    server.user = user;
+    server.password = password;
+    auto db = createOdbcDatabase();
+    Status s = db->open(server.connectionString(web.name()));
+    EXPECT_TRUE(s) << s.errorText().toStdString();
+
+    server.password = QStringLiteral("wrong;secret");
+    auto other = createOdbcDatabase();
+    Status bad = other->open(server.connectionString(web.name()));
+    ASSERT_FALSE(bad);
+    EXPECT_FALSE(bad.errorText().contains(QStringLiteral("secret")));
+    web.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
+}
+
+TEST(OdbcDatabase, RollbackUndoesAndCommitKeeps)
+{
+    TestWebDatabase web(QStringLiteral("adapter_tx"));
+    ASSERT_TRUE(web.ready());
+    auto db = createOdbcDatabase();
+    ASSERT_TRUE(db->open(web.server().connectionString(web.name())));
+    ASSERT_TRUE(db->beginTransaction());
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO shipments VALUES (?, ?)"), {1, QStringLiteral("one")}));
+    ASSERT_TRUE(db->rollback());
+    ASSERT_TRUE(db->beginTransaction());
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO shipments VALUES (?, ?)"), {2, QStringLiteral("two")}));
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(web.scalar(QStringLiteral("SELECT GROUP_CONCAT(idShipment) FROM shipments")).toString(),
+              QStringLiteral("2"));
+}
+
+TEST(OdbcDatabase, StatementsFailCleanlyWhenClosedOrWrong)
+{
+    auto db = createOdbcDatabase();
+    SqlRows rows;
+    EXPECT_FALSE(db->query(QStringLiteral("SELECT 1"), {}, rows));
+    EXPECT_FALSE(db->execute(QStringLiteral("SELECT 1"), {}));
+
+    TestWebDatabase web(QStringLiteral("adapter_err"));
+    ASSERT_TRUE(web.ready());
+    ASSERT_TRUE(db->open(web.server().connectionString(web.name())));
+    Status s = db->query(QStringLiteral("SELECT nosuch FROM orders"), {}, rows);
+    ASSERT_FALSE(s);
+    EXPECT_TRUE(s.errorText().contains(QStringLiteral("nosuch"))) << s.errorText().toStdString();
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,120 @@
+#include "support/TestWebDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace quorvel::testing {
+
+bool MysqlServer::load()
+{
+    host = qEnvironmentVariable("QUORVEL_TEST_MYSQL_HOST");
+    port = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PORT");
+    user = qEnvironmentVariable("QUORVEL_TEST_MYSQL_USER");
+    password = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PASSWORD");
+    if (host.isEmpty() || port.isEmpty() || user.isEmpty()) {
+        ADD_FAILURE() << "QUORVEL_TEST_MYSQL_HOST/PORT/USER are not set: start the test "
+                         "servers (scripts/test does)";
+        return false;
+    }
+    return true;
+}
+
+QString MysqlServer::connectionString(const QString& database, const QString& driver) const
+{
+    // No ";" at the end: QtSql's ODBC driver then passes a string the
+    // MariaDB driver cannot parse.
+    QString s = QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;").arg(odbcBraced(driver), odbcBraced(host), odbcBraced(port));
+    if (!database.isEmpty())
+        s += QStringLiteral("DATABASE=%1;").arg(odbcBraced(database));
+    return s + QStringLiteral("UID=%1;PWD=%2").arg(odbcBraced(user), odbcBraced(password));
+}
+
+TestWebDatabase::TestWebDatabase(const QString& label)
+{
+    static std::atomic<int> counter{0};
+    QString safe = label;
+    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    m_name = QStringLiteral("q_%1_%2_%3").arg(safe.left(30)).arg(getpid()).arg(counter++);
+    if (!m_server.load())
+        return;
+    m_db = createOdbcDatabase();
+    if (Status s = m_db->open(m_server.connectionString(QString())); !s) {
+        ADD_FAILURE() << "cannot reach the test MariaDB: " << s.errorText().toStdString();
+        return;
+    }
+    if (!exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name))
+        || !exec(QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARSET=utf8mb4").arg(m_name))
+        || !exec(QStringLiteral("USE `%1`").arg(m_name)))
+        return;
+    m_ready = runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_products.sql"))
+              && exec(QStringLiteral("USE `%1`").arg(m_name))
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_orders.sql"));
+}
+
+TestWebDatabase::~TestWebDatabase()
+{
+    if (m_db && m_db->isOpen())
+        m_db->execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name), {});
+}
+
+bool TestWebDatabase::runScript(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    for (const QString& statement : text.split(QLatin1Char(';'))) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        if (!exec(statement.trimmed()))
+            return false;
+    }
+    return true;
+}
+
+bool TestWebDatabase::exec(const QString& sql, const QVariantList& params)
+{
+    if (!m_db)
+        return false;
+    Status s = m_db->execute(sql, params);
+    if (!s)
+        ADD_FAILURE() << "statement failed: " << sql.toStdString() << "\n  " << s.errorText().toStdString();
+    return s.ok();
+}
+
+SqlRows TestWebDatabase::rows(const QString& sql, const QVariantList& params)
+{
+    SqlRows out;
+    if (!m_db)
+        return out;
+    if (Status s = m_db->query(sql, params, out); !s)
+        ADD_FAILURE() << "query failed: " << sql.toStdString() << "\n  " << s.errorText().toStdString();
+    return out;
+}
+
+QVariant TestWebDatabase::scalar(const QString& sql, const QVariantList& params)
+{
+    SqlRows r = rows(sql, params);
+    if (r.isEmpty() || r.columns().isEmpty())
+        return {};
+    return r.value(0, r.columns().first());
+}
+
+void TestWebDatabase::configure(Settings& settings) const
+{
+    settings.cmbODBC = QStringLiteral("MariaDB Unicode");
+    settings.txtServer = m_server.host;
+    settings.txtPort = m_server.port;
+    settings.txtLogin = m_server.user;
+    settings.DatabasePassword = m_server.password;
+    settings.txtDatabase = m_name;
+}
+
+} // namespace quorvel::testing
