@@ -18,6 +18,8 @@ public:
     virtual bool askYesNo(const QString& question) = 0;
     // The main window's status line (lblStatus).
     virtual void setStatus(const QString& text) = 0;
+    // What the status line shows now (a manual run restores it at its end).
+    virtual QString currentStatus() const { return QString(); }
     // The good/bad counters of orders, customers and products.
     virtual void showCounters(const Counters& counters) = 0;
     // The current or last web order processed (lblWebRef).

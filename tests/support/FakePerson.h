@@ -23,12 +23,17 @@ public:
         return a;
     }
     void setStatus(const QString& text) override { statuses << text; }
+    QString currentStatus() const override
+    {
+        return statuses.isEmpty() ? initialStatus : statuses.last();
+    }
     void showCounters(const Counters& c) override { lastCounters = c; ++counterUpdates; }
     void setWebReference(const QString& text) override { webReferences << text; }
 
     QStringList messages;
     QStringList questions;
     QStringList statuses;
+    QString initialStatus = QStringLiteral("NOT running");
     QStringList webReferences;
     Counters lastCounters;
     int counterUpdates = 0;
