@@ -1,0 +1,73 @@
+#pragma once
+// The forgiving reader of the platform's JSON replies.
+//
+// It accepts single-quoted strings, unquoted member names, // and /* */
+// comments, stray "(", ")", "/" and "*", and missing commas, and it never
+// fails to its caller: what it cannot read it notes in parserErrors() (one
+// line per problem, each ended by CR LF) and skips. Positions in those lines
+// count UTF-16 code units from 1.
+//
+// Member names lose every blank, tab, CR and LF (also inside quotes) and
+// their quotes; escapes are not decoded in names. A number is kept as its
+// literal when it reads as a number, else it becomes an empty value. The
+// value of a member named twice is not kept: the object ends there.
+//
+// The result is an object or an array, or an empty value ("no object") when
+// the text starts with neither "{" nor "[". Text after the first complete
+// value is ignored.
+
+#include "platform/JsonValue.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace quorvel {
+
+class JsonParser {
+public:
+    // Deeper nesting than this ends the parse with an error line, so that a
+    // hostile reply cannot exhaust the stack.
+    static constexpr int kMaxDepth = 2000;
+
+    JsonValue parse(std::string_view utf8);
+    JsonValue parse(const QString& text);
+
+    // The problems of the last parse (`JsonParserErrors`).
+    const QString& parserErrors() const { return m_errors; }
+
+private:
+    void skipChar();
+    JsonValue parseValue(int depth);
+    JsonValue parseObject(int depth);
+    JsonValue parseArray(int depth);
+    JsonValue parseString();
+    JsonValue parseNumber();
+    JsonValue parseBoolean();
+    JsonValue parseNull();
+    std::string parseKey();
+    bool tooDeep(int depth);
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    char current() const { return m_text[m_pos]; }
+    // Error-text pieces, counted in UTF-16 code units as the positions are.
+    qsizetype position() const;
+    QString restOfText() const;
+    QString nextChars(qsizetype count) const;
+    QString lastChars(qsizetype count) const;
+    void addError(const QString& line);
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+    bool m_aborted = false;
+    QString m_errors;
+};
+
+// One-call form for callers that do not look at the error text.
+JsonValue parseJson(std::string_view utf8);
+
+// Whether `text` reads as a number to the parser: an optional sign, digits
+// with at most one point (at least one digit), and an optional exponent.
+bool isJsonNumberText(std::string_view text);
+
+} // namespace quorvel

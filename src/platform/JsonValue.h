@@ -1,0 +1,95 @@
+#pragma once
+// One parsed JSON value, as the platform's replies are read by every caller.
+//
+// Kinds: empty (no value: an absent member, a number that did not read),
+// null (written null in the text, distinct from empty), boolean, number,
+// string, array (1-based positions) and object (members in the order of the
+// text, names compared exactly). Text is held as UTF-8; a number keeps the
+// literal it was written with, so no digit is lost.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quorvel {
+
+struct JsonMember;
+
+class JsonValue {
+public:
+    enum class Kind { Empty, Null, Boolean, Number, String, Array, Object };
+    using Array = std::vector<JsonValue>;
+    using Object = std::vector<JsonMember>;
+
+    JsonValue() = default;
+    static JsonValue null();
+    static JsonValue boolean(bool value);
+    // `literal` must be a number as the parser accepts it (see JsonParser).
+    static JsonValue number(std::string literal);
+    static JsonValue string(std::string utf8);
+    static JsonValue string(const QString& text);
+    static JsonValue array();
+    static JsonValue object();
+
+    Kind kind() const { return static_cast<Kind>(m_data.index()); }
+    bool isEmpty() const { return kind() == Kind::Empty; }
+    bool isNull() const { return kind() == Kind::Null; }
+    bool isBool() const { return kind() == Kind::Boolean; }
+    bool isNumber() const { return kind() == Kind::Number; }
+    bool isString() const { return kind() == Kind::String; }
+    bool isArray() const { return kind() == Kind::Array; }
+    bool isObject() const { return kind() == Kind::Object; }
+    // Neither empty nor null.
+    bool hasValue() const { return kind() > Kind::Null; }
+
+    bool toBool() const;
+    // The value as text, as the platform code reads it: a string as it stands,
+    // a number in plain decimal ("1e3" -> "1000", "1.50" -> "1.5"), booleans
+    // "True"/"False", empty and null "" (test isNull() where null matters),
+    // arrays and objects "".
+    QString text() const;
+    // The string's UTF-8 bytes, or the number's literal as written.
+    std::string_view rawText() const;
+    // The value as a number: numbers, numeric strings, booleans (true = -1,
+    // false = 0) and empty (0). `ok` is false for null, arrays, objects and
+    // strings that are no number; the result is then 0.
+    double toDouble(bool* ok = nullptr) const;
+
+    // Arrays: element count; objects: member count; anything else 0.
+    int count() const;
+    // Array element at 1-based `position`; empty when out of range or no array.
+    const JsonValue& at(int position) const;
+    // Object member; empty when absent or no object.
+    const JsonValue& operator[](std::string_view name) const;
+    const JsonValue* find(std::string_view name) const;
+    bool contains(std::string_view name) const { return find(name) != nullptr; }
+
+    const Array& items() const;
+    const Object& members() const;
+
+    // Building (the parser and tests). append() needs an array; insert() an
+    // object and returns false, changing nothing, when the name is taken.
+    void append(JsonValue value);
+    bool insert(std::string name, JsonValue value);
+
+private:
+    friend class JsonParser; // fills arrays and objects in place
+    struct NullTag {};
+    struct NumberText {
+        std::string literal;
+    };
+    std::variant<std::monostate, NullTag, bool, NumberText, std::string, Array, Object> m_data;
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
+};
+
+// Plain decimal text of a number literal (no exponent, no superfluous zeros).
+QString jsonNumberText(std::string_view literal);
+
+} // namespace quorvel

@@ -1,0 +1,189 @@
+#include "platform/JsonParser.h"
+#include "platform/JsonText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorvel {
+namespace {
+
+// A short picture of a value: {name=value;...}, [a,b], "text", numbers as
+// their literal, true/false, null, and ~ for the empty value.
+std::string picture(const JsonValue& v)
+{
+    switch (v.kind()) {
+    case JsonValue::Kind::Empty: return "~";
+    case JsonValue::Kind::Null: return "null";
+    case JsonValue::Kind::Boolean: return v.toBool() ? "true" : "false";
+    case JsonValue::Kind::Number: return std::string(v.rawText());
+    case JsonValue::Kind::String: return "\"" + std::string(v.rawText()) + "\"";
+    case JsonValue::Kind::Array: {
+        std::string out = "[";
+        for (int i = 1; i <= v.count(); ++i)
+            out += (i > 1 ? "," : "") + picture(v.at(i));
+        return out + "]";
+    }
+    case JsonValue::Kind::Object: {
+        std::string out = "{";
+        bool first = true;
+        for (const JsonMember& m : v.members()) {
+            out += (first ? "" : ";") + m.name + "=" + picture(m.value);
+            first = false;
+        }
+        return out + "}";
+    }
+    }
+    return "?";
+}
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    std::string expected;   // picture of the result
+    QString errors;         // the parser's error text
+};
+
+class JsonParseTable : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(JsonParseTable, GivesTheTreeAndErrorText)
+{
+    const ParseCase& c = GetParam();
+    JsonParser parser;
+    JsonValue v = parser.parse(c.text);
+    EXPECT_EQ(picture(v), c.expected) << c.text;
+    EXPECT_EQ(parser.parserErrors(), c.errors) << c.text;
+}
+
+const QString crlf = QStringLiteral("\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonParseTable,
+    ::testing::Values(
+        ParseCase{"EmptyTextIsNoObject", "", "~", ""},
+        ParseCase{"PlainTextIsInvalid", "hello", "~", "Invalid JSON"},
+        ParseCase{"CommentsBeforeTheValue", " // note\r\n /* more */ {\"a\":1}", "{a=1}", ""},
+        ParseCase{"OrderOfTextKept", "{\"z\":1,\"a\":2,\"m\":3}", "{z=1;a=2;m=3}", ""},
+        ParseCase{"NameLosesBlanksTabsCrLf", "{\"first name\":1, \"de\tfault\r\n_x\" :2}", "{firstname=1;default_x=2}", ""},
+        ParseCase{"UnquotedAndSingleQuoted", "{a:1, 'b':'x'}", "{a=1;b=\"x\"}", ""},
+        ParseCase{"DuplicateNameEndsObject", "{\"a\":1,\"a\":2,\"b\":3}", "{a=1}",
+                  "This key is already associated with an element of this collection: a\r\n"},
+        ParseCase{"MissingCommaBetweenMembers", "{\"a\":1 \"b\":2}", "{a=1;b=2}", ""},
+        ParseCase{"TextEndsInsideArray", "{\"a\":[1,2", "{a=[1,~]}",
+                  "Missing ']': {\"a\":[1,2\r\nMissing '}': {\"a\":[1,2\r\n"},
+        ParseCase{"TrailingCommaGivesEmptyElement", "[1,]", "[1,~]", ""},
+        ParseCase{"DoubleCommaGivesEmptyElement", "[1,,2]", "[1,~,2]", ""},
+        ParseCase{"NumbersKeptAsWritten", "[1.5,-0.25,12345678901234567890123456789,1e3]",
+                  "[1.5,-0.25,12345678901234567890123456789,1e3]", ""},
+        ParseCase{"TwoPointsIsEmpty", "[1.2.3,4]", "[~,4]", ""},
+        ParseCase{"NumberAsStringStaysText", "{\"id\":\"0042\"}", "{id=\"0042\"}", ""},
+        ParseCase{"NullDistinctFromEmpty", "[null,\"\",]", "[null,\"\",~]", ""},
+        ParseCase{"CapitalTrueIsInvalidBoolean", "[True]", "[false]",
+                  "Invalid Boolean at position 2 : True]\r\nUnreadable value at position 2: True]\r\n"},
+        ParseCase{"MisspeltNull", "{\"a\":nul}", "{a=~}",
+                  "Invalid null value at position 6 : nul}\r\nUnreadable value at position 6: a\r\n"},
+        ParseCase{"UnreadableValueEndsArray", "[1,x,2]", "[1,~]", "Unreadable value at position 4: x,2]\r\n"},
+        ParseCase{"UnreadableInsideNestedArrays", "[[x],[y]]", "[[~],~]",
+                  "Unreadable value at position 3: x],[y]]\r\nUnreadable value at position 3: x],[y]]\r\n"},
+        ParseCase{"PositionsCountCharacters", "[\"\xc3\xa9\xe2\x82\xac\",x]", "[\"\xc3\xa9\xe2\x82\xac\",~]",
+                  "Unreadable value at position 7: x]\r\n"},
+        ParseCase{"EscapesAndUnknownEscape", "[\"a\\u0041\\qb\",'it\\'s',\"\\/\\\\\\\"\\t\"]",
+                  "[\"aAqb\",\"it's\",\"/\\\"\t\"]", ""},
+        ParseCase{"SurrogatePairJoined", "[\"\\uD83D\\uDE00\",\"\\uDE00\"]",
+                  "[\"\xf0\x9f\x98\x80\",\"\xef\xbf\xbd\"]", ""},
+        ParseCase{"UnclosedStringKeepsWhatWasRead", "[\"abc", "[\"abc\"]", "Missing ']': [\"abc\r\n"},
+        ParseCase{"TextAfterValueIgnored", "{\"a\":true} trailing", "{a=true}", ""},
+        ParseCase{"StrayBracketsAndSlashesSkipped", "(/{\"a\":(1)}", "{a=1}", ""}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(JsonParser, DeepNestingEndsWithAnErrorLine)
+{
+    std::string deep(100000, '[');
+    JsonParser parser;
+    JsonValue v = parser.parse(deep);
+    EXPECT_TRUE(v.isArray());
+    EXPECT_TRUE(parser.parserErrors().startsWith(QStringLiteral("Nesting deeper than 2000 levels at position 2001")));
+    EXPECT_EQ(parser.parserErrors().count(crlf), 1);
+}
+
+TEST(JsonValue, ReadsAsTheCallersExpect)
+{
+    JsonValue v = parseJson(R"({"id":1e3,"amount":"12.50","price":1.50,"neg":-0.0,"ok":true,"no":null,
+                               "data":[{"x":1},{"x":2}],"big":12345678901234567890.5})");
+    ASSERT_TRUE(v.isObject());
+    EXPECT_EQ(v["id"].text(), QStringLiteral("1000"));
+    EXPECT_EQ(v["price"].text(), QStringLiteral("1.5"));
+    EXPECT_EQ(v["neg"].text(), QStringLiteral("0"));
+    EXPECT_EQ(v["big"].text(), QStringLiteral("12345678901234567890.5"));
+    EXPECT_DOUBLE_EQ(v["amount"].toDouble(), 12.5);
+    EXPECT_EQ(v["ok"].text(), QStringLiteral("True"));
+    EXPECT_TRUE(v["no"].isNull());
+    EXPECT_FALSE(v["no"].hasValue());
+    bool ok = true;
+    v["no"].toDouble(&ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(v["absent"].isEmpty());
+    EXPECT_FALSE(v.contains("absent"));
+    EXPECT_EQ(v["data"].count(), 2);
+    EXPECT_EQ(v["data"].at(1)["x"].text(), QStringLiteral("1"));
+    EXPECT_EQ(v["data"].at(2)["x"].text(), QStringLiteral("2"));
+    EXPECT_TRUE(v["data"].at(0).isEmpty());
+    EXPECT_TRUE(v["data"].at(3).isEmpty());
+    EXPECT_EQ(jsonNumberText("0.000120"), QStringLiteral("0.00012"));
+    EXPECT_EQ(jsonNumberText("+25E-1"), QStringLiteral("2.5"));
+    EXPECT_EQ(jsonNumberText("120e1"), QStringLiteral("1200"));
+}
+
+TEST(JsonValue, LargeObjectStillRefusesARepeatedName)
+{
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k7\":99}";
+    JsonParser parser;
+    JsonValue v = parser.parse(text);
+    EXPECT_EQ(v.count(), 40);
+    EXPECT_EQ(v["k7"].text(), QStringLiteral("7"));
+    EXPECT_EQ(parser.parserErrors(),
+              QStringLiteral("This key is already associated with an element of this collection: k7\r\n"));
+}
+
+struct JsonifyCase {
+    const char* name;
+    QString value;
+    bool raw;
+    QString expected;
+};
+
+class JsonifyTable : public ::testing::TestWithParam<JsonifyCase> {};
+
+TEST_P(JsonifyTable, WritesOneMember)
+{
+    const JsonifyCase& c = GetParam();
+    EXPECT_EQ(JSONifyString(QStringLiteral("note"), c.value, c.raw), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonifyTable,
+    ::testing::Values(
+        JsonifyCase{"SlashEscaped", "a/b", false, R"("note":"a\/b")"},
+        JsonifyCase{"RawUnquoted", "12.5", true, R"("note":12.5)"},
+        JsonifyCase{"QuoteAndBackslash", "say \"hi\" \\o", false, R"("note":"say \"hi\" \\o")"},
+        JsonifyCase{"CrLfBecomesCr", "a\r\nb", false, R"("note":"a\rb")"},
+        JsonifyCase{"LoneCrAndLf", "a\rb\nc\td", false, R"("note":"a\rb\nc\td")"},
+        JsonifyCase{"OtherControlCharacters", QString::fromUtf8("a\x01" "b\x1f" "c\bd"), false,
+                    R"("note":"a\u0001b\u001fc\u0008d")"},
+        JsonifyCase{"NonAsciiAsItStands", QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac"), false,
+                    QString::fromUtf8("\"note\":\"caf\xc3\xa9 \xe2\x82\xac\"")}),
+    [](const ::testing::TestParamInfo<JsonifyCase>& info) { return std::string(info.param.name); });
+
+TEST(JsonText, NameIsNotEscapedAndRoundTripsThroughTheParser)
+{
+    EXPECT_EQ(JSONifyString(QStringLiteral("a/b"), QStringLiteral("x"), false), QStringLiteral("\"a/b\":\"x\""));
+    const QString value = QString::fromUtf8("l\xc3\xadne 1\nline \"2\"\t/\\ \x02");
+    JsonValue v = parseJson(("{" + JSONifyString(QStringLiteral("v"), value, false) + "}").toStdString());
+    EXPECT_EQ(v["v"].text(), value);
+}
+
+} // namespace
+} // namespace quorvel
