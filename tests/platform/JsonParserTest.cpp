@@ -44,6 +44,8 @@ struct ParseCase {
     QString errors;         // the parser's error text
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class JsonParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(JsonParseTable, GivesTheTreeAndErrorText)
@@ -154,6 +156,8 @@ struct JsonifyCase {
     bool raw;
     QString expected;
 };
+
+void PrintTo(const JsonifyCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonifyTable : public ::testing::TestWithParam<JsonifyCase> {};
 
