@@ -1,0 +1,134 @@
+#include "core/SettingsFile.h"
+
+#include "core/AtomicWrite.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Person.h"
+#include "core/PasswordScrambling.h"
+#include "core/Settings.h"
+#include "core/SettingsTable.h"
+#include "core/SettingsWindowOpener.h"
+#include "core/TextFile.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kPasscodeLine = 2;
+constexpr int kOrderIntervalLine = 68;   // copied into the 2-way interval
+constexpr int kXmlSitesLine = 72;        // copied into the Progress 2-way sites
+
+// Lines of a text file: CR LF or LF ends a line; a final line end does not
+// start another line.
+QStringList fileLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+// Reads lines 1 to 176 into the settings; returns why it stopped early.
+Status readLines(Settings& s, const QString& path, QString& passcode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    const QStringList lines = fileLines(decodeWindows1252(file.readAll()));
+    for (const SettingLine& line : settingLines()) {
+        if (line.line > lines.size())
+            return Status::failure(QStringLiteral("the file ends after line %1 of %2")
+                                       .arg(lines.size())
+                                       .arg(kSettingsLineCount));
+        const QString& text = lines.at(line.line - 1);
+        if (line.line == kPasscodeLine)
+            passcode = text;
+        const Status set = setSettingText(s, line, text);
+        if (!set)
+            return set;
+        if (line.line == kOrderIntervalLine)
+            s.lblFTP2wayTimer = s.lblFTPTimer;
+        if (line.line == kXmlSitesLine)
+            s.txtProgressTwoWayToUse = s.txtXmlSitesToUse;
+    }
+    return Status::success();
+}
+
+} // namespace
+
+QString settingsFilePath(const QString& programFolder)
+{
+    return programFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+}
+
+QString passwordFromStoredCode(Context& ctx, const QString& code)
+{
+    const auto plain = unscramblePassword(code);
+    if (plain)
+        return *plain;
+    logStamped(ctx, QStringLiteral(" Settings line 2 (Tirovan Code) is not a valid scrambled password;"
+                                   " the web-database password is left empty"));
+    return QString();
+}
+
+void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window)
+{
+    Settings& s = ctx.settings;
+    applySettingDefaults(s, ctx.programFolder, ctx.platform);
+    QString passcode;
+    const Status read = readLines(s, settingsFilePath(ctx.programFolder), passcode);
+    if (read) {
+        if (s.txtPulseDefaultCountryCode.toUpper() == QLatin1String("UK"))
+            s.txtPulseDefaultCountryCode = QStringLiteral("GB");
+        s.txtPulseLogin.clear();
+        s.txtPulsePassword.clear();
+    }
+    s.DatabasePassword = passwordFromStoredCode(ctx, passcode);
+    if (read) {
+        s.txtXmlSitesToUse = s.txtProgressTwoWayToUse;
+        return;
+    }
+    logStamped(ctx, QStringLiteral(" Problem opening parameter file: ") + read.errorText());
+    if (ctx.person.askYesNo(QLatin1String(kSettingsProblemQuestion)) && window)
+        window->openSettingsWindow(ctx);
+}
+
+Status settingsFileBytes(const Settings& settings, QByteArray& bytes)
+{
+    QString text;
+    for (const SettingLine& line : settingLines()) {
+        const QString value = settingText(settings, line);
+        if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+            return Status::failure(QStringLiteral("Settings line %1 (%2) holds a line break")
+                                       .arg(line.line)
+                                       .arg(QLatin1String(line.name)));
+        if (!fitsWindows1252(value))
+            return Status::failure(QStringLiteral("Settings line %1 (%2) holds a character that "
+                                                  "tirovan.ini cannot store")
+                                       .arg(line.line)
+                                       .arg(QLatin1String(line.name)));
+        text += value;
+        text += QStringLiteral("\r\n");
+    }
+    bytes = encodeWindows1252(text);
+    return Status::success();
+}
+
+Status writeSettingsFile(const QString& path, const Settings& settings)
+{
+    QByteArray bytes;
+    const Status built = settingsFileBytes(settings, bytes);
+    if (!built)
+        return built;
+    return writeFileAtomically(path, bytes);
+}
+
+} // namespace quorvel

@@ -1,0 +1,39 @@
+#pragma once
+// tirovan.ini: 176 positional lines in the program's folder, Windows-1252,
+// CR LF (LF alone is read too). The reader fills the settings model at
+// start-up; the settings window writes the whole file back.
+
+#include "core/Status.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+struct Settings;
+class SettingsWindowOpener;
+
+inline constexpr char kSettingsFileName[] = "tirovan.ini";
+inline constexpr char kSettingsProblemQuestion[] = "Problem opening parameter file. Update tirovan ini file";
+
+QString settingsFilePath(const QString& programFolder);
+
+// Fills ctx.settings from the program folder's tirovan.ini: defaults first,
+// then lines 1 to 176 in order. A missing or short file, or a line 8, 125 or
+// 151 that is not a number of its kind, stops the reading there (the values
+// read so far stay) and asks the settings question; Yes opens the settings
+// window through `window` (when given). Never fails to its caller.
+void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window);
+
+// The 176 lines of `settings` as the file holds them. Fails, naming the line,
+// when a value holds a line break or a character Windows-1252 cannot hold.
+Status settingsFileBytes(const Settings& settings, QByteArray& bytes);
+
+// Writes `settings` to `path` through a temporary file, mode 0600.
+Status writeSettingsFile(const QString& path, const Settings& settings);
+
+// The plain password of a line-2 text; an invalid text gives "" and a log line.
+QString passwordFromStoredCode(Context& ctx, const QString& code);
+
+} // namespace quorvel

@@ -1,0 +1,260 @@
+#include "core/SettingsFile.h"
+#include "core/SettingsTable.h"
+#include "core/SettingsWindowOpener.h"
+#include "core/TextFile.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace quorvel {
+namespace {
+
+const QString kQuestion = QStringLiteral("Problem opening parameter file. Update tirovan ini file");
+
+struct RecordingOpener : SettingsWindowOpener {
+    void openSettingsWindow(Context&) override { ++opened; }
+    int opened = 0;
+};
+
+// A complete file whose values survive a read unchanged: every text line
+// "v<n>", numbers where the file holds numbers, a scrambled "abc" on line 2,
+// "GB" on line 71, empty Pulse login and password, line 72 equal to line 121,
+// and a switch-code entry with "¬" on line 160.
+QStringList completeLines()
+{
+    QStringList lines;
+    for (int n = 1; n <= kSettingsLineCount; ++n)
+        lines << QStringLiteral("v%1").arg(n);
+    lines[2 - 1] = QStringLiteral("072747");
+    lines[8 - 1] = QStringLiteral("17.5");
+    lines[45 - 1] = QString();
+    lines[46 - 1] = QString();
+    lines[68 - 1] = QStringLiteral("7");
+    lines[71 - 1] = QStringLiteral("GB");
+    lines[72 - 1] = QStringLiteral("1;0;1");
+    lines[120 - 1] = QStringLiteral("45");
+    lines[121 - 1] = QStringLiteral("1;0;1");
+    lines[125 - 1] = QStringLiteral("4");
+    lines[151 - 1] = QStringLiteral("-250");
+    lines[160 - 1] = QString::fromUtf8("ABC\xc2\xac" "XYZ\xc2\xac" "1.50|D\xc2\xac" "E\xc2\xac" "2;");
+    lines[161 - 1] = QString::fromUtf8("\xc2\xa3 \xe2\x82\xac");
+    return lines;
+}
+
+QByteArray fileBytes(const QStringList& lines, const char* lineEnd = "\r\n")
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += encodeWindows1252(line) + lineEnd;
+    return bytes;
+}
+
+void writeIni(const testing::TestProgram& p, const QByteArray& bytes)
+{
+    QFile f(settingsFilePath(p.folder()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString expectedDefault(const SettingLine& line, const QString& folder, const QString& server)
+{
+    if (line.line == 3)
+        return server;
+    QString text = QString::fromUtf8(line.defaultText);
+    return text.replace(QStringLiteral("%PROGRAM_FOLDER%"), folder);
+}
+
+TEST(ReadSettingsFile, NoFileGivesDefaultsAndAsks)
+{
+    testing::TestProgram p;
+    p.platform.WebDbServer = QStringLiteral("web.example");
+    p.person.defaultAnswer = false;
+    RecordingOpener opener;
+    ReadSettingsFile(p.ctx, &opener);
+    for (const SettingLine& line : settingLines())
+        EXPECT_EQ(settingText(p.settings, line), expectedDefault(line, p.folder(), QStringLiteral("web.example")))
+            << line.line;
+    EXPECT_EQ(p.settings.txtDocumentPath, p.folder() + QStringLiteral("/tirovan"));
+    EXPECT_EQ(p.settings.txtDefaultTaxRate, 20.0);
+    EXPECT_EQ(p.settings.txtTirovanX2, 100);
+    EXPECT_EQ(p.settings.GroupContractPriority, QStringLiteral("2"));
+    EXPECT_TRUE(p.settings.DatabasePassword.isEmpty());
+    EXPECT_EQ(p.person.questions, QStringList{kQuestion});
+    EXPECT_EQ(opener.opened, 0);
+    EXPECT_FALSE(p.state.SettingsChanged);
+}
+
+TEST(ReadSettingsFile, AnsweringYesOpensTheSettingsWindow)
+{
+    testing::TestProgram p;
+    RecordingOpener opener;
+    ReadSettingsFile(p.ctx, &opener);
+    EXPECT_EQ(opener.opened, 1);
+}
+
+TEST(ReadSettingsFile, ShortFileKeepsWhatWasReadAndTheCopies)
+{
+    testing::TestProgram p;
+    QStringList lines = completeLines().mid(0, 100);
+    lines[45 - 1] = QStringLiteral("pulse-user");
+    lines[46 - 1] = QStringLiteral("pulse-pw");
+    lines[71 - 1] = QStringLiteral("UK");
+    writeIni(p, fileBytes(lines));
+    p.person.defaultAnswer = false;
+    ReadSettingsFile(p.ctx, nullptr);
+
+    for (const SettingLine& line : settingLines()) {
+        if (line.line <= 100 && line.line != 8)
+            EXPECT_EQ(settingText(p.settings, line), lines.at(line.line - 1)) << line.line;
+        else if (line.line != 120 && line.line != 121 && line.line != 8)
+            EXPECT_EQ(settingText(p.settings, line), expectedDefault(line, p.folder(), QString())) << line.line;
+    }
+    EXPECT_EQ(p.settings.txtDefaultTaxRate, 17.5);
+    EXPECT_EQ(p.settings.lblFTP2wayTimer, QStringLiteral("7"));
+    EXPECT_EQ(p.settings.txtProgressTwoWayToUse, QStringLiteral("1;0;1"));
+    EXPECT_EQ(p.settings.txtPulseDefaultCountryCode, QStringLiteral("UK"));
+    EXPECT_EQ(p.settings.txtPulseLogin, QStringLiteral("pulse-user"));
+    EXPECT_EQ(p.settings.txtPulsePassword, QStringLiteral("pulse-pw"));
+    EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
+    EXPECT_EQ(p.person.questions, QStringList{kQuestion});
+    EXPECT_TRUE(p.logBytes().contains("the file ends after line 100 of 176"));
+}
+
+TEST(ReadSettingsFile, LongFileIsReadToLine176AndFinished)
+{
+    testing::TestProgram p;
+    QStringList lines = completeLines();
+    lines[45 - 1] = QStringLiteral("pulse-user");
+    lines[46 - 1] = QStringLiteral("pulse-pw");
+    lines[71 - 1] = QStringLiteral("uk");
+    lines[72 - 1] = QStringLiteral("0;0;0");
+    lines << QStringLiteral("177") << QStringLiteral("x") << QString() << QStringLiteral("180");
+    writeIni(p, fileBytes(lines, "\n"));  // LF alone is read as well
+    ReadSettingsFile(p.ctx, nullptr);
+
+    EXPECT_TRUE(p.person.questions.isEmpty());
+    EXPECT_EQ(p.settings.txtPulseDefaultCountryCode, QStringLiteral("GB"));
+    EXPECT_TRUE(p.settings.txtPulseLogin.isEmpty());
+    EXPECT_TRUE(p.settings.txtPulsePassword.isEmpty());
+    EXPECT_EQ(p.settings.lblFTP2wayTimer, QStringLiteral("45"));
+    EXPECT_EQ(p.settings.txtXmlSitesToUse, QStringLiteral("1;0;1"));  // line 121 wins
+    EXPECT_EQ(p.settings.lblOPTranValue, 4);
+    EXPECT_EQ(p.settings.txtTirovanX2, -250);
+    EXPECT_EQ(p.settings.optHorizonContractPriceType, QStringLiteral("v176"));
+    EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
+    EXPECT_TRUE(p.logBytes().isEmpty());
+}
+
+TEST(ReadSettingsFile, CountryCodesOtherThanUkStay)
+{
+    for (const char* code : {"GB", "IE", "Uk", "uK"}) {
+        testing::TestProgram p;
+        QStringList lines = completeLines();
+        lines[71 - 1] = QLatin1String(code);
+        writeIni(p, fileBytes(lines));
+        ReadSettingsFile(p.ctx, nullptr);
+        const QString expected = QString(QLatin1String(code)).toUpper() == QLatin1String("UK")
+                                     ? QStringLiteral("GB") : QString(QLatin1String(code));
+        EXPECT_EQ(p.settings.txtPulseDefaultCountryCode, expected) << code;
+    }
+}
+
+TEST(ReadSettingsFile, BadNumberLinesStopTheReading)
+{
+    const struct {
+        int line;
+        const char* text;
+    } cases[] = {{8, ""}, {8, "twenty"}, {125, "40000"}, {125, "x"}, {151, "-32769"}, {151, ""}};
+    for (const auto& c : cases) {
+        testing::TestProgram p;
+        p.person.defaultAnswer = false;
+        QStringList lines = completeLines();
+        lines[c.line - 1] = QLatin1String(c.text);
+        writeIni(p, fileBytes(lines));
+        ReadSettingsFile(p.ctx, nullptr);
+        EXPECT_EQ(p.person.questions, QStringList{kQuestion}) << c.line << " " << c.text;
+        // The line before came from the file, the bad line and the next kept their defaults.
+        const auto& table = settingLines();
+        EXPECT_EQ(settingText(p.settings, table[c.line - 2]), lines.at(c.line - 2)) << c.line;
+        EXPECT_EQ(settingText(p.settings, table[c.line - 1]), QString::fromUtf8(table[c.line - 1].defaultText));
+        EXPECT_EQ(settingText(p.settings, table[c.line]), QString::fromUtf8(table[c.line].defaultText));
+        EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
+        EXPECT_TRUE(p.logBytes().contains(QStringLiteral("line %1 is not a").arg(c.line).toUtf8()));
+    }
+}
+
+TEST(ReadSettingsFile, InvalidScrambledPasswordGivesEmptyPasswordAndALogLine)
+{
+    for (const char* code : {"07274", "07274G", "0727471"}) {
+        testing::TestProgram p;
+        QStringList lines = completeLines();
+        lines[2 - 1] = QLatin1String(code);
+        writeIni(p, fileBytes(lines));
+        ReadSettingsFile(p.ctx, nullptr);
+        EXPECT_TRUE(p.settings.DatabasePassword.isEmpty()) << code;
+        EXPECT_EQ(p.settings.txtPasscode, QLatin1String(code));
+        EXPECT_TRUE(p.logBytes().contains(" Settings line 2 (Tirovan Code) is not a valid scrambled password"));
+        EXPECT_FALSE(p.logBytes().contains(code));
+        EXPECT_TRUE(p.person.questions.isEmpty());
+    }
+}
+
+TEST(WriteSettingsFile, RoundTripIsByteExact)
+{
+    testing::TestProgram p;
+    const QByteArray original = fileBytes(completeLines());
+    ASSERT_EQ(original.count('\xac'), 4);
+    writeIni(p, original);
+    ReadSettingsFile(p.ctx, nullptr);
+    ASSERT_TRUE(p.person.questions.isEmpty());
+
+    QDir(p.folder()).mkdir(QStringLiteral("out"));
+    const QString out = settingsFilePath(p.folder() + QStringLiteral("/out"));
+    const Status written = writeSettingsFile(out, p.settings);
+    ASSERT_TRUE(written) << written.errorText().toStdString();
+    EXPECT_EQ(testing::readFileBytes(out), original);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(WriteSettingsFile, ReplacesTheOldFileAndLeavesNoTemporaryFile)
+{
+    testing::TestProgram p;
+    writeIni(p, "old\r\n");
+    QFile(settingsFilePath(p.folder())).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadOther);
+    ReadSettingsFile(p.ctx, nullptr);
+    ASSERT_TRUE(writeSettingsFile(settingsFilePath(p.folder()), p.settings));
+    const QByteArray bytes = testing::readFileBytes(settingsFilePath(p.folder()));
+    EXPECT_EQ(bytes.count("\r\n"), kSettingsLineCount);
+    EXPECT_TRUE(bytes.startsWith("old\r\n\r\n"));  // line 1 read, line 2 (password) empty
+    EXPECT_FALSE(QFileInfo(settingsFilePath(p.folder())).permissions() & QFileDevice::ReadOther);
+    EXPECT_EQ(QDir(p.folder()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Quorvel_Dec_2026.log"), QStringLiteral("tirovan.ini")}));
+}
+
+TEST(WriteSettingsFile, RefusesValuesTheFileCannotHold)
+{
+    testing::TestProgram p;
+    ReadSettingsFile(p.ctx, nullptr);
+    const QString path = settingsFilePath(p.folder());
+
+    p.settings.txtCarriage = QStringLiteral("a\r\nb");
+    Status st = writeSettingsFile(path, p.settings);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.errorText(), QStringLiteral("Settings line 9 (txtCarriage) holds a line break"));
+
+    p.settings.txtCarriage = QStringLiteral("\u0416");
+    st = writeSettingsFile(path, p.settings);
+    ASSERT_FALSE(st);
+    EXPECT_TRUE(st.errorText().startsWith(QStringLiteral("Settings line 9 (txtCarriage)")));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace
+} // namespace quorvel
