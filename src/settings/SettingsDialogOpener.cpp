@@ -1,0 +1,13 @@
+#include "settings/SettingsDialogOpener.h"
+
+#include "settings/SettingsDialog.h"
+
+namespace quorvel {
+
+void SettingsDialogOpener::openSettingsWindow(Context& ctx)
+{
+    SettingsDialog dialog(ctx, m_parent);
+    dialog.exec();
+}
+
+} // namespace quorvel
