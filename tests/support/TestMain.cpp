@@ -12,6 +12,9 @@ using QuorvelTestApp = QCoreApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Windows are tested offscreen, also when the build lists the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QuorvelTestApp app(argc, argv);
     return RUN_ALL_TESTS();
 }
