@@ -31,3 +31,31 @@ TEST(Log, WritesWindows1252)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(Log, ANewMonthStartsANewFileAndLeavesTheOldOne)
+{
+    testing::TestProgram p;
+    p.clock.setNow(QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)));
+    p.log.write(QStringLiteral("last of November"));
+    p.clock.advanceMs(2000);
+    p.log.write(QStringLiteral("first of December"));
+    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/Quorvel_Nov_2026.log")),
+              QByteArray("v 4.127.0 - last of November\r\n"));
+    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/Quorvel_Dec_2026.log")),
+              QByteArray("v 4.127.0 - first of December\r\n"));
+}
+
+TEST(Log, AnUnwritableFolderLosesTheEntrySilently)
+{
+    testing::FakeClock clock;
+    Log log(QStringLiteral("/nonexistent-quorvel-folder/sub"), clock);
+    QString text = QStringLiteral("lost");
+    log.writeLog(text);
+    EXPECT_EQ(text, QStringLiteral("v 4.127.0 - lost"));
+}
+
+} // namespace
+} // namespace quorvel
