@@ -28,11 +28,13 @@ start_mariadb() {
     sleep 0.1
   done
   # A password of the length the program expects (a short one would be
-  # swapped for the fallback password), for every root account.
+  # swapped for the fallback password), for every root account the server
+  # uses (with --skip-name-resolve the host-name accounts are ignored and
+  # cannot be altered).
   local password=quorvel-root
   mariadb --no-defaults -h 127.0.0.1 -P "$port" -u root -e "
     SELECT CONCAT('ALTER USER root@''', host, ''' IDENTIFIED BY ''$password'';')
-      FROM mysql.user WHERE user='root'" -N | mariadb --no-defaults -h 127.0.0.1 -P "$port" -u root
+      FROM mysql.user WHERE user='root' AND host IN ('localhost', '127.0.0.1', '::1')" -N | mariadb --no-defaults -h 127.0.0.1 -P "$port" -u root
   export QUORVEL_TEST_MYSQL_HOST=127.0.0.1
   export QUORVEL_TEST_MYSQL_PORT=$port
   export QUORVEL_TEST_MYSQL_USER=root
