@@ -70,7 +70,8 @@ bool TestWebDatabase::runScript(const QString& path)
     }
     QString text = QString::fromUtf8(file.readAll());
     text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    for (const QString& statement : text.split(QLatin1Char(';'))) {
+    // Statements end with ";" at the end of a line; values may hold ";".
+    for (const QString& statement : text.split(QRegularExpression(QStringLiteral(";\\s*\n")))) {
         if (statement.trimmed().isEmpty())
             continue;
         if (!exec(statement.trimmed()))

@@ -44,8 +44,10 @@ public:
     // driver, txtDatabase).
     void configure(Settings& settings) const;
 
-private:
+    // Runs a script of statements, each ending with ";" at the end of a line.
     bool runScript(const QString& path);
+
+private:
 
     MysqlServer m_server;
     QString m_name;

@@ -1,0 +1,251 @@
+#include "orders/OrderDispatcher.h"
+
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/AppState.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "orders/OrderWriterTable.h"
+#include "orders/writers/SpicerLinkOrder.h"
+
+#include <exception>
+
+namespace quorvel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString today(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("dd/MM/yyyy")); }
+QString timeNow(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("HH:mm:ss")); }
+QString stampInBrackets(const Context& ctx)
+{
+    return QStringLiteral("(") + today(ctx) + QStringLiteral(" - ") + timeNow(ctx) + QStringLiteral(")");
+}
+
+QString sitePartOf(const QString& sitePrefix)
+{
+    return sitePrefix.isEmpty() ? QString() : QStringLiteral(" (") + sitePrefix + QStringLiteral(") ");
+}
+
+bool isZeroDate(const QDateTime& date)
+{
+    return !date.isValid() || date == QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+// Completes an empty Name, CompanyName or Telephone of a slot that shares
+// the customer's own address.
+void fillFromCustomer(CustomerRecord& slot, const CustomerRecord& customer)
+{
+    if (slot.WebAddressId != customer.WebAddressId)
+        return;
+    if (slot.Name.trimmed().isEmpty())
+        slot.Name = customer.Name;
+    if (slot.CompanyName.trimmed().isEmpty())
+        slot.CompanyName = customer.CompanyName;
+    if (slot.Telephone.trimmed().isEmpty())
+        slot.Telephone = customer.Telephone;
+}
+
+void logFailure(Context& ctx, const QString& orderRefLine, const QString& failureText)
+{
+    ctx.log.write(today(ctx) + QLatin1Char(' ') + timeNow(ctx) + QStringLiteral(" - "));
+    ctx.log.write(QStringLiteral("Web Order Ref: ") + orderRefLine);
+    ctx.log.write(failureText);
+    ctx.log.write(QStringLiteral("File not processed"));
+}
+
+struct Dispatch {
+    Context& ctx;
+    const OrderDelivery& d;
+    OrderRecords& order;
+    OrderTotals totals;
+    QString failureText;
+    QString tracking = QStringLiteral("2.1");
+    bool mainWriterRan = false;
+
+    bool spicerLinkOn() const
+    {
+        const std::optional<double> flag = parseNumber(ctx.settings.chkUsingSpicerLink);
+        return flag && *flag == 1;
+    }
+
+    WriterCall call(const QString& orderId) { return {ctx, orderId, d.site, d.silent, d.useAddressLine3, order, totals}; }
+
+    void runWriter(const OrderWriterEntry& entry)
+    {
+        mainWriterRan = true;
+        WriterCall c = call(d.orderId);
+        if (!entry.write || !entry.write(c)) {
+            tracking = QLatin1String(entry.tracking);
+            failureText = QLatin1String(entry.failureText);
+            if (!entry.write)
+                failureText += QStringLiteral(" (no writer for this back office in this build)");
+        }
+    }
+
+    // Horizon: switched product codes move into an additional order.
+    void runHorizon(const OrderWriterEntry& entry)
+    {
+        const SwitchLookupFn lookup = horizonSwitchLookup();
+        const QString& switchList = d.site.switchProductCodes;
+        const int n = totals.newLineNumber;
+        struct Saved { double unitNet, lineNet, unitVat, lineVat; };
+        std::vector<Saved> saved(kOrderLineSlots);
+        std::vector<bool> switched(kOrderLineSlots, false);
+        bool anySwitched = false;
+        if (lookup && !switchList.trimmed().isEmpty()) {
+            totals.TotalLineNet = 0;
+            totals.TotalLineVAT = 0;
+            for (int i = 1; i <= n; ++i) {
+                OrderLine& line = order.lines[i];
+                saved[i] = {line.UnitNet, line.LineNet, line.UnitVAT, line.LineVAT};
+                QString newCode, newPrice;
+                if (lookup(switchList, line.ProductCode, newCode, newPrice)) {
+                    anySwitched = true;
+                    switched[i] = true;
+                    line.ProductCode = newCode;
+                    if (!newPrice.isEmpty()) {
+                        const double unit = parseNumber(newPrice).value_or(0);
+                        const double net = line.QtyOrdered * unit;
+                        saved[i] = {unit, net, roundMoney(line.VATRate * unit / 100),
+                                    roundMoney(line.VATRate * net / 100)};
+                    }
+                    line.UnitNet = line.LineNet = line.UnitVAT = line.LineVAT = 0;
+                }
+                totals.TotalLineNet += line.LineNet;
+                totals.TotalLineVAT += line.LineVAT;
+            }
+        }
+        runWriter(entry);
+        if (!failureText.isEmpty() || !anySwitched)
+            return;
+        // SpicerLink and the caller see the main order as its writer left it.
+        const OrderRecords mainOrder = order;
+        const OrderTotals mainTotals = totals;
+        int k = 0;
+        double net = 0, vat = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (!switched[i])
+                continue;
+            ++k;
+            order.lines[k] = order.lines[i];
+            order.lines[k].UnitNet = saved[i].unitNet;
+            order.lines[k].LineNet = saved[i].lineNet;
+            order.lines[k].UnitVAT = saved[i].unitVat;
+            order.lines[k].LineVAT = saved[i].lineVat;
+            net += saved[i].lineNet;
+            vat += saved[i].lineVat;
+        }
+        order.ordCustomer.AccountCode = d.site.additionalOrderAccount;
+        totals.newLineNumber = k;
+        totals.TotalLineNet = net;
+        totals.TotalLineVAT = vat;
+        WriterCall extra = call(d.site.additionalOrderPrefix + d.orderId);
+        if (entry.write)
+            entry.write(extra);
+        order = mainOrder;
+        totals = mainTotals;
+    }
+
+    bool run(const OrderReader& readOrder)
+    {
+        bool success = true;
+        readOrder(order, totals, success, failureText);
+        tracking = QStringLiteral("2.2");
+        if (!failureText.isEmpty()) {
+            ctx.state.ErrorText += failedOrderBlock(ctx, QString(), d.orderId, failureText);
+            logFailure(ctx, d.orderId, failureText);
+            return false;
+        }
+        if (order.header.WebOrderReference.isEmpty())
+            return true;
+
+        tracking = QStringLiteral("2.3");
+        if (order.delCustomer.Name.isEmpty() && order.delCustomer.Address.isEmpty())
+            order.delCustomer = order.ordCustomer;
+        tracking = QStringLiteral("2.4");
+        if (order.InvoiceCustomer.Name.isEmpty() && order.InvoiceCustomer.Address.isEmpty())
+            order.InvoiceCustomer = order.ordCustomer;
+        tracking = QStringLiteral("2.5");
+        if (isZeroDate(order.header.OrderDate))
+            order.header.OrderDate = QDateTime(ctx.clock.now().date(), QTime(0, 0));
+        tracking = QStringLiteral("2.6");
+        fillFromCustomer(order.delCustomer, order.ordCustomer);
+        fillFromCustomer(order.InvoiceCustomer, order.ordCustomer);
+
+        tracking = QStringLiteral("2.7");
+        const QString& system = ctx.settings.cmbSystem;
+        for (const OrderWriterEntry& entry : orderWriterTable()) {
+            if (system != QLatin1String(entry.system))
+                continue;
+            if (system == QLatin1String("Horizon"))
+                runHorizon(entry);
+            else
+                runWriter(entry);
+            break;
+        }
+
+        if (spicerLinkOn() && failureText.isEmpty()) {
+            tracking = QStringLiteral("2.11");
+            // The lines and count as the main writer left them.
+            const bool written = BuildSpicerLinkOrder(ctx, d.orderId, totals.newLineNumber, d.site.documentPath, order);
+            if (!mainWriterRan && !written)
+                failureText = QStringLiteral("Couldn't write the SpicerLink order file");
+        } else if (!mainWriterRan) {
+            // A back office that no writer takes: nothing was delivered.
+            tracking = QStringLiteral("2.7");
+            failureText = QStringLiteral("No order writer for the back-office system \"") + system
+                          + QStringLiteral("\": the order was not delivered");
+        }
+
+        const QString sitePart = sitePartOf(d.site.sitePrefix);
+        if (failureText.isEmpty()) {
+            ctx.state.AuditTrailText += deliveredOrderBlock(ctx, d.site.sitePrefix, d.orderId);
+            return true;
+        }
+        ctx.state.ErrorText += failedOrderBlock(ctx, sitePart, d.orderId, failureText);
+        logFailure(ctx, sitePart + d.orderId, failureText);
+        return false;
+    }
+
+    bool fail(const QString& description)
+    {
+        const QString text = QStringLiteral("Error (") + tracking + QStringLiteral(") ") + description + kCrLf
+                             + stampInBrackets(ctx);
+        ctx.state.ErrorText += kCrLf + text + kCrLf + QString(67, QLatin1Char('-'));
+        ctx.log.write(text);
+        return false;
+    }
+};
+
+} // namespace
+
+QString deliveredOrderBlock(const Context& ctx, const QString& sitePrefix, const QString& orderId)
+{
+    return kCrLf + kCrLf + stampInBrackets(ctx) + kCrLf + QStringLiteral("Web Order number:      ")
+           + sitePartOf(sitePrefix) + PadFixedWidth(orderId, 10, false) + kCrLf + QString(41, QLatin1Char('-'));
+}
+
+QString failedOrderBlock(const Context& ctx, const QString& sitePart, const QString& orderId,
+                         const QString& failureText)
+{
+    return kCrLf + kCrLf + stampInBrackets(ctx) + kCrLf + QStringLiteral("Web Order Ref: ") + sitePart + orderId
+           + kCrLf + kCrLf + failureText + kCrLf + QStringLiteral("File not processed") + kCrLf
+           + QString(67, QLatin1Char('-'));
+}
+
+bool SendOrderToBackOffice(Context& ctx, const OrderDelivery& delivery, OrderRecords& order,
+                           const OrderReader& readOrder)
+{
+    Dispatch dispatch{ctx, delivery, order, {}, {}};
+    try {
+        return dispatch.run(readOrder);
+    } catch (const std::exception& e) {
+        return dispatch.fail(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace quorvel

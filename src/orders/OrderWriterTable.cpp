@@ -1,0 +1,44 @@
+#include "orders/OrderWriterTable.h"
+
+#include "core/Context.h"
+#include "core/Settings.h"
+#include "orders/writers/PulseOrderCsv.h"
+
+namespace quorvel {
+
+namespace {
+
+// "Pulse": the interface layout when chkUseOpipsInterface is "1", else the
+// "PULSE ORDER" layout. Both go into the site's own order folder.
+bool writePulse(WriterCall& c)
+{
+    if (c.ctx.settings.chkUseOpipsInterface == QLatin1String("1"))
+        return WriteCsvOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet,
+                                 c.site.sitePrefix, c.site.surferCode, c.site.documentPath, c.order);
+    return WritePulseOrderCsv(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet, c.site.surferCode,
+                              c.site.documentPath, c.order);
+}
+
+} // namespace
+
+const std::vector<OrderWriterEntry>& orderWriterTable()
+{
+    static const std::vector<OrderWriterEntry> table = {
+        {"Progress", nullptr, "Couldn't send to Progress", "2.8"},
+        {"Pulse", writePulse, "Couldn't send to Pulse. Check that the path exists", "2.8"},
+        {"Sage", nullptr, "Couldn't send to Sage", "2.8"},
+        {"Prima", nullptr, "Couldn't send to Prima", "2.10"},
+        {"Vision", nullptr, "Couldn't send to Vision", "2.10.1"},
+        {"Horizon", nullptr, "Couldn't send to Horizon", "2.10.2"},
+        {"SM", nullptr, "Couldn't send to Microsoft SQL server", "56.10.2"},
+        {"Tharstern", nullptr, "Couldn't send to Tharstern. Check that the path exists", "2.8"},
+    };
+    return table;
+}
+
+SwitchLookupFn horizonSwitchLookup()
+{
+    return nullptr;
+}
+
+} // namespace quorvel

@@ -1,0 +1,47 @@
+#pragma once
+// The back-office order writers the dispatcher chooses from, by the exact,
+// case-sensitive value of cmbSystem, in this order. A writer that is not
+// built yet has no function: choosing it fails the order with its row's text.
+
+#include "core/SiteValues.h"
+#include "orders/OrderRecords.h"
+
+#include <QString>
+#include <vector>
+
+namespace quorvel {
+
+struct Context;
+
+// What a writer gets. Writers may change the records and the totals (the
+// Pulse writer recomputes TotalLineNet, others add lines); everything that
+// runs later for the order sees the changes.
+struct WriterCall {
+    Context& ctx;
+    QString orderId;
+    const SiteValues& site;
+    bool silent;
+    bool useAddressLine3;
+    OrderRecords& order;
+    OrderTotals& totals;
+};
+
+using OrderWriterFn = bool (*)(WriterCall& call);
+
+struct OrderWriterEntry {
+    const char* system;        // cmbSystem value
+    OrderWriterFn write;       // null while the writer is not built
+    const char* failureText;   // the dispatcher's failure text when it returns false
+    const char* tracking;      // tracking reference on failure
+};
+
+const std::vector<OrderWriterEntry>& orderWriterTable();
+
+// The Horizon switch-list look-up: finds `productCode` in `switchList` and
+// gives its new code and new price (empty when the entry has none). Null
+// until the Horizon writer is built; then no line is switched.
+using SwitchLookupFn = bool (*)(const QString& switchList, const QString& productCode, QString& newCode,
+                                QString& newPrice);
+SwitchLookupFn horizonSwitchLookup();
+
+} // namespace quorvel

@@ -1,0 +1,86 @@
+#include "orders/TirovanConnection.h"
+
+#include "core/Context.h"
+#include "core/Person.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+
+namespace quorvel {
+
+TirovanConnection::TirovanConnection(Factory factory) : m_factory(std::move(factory)) {}
+
+void TirovanConnection::renew()
+{
+    m_db = m_factory();
+}
+
+Status TirovanConnection::open(const QString& connectionString)
+{
+    if (!m_db)
+        renew();
+    return m_db->open(connectionString);
+}
+
+void TirovanConnection::close()
+{
+    if (m_db)
+        m_db->close();
+}
+
+Status TirovanConnection::notOpen() const
+{
+    return Status::failure(QStringLiteral("There is no open connection to the web database"));
+}
+
+Status TirovanConnection::query(const QString& sql, const QVariantList& params, SqlRows& rows)
+{
+    rows = SqlRows();
+    return isOpen() ? m_db->query(sql, params, rows) : notOpen();
+}
+
+Status TirovanConnection::execute(const QString& sql, const QVariantList& params, int* rowsAffected)
+{
+    return isOpen() ? m_db->execute(sql, params, rowsAffected) : notOpen();
+}
+
+Status TirovanConnection::beginTransaction() { return isOpen() ? m_db->beginTransaction() : notOpen(); }
+Status TirovanConnection::commit() { return isOpen() ? m_db->commit() : notOpen(); }
+Status TirovanConnection::rollback() { return isOpen() ? m_db->rollback() : notOpen(); }
+
+QVariant orderIdParameter(const QString& orderId)
+{
+    bool ok = false;
+    const qlonglong n = orderId.toLongLong(&ok);
+    if (ok && QString::number(n) == orderId)
+        return n;
+    return orderId;
+}
+
+QString webDbConnectionString(const QString& driver, const QString& server, const QString& database,
+                              const QString& port, const QString& login, const QString& password)
+{
+    // No ";" after the last value: QtSql's ODBC driver would pass on a
+    // string the MariaDB driver cannot parse.
+    return QStringLiteral("DRIVER=") + odbcBraced(driver) + QStringLiteral(";SERVER=") + odbcBraced(server)
+           + QStringLiteral(";DATABASE=") + odbcBraced(database) + QStringLiteral(";PORT=") + odbcBraced(port)
+           + QStringLiteral(";UID=") + odbcBraced(login) + QStringLiteral(";PWD=") + odbcBraced(password);
+}
+
+bool openTirovan(Context& ctx, TirovanConnection& connection, const QString& databaseName, bool silent,
+                 const QString& details)
+{
+    QString spec = details;
+    if (spec.isEmpty())
+        GetWebDbConnectionSpec(ctx.settings, spec);
+    const QString bar = QStringLiteral("|");
+    const QString database = databaseName.isEmpty() ? GetField(spec, 5, bar) : databaseName;
+    connection.renew();
+    const Status s = connection.open(webDbConnectionString(ctx.settings.cmbODBC, GetField(spec, 3, bar), database,
+                                                           GetField(spec, 4, bar), GetField(spec, 2, bar),
+                                                           GetField(spec, 6, bar)));
+    if (!s && !silent)
+        ctx.person.showMessage(QStringLiteral("Couldn't connect onto Web Site"));
+    return s.ok();
+}
+
+} // namespace quorvel

@@ -1,0 +1,236 @@
+#include "orders/WebOrderPickup.h"
+
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/Log.h"
+#include "core/Numbers.h"
+#include "core/Person.h"
+#include "core/PlatformConfig.h"
+#include "core/Settings.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/TirovanConnection.h"
+#include "orders/WebOrderReader.h"
+
+#include <QStringList>
+
+namespace quorvel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+const char kDefaultVatSql[] = "Select cs_value from _config_store WHERE cs_name = 'cs_defaultVat'";
+const char kOrderListSql[] =
+    "Select idOrder from orders WHERE orderStatus = ? AND opTran = ? AND idCustomer <> 0 AND idDbSessionCart <> 0";
+const char kMarkSql[] = "UPDATE orders SET OPTran = ? WHERE idOrder = ?";
+const char kMarkInProgressSql[] = "UPDATE orders SET OPTran = ?, orderStatus = 1 WHERE idOrder = ?";
+const char kTransactionSql[] =
+    "INSERT INTO orders_transactions (IdOrder, IdUser, transactionType, transaction, dateTime) "
+    "VALUES (?, 0, 0, ?, now())";
+
+// A failure of the run's own statements, with what went wrong.
+struct RunFailure {
+    QString description;
+};
+
+void check(const Status& s)
+{
+    if (!s)
+        throw RunFailure{s.errorText()};
+}
+
+class SiteRun {
+public:
+    SiteRun(Context& ctx, TirovanConnection& connection, const SiteValues& site, bool silent)
+        : m_ctx(ctx), m_connection(connection), m_site(site), m_silent(silent)
+    {
+    }
+
+    void run()
+    {
+        const QString& database = m_site.databaseName;
+        m_ctx.person.setStatus(QStringLiteral("Checking for orders"));
+        m_tracking = QStringLiteral("1");
+        m_setBusy = !m_ctx.state.OrdersBusy;
+        m_ctx.state.OrdersBusy = true;
+        try {
+            m_connection.renew();
+            Settings& s = m_ctx.settings;
+            if (s.DatabasePassword.size() < 4) {
+                if (m_ctx.platform.FallbackDatabasePassword.isEmpty())
+                    throw RunFailure{QStringLiteral("The web database password is shorter than 4 characters and "
+                                                    "platform.ini holds no FallbackDatabasePassword")};
+                s.DatabasePassword = m_ctx.platform.FallbackDatabasePassword;
+            }
+            const QString connectionString =
+                webDbConnectionString(s.cmbODBC, s.txtServer, database, s.txtPort, s.txtLogin, s.DatabasePassword);
+            m_tracking = QStringLiteral("2");
+            check(m_connection.open(connectionString));
+
+            s.txtDefaultTaxRate = defaultVat();
+
+            m_tracking = QStringLiteral("3");
+            const std::optional<double> status = parseNumber(s.optStatusToProcess);
+            if (!status)
+                throw RunFailure{QStringLiteral("The order status to process is not a number: ") + s.optStatusToProcess};
+            m_tracking = QStringLiteral("4");
+            SqlRows list;
+            check(m_connection.query(QLatin1String(kOrderListSql), {*status, int(s.lblOPTranValue)}, list));
+            // Every id is in memory before the first order's statements run.
+            QStringList ids;
+            for (int i = 0; i < list.size(); ++i)
+                ids << list.value(i, QStringLiteral("idOrder")).toString();
+
+            m_tracking = QStringLiteral("5");
+            if (!ids.isEmpty()) {
+                m_ctx.person.setStatus(QStringLiteral("Processing orders"));
+                m_tracking = QStringLiteral("6");
+                for (const QString& id : ids)
+                    processOne(id);
+            }
+            m_connection.close();
+            m_connection.release();
+            m_ctx.person.setStatus(QStringLiteral("Process running (sleeping)"));
+            if (m_setBusy)
+                m_ctx.state.OrdersBusy = false;
+        } catch (const RunFailure& failure) {
+            handle(failure.description);
+        }
+    }
+
+private:
+    double defaultVat()
+    {
+        SqlRows rows;
+        check(m_connection.query(QLatin1String(kDefaultVatSql), {}, rows));
+        if (rows.isEmpty())
+            throw RunFailure{QStringLiteral("The shop's _config_store has no cs_defaultVat row")};
+        const QString text = rows.value(0, QStringLiteral("cs_value")).toString();
+        const std::optional<double> rate = parseNumber(text);
+        if (!rate)
+            throw RunFailure{QStringLiteral("The shop's cs_defaultVat is not a number: ") + text};
+        return *rate;
+    }
+
+    QString stamp() const { return m_ctx.log.stamp(); }
+
+    void processOne(const QString& id)
+    {
+        m_orderId = id;
+        m_ctx.person.setWebReference(id + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(")"));
+        m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(") Web ref: ") + id
+                        + QStringLiteral(" started"));
+        m_tracking = QStringLiteral("7");
+        const bool delivered = ProcessWebOrder(m_ctx, m_connection, id, m_site, m_silent);
+        Counters& counters = m_ctx.state.counters;
+        if (delivered) {
+            markTaken(id);
+            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + id
+                            + QStringLiteral(" processed OK"));
+            ++counters.OrdersGoodCount;
+        } else {
+            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + id
+                            + QStringLiteral(" DID NOT process"));
+            ++counters.OrdersBadCount;
+        }
+        m_ctx.person.showCounters(counters);
+    }
+
+    // The marker, the status and the transaction row together or not at all.
+    void markTaken(const QString& id)
+    {
+        const Settings& s = m_ctx.settings;
+        const bool inProgress = s.chkUpdateInProgress == QLatin1String("1");
+        check(m_connection.beginTransaction());
+        Status st = m_connection.execute(QLatin1String(inProgress ? kMarkInProgressSql : kMarkSql),
+                                         {int(s.lblOPTranValue) + 1, orderIdParameter(id)});
+        if (st)
+            st = m_connection.execute(QLatin1String(kTransactionSql),
+                                      {orderIdParameter(id), orderTransactionText(s.cmbSystem, inProgress)});
+        if (st)
+            st = m_connection.commit();
+        if (!st) {
+            m_connection.rollback();
+            throw RunFailure{st.errorText()};
+        }
+    }
+
+    void handle(const QString& description)
+    {
+        if (!m_silent)
+            m_ctx.person.showMessage(QStringLiteral("There is a problem connecting to the Tirovan server") + kCrLf
+                                     + kCrLf + QStringLiteral("Check that this PC can connect to the internet")
+                                     + kCrLf + kCrLf + description + kCrLf + QStringLiteral("err tracking: ")
+                                     + m_tracking);
+        if (m_silent && m_setBusy)
+            m_ctx.state.OrdersBusy = false;
+        m_connection.release();
+        m_ctx.state.ErrorText += kCrLf + stamp() + QStringLiteral(" - ") + description;
+        m_ctx.log.write(stamp() + QStringLiteral(" - Web ref: ") + m_orderId + QStringLiteral(" - ") + description);
+        if (!m_silent)
+            m_ctx.state.ProcessRunning = false;   // stops timed processing
+        m_ctx.person.setStatus(QStringLiteral("Error Encountered (sleeping)"));
+    }
+
+    Context& m_ctx;
+    TirovanConnection& m_connection;
+    const SiteValues& m_site;
+    bool m_silent;
+    bool m_setBusy = false;
+    QString m_tracking;
+    QString m_orderId;
+};
+
+} // namespace
+
+WebDatabaseOrderRoute::WebDatabaseOrderRoute(Context& ctx, TirovanConnection& connection)
+    : m_ctx(ctx), m_connection(connection)
+{
+}
+
+void WebDatabaseOrderRoute::ProcessWebOrders(const SiteValues& site, bool silent)
+{
+    if (site.databaseName.isEmpty())
+        return;
+    SiteRun(m_ctx, m_connection, site, silent).run();
+}
+
+bool ProcessWebOrder(Context& ctx, TirovanConnection& connection, const QString& orderId, const SiteValues& site,
+                     bool silent)
+{
+    OrderRecords order;
+    order.header.VATRate = ctx.settings.txtDefaultTaxRate;
+
+    OrderDelivery delivery;
+    delivery.orderId = orderId;
+    delivery.site = site;
+    // The database route has no REST, switch-list, additional-order or
+    // Horizon FTP values.
+    delivery.site.restEndpoint.clear();
+    delivery.site.restApiKey.clear();
+    delivery.site.switchProductCodes.clear();
+    delivery.site.additionalOrderPrefix.clear();
+    delivery.site.additionalOrderAccount.clear();
+    delivery.site.horizonFtp = FtpAccount{};
+    delivery.silent = silent;
+    delivery.useAddressLine3 = ctx.settings.chkUseAddLine_3 == QLatin1String("1");
+
+    const Settings& settings = ctx.settings;
+    const OrderReader reader = [&](OrderRecords& records, OrderTotals& totals, bool& success, QString& errorText) {
+        ReadWebOrder(connection, settings, orderId, totals, success, errorText, site.webProductPrefixToStrip,
+                     site.itStore, records);
+    };
+    return SendOrderToBackOffice(ctx, delivery, order, reader);
+}
+
+QString orderTransactionText(const QString& system, bool updatedToInProgress)
+{
+    QString text = QStringLiteral("Quorvel (") + QLatin1String(kVersionText) + QStringLiteral(") processed the order for ")
+                   + system;
+    if (updatedToInProgress)
+        text += QStringLiteral(" and updated status from New Order to In Progress");
+    return text;
+}
+
+} // namespace quorvel

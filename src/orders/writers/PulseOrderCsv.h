@@ -1,0 +1,39 @@
+#pragma once
+// The two Pulse order layouts. The interface layout (WriteCsvOrderFile): a
+// head record, fixed-width address records, one record per line and a
+// closing total. The "PULSE ORDER" layout (WritePulseOrderCsv): one value per
+// record, then one comma-separated record per line. Both are written in one
+// piece, Windows-1252, CR LF after every record.
+
+#include "orders/OrderRecords.h"
+
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+
+// text & piece, then CR LF when `newLine`.
+QString AppendCsvText(const QString& text, const QString& piece, bool newLine);
+
+// The interface layout's text and its file name (reference & ".csv").
+QString buildCsvOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, double totalLineNet,
+                          const QString& sitePrefix, const QString& surferAccount, const OrderRecords& order,
+                          QString* fileName = nullptr);
+
+// Writes the interface layout into `documentPath` (the site's own order
+// folder). False on any error, with nothing logged here.
+bool WriteCsvOrderFile(Context& ctx, const QString& orderId, int32_t lineCount, double& totalLineNet,
+                       const QString& sitePrefix, const QString& surferAccount, const QString& documentPath,
+                       OrderRecords& order);
+
+// The "PULSE ORDER" text. `totalLineNet` is first recomputed from the lines
+// (each unit price rounded to two decimals times its quantity).
+QString buildPulseOrderText(const QString& orderId, int32_t lineCount, double& totalLineNet,
+                            const QString& surferAccount, const OrderRecords& order);
+
+// Writes the "PULSE ORDER" layout as `orderFolder`/<order id>.csv.
+bool WritePulseOrderCsv(Context& ctx, const QString& orderId, int32_t lineCount, double& totalLineNet,
+                        const QString& surferAccount, const QString& orderFolder, OrderRecords& order);
+
+} // namespace quorvel

@@ -1,0 +1,104 @@
+#include "orders/writers/SpicerLinkOrder.h"
+
+#include "core/Context.h"
+#include "core/Person.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "orders/writers/OrderFile.h"
+
+#include <QDir>
+
+namespace quorvel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString value(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QLatin1Char(' '));
+}
+
+bool isBlank(const QString& text)
+{
+    return QString(text).remove(QLatin1Char(' ')).isEmpty();
+}
+
+QString addressRecord(const char* tag, const QString& v)
+{
+    return QLatin1String(tag) + QLatin1Char('=') + value(v) + QStringLiteral("\\") + kCrLf;
+}
+
+} // namespace
+
+QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t lineCount, OrderRecords& order)
+{
+    CustomerRecord& del = order.delCustomer;
+    const bool hasName = !isBlank(del.Name);
+    if (ctx.settings.chkForceOrderingCompanyAsDeliveryCompany == QLatin1String("1") && hasName)
+        del.CompanyName = order.ordCustomer.CompanyName;
+    const bool hasCompany = !isBlank(del.CompanyName);
+    const QString line1 = del.Address1;
+    const QString line2 = del.Address2.section(kCrLf, 0, 0);
+
+    QString t = QStringLiteral("FV=02\\OT=T\\OR=") + value(orderId) + QStringLiteral("\\") + kCrLf;
+    QString cn, c1, c2, c3, c4;
+    if (hasName && !hasCompany) {
+        cn = del.Name; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
+    } else if (hasName) {
+        cn = del.Name; c1 = del.CompanyName; c2 = line1; c3 = line2; c4 = del.City;
+    } else if (hasCompany) {
+        cn = del.CompanyName; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
+    } else {
+        cn = line1; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
+    }
+    t += addressRecord("CN", cn) + addressRecord("C1", c1) + addressRecord("C2", c2) + addressRecord("C3", c3)
+         + addressRecord("C4", c4) + addressRecord("CP", del.Postcode);
+    for (int i = 1; i <= lineCount; ++i) {
+        const OrderLine& line = order.lines[i];
+        const qint64 quantity = static_cast<qint64>(line.PackSize) * line.QtyOrdered;
+        t += QStringLiteral("LP=") + value(line.ProductCode) + QStringLiteral("\\LQ=") + QString::number(quantity)
+             + QStringLiteral("\\LR=") + QString::number(i) + QStringLiteral("\\") + kCrLf;
+    }
+    t += QStringLiteral("FM=END\\");
+    return t;
+}
+
+QString spicerLinkFileName(const QString& orderId)
+{
+    QString lastTwo = orderId.right(2);
+    bool numeric = false;
+    const int n = lastTwo.toInt(&numeric);
+    if (numeric && n >= 0)
+        lastTwo = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("ORIMPORT.0") + lastTwo;
+}
+
+bool BuildSpicerLinkOrder(Context& ctx, const QString& orderId, int32_t lineCount, const QString& documentPath,
+                          OrderRecords& order)
+{
+    const QString text = buildSpicerLinkText(ctx, orderId, lineCount, order);
+    return SaveSpicerLinkFile(ctx, text, orderId, documentPath);
+}
+
+bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderId, const QString& documentPath)
+{
+    const QString name = spicerLinkFileName(orderId);
+    const QString importFolder = ctx.settings.txtSpicersURL;
+    const QString copyFolder = orderFilePath(documentPath, QStringLiteral("SpicerLink"));
+    if (!QDir(normalizeSeparators(importFolder)).exists())
+        CreateFolderPath(ctx, importFolder);
+    const QString backup = orderFilePath(copyFolder, QStringLiteral("backup"));
+    if (!QDir(backup).exists())
+        CreateFolderPath(ctx, backup);
+    Status s = writeOrderFile(importFolder, name, text);
+    if (s)
+        s = writeOrderFile(copyFolder, name, text);
+    if (!s) {
+        ctx.person.showMessage(s.errorText());
+        return false;
+    }
+    return true;
+}
+
+} // namespace quorvel

@@ -1,0 +1,32 @@
+#pragma once
+// SpicerLink order files ("ORIMPORT.0" and two digits): the delivery address
+// and the order lines as "\"-ended records, written into the SpicerLink
+// import folder and as a copy into the site's order folder.
+
+#include "orders/OrderRecords.h"
+
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+
+// The order text. With chkForceOrderingCompanyAsDeliveryCompany "1" and a
+// delivery name, the delivery company first becomes the ordering company
+// (in `order`, so later steps see it).
+QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t lineCount, OrderRecords& order);
+
+// "ORIMPORT.0" & the last two characters of the order id as "00".
+QString spicerLinkFileName(const QString& orderId);
+
+// Composes the text and saves it (SaveSpicerLinkFile). `documentPath` is the
+// site's own order folder.
+bool BuildSpicerLinkOrder(Context& ctx, const QString& orderId, int32_t lineCount, const QString& documentPath,
+                          OrderRecords& order);
+
+// Writes the text into txtSpicersURL and into documentPath/SpicerLink (with
+// the backup folder beside it), creating missing folders. On failure a
+// message window shows the cause, in every mode, and the result is false.
+bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderId, const QString& documentPath);
+
+} // namespace quorvel
