@@ -1,0 +1,92 @@
+#include "platform/FtpUpload.h"
+
+#include "adapters/CurlFtpClient.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "core/PlatformConfig.h"
+#include "core/Person.h"
+#include "core/TextHelpers.h"
+
+#include <QFile>
+
+namespace quorvel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kMaskedPassword = QStringLiteral("********");
+
+QString quoted(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString putFailureText(const QString& context, const QString& localPath, const QString& remotePath,
+                       const QString& server, const QString& login)
+{
+    return context + kCrLf + QStringLiteral("ftp failed.") + kCrLf +
+           QStringLiteral("Local file & path: ") + quoted(localPath) + kCrLf +
+           QStringLiteral("Remote file & path: ") + quoted(remotePath) + kCrLf +
+           QStringLiteral("IP address: ") + quoted(server) + kCrLf +
+           QStringLiteral("Login: ") + quoted(login) + kCrLf +
+           QStringLiteral("Password: ") + quoted(kMaskedPassword) + kCrLf;
+}
+
+} // namespace
+
+bool FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
+                   const QString& login, const QString& password, const QString& remoteDir,
+                   const QString& localFolder, const QString& context, bool logOnly)
+{
+    CurlFtpClient ftp;
+    return FtpUploadFile(ctx, ftp, finalName, tempName, server, login, password, remoteDir, localFolder, context,
+                         logOnly);
+}
+
+bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
+                   const QString& server, const QString& login, const QString& password, const QString& remoteDir,
+                   const QString& localFolder, const QString& context, bool logOnly)
+{
+    const QString remotePrefix = remoteDir.isEmpty() ? QString() : remoteDir + QLatin1Char('/');
+    const QString localPath = normalizeSeparators(localFolder) + QLatin1Char('/') + finalName;
+
+    FtpUpload upload;
+    upload.remoteDir = normalizeSeparators(remoteDir);
+    upload.remoteName = tempName;
+    upload.renameTo = finalName == tempName ? QString() : finalName;
+    upload.ascii = true;
+
+    FtpResult result;
+    QFile file(localPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        upload.data = file.readAll();
+        file.close();
+        result = ftp.upload(FtpServer::fromSetting(server, login, password), upload);
+    } else {
+        result.failure = FtpResult::Failure::Put;
+        result.description = file.errorString();
+    }
+    if (result.ok())
+        return true;
+
+    // The server's reply never holds the password, but mask it all the same.
+    QString reason = maskEncryptionKey(result.description, ctx.platform.GdprEncryptionKey);
+    if (password.size() >= 4)
+        reason.replace(password, kMaskedPassword);
+
+    if (result.failure == FtpResult::Failure::Rename) {
+        ctx.log.write(ctx.log.stamp() + QStringLiteral(" Could not rename remote file") + remotePrefix + tempName +
+                      kCrLf + reason);
+        return false;
+    }
+    const QString text = putFailureText(context, localPath, remotePrefix + tempName, server, login);
+    if (logOnly)
+        ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
+    else
+        ctx.person.showMessage(text);
+    ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + context + kCrLf + reason);
+    return false;
+}
+
+} // namespace quorvel

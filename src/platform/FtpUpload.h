@@ -1,0 +1,30 @@
+#pragma once
+// Every file sent to an FTP server goes through `FtpUploadFile`: it is
+// stored under a temporary name and then renamed, so the receiving side
+// never picks up a half-written file.
+
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+class FtpClient;
+
+// Sends localFolder/finalName to `server` ("host" or "host:port") as
+// `tempName` in `remoteDir` (empty: the account's start folder), in ASCII
+// mode, then renames it to `finalName` when the names differ. True when the
+// file is on the server under its final name.
+//
+// A failed connection, login, change of folder or put: the failure text
+// (context, "ftp failed.", local and remote path, server, login and the
+// password as eight asterisks) is logged when `logOnly`, else shown; the
+// server's reply is logged in a second entry; no rename is tried. A failed
+// rename is always logged ("Could not rename remote file" + remote path).
+bool FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
+                   const QString& login, const QString& password, const QString& remoteDir,
+                   const QString& localFolder, const QString& context, bool logOnly);
+bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
+                   const QString& server, const QString& login, const QString& password, const QString& remoteDir,
+                   const QString& localFolder, const QString& context, bool logOnly);
+
+} // namespace quorvel

@@ -1,0 +1,75 @@
+#include "platform/OstrelCalls.h"
+
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "platform/HeartbeatLogs.h"
+#include "platform/JsonParser.h"
+#include "platform/OstrelRequest.h"
+
+namespace quorvel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString apiCallText(const QString& method, const QString& path)
+{
+    return QStringLiteral("Error to tirovanX api call \"%1\" \"%2\"").arg(method, path);
+}
+
+} // namespace
+
+void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly)
+{
+    const QString path = QStringLiteral("/heartbeat/ping");
+    const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), true);
+    if (!isSuccessReply(reply)) {
+        ctx.log.write(ctx.log.stamp() + apiCallText(QStringLiteral("GET"), path) + kCrLf + reply);
+        return;
+    }
+    const JsonValue parsed = JsonParser().parse(reply);
+    const JsonValue& requestLogs = parsed["request_logs"];
+    if (!requestLogs.hasValue() || requestLogs.text().toUpper() != QLatin1String("TRUE"))
+        return;
+    uploadHeartbeatLogs(ctx, baseUrl, apiKey, logOnly);
+}
+
+QString GetUnProcessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit,
+                             bool logOnly, const QString& statusSetting)
+{
+    const QString status = statusSetting == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2");
+    const QString path = QStringLiteral("/orders/unprocessed?limit=%1&status=%2").arg(limit).arg(status);
+    return SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), logOnly);
+}
+
+QString updateTirovanXOrderASProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey,
+                                       bool logOnly, const QString& orderId)
+{
+    const QString path = QStringLiteral("/orders/unprocessed?ids[0]=") + encodeUrlValue(orderId);
+    return SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("PUT"), true);
+}
+
+QString getTiroXDapartmentCode(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& userId)
+{
+    if (userId.isEmpty())
+        return QString();
+    const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + QStringLiteral("/users?ids=") + encodeUrlValue(userId),
+                                         apiKey, QStringLiteral("GET"), true);
+    if (!isSuccessReply(reply))
+        return QString();
+    const JsonValue parsed = JsonParser().parse(reply);
+    const JsonValue& data = parsed["data"];
+    if (data.count() < 1)
+        return QString();
+    const JsonValue& code = data.at(1)["default_department_code"];
+    return code.isNull() ? QString() : code.text();
+}
+
+void OstrelHeartbeat::ProcessTirovanXHeartBeat(const QString& restEndpoint, const QString& restApiKey, bool silent)
+{
+    quorvel::ProcessTirovanXHeartBeat(m_ctx, restEndpoint, restApiKey, silent);
+}
+
+} // namespace quorvel

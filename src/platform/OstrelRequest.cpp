@@ -1,0 +1,112 @@
+#include "platform/OstrelRequest.h"
+
+#include "adapters/CurlHttpClient.h"
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "core/PlatformConfig.h"
+#include "core/Numbers.h"
+#include "core/Person.h"
+
+#include <QUrl>
+
+namespace quorvel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kDefaultWaitSeconds = 15;
+
+HttpRequest buildRequest(const QString& body, const QString& url, const QString& apiKey, const QString& method)
+{
+    HttpRequest request;
+    request.method = method.toLatin1();
+    request.url = url;
+    request.headers = {
+        {"Accept", "application/vnd.tirovanx.v1+json"},
+        {"Authorization", "Bearer " + apiKey.toUtf8()},
+        {"Cache-Control", "no-cache"},
+        {"Content-Type", "application/json"},
+    };
+    request.body = body.toUtf8();
+    return request;
+}
+
+// Seconds to wait before sending again, or nothing when the reply is not throttled.
+std::optional<int> throttleWait(const HttpResponse& response)
+{
+    const QByteArray* remaining = response.header("X-RateLimit-Remaining");
+    if (!remaining || remaining->trimmed().isEmpty())
+        return std::nullopt; // no limit reported: nothing to wait for
+    int count = 0;
+    if (auto n = parseNumber(QString::fromLatin1(*remaining))) {
+        auto whole = toInt32(*n);
+        count = whole ? *whole : 1; // a count too large for 32 bits is plenty left
+    }
+    if (count != 0)
+        return std::nullopt;
+    int wait = kDefaultWaitSeconds;
+    if (const QByteArray* retry = response.header("Retry-After")) {
+        if (auto n = parseNumber(QString::fromLatin1(*retry))) {
+            if (auto whole = toInt32(*n + 1.0))
+                wait = *whole;
+        }
+    }
+    return wait;
+}
+
+} // namespace
+
+bool isSuccessReply(const QString& reply)
+{
+    return reply.startsWith(QLatin1String(kSuccessPrefix));
+}
+
+QString encodeUrlValue(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
+                       const QString& method, bool logOnly)
+{
+    CurlHttpClient http;
+    return SubmitToOstrel(ctx, http, body, url, apiKey, method, logOnly);
+}
+
+QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
+                       const QString& apiKey, const QString& method, bool logOnly)
+{
+    const HttpRequest request = buildRequest(body, url, apiKey, method);
+    for (;;) {
+        QString marker = QStringLiteral("NOT Submitted");
+        HttpResponse response;
+        marker = QStringLiteral("About to Submit");
+        const Status sent = http.send(request, response);
+        if (!sent) {
+            const QString description = maskEncryptionKey(sent.errorText(), ctx.platform.GdprEncryptionKey);
+            if (logOnly)
+                logStamped(ctx, QLatin1Char(' ') + description);
+            else
+                ctx.person.showMessage(QStringLiteral("Problem processing the OSTREL POST call") + kCrLf + marker +
+                                       kCrLf + description);
+            QString message;
+            ErrorHandlerControl(ctx, sent.errorText(), 0, QStringLiteral("modOstrel_SubmitToOstrel"), true, message);
+            return QLatin1String(kQuorvelNothing);
+        }
+        marker = QStringLiteral("Has been Submitted");
+        const QString reply = QString::fromUtf8(response.body);
+
+        const std::optional<int> wait = throttleWait(response);
+        if (!wait)
+            return reply;
+        logStamped(ctx, QStringLiteral(" 0 - Pause %1 seconds because throttle limit hit").arg(*wait) + kCrLf +
+                            QString::fromLatin1(response.rawHeaders) + kCrLf + reply);
+        if (*wait < 1)
+            return reply;
+        ctx.clock.sleepMs(int64_t(*wait) * 1000);
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,38 @@
+#pragma once
+// The one request routine of the web platform's REST API (`SubmitToOstrel`)
+// and the success test that every caller applies to its replies.
+
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+class HttpClient;
+
+// The reply of a request that could not be made.
+inline constexpr char kQuorvelNothing[] = "Quorvel_Nothing";
+// A reply is successful only when it starts with exactly these 19 characters.
+inline constexpr char kSuccessPrefix[] = "{\"status\":\"success\"";
+
+bool isSuccessReply(const QString& reply);
+
+// A value taken from data (an id, a file name, an e-mail address) made safe
+// for a URL path or query: UTF-8, percent-encoded except A-Z a-z 0-9 - . _ ~.
+QString encodeUrlValue(const QString& value);
+
+// Sends `body` (also with GET; empty means none) with `method` to `url` with
+// the platform's fixed headers (Accept, "Authorization: Bearer " + key,
+// Cache-Control, Content-Type, in that order) and returns the reply text,
+// whatever the HTTP status. While the platform answers with an
+// X-RateLimit-Remaining of 0 it logs a pause line, sleeps Retry-After + 1
+// seconds (15 without a usable Retry-After) through the context's clock and
+// sends the same request again. A reply without that header is not
+// throttled. When no reply arrives: logged (logOnly) or shown, and the
+// result is "Quorvel_Nothing".
+QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
+                       const QString& method, bool logOnly);
+// The same over a given client.
+QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
+                       const QString& apiKey, const QString& method, bool logOnly);
+
+} // namespace quorvel

@@ -1,0 +1,118 @@
+#include "platform/TiroXFileUpload.h"
+
+#include "adapters/CurlHttpClient.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "core/PlatformConfig.h"
+#include "core/TextFile.h"
+#include "core/TextHelpers.h"
+#include "platform/JsonParser.h"
+#include "platform/OstrelRequest.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace quorvel {
+
+namespace {
+
+const QByteArray kCrLf = "\r\n";
+const QByteArray kAccept = "application/vnd.tirovanx.v1+json";
+
+QByteArray multipartContentType()
+{
+    return QByteArray("multipart/form-data; boundary=") + kMultipartBoundary;
+}
+
+bool failed(Context& ctx, const QString& fileName, const QString& description)
+{
+    ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + fileName + QStringLiteral(") Could not send log file\r\n") +
+                  maskEncryptionKey(description, ctx.platform.GdprEncryptionKey));
+    QString message;
+    ErrorHandlerControl(ctx, description, 0, QStringLiteral("modOstrel_PostTiroXFile"), true, message);
+    return false;
+}
+
+} // namespace
+
+QByteArray multipartFileBody(const QString& fileName, const QByteArray& content)
+{
+    QByteArray body;
+    body.reserve(content.size() + 256);
+    body += QByteArray("--") + kMultipartBoundary + kCrLf;
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + encodeWindows1252(fileName) + "\"" + kCrLf;
+    body += "Content-Type: application/octet-stream" + kCrLf + kCrLf;
+    body += content;
+    body += kCrLf;
+    body += QByteArray("--") + kMultipartBoundary + "--";
+    return body;
+}
+
+bool PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath, const QString& apiKey,
+                   const QString& localFolder, const QString& fileName, double fileSize, bool logOnly)
+{
+    CurlHttpClient http;
+    return PostTiroXFile(ctx, http, baseUrl, remotePath, apiKey, localFolder, fileName, fileSize, logOnly);
+}
+
+bool PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const QString& remotePath,
+                   const QString& apiKey, const QString& localFolder, const QString& fileName, double fileSize,
+                   bool logOnly)
+{
+    QFile file(normalizeSeparators(localFolder) + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(ctx, fileName, QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+    const QByteArray content = file.readAll();
+    file.close();
+
+    HttpRequest request;
+    HttpResponse response;
+    if (fileSize < kUploadAddressThreshold) {
+        request.method = "POST";
+        request.url = baseUrl + remotePath;
+        request.body = multipartFileBody(fileName, content);
+        request.headers = {
+            {"Accept", kAccept},
+            {"Authorization", "Bearer " + apiKey.toUtf8()},
+            {"Content-Type", multipartContentType()},
+            {"Content-Length", QByteArray::number(request.body.size())},
+        };
+        const Status sent = http.send(request, response);
+        if (!sent)
+            return failed(ctx, fileName, sent.errorText());
+        return response.body == "{\"status\":\"success\"}";
+    }
+
+    const QString reply = SubmitToOstrel(ctx, http, QString(),
+                                         baseUrl + QStringLiteral("/pricing/bulk?filename=") + encodeUrlValue(fileName),
+                                         apiKey, QStringLiteral("GET"), logOnly);
+    QString uploadUrl;
+    if (isSuccessReply(reply)) {
+        const JsonValue parsed = JsonParser().parse(reply);
+        uploadUrl = parsed["url"].text();
+    }
+    if (uploadUrl.isEmpty())
+        return failed(ctx, fileName, QStringLiteral("The platform gave no upload address"));
+
+    request.method = "PUT";
+    request.url = uploadUrl;
+    request.body = content;
+    request.headers = {
+        {"Accept", kAccept},
+        {"Content-Type", multipartContentType()},
+        {"Content-Length", QByteArray::number(content.size())},
+    };
+    const Status sent = http.send(request, response);
+    if (!sent) {
+        // The address may carry a signature in its query: keep it out of the log.
+        QString why = sent.errorText();
+        why.replace(uploadUrl, QUrl(uploadUrl).adjusted(QUrl::RemoveQuery).toString());
+        return failed(ctx, fileName, why);
+    }
+    if (response.status < 200 || response.status > 299)
+        return failed(ctx, fileName, QStringLiteral("The upload address answered with HTTP status %1").arg(response.status));
+    return true;
+}
+
+} // namespace quorvel

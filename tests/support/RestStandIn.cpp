@@ -1,0 +1,101 @@
+#include "support/RestStandIn.h"
+
+#include "adapters/CurlHttpClient.h"
+#include "platform/JsonParser.h"
+#include "platform/JsonText.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QUrl>
+#include <atomic>
+
+namespace quorvel::testing {
+
+namespace {
+
+QString uniquePrefix()
+{
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = info ? QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(info->name())
+                        : QStringLiteral("outside-test");
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("/%1-%2-%3").arg(name).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+} // namespace
+
+const QByteArray* StandInRequest::header(const QByteArray& name) const
+{
+    for (const HttpHeader& h : headers) {
+        if (h.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &h.value;
+    }
+    return nullptr;
+}
+
+RestStandIn::RestStandIn()
+{
+    m_server = qEnvironmentVariable("QUORVEL_TEST_REST_URL");
+    if (m_server.isEmpty())
+        ADD_FAILURE() << "QUORVEL_TEST_REST_URL is not set: start the servers with scripts/test";
+    m_prefix = uniquePrefix();
+}
+
+void RestStandIn::script(const QByteArray& method, const QString& path, const std::vector<StandInReply>& replies)
+{
+    QString list;
+    for (const StandInReply& r : replies) {
+        QString headers;
+        for (const auto& [name, value] : r.headers) {
+            if (!headers.isEmpty())
+                headers += QLatin1Char(',');
+            headers += value ? JSONifyString(QString::fromLatin1(name), QString::fromLatin1(*value), false)
+                             : QStringLiteral("\"%1\":null").arg(QString::fromLatin1(name));
+        }
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += QStringLiteral("{\"status\":%1,\"headers\":{%2},%3}")
+                    .arg(r.status)
+                    .arg(headers, JSONifyString(QStringLiteral("body_base64"), QString::fromLatin1(r.body.toBase64()), false));
+    }
+    HttpRequest request;
+    request.method = "POST";
+    request.url = m_server + QStringLiteral("/_control/script");
+    request.headers.push_back({"Content-Type", "application/json"});
+    request.body = (QStringLiteral("{") + JSONifyString(QStringLiteral("method"), QString::fromLatin1(method), false) +
+                    QLatin1Char(',') + JSONifyString(QStringLiteral("path"), m_prefix + path, false) +
+                    QStringLiteral(",\"replies\":[") + list + QStringLiteral("]}"))
+                       .toUtf8();
+    HttpResponse response;
+    CurlHttpClient http;
+    Status st = http.send(request, response);
+    EXPECT_TRUE(st.ok()) << st.errorText().toStdString();
+    EXPECT_EQ(response.status, 200) << response.body.toStdString();
+}
+
+std::vector<StandInRequest> RestStandIn::requests() const
+{
+    HttpRequest request;
+    request.url = m_server + QStringLiteral("/_control/log?prefix=") +
+                  QString::fromLatin1(QUrl::toPercentEncoding(m_prefix));
+    HttpResponse response;
+    CurlHttpClient http;
+    Status st = http.send(request, response);
+    EXPECT_TRUE(st.ok()) << st.errorText().toStdString();
+    std::vector<StandInRequest> out;
+    JsonValue log = parseJson(std::string_view(response.body.constData(), size_t(response.body.size())));
+    for (const JsonValue& r : log["requests"].items()) {
+        StandInRequest req;
+        req.method = r["method"].text().toLatin1();
+        req.path = r["path"].text().mid(m_prefix.size());
+        for (const JsonValue& h : r["headers"].items())
+            req.headers.push_back({h.at(1).text().toUtf8(), h.at(2).text().toUtf8()});
+        req.body = QByteArray::fromBase64(r["body_base64"].text().toLatin1());
+        out.push_back(std::move(req));
+    }
+    return out;
+}
+
+} // namespace quorvel::testing

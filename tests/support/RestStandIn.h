@@ -1,0 +1,55 @@
+#pragma once
+// A test's own corner of the loopback REST stand-in (tests/servers/rest_standin.py):
+// a base URL under a prefix no other test uses, replies scripted for it and
+// the requests it received. A missing QUORVEL_TEST_REST_URL fails the test.
+
+#include "adapters/HttpClient.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quorvel::testing {
+
+struct StandInReply {
+    int status = 200;
+    QByteArray body;
+    // A header with no value is left out of the reply (X-RateLimit-Remaining
+    // is otherwise sent as 100).
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> headers;
+};
+
+struct StandInRequest {
+    QByteArray method;
+    QString path;                     // after the test's prefix, with the query
+    std::vector<HttpHeader> headers;  // as received, in order
+    QByteArray body;
+
+    const QByteArray* header(const QByteArray& name) const;
+};
+
+class RestStandIn {
+public:
+    RestStandIn();
+
+    bool available() const { return !m_server.isEmpty(); }
+    // The API endpoint a site of this test would be configured with.
+    QString baseUrl() const { return m_server + m_prefix; }
+    QString serverUrl() const { return m_server; }
+    QString prefix() const { return m_prefix; }
+
+    // Queues replies for `method` and `path` (relative to baseUrl(); with a
+    // query it matches only that query).
+    void script(const QByteArray& method, const QString& path, const std::vector<StandInReply>& replies);
+    // Every request this test made, in order.
+    std::vector<StandInRequest> requests() const;
+
+private:
+    QString m_server;
+    QString m_prefix;
+};
+
+} // namespace quorvel::testing
