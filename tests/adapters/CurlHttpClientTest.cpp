@@ -1,0 +1,44 @@
+#include "adapters/CurlHttpClient.h"
+
+#include "support/RestStandIn.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(CurlHttpClient, ReturnsStatusHeadersAndBodyOfAnyReply)
+{
+    testing::RestStandIn api;
+    api.script("GET", "/x", {{404, QByteArray("no\x00pe", 5), {{"X-Extra", "v 1"}, {"X-RateLimit-Remaining", std::nullopt}}}});
+    CurlHttpClient http;
+    HttpRequest request;
+    request.url = api.baseUrl() + "/x";
+    HttpResponse response;
+    ASSERT_TRUE(http.send(request, response).ok());
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body, QByteArray("no\x00pe", 5));
+    ASSERT_NE(response.header("x-extra"), nullptr);
+    EXPECT_EQ(*response.header("x-extra"), "v 1");
+    EXPECT_EQ(response.header("X-RateLimit-Remaining"), nullptr);
+    EXPECT_TRUE(response.rawHeaders.contains("X-Extra: v 1\r\n"));
+    EXPECT_FALSE(response.rawHeaders.startsWith("HTTP/"));
+}
+
+TEST(CurlHttpClient, FailsWithTheAddressWhenNoReplyComesAndRefusesOtherSchemes)
+{
+    CurlHttpClient http(5, 5);
+    HttpRequest request;
+    HttpResponse response;
+    request.url = "http://127.0.0.1:9/nothing";
+    Status st = http.send(request, response);
+    EXPECT_FALSE(st.ok());
+    EXPECT_TRUE(st.errorText().contains("http://127.0.0.1:9/nothing")) << st.errorText().toStdString();
+
+    request.url = "file:///etc/hostname";
+    EXPECT_FALSE(http.send(request, response).ok());
+    EXPECT_TRUE(response.body.isEmpty());
+}
+
+} // namespace
+} // namespace quorvel
