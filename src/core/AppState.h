@@ -7,6 +7,7 @@
 
 namespace quorvel {
 
+class AccountingEngine;
 class AccountingWorkspace;
 
 struct Counters {
@@ -44,8 +45,10 @@ struct AppState {
     QString TirovanStoreId;   // store number of the site being processed
     double VatRateTable[16] = {0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
                                1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
-    // The accounting engine's workspace, connected at start-up when the back
-    // office is "Sage"; null otherwise. Owned by the program's start-up.
+    // The accounting engine and its workspace, made at start-up when the back
+    // office is "Sage"; null otherwise. Owned by the program's start-up and
+    // released when the main window closes.
+    AccountingEngine* SageEngine = nullptr;
     AccountingWorkspace* SageWorkspace = nullptr;
     bool SageConnected = false;
 };

@@ -24,6 +24,14 @@ public:
     virtual void showCounters(const Counters& counters) = 0;
     // The current or last web order processed (lblWebRef).
     virtual void setWebReference(const QString& text) = 0;
+    // A long text in the message window (fixed-pitch, sized to the text, an
+    // Exit button and, when `showPrint`, a Print button). An empty title
+    // means the program's name. Waits until the person closes it.
+    virtual void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
+                                   bool keepSize)
+    {
+        showMessage(message);
+    }
 };
 
 } // namespace quorvel

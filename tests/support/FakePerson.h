@@ -29,12 +29,20 @@ public:
     }
     void showCounters(const Counters& c) override { lastCounters = c; ++counterUpdates; }
     void setWebReference(const QString& text) override { webReferences << text; }
+    void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
+                           bool keepSize) override
+    {
+        longMessages << message;
+        longTitles << title;
+    }
 
     QStringList messages;
     QStringList questions;
     QStringList statuses;
     QString initialStatus = QStringLiteral("NOT running");
     QStringList webReferences;
+    QStringList longMessages;   // texts shown in the message window
+    QStringList longTitles;
     Counters lastCounters;
     int counterUpdates = 0;
     std::deque<bool> answers;
