@@ -1,15 +1,62 @@
 #include "ui/Application.h"
 
+#include "adapters/AccountingEngine.h"
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/LoggingRoutes.h"
+#include "core/PlatformConfig.h"
+#include "core/PlatformConfigFile.h"
+#include "core/ProgramFolder.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "orders/TirovanConnection.h"
+#include "orders/WebOrderPickup.h"
+#include "platform/OstrelCalls.h"
+#include "settings/SettingsDialogOpener.h"
+#include "ui/MainWindow.h"
+#include "ui/ModalRunner.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
 
 namespace quorvel {
 
 int runApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel"));
+    const QString folder = programFolder();
+
+    SystemClock clock;
+    Log log(folder, clock);
+    Settings settings;
+    PlatformConfig platform;
+    AppState state;
+    NoAccountingEngines engines;
+    ModalRunner runner;
+    std::unique_ptr<SettingsDialogOpener> settingsWindow;
+
+    MainWindowServices services{
+        engines, runner,
+        [&settingsWindow](Context& ctx) {
+            // platform.ini first: it holds the default of the web-database server line.
+            loadPlatformConfig(ctx);
+            ReadSettingsFile(ctx, settingsWindow.get());
+        },
+        [&settingsWindow](Context& ctx) { settingsWindow->openSettingsWindow(ctx); }};
+    MainWindow window(ProgramParts{settings, platform, state, clock, log, folder}, services);
+    settingsWindow = std::make_unique<SettingsDialogOpener>(&window);
+    Context& ctx = window.context();
+
+    TirovanConnection connection;
+    WebDatabaseOrderRoute webOrders(ctx, connection);
+    LoggingRestOrderRoute restOrders(ctx);
+    OstrelHeartbeat heartbeat(ctx);
+    LoggingTwoWayLinks twoWay(ctx);
+    window.setRoutes(ProcessingRoutes{&webOrders, &restOrders, &heartbeat, &twoWay});
+
+    if (!window.load())
+        return 0;   // new settings were saved during start-up
     window.show();
     return app.exec();
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Entry points of routes that this build does not carry yet: each call only
+// writes one log line naming the site, so a pass shows what it would have run.
+
+#include "core/ProcessingRoutes.h"
+
+namespace quorvel {
+
+struct Context;
+
+class LoggingRestOrderRoute final : public RestOrderRoute {
+public:
+    explicit LoggingRestOrderRoute(Context& ctx) : m_ctx(ctx) {}
+    void ProcessTirovanXOrders(const SiteValues& site, bool silent) override;
+
+private:
+    Context& m_ctx;
+};
+
+class LoggingTwoWayLinks final : public TwoWayLinks {
+public:
+    explicit LoggingTwoWayLinks(Context& ctx) : m_ctx(ctx) {}
+    void ProcessXmlTwoWayFolder(const SiteValues& site, bool isLastXmlSite, bool silent) override;
+    void ProcessProgressTwoWay(const SiteValues& site, bool isLastXmlSite, bool silent) override;
+    void ProcessPulseTwoWay(const SiteValues& site, bool silent) override;
+
+private:
+    Context& m_ctx;
+};
+
+} // namespace quorvel
