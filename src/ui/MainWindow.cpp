@@ -328,7 +328,10 @@ void MainWindow::UpDown2way_DownClick()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_ctx.state.ProcessRunning) {
+    // Also refused while a manual pass is under way (its message boxes keep
+    // the window's event loop turning): closing then would pull the program
+    // away from under an order half delivered.
+    if (m_ctx.state.ProcessRunning || m_ctx.state.PassRunning) {
         showProgramMessage(m_services.runner, this,
                            QStringLiteral("Quorvel cannot be closed until all processes are stopped"));
         event->ignore();

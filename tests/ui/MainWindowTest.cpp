@@ -327,7 +327,14 @@ TEST_F(MainWindowTest, ProcessNowAsksAndATickFromInsideItsMessageBoxDoesNotStart
             window().tmrOrders_Timer();
     };
     runner.answers = {QMessageBox::Yes};
+    bool closedDuringPass = true;
+    routes.during = [&, inner = routes.during](const QString& call) {
+        inner(call);
+        if (call.startsWith(QLatin1String("rest")))
+            closedDuringPass = window().close();
+    };
     processNow(0)->click();
+    EXPECT_FALSE(closedDuringPass);
     EXPECT_EQ(runner.messages.first(), QStringLiteral("Do you want to display error messages?"));
     EXPECT_EQ(runner.defaultButtons.first(), QMessageBox::No);
     // heartbeat from the nested tick only; no second order pass
