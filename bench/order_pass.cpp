@@ -1,0 +1,232 @@
+// One order pass of the web-database route against the loopback MariaDB:
+// 1,000 and 10,000 seeded orders of 5 lines each, delivered as "PULSE ORDER"
+// CSV files. Reports orders per second, the share of the pass's wall time
+// spent waiting on the database, and time(10,000) / time(1,000).
+//
+// Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh:
+//   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
+//   source scripts/servers/mariadb.sh; start_mariadb; build/bench/bench_order_pass
+
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/PlatformConfig.h"
+#include "core/Settings.h"
+#include "orders/TirovanConnection.h"
+#include "orders/WebOrderPickup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace quorvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Forwards to the real connection and adds up the time spent in it.
+class TimedDatabase final : public Database {
+public:
+    TimedDatabase(std::unique_ptr<Database> inner, Clock::duration& waited) : m_inner(std::move(inner)), m_waited(waited) {}
+    Status open(const QString& c) override { return timed([&] { return m_inner->open(c); }); }
+    bool isOpen() const override { return m_inner->isOpen(); }
+    void close() override { timed([&] { m_inner->close(); return Status::success(); }); }
+    Status query(const QString& sql, const QVariantList& p, SqlRows& rows) override
+    {
+        return timed([&] { return m_inner->query(sql, p, rows); });
+    }
+    Status execute(const QString& sql, const QVariantList& p, int* n) override
+    {
+        return timed([&] { return m_inner->execute(sql, p, n); });
+    }
+    Status beginTransaction() override { return timed([&] { return m_inner->beginTransaction(); }); }
+    Status commit() override { return timed([&] { return m_inner->commit(); }); }
+    Status rollback() override { return timed([&] { return m_inner->rollback(); }); }
+
+private:
+    template <typename F>
+    Status timed(F f)
+    {
+        const auto start = Clock::now();
+        Status s = f();
+        m_waited += Clock::now() - start;
+        return s;
+    }
+    std::unique_ptr<Database> m_inner;
+    Clock::duration& m_waited;
+};
+
+class QuietPerson final : public Person {
+public:
+    void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    bool askYesNo(const QString&) override { return false; }
+    void setStatus(const QString&) override {}
+    void showCounters(const Counters&) override {}
+    void setWebReference(const QString&) override {}
+};
+
+struct Server {
+    QString host = qEnvironmentVariable("QUORVEL_TEST_MYSQL_HOST");
+    QString port = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PORT");
+    QString user = qEnvironmentVariable("QUORVEL_TEST_MYSQL_USER");
+    QString password = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PASSWORD");
+    QString connectionString(const QString& db) const
+    {
+        return webDbConnectionString(QStringLiteral("MariaDB Unicode"), host, db, port, user, password);
+    }
+};
+
+bool runScript(Database& db, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    for (const QString& st : text.split(QRegularExpression(QStringLiteral(";\\s*\n")))) {
+        if (st.trimmed().isEmpty())
+            continue;
+        if (Status s = db.execute(st.trimmed(), {}); !s) {
+            std::fprintf(stderr, "%s\n", qPrintable(s.errorText()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// A fresh shop with `orders` orders of 5 lines each, waiting on channel 0.
+bool seedShop(const Server& server, const QString& name, int orders)
+{
+    const QString data = QString::fromStdString(
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data").string());
+    auto db = createOdbcDatabase();
+    if (!db->open(server.connectionString(QString())))
+        return false;
+    const QString seq = QStringLiteral("seq_1_to_%1").arg(orders);
+    const QStringList statements = {
+        QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name),
+        QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARSET=utf8mb4").arg(name),
+        QStringLiteral("USE `%1`").arg(name),
+    };
+    for (const QString& st : statements)
+        if (!db->execute(st, {}))
+            return false;
+    if (!runScript(*db, data + QStringLiteral("/webdb_products.sql")) || !db->execute(QStringLiteral("USE `%1`").arg(name), {})
+        || !runScript(*db, data + QStringLiteral("/webdb_orders.sql")))
+        return false;
+    const QStringList seed = {
+        QStringLiteral("INSERT INTO _config_store VALUES ('cs_defaultVat', '20')"),
+        QStringLiteral("INSERT INTO shipments VALUES (1, 'Next Day Delivery')"),
+        QStringLiteral("INSERT INTO payments VALUES (1, 'On Account', 2)"),
+        QStringLiteral("INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, vatCode, PackSize1, idSupplier) "
+                       "SELECT 910000 + seq, CONCAT('WEB-BENCH-', seq), CONCAT('Bench product ', seq), '1', 'EACH', 7 FROM seq_1_to_5"),
+        QStringLiteral("INSERT INTO customers VALUES (1, 'Bench', 'Buyer', 'Bench Ltd', '0113 000', NULL, 'b@bench.example', NULL, 'BENCH01', 1)"),
+        QStringLiteral("INSERT INTO addresses VALUES (1, 'Bench', 'Buyer', '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'LS1 1AA', 'Office', 'B-1')"),
+        QStringLiteral("INSERT INTO orders (idOrder, orderStatus, opTran, idCustomer, idDbSessionCart, idCustomerUser, reportDate, obs, "
+                       "user1, user2, user3, deliveryCharge, taxAmount, total, rptSubTotal, rptDiscount, address, address1, city, "
+                       "state, countryCode, zip, idAddressInvoice, idAddressDelivery) "
+                       "SELECT seq, 0, 0, 1, seq, 0, '2026-12-10 10:00:00', 'Bench order', CONCAT('PO', seq), 1, 1, 5.00, 4.00, "
+                       "24.00, 15.00, 0, '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'ls11aa', 1, 1 FROM %1").arg(seq),
+        QStringLiteral("INSERT INTO cartRows (idDbSessionCart, idProduct, idCostCenter, quantity, unitPrice) "
+                       "SELECT o.seq, 910000 + p.seq, -1, p.seq, 1.00 FROM %1 o, seq_1_to_5 p").arg(seq),
+    };
+    for (const QString& st : seed) {
+        if (Status s = db->execute(st, {}); !s) {
+            std::fprintf(stderr, "%s\n", qPrintable(s.errorText()));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::map<int64_t, double> g_seconds;
+
+void BM_OrderPass(benchmark::State& state)
+{
+    const int orders = static_cast<int>(state.range(0));
+    const Server server;
+    if (server.host.isEmpty()) {
+        state.SkipWithError("QUORVEL_TEST_MYSQL_* not set: start scripts/servers/mariadb.sh first");
+        return;
+    }
+    const QString name = QStringLiteral("bench_pass_%1").arg(orders);
+    for (auto _ : state) {
+        if (!seedShop(server, name, orders)) {
+            state.SkipWithError("could not seed the bench shop");
+            return;
+        }
+        QTemporaryDir folder;
+        QDir().mkpath(folder.path() + QStringLiteral("/orders"));
+        Settings settings;
+        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
+        settings.txtServer = server.host;
+        settings.txtPort = server.port;
+        settings.txtLogin = server.user;
+        settings.DatabasePassword = server.password;
+        settings.cmbSystem = QStringLiteral("Pulse");
+        settings.chkUseOpipsInterface = QStringLiteral("0");
+        settings.chkUpdateInProgress = QStringLiteral("1");
+        settings.optStatusToProcess = QStringLiteral("0");
+        settings.chkForceUserName = QStringLiteral("1");
+        settings.chkFormatPostcode = QStringLiteral("1");
+        settings.chkUsingSpicerLink = QStringLiteral("0");
+        settings.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("0");
+        PlatformConfig platform;
+        AppState appState;
+        QuietPerson person;
+        SystemClock clock;
+        Log log(folder.path(), clock);
+        Context ctx{settings, platform, appState, person, clock, log, folder.path()};
+
+        Clock::duration waited{};
+        TirovanConnection connection(
+            [&waited] { return std::make_unique<TimedDatabase>(createOdbcDatabase(), waited); });
+        WebDatabaseOrderRoute route(ctx, connection);
+        SiteValues site;
+        site.databaseName = name;
+        site.sitePrefix = QStringLiteral("B");
+        site.documentPath = folder.path() + QStringLiteral("/orders");
+
+        const auto start = Clock::now();
+        route.ProcessWebOrders(site, true);
+        const auto wall = Clock::now() - start;
+        if (appState.counters.OrdersGoodCount != orders) {
+            state.SkipWithError(qPrintable(QStringLiteral("delivered %1 of %2 orders: %3")
+                                               .arg(appState.counters.OrdersGoodCount)
+                                               .arg(orders)
+                                               .arg(appState.ErrorText.left(300))));
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(wall).count();
+        state.SetIterationTime(seconds);
+        g_seconds[orders] = seconds;
+        state.counters["orders_per_s"] = orders / seconds;
+        state.counters["db_wait_share"] = std::chrono::duration<double>(waited).count() / seconds;
+    }
+}
+
+BENCHMARK(BM_OrderPass)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quorvel
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto& s = quorvel::g_seconds;
+    if (s.count(1000) && s.count(10000))
+        std::printf("time(10000) / time(1000) = %.2f (linear: 10)\n", s.at(10000) / s.at(1000));
+    return 0;
+}
