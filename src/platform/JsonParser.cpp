@@ -1,5 +1,6 @@
 #include "platform/JsonParser.h"
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -206,8 +207,9 @@ JsonValue JsonParser::parseObject(int depth)
         return JsonValue();
     ++m_pos;
     JsonValue result = JsonValue::object();
-    auto& members = std::get<JsonValue::Object>(result.m_data);
-    std::unordered_set<std::string> names; // filled only for large objects
+    auto& members = *result.objectData();
+    members.reserve(4);
+    std::unique_ptr<std::unordered_set<std::string>> names; // made only for large objects
     while (!m_aborted) {
         skipChar();
         if (!atEnd() && current() == ',') {
@@ -231,11 +233,12 @@ JsonValue JsonParser::parseObject(int depth)
             for (const JsonMember& m : members)
                 taken = taken || m.name == key;
         } else {
-            if (names.empty()) {
+            if (!names) {
+                names = std::make_unique<std::unordered_set<std::string>>();
                 for (const JsonMember& m : members)
-                    names.insert(m.name);
+                    names->insert(m.name);
             }
-            taken = !names.insert(key).second;
+            taken = !names->insert(key).second;
         }
         if (taken) {
             addError(kDuplicateKey + QStringLiteral(": ") + fromUtf8(key));
@@ -264,7 +267,7 @@ JsonValue JsonParser::parseArray(int depth)
     if (tooDeep(depth))
         return JsonValue();
     ++m_pos;
-    auto& items = std::get<JsonValue::Array>(result.m_data);
+    auto& items = *result.arrayData();
     while (!m_aborted) {
         skipChar();
         if (!atEnd() && current() == ']') {
@@ -296,8 +299,17 @@ JsonValue JsonParser::parseString()
     skipChar();
     const char quote = current();
     ++m_pos;
-    std::string out;
     const size_t n = m_text.size();
+    // Most strings hold no escape: take them straight from the text.
+    size_t end = m_pos;
+    while (end < n && m_text[end] != quote && m_text[end] != '\\')
+        ++end;
+    if (end < n && m_text[end] == quote) {
+        JsonValue plain = JsonValue::string(m_text.substr(m_pos, end - m_pos));
+        m_pos = end + 1;
+        return plain;
+    }
+    std::string out;
     while (m_pos < n) {
         // Copy the plain run up to the next quote or backslash in one go.
         size_t run = m_pos;
@@ -309,7 +321,7 @@ JsonValue JsonParser::parseString()
             break;
         if (m_text[m_pos] == quote) {
             ++m_pos;
-            return JsonValue::string(std::move(out));
+            return JsonValue::string(out);
         }
         ++m_pos; // the backslash
         if (m_pos >= n)
@@ -353,7 +365,7 @@ JsonValue JsonParser::parseString()
         }
         ++m_pos;
     }
-    return JsonValue::string(std::move(out)); // not closed: what was read
+    return JsonValue::string(out); // not closed: what was read
 }
 
 JsonValue JsonParser::parseNumber()
@@ -368,7 +380,7 @@ JsonValue JsonParser::parseNumber()
     std::string_view literal = m_text.substr(start, m_pos - start);
     if (!isJsonNumberText(literal))
         return JsonValue();
-    return JsonValue::number(std::string(literal));
+    return JsonValue::number(literal);
 }
 
 JsonValue JsonParser::parseBoolean()
@@ -404,6 +416,24 @@ std::string JsonParser::parseKey()
     bool inSingle = false;
     std::string key;
     const size_t n = m_text.size();
+    if (m_pos < n && m_text[m_pos] == '"') {
+        // The usual name: double-quoted, nothing to drop. Read it whole.
+        size_t end = m_pos + 1;
+        while (end < n && m_text[end] != '"' && m_text[end] != '\'' && m_text[end] != ' ' &&
+               m_text[end] != '\t' && m_text[end] != '\r' && m_text[end] != '\n')
+            ++end;
+        if (end < n && m_text[end] == '"') {
+            key.assign(m_text.data() + m_pos + 1, end - m_pos - 1);
+            m_pos = end + 1;
+            skipChar();
+            if (atEnd() || current() != ':') {
+                addError(QStringLiteral("Invalid Key at position %1 : ").arg(position()) + fromUtf8(key));
+                return key;
+            }
+            ++m_pos;
+            return key;
+        }
+    }
     while (m_pos < n) {
         const char c = m_text[m_pos];
         if (c == '"' || c == '\'') {

@@ -39,57 +39,137 @@ bool parseDouble(std::string_view text, double& out)
 
 } // namespace
 
+void JsonValue::release() noexcept
+{
+    switch (kind()) {
+    case Kind::Number:
+    case Kind::String:
+        if (m_raw[kLengthAt] == kOnHeap)
+            delete[] pointer<char>();
+        break;
+    case Kind::Array:
+        delete pointer<Array>();
+        break;
+    case Kind::Object:
+        delete pointer<Object>();
+        break;
+    default:
+        break;
+    }
+    m_raw.fill(0);
+}
+
+void JsonValue::setText(Kind k, std::string_view text)
+{
+    if (text.size() <= kInline) {
+        std::memcpy(m_raw.data(), text.data(), text.size());
+        m_raw[kLengthAt] = static_cast<unsigned char>(text.size());
+    } else {
+        char* copy = new char[text.size()];
+        std::memcpy(copy, text.data(), text.size());
+        setPointer(copy);
+        const uint32_t size = uint32_t(text.size());
+        std::memcpy(m_raw.data() + sizeof copy, &size, sizeof size);
+        m_raw[kLengthAt] = kOnHeap;
+    }
+    setKind(k);
+}
+
+JsonValue::JsonValue(const JsonValue& other) : JsonValue()
+{
+    *this = other;
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& other)
+{
+    if (this == &other)
+        return *this;
+    JsonValue copy;
+    switch (other.kind()) {
+    case Kind::Number:
+    case Kind::String:
+        copy.setText(other.kind(), other.rawText());
+        break;
+    case Kind::Array:
+        copy.setPointer(new Array(*other.pointer<Array>()));
+        copy.setKind(Kind::Array);
+        break;
+    case Kind::Object:
+        copy.setPointer(new Object(*other.pointer<Object>()));
+        copy.setKind(Kind::Object);
+        break;
+    default:
+        copy.m_raw = other.m_raw;
+        break;
+    }
+    return *this = std::move(copy);
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_raw = other.m_raw;
+        other.m_raw.fill(0);
+    }
+    return *this;
+}
+
 JsonValue JsonValue::null()
 {
     JsonValue v;
-    v.m_data.emplace<NullTag>();
+    v.setKind(Kind::Null);
     return v;
 }
 
 JsonValue JsonValue::boolean(bool value)
 {
     JsonValue v;
-    v.m_data.emplace<bool>(value);
+    v.m_raw[0] = value ? 1 : 0;
+    v.setKind(Kind::Boolean);
     return v;
 }
 
-JsonValue JsonValue::number(std::string literal)
+JsonValue JsonValue::number(std::string_view literal)
 {
     JsonValue v;
-    v.m_data.emplace<NumberText>(NumberText{std::move(literal)});
+    v.setText(Kind::Number, literal);
     return v;
 }
 
-JsonValue JsonValue::string(std::string utf8)
+JsonValue JsonValue::string(std::string_view utf8)
 {
     JsonValue v;
-    v.m_data.emplace<std::string>(std::move(utf8));
+    v.setText(Kind::String, utf8);
     return v;
 }
 
 JsonValue JsonValue::string(const QString& text)
 {
-    return string(text.toStdString());
+    const QByteArray utf8 = text.toUtf8();
+    return string(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 JsonValue JsonValue::array()
 {
     JsonValue v;
-    v.m_data.emplace<Array>();
+    v.setPointer(new Array());
+    v.setKind(Kind::Array);
     return v;
 }
 
 JsonValue JsonValue::object()
 {
     JsonValue v;
-    v.m_data.emplace<Object>();
+    v.setPointer(new Object());
+    v.setKind(Kind::Object);
     return v;
 }
 
 bool JsonValue::toBool() const
 {
-    if (auto b = std::get_if<bool>(&m_data))
-        return *b;
+    if (isBool())
+        return m_raw[0] != 0;
     bool ok = false;
     double d = toDouble(&ok);
     return ok && d != 0.0;
@@ -99,13 +179,13 @@ QString JsonValue::text() const
 {
     switch (kind()) {
     case Kind::String: {
-        const auto& s = std::get<std::string>(m_data);
+        const std::string_view s = rawText();
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
     case Kind::Number:
-        return jsonNumberText(std::get<NumberText>(m_data).literal);
+        return jsonNumberText(rawText());
     case Kind::Boolean:
-        return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
+        return toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
         return QString();
     }
@@ -113,11 +193,13 @@ QString JsonValue::text() const
 
 std::string_view JsonValue::rawText() const
 {
-    if (auto s = std::get_if<std::string>(&m_data))
-        return *s;
-    if (auto n = std::get_if<NumberText>(&m_data))
-        return n->literal;
-    return {};
+    if (!isString() && !isNumber())
+        return {};
+    if (m_raw[kLengthAt] != kOnHeap)
+        return std::string_view(reinterpret_cast<const char*>(m_raw.data()), m_raw[kLengthAt]);
+    uint32_t size = 0;
+    std::memcpy(&size, m_raw.data() + sizeof(char*), sizeof size);
+    return std::string_view(pointer<char>(), size);
 }
 
 double JsonValue::toDouble(bool* ok) const
@@ -128,13 +210,13 @@ double JsonValue::toDouble(bool* ok) const
     case Kind::Empty:
         break;
     case Kind::Boolean:
-        out = std::get<bool>(m_data) ? -1.0 : 0.0;
+        out = toBool() ? -1.0 : 0.0;
         break;
     case Kind::Number:
-        good = parseDouble(std::get<NumberText>(m_data).literal, out);
+        good = parseDouble(rawText(), out);
         break;
     case Kind::String: {
-        std::string_view s = std::get<std::string>(m_data);
+        std::string_view s = rawText();
         while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
             s.remove_prefix(1);
         while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -155,16 +237,16 @@ double JsonValue::toDouble(bool* ok) const
 
 int JsonValue::count() const
 {
-    if (auto a = std::get_if<Array>(&m_data))
+    if (const Array* a = arrayData())
         return int(a->size());
-    if (auto o = std::get_if<Object>(&m_data))
+    if (const Object* o = objectData())
         return int(o->size());
     return 0;
 }
 
 const JsonValue& JsonValue::at(int position) const
 {
-    auto a = std::get_if<Array>(&m_data);
+    const Array* a = arrayData();
     if (!a || position < 1 || size_t(position) > a->size())
         return emptyValue();
     return (*a)[size_t(position) - 1];
@@ -172,7 +254,7 @@ const JsonValue& JsonValue::at(int position) const
 
 const JsonValue* JsonValue::find(std::string_view name) const
 {
-    auto o = std::get_if<Object>(&m_data);
+    const Object* o = objectData();
     if (!o)
         return nullptr;
     for (const JsonMember& m : *o) {
@@ -190,25 +272,25 @@ const JsonValue& JsonValue::operator[](std::string_view name) const
 
 const JsonValue::Array& JsonValue::items() const
 {
-    auto a = std::get_if<Array>(&m_data);
+    const Array* a = arrayData();
     return a ? *a : emptyArray();
 }
 
 const JsonValue::Object& JsonValue::members() const
 {
-    auto o = std::get_if<Object>(&m_data);
+    const Object* o = objectData();
     return o ? *o : emptyObject();
 }
 
 void JsonValue::append(JsonValue value)
 {
-    if (auto a = std::get_if<Array>(&m_data))
+    if (Array* a = arrayData())
         a->push_back(std::move(value));
 }
 
 bool JsonValue::insert(std::string name, JsonValue value)
 {
-    auto o = std::get_if<Object>(&m_data);
+    Object* o = objectData();
     if (!o || find(name))
         return false;
     o->push_back(JsonMember{std::move(name), std::move(value)});

@@ -9,9 +9,11 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace quorvel {
@@ -20,21 +22,27 @@ struct JsonMember;
 
 class JsonValue {
 public:
-    enum class Kind { Empty, Null, Boolean, Number, String, Array, Object };
+    enum class Kind : uint8_t { Empty, Null, Boolean, Number, String, Array, Object };
     using Array = std::vector<JsonValue>;
     using Object = std::vector<JsonMember>;
 
-    JsonValue() = default;
+    JsonValue() noexcept { m_raw.fill(0); }
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept : m_raw(other.m_raw) { other.m_raw.fill(0); }
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    ~JsonValue() { release(); }
+
     static JsonValue null();
     static JsonValue boolean(bool value);
     // `literal` must be a number as the parser accepts it (see JsonParser).
-    static JsonValue number(std::string literal);
-    static JsonValue string(std::string utf8);
+    static JsonValue number(std::string_view literal);
+    static JsonValue string(std::string_view utf8);
     static JsonValue string(const QString& text);
     static JsonValue array();
     static JsonValue object();
 
-    Kind kind() const { return static_cast<Kind>(m_data.index()); }
+    Kind kind() const { return static_cast<Kind>(m_raw[kKindAt]); }
     bool isEmpty() const { return kind() == Kind::Empty; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isBool() const { return kind() == Kind::Boolean; }
@@ -77,11 +85,28 @@ public:
 
 private:
     friend class JsonParser; // fills arrays and objects in place
-    struct NullTag {};
-    struct NumberText {
-        std::string literal;
-    };
-    std::variant<std::monostate, NullTag, bool, NumberText, std::string, Array, Object> m_data;
+
+    // 16 bytes: text of up to 14 bytes inline, else a pointer and a size;
+    // arrays and objects by pointer; then the length byte and the kind.
+    static constexpr size_t kInline = 14;
+    static constexpr size_t kLengthAt = 14;
+    static constexpr size_t kKindAt = 15;
+    static constexpr uint8_t kOnHeap = 0xFF;
+
+    void setKind(Kind k) { m_raw[kKindAt] = static_cast<unsigned char>(k); }
+    void setText(Kind k, std::string_view text);
+    template <typename T> T* pointer() const
+    {
+        T* p;
+        std::memcpy(&p, m_raw.data(), sizeof p);
+        return p;
+    }
+    template <typename T> void setPointer(T* p) { std::memcpy(m_raw.data(), &p, sizeof p); }
+    Array* arrayData() const { return isArray() ? pointer<Array>() : nullptr; }
+    Object* objectData() const { return isObject() ? pointer<Object>() : nullptr; }
+    void release() noexcept;
+
+    alignas(8) std::array<unsigned char, 16> m_raw;
 };
 
 struct JsonMember {
