@@ -89,7 +89,7 @@ struct Dispatch {
     // Horizon: switched product codes move into an additional order.
     void runHorizon(const OrderWriterEntry& entry)
     {
-        const SwitchLookupFn lookup = horizonSwitchLookup();
+        const SwitchLookupFn lookup = entry.switchLookup;
         const QString& switchList = d.site.switchProductCodes;
         const int n = totals.newLineNumber;
         struct Saved { double unitNet, lineNet, unitVat, lineVat; };
@@ -178,7 +178,8 @@ struct Dispatch {
 
         tracking = QStringLiteral("2.7");
         const QString& system = ctx.settings.cmbSystem;
-        for (const OrderWriterEntry& entry : orderWriterTable()) {
+        const OrderWriterTable& writers = d.writers ? *d.writers : orderWriterTable();
+        for (const OrderWriterEntry& entry : writers) {
             if (system != QLatin1String(entry.system))
                 continue;
             if (system == QLatin1String("Horizon"))

@@ -7,6 +7,7 @@
 
 #include "core/SiteValues.h"
 #include "orders/OrderRecords.h"
+#include "orders/OrderWriterTable.h"
 
 #include <QString>
 #include <functional>
@@ -26,6 +27,8 @@ struct OrderDelivery {
     SiteValues site;
     bool silent = true;
     bool useAddressLine3 = false;   // chkUseAddLine_3 = "1"
+    // The writers to choose from; null means the program's own table.
+    const OrderWriterTable* writers = nullptr;
 };
 
 bool SendOrderToBackOffice(Context& ctx, const OrderDelivery& delivery, OrderRecords& order,

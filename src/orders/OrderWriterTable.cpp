@@ -21,9 +21,9 @@ bool writePulse(WriterCall& c)
 
 } // namespace
 
-const std::vector<OrderWriterEntry>& orderWriterTable()
+const OrderWriterTable& orderWriterTable()
 {
-    static const std::vector<OrderWriterEntry> table = {
+    static const OrderWriterTable table = {
         {"Progress", nullptr, "Couldn't send to Progress", "2.8"},
         {"Pulse", writePulse, "Couldn't send to Pulse. Check that the path exists", "2.8"},
         {"Sage", nullptr, "Couldn't send to Sage", "2.8"},
@@ -34,11 +34,6 @@ const std::vector<OrderWriterEntry>& orderWriterTable()
         {"Tharstern", nullptr, "Couldn't send to Tharstern. Check that the path exists", "2.8"},
     };
     return table;
-}
-
-SwitchLookupFn horizonSwitchLookup()
-{
-    return nullptr;
 }
 
 } // namespace quorvel

@@ -28,20 +28,24 @@ struct WriterCall {
 
 using OrderWriterFn = bool (*)(WriterCall& call);
 
+// The Horizon switch-list look-up: finds `productCode` in `switchList` and
+// gives its new code and new price (empty when the entry has none).
+using SwitchLookupFn = bool (*)(const QString& switchList, const QString& productCode, QString& newCode,
+                                QString& newPrice);
+
 struct OrderWriterEntry {
     const char* system;        // cmbSystem value
     OrderWriterFn write;       // null while the writer is not built
     const char* failureText;   // the dispatcher's failure text when it returns false
     const char* tracking;      // tracking reference on failure
+    // Horizon only: splits switched product codes into an additional order.
+    // Null: no line is switched.
+    SwitchLookupFn switchLookup = nullptr;
 };
 
-const std::vector<OrderWriterEntry>& orderWriterTable();
+using OrderWriterTable = std::vector<OrderWriterEntry>;
 
-// The Horizon switch-list look-up: finds `productCode` in `switchList` and
-// gives its new code and new price (empty when the entry has none). Null
-// until the Horizon writer is built; then no line is switched.
-using SwitchLookupFn = bool (*)(const QString& switchList, const QString& productCode, QString& newCode,
-                                QString& newPrice);
-SwitchLookupFn horizonSwitchLookup();
+// The program's writers.
+const OrderWriterTable& orderWriterTable();
 
 } // namespace quorvel

@@ -17,7 +17,7 @@ INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, vat
 
 INSERT INTO customers (idcustomer, name, lastname, customerCompany, phone, fax, email, mobileNumber, visionAccount, idAddress) VALUES
   (101, 'Alice', 'Archer', 'Archer & Sons, Ltd', '0113 496 0000', '0113 496 0001', 'accounts@archer.example', '07700 900001', 'ARCH 001', 501),
-  (102, 'Bob', 'Surfer', NULL, '0161 496 0002', NULL, 'bob@surfer.example', NULL, NULL, 601);
+  (102, 'Bob', 'Sürfer', NULL, '0161 496 0002', NULL, 'bob@surfer.example', NULL, NULL, 601);
 
 INSERT INTO addresses (idAddress, name, lastName, address, address1, city, state, countryCode, zip, description, BackOfficeAccount) VALUES
   (501, 'Alice', 'Archer', '1 Mill Lane', 'Holbeck', 'Leeds', 'West Yorkshire', 'uk', 'ls11ab', 'Head Office', 'ARCH001-HO'),
@@ -46,7 +46,7 @@ INSERT INTO cartRows (idDbSessionCart, idProduct, idCostCenter, quantity, unitPr
 INSERT INTO orders (idOrder, orderStatus, opTran, idCustomer, idDbSessionCart, idCustomerUser, reportDate, obs, user1, user2, user3,
                     deliveryCharge, taxAmount, total, transactionResults, rptSubTotal, rptDiscount,
                     address, address1, city, state, countryCode, zip, idAddressInvoice, idAddressDelivery)
-VALUES (1002, 0, 0, 102, 7002, 0, '2026-12-11 09:05:00', NULL, 'Birthday, gift', 2, 2,
+VALUES (1002, 0, 0, 102, 7002, 0, '2026-12-11 09:05:00', NULL, 'Birthday, gift £20', 2, 2,
         3.50, 3.30, 23.25, 'AUTH 55AA', 19.75, 0,
         '22 Acacia Avenue', 'Didsbury', 'Manchester', '', 'UK', 'm20 6rt', 601, 601);
 INSERT INTO cartRows (idDbSessionCart, idProduct, idCostCenter, quantity, unitPrice, lineRef) VALUES

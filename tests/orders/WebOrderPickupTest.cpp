@@ -260,3 +260,50 @@ TEST(WebOrderPickup, FailedMainWriterSkipsSpicerLink)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(WebOrderPickup, AFailedTransactionRowLeavesTheOrderUnmarked)
+{
+    ShopFixture f(QStringLiteral("mark_rollback"));
+    ASSERT_TRUE(f.web.ready());
+    f.web.exec(QStringLiteral("DROP TABLE orders_transactions"));
+    f.pass();
+    // Delivered, but the mark could not be written whole: nothing of it stays,
+    // the run ends, and the next pass delivers the order again.
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(), 4);
+    EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)"));
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
+    EXPECT_TRUE(logText(f).contains(QStringLiteral(" - Web ref: 1001 - ")));
+}
+
+TEST(WebOrderPickup, WritersUseTheSitesOwnOrderFolder)
+{
+    ShopFixture f(QStringLiteral("site_folder"));
+    ASSERT_TRUE(f.web.ready());
+    f.p.settings.txtDocumentPath = f.p.folder() + QStringLiteral("/one;") + f.orderFolder();
+    f.p.settings.chkUseOpipsInterface = QStringLiteral("1");
+    f.p.settings.chkUsingSpicerLink = QStringLiteral("1");
+    f.pass();
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("S1_1001.csv"), QStringLiteral("S1_1002.csv")}));
+    EXPECT_TRUE(QFile::exists(f.orderFolder() + QStringLiteral("/SpicerLink/ORIMPORT.001")));
+}
+
+TEST(WebOrderPickup, OpenTirovanUsesTheConfiguredDatabase)
+{
+    ShopFixture f(QStringLiteral("open_tirovan"));
+    ASSERT_TRUE(f.web.ready());
+    EXPECT_TRUE(openTirovan(f.p.ctx, f.connection, QString(), false));
+    SqlRows rows;
+    EXPECT_TRUE(f.connection.query(QStringLiteral("SELECT COUNT(*) AS n FROM orders"), {}, rows));
+    EXPECT_EQ(rows.value(0, QStringLiteral("n")).toInt(), 5);
+    f.p.settings.txtPort = QStringLiteral("1");
+    EXPECT_FALSE(openTirovan(f.p.ctx, f.connection, QString(), false));
+    EXPECT_EQ(f.p.person.messages, QStringList{QStringLiteral("Couldn't connect onto Web Site")});
+    EXPECT_FALSE(f.connection.query(QStringLiteral("SELECT 1"), {}, rows));
+}
+
+} // namespace
+} // namespace quorvel

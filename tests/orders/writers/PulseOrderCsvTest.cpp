@@ -1,0 +1,125 @@
+#include "core/TextFile.h"
+#include "orders/writers/OrderFile.h"
+#include "orders/writers/PulseOrderCsv.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::TestProgram;
+
+OrderRecords order()
+{
+    OrderRecords o;
+    o.header.OrderDate = QDateTime(QDate(2026, 3, 4), QTime(5, 6));
+    o.header.PORef = QStringLiteral("PO,1");
+    o.header.DeliveryNet = 4.5;
+    o.ordCustomer.Name = QStringLiteral("Ann, Buyer");
+    o.ordCustomer.WebAddressId = QStringLiteral("1");
+    o.delCustomer.WebAddressId = QStringLiteral("2");
+    o.delCustomer.Address = QStringLiteral("L1\r\nL2\r\nL3\r\nL4\r\nL5");
+    o.delCustomer.Name = QStringLiteral("Del Name");
+    return o;
+}
+
+QStringList records(const QString& text)
+{
+    QStringList r = text.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(r.last().isEmpty()) << "every record ends with CR LF";
+    r.removeLast();
+    return r;
+}
+
+TEST(PulseOrderCsv, AccountFallsBackToTheSurferWithoutBlanks)
+{
+    OrderRecords o = order();
+    double total = 0;
+    o.ordCustomer.AccountCode = QStringLiteral("   ");
+    EXPECT_EQ(records(buildPulseOrderText(QStringLiteral("7"), 0, total, QStringLiteral("WEB CASH"), o))[2],
+              QStringLiteral("WEBCASH"));
+    o.ordCustomer.AccountCode = QStringLiteral("AB 12");
+    EXPECT_EQ(records(buildPulseOrderText(QStringLiteral("7"), 0, total, QStringLiteral("WEB CASH"), o))[2],
+              QStringLiteral("AB12"));
+}
+
+TEST(PulseOrderCsv, PulseOrderLayoutEdges)
+{
+    OrderRecords o = order();
+    o.lines[1].ProductCode = QStringLiteral("A,B");
+    o.lines[1].UnitNet = 1.005;
+    o.lines[1].QtyOrdered = 3;
+    o.lines[2].ProductCode = QStringLiteral("C");
+    o.lines[2].UnitNet = 2.675;
+    o.lines[2].QtyOrdered = 1;
+    double total = 99;
+    QStringList r = records(buildPulseOrderText(QStringLiteral("7"), 2, total, QStringLiteral("S"), o));
+    // Each unit price rounded to two decimals, times its quantity.
+    EXPECT_DOUBLE_EQ(total, 1.01 * 3 + 2.68);
+    EXPECT_EQ(r[4], QStringLiteral("PO 1"));
+    EXPECT_EQ(r[5], QStringLiteral("Ann  Buyer"));
+    // No company: four address records, then the postcode.
+    EXPECT_EQ(r.mid(7, 4), (QStringList{"L1", "L2", "L3", "L4"}));
+    EXPECT_EQ(r[12], QStringLiteral("Del Name"));
+    EXPECT_EQ(r[18], QStringLiteral("4.50"));
+    EXPECT_EQ(r[20], QStringLiteral("5.71"));
+    EXPECT_EQ(r.size(), 26 + 2);
+    EXPECT_EQ(r[26], QStringLiteral("A,B,1.01,3,"));   // line values unchanged, commas included
+
+    // A delivery company takes the place of the fourth address record.
+    o.delCustomer.CompanyName = QStringLiteral("Del Co, Ltd");
+    r = records(buildPulseOrderText(QStringLiteral("7"), 0, total, QStringLiteral("S"), o));
+    EXPECT_EQ(r.mid(7, 4), (QStringList{"Del Co  Ltd", "L1", "L2", "L3"}));
+    EXPECT_EQ(r.size(), 26);
+    EXPECT_EQ(r[20], QStringLiteral("0.00"));
+}
+
+TEST(PulseOrderCsv, InterfaceLayoutEdges)
+{
+    TestProgram p;
+    p.settings.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("1");
+    OrderRecords o = order();
+    o.ordCustomer.CompanyName = QString(60, QLatin1Char('C'));
+    QString name;
+    QStringList r = records(buildCsvOrderText(p.ctx, QStringLiteral("77"), 0, 0, QStringLiteral("S1"),
+                                              QStringLiteral("X"), o, &name));
+    EXPECT_EQ(name, QStringLiteral("S1_77.csv"));
+    EXPECT_TRUE(r[0].startsWith(QStringLiteral("S1_77,,X,Ann, Buyer,04/03/2026")));
+    EXPECT_EQ(r[1], QStringLiteral("S1_77-PO 1"));   // the prefix keeps the order id in
+    EXPECT_EQ(r[2], QString(50, QLatin1Char('C')));
+    EXPECT_EQ(r[6], QStringLiteral("L4") + QString(48, QLatin1Char(' ')));
+    EXPECT_EQ(r.size(), 11);   // the eleven fixed records of an order without lines
+    EXPECT_EQ(r[10], QStringLiteral("0.00"));
+
+    o.ordCustomer.CompanyName = QString(10, QLatin1Char('D'));
+    r = records(buildCsvOrderText(p.ctx, QStringLiteral("77"), 0, 0, QString(), QStringLiteral("X"), o, &name));
+    EXPECT_EQ(name, QStringLiteral("77.csv"));
+    EXPECT_EQ(r[1], QStringLiteral("PO 1"));
+    EXPECT_EQ(r[2], QString(10, QLatin1Char('D')) + QString(40, QLatin1Char(' ')));
+    p.settings.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("0");
+    r = records(buildCsvOrderText(p.ctx, QStringLiteral("77"), 0, 0, QString(), QStringLiteral("X"), o, &name));
+    EXPECT_EQ(r[1], QStringLiteral("77-PO 1"));
+}
+
+TEST(PulseOrderCsv, FilesAreWindows1252InOnePieceAndNamesStayInTheirFolder)
+{
+    TestProgram p;
+    OrderRecords o = order();
+    o.ordCustomer.Name = QStringLiteral("Caf\u00e9 \u20ac");
+    double total = 0;
+    ASSERT_TRUE(WritePulseOrderCsv(p.ctx, QStringLiteral("5"), 0, total, QStringLiteral("S"), p.folder(), o));
+    const QByteArray bytes = testing::readFileBytes(p.folder() + QStringLiteral("/5.csv"));
+    EXPECT_TRUE(bytes.contains("Caf\xe9 \x80\r\n"));
+    EXPECT_EQ(decodeWindows1252(bytes), buildPulseOrderText(QStringLiteral("5"), 0, total, QStringLiteral("S"), o));
+
+    EXPECT_FALSE(WritePulseOrderCsv(p.ctx, QStringLiteral("../5"), 0, total, QStringLiteral("S"), p.folder(), o));
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral("Unsafe order file name: ../5.csv")));
+    EXPECT_FALSE(WritePulseOrderCsv(p.ctx, QStringLiteral("5"), 0, total, QStringLiteral("S"),
+                                    p.folder() + QStringLiteral("/missing"), o));
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b"})
+        EXPECT_FALSE(isSafeFileName(QString::fromLatin1(bad))) << bad;
+}
+
+} // namespace
+} // namespace quorvel
