@@ -10,6 +10,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
+#include "orders/RestOrderPickup.h"
 #include "orders/TirovanConnection.h"
 #include "orders/WebOrderPickup.h"
 #include "platform/OstrelCalls.h"
@@ -50,7 +51,7 @@ int runApplication(int argc, char** argv)
 
     TirovanConnection connection;
     WebDatabaseOrderRoute webOrders(ctx, connection);
-    LoggingRestOrderRoute restOrders(ctx);
+    TirovanXOrderRoute restOrders(ctx, connection);
     OstrelHeartbeat heartbeat(ctx);
     LoggingTwoWayLinks twoWay(ctx);
     window.setRoutes(ProcessingRoutes{&webOrders, &restOrders, &heartbeat, &twoWay});

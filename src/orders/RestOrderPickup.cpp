@@ -1,0 +1,195 @@
+#include "orders/RestOrderPickup.h"
+
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/Settings.h"
+#include "orders/OrderDispatcher.h"
+#include "orders/RestOrderReader.h"
+#include "orders/TirovanConnection.h"
+#include "platform/JsonParser.h"
+#include "platform/OstrelCalls.h"
+#include "platform/OstrelRequest.h"
+
+#include <memory>
+
+namespace quorvel {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A fault of the run itself; ends the run.
+struct RunFailure {
+    QString description;
+};
+
+// An id from outside as it may appear in a log line: control characters
+// shown as "?", and cut to a sensible length.
+QString printableId(const QString& id)
+{
+    QString shown = id.left(40);
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char('?');
+    }
+    return id.size() > 40 ? shown + QStringLiteral("...") : shown;
+}
+
+class SiteRun {
+public:
+    SiteRun(Context& ctx, TirovanConnection& connection, const SiteValues& site, bool silent,
+            const OrderDeliveryFn& deliver)
+        : m_ctx(ctx), m_connection(connection), m_site(site), m_silent(silent), m_deliver(deliver)
+    {
+    }
+
+    void run()
+    {
+        if (m_site.restApiKey.isEmpty())
+            return;
+        try {
+            const QString reply = GetUnProcessedOrders(m_ctx, m_site.restEndpoint, m_site.restApiKey,
+                                                       m_site.restBatchSize, m_silent,
+                                                       m_ctx.settings.optStatusToProcess);
+            // A failed request was reported where it happened; the next pass asks again.
+            if (!isSuccessReply(reply))
+                return;
+            const JsonValue list = JsonParser().parse(reply);
+            const JsonValue& data = list["data"];
+            if (!data.hasValue())
+                return;
+            if (!data.isArray())
+                throw RunFailure{QStringLiteral("The platform's order list holds no array of orders")};
+            for (const JsonValue& thisOrder : data.items())
+                processOne(thisOrder);
+        } catch (const RunFailure& failure) {
+            handle(failure.description);
+        }
+    }
+
+private:
+    QString stamp() const { return m_ctx.log.stamp(); }
+    QString webRefHead(const QString& id) const
+    {
+        return stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + id;
+    }
+
+    void processOne(const JsonValue& thisOrder)
+    {
+        m_tracking.clear();
+        if (!thisOrder.isObject())
+            throw RunFailure{QStringLiteral("An entry of the platform's order list is not an order object")};
+        m_orderId = thisOrder["id"].text();
+        Counters& counters = m_ctx.state.counters;
+        if (!isPlatformOrderId(m_orderId)) {
+            refuseOrderId(thisOrder["id"]);
+            ++counters.OrdersBadCount;
+            m_ctx.person.showCounters(counters);
+            return;
+        }
+
+        m_ctx.person.setWebReference(m_orderId + QStringLiteral(" (tiroX)"));
+        m_ctx.log.write(stamp() + QStringLiteral(" (tiroX) Web ref: ") + m_orderId + QStringLiteral(" started"));
+
+        OrderDelivery delivery;
+        delivery.orderId = m_orderId;
+        delivery.site = m_site;
+        delivery.silent = m_silent;
+        delivery.useAddressLine3 = m_ctx.settings.chkUseAddLine_3 == QLatin1String("1");
+        const OrderReader reader = [&](OrderRecords& records, OrderTotals& totals, bool& success,
+                                       QString& errorText) {
+            PopulateTiroXOrderFromJson(m_ctx, thisOrder, totals, success, errorText, m_site.webProductPrefixToStrip,
+                                       m_site.itStore, records, m_site.restEndpoint, m_site.restApiKey,
+                                       delivery.useAddressLine3);
+        };
+        // Fresh records for every order, so nothing of the previous order
+        // (payment, delivery method, department, lines) is carried over.
+        const auto records = std::make_unique<OrderRecords>();
+        const bool delivered = m_deliver(m_ctx, delivery, *records, reader);
+        m_tracking = QStringLiteral("7");
+
+        if (delivered) {
+            const QString reply = updateTirovanXOrderASProcessed(m_ctx, m_site.restEndpoint, m_site.restApiKey,
+                                                                 m_silent, m_orderId);
+            const JsonValue marked = JsonParser().parse(reply);
+            if (marked["status"].text() == QLatin1String("success")) {
+                m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" processed OK"));
+                ++counters.OrdersGoodCount;
+            } else {
+                // Still unprocessed on the platform: a later run delivers it again.
+                m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" processed but did not update status"));
+                ++counters.OrdersBadCount;
+            }
+        } else {
+            m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" DID NOT process"));
+            ++counters.OrdersBadCount;
+        }
+        m_ctx.person.showCounters(counters);
+    }
+
+    // An id that is not a whole number reaches no file, statement or URL.
+    void refuseOrderId(const JsonValue& id)
+    {
+        const QString shown = id.isString() || id.isNumber() ? printableId(id.text())
+                              : id.isNull()                  ? QStringLiteral("null")
+                              : id.isEmpty()                 ? QStringLiteral("(none)")
+                                                             : QStringLiteral("(not a value)");
+        const QString text = QStringLiteral("The platform sent an order id that is not a whole number: \"") + shown
+                             + QStringLiteral("\"; the order is left unprocessed");
+        const QString sitePart =
+            m_site.sitePrefix.isEmpty() ? QString() : QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") ");
+        m_ctx.state.ErrorText += failedOrderBlock(m_ctx, sitePart, shown, text);
+        m_ctx.log.write(webRefHead(shown) + QStringLiteral(" DID NOT process: ") + text);
+    }
+
+    void handle(const QString& description)
+    {
+        if (!m_silent)
+            m_ctx.person.showMessage(QStringLiteral("There is a problem connecting to the Tirovan server") + kCrLf
+                                     + kCrLf + QStringLiteral("Check that this PC can connect to the internet")
+                                     + kCrLf + kCrLf + description + kCrLf + QStringLiteral("err tracking: ")
+                                     + m_tracking);
+        m_ctx.state.ErrorText += kCrLf + stamp() + QStringLiteral(" - ") + description;
+        m_ctx.log.write(stamp() + QStringLiteral(" - Web ref: ") + m_orderId + QStringLiteral(" - ") + description);
+        if (!m_silent)
+            m_ctx.state.ProcessRunning = false;   // stops timed processing
+        m_connection.release();
+        m_ctx.person.setStatus(QStringLiteral("Error Encountered (sleeping)"));
+    }
+
+    Context& m_ctx;
+    TirovanConnection& m_connection;
+    const SiteValues& m_site;
+    bool m_silent;
+    const OrderDeliveryFn& m_deliver;
+    QString m_tracking;
+    QString m_orderId;
+};
+
+} // namespace
+
+bool isPlatformOrderId(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+void ProcessTirovanXOrders(Context& ctx, TirovanConnection& connection, const SiteValues& site, bool silent,
+                           const OrderDeliveryFn& deliver)
+{
+    SiteRun(ctx, connection, site, silent, deliver).run();
+}
+
+void TirovanXOrderRoute::ProcessTirovanXOrders(const SiteValues& site, bool silent)
+{
+    quorvel::ProcessTirovanXOrders(m_ctx, m_connection, site, silent);
+}
+
+} // namespace quorvel

@@ -1,0 +1,262 @@
+#include "orders/RestOrderPickup.h"
+
+#include "orders/TirovanConnection.h"
+#include "support/QtPrinters.h"
+#include "support/RestStandIn.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using testing::readFileBytes;
+using testing::RestStandIn;
+using testing::StandInReply;
+using testing::TestProgram;
+
+QByteArray fixture(const char* name)
+{
+    return readFileBytes(QStringLiteral(QUORVEL_TEST_DATA "/rest/") + QLatin1String(name));
+}
+
+// The full sample order under another id.
+QByteArray orderWithId(int id)
+{
+    QByteArray order = fixture("order_full.json");
+    order.replace("\"id\": 1001,", "\"id\": " + QByteArray::number(id) + ",");
+    return order;
+}
+
+QByteArray orderList(const std::vector<QByteArray>& orders)
+{
+    QByteArray list = "{\"status\":\"success\",\"data\":[";
+    for (size_t i = 0; i < orders.size(); ++i)
+        list += (i ? "," : "") + orders[i];
+    return list + "]}";
+}
+
+// One site on the REST stand-in that delivers to the Pulse order folder.
+struct Fixture {
+    RestStandIn api;
+    TestProgram p;
+    TirovanConnection connection;
+    SiteValues site;
+    QString orderFolder;
+
+    Fixture()
+    {
+        p.settings.cmbSystem = QStringLiteral("Pulse");
+        p.settings.optStatusToProcess = QStringLiteral("0");
+        p.settings.txtDefaultTaxRate = 20;
+        p.settings.chkTiroXPaymentStatus = QStringLiteral("1|1|1");
+        p.settings.chkFormatPostcode = QStringLiteral("1");
+        p.settings.chkForceUserName = QStringLiteral("0");
+        orderFolder = p.folder() + QStringLiteral("/orders");
+        QDir().mkpath(orderFolder);
+        site.sitePrefix = QStringLiteral("A");
+        site.restEndpoint = api.baseUrl();
+        site.restApiKey = QStringLiteral("KEY");
+        site.restBatchSize = 2;
+        site.documentPath = orderFolder;
+    }
+
+    void scriptOrders(const std::vector<QByteArray>& orders)
+    {
+        api.script("GET", QStringLiteral("/orders/unprocessed?limit=2&status=1"), {{200, orderList(orders), {}}});
+    }
+    void run(bool silent = true, const OrderDeliveryFn& deliver = SendOrderToBackOffice)
+    {
+        ProcessTirovanXOrders(p.ctx, connection, site, silent, deliver);
+    }
+    bool delivered(const char* id) const { return QFile::exists(orderFolder + "/" + id + ".csv"); }
+    QString log() const { return QString::fromLatin1(p.logBytes()); }
+};
+
+std::vector<std::pair<QByteArray, QString>> calls(const RestStandIn& api)
+{
+    std::vector<std::pair<QByteArray, QString>> out;
+    for (const auto& r : api.requests())
+        out.emplace_back(r.method, r.path);
+    return out;
+}
+
+using Calls = std::vector<std::pair<QByteArray, QString>>;
+
+TEST(RestOrderPickup, TwoBatchesWithAFailedDeliveryRetriedOnTheNextPass)
+{
+    Fixture f;
+    // Pass 1: order 3002 cannot be written (its file name is taken by a folder).
+    f.scriptOrders({orderWithId(3001), orderWithId(3002)});
+    ASSERT_TRUE(QDir().mkpath(f.orderFolder + QStringLiteral("/3002.csv")));
+    f.run();
+    EXPECT_TRUE(f.delivered("3001"));
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" (tiroX) Web ref: 3002 started")));
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3001 processed OK")));
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3002 DID NOT process")));
+    EXPECT_TRUE(f.p.state.ErrorText.contains(
+        QStringLiteral("Web Order Ref:  (A) 3002\r\n\r\nCouldn't send to Pulse. Check that the path exists\r\n"
+                       "File not processed")))
+        << f.p.state.ErrorText.toStdString();
+
+    // Pass 2: the platform still lists 3002, now with 3003; both go through.
+    ASSERT_TRUE(QDir(f.orderFolder + QStringLiteral("/3002.csv")).removeRecursively());
+    f.scriptOrders({orderWithId(3002), orderWithId(3003)});
+    f.run();
+    EXPECT_TRUE(f.delivered("3002"));
+    EXPECT_TRUE(f.delivered("3003"));
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 3);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    EXPECT_EQ(f.p.person.lastCounters.OrdersGoodCount, 3);
+
+    const QString list = QStringLiteral("/orders/unprocessed?limit=2&status=1");
+    EXPECT_EQ(calls(f.api), (Calls{{"GET", list},
+                                   {"PUT", QStringLiteral("/orders/unprocessed?ids[0]=3001")},
+                                   {"GET", list},
+                                   {"PUT", QStringLiteral("/orders/unprocessed?ids[0]=3002")},
+                                   {"PUT", QStringLiteral("/orders/unprocessed?ids[0]=3003")}}));
+    const auto requests = f.api.requests();
+    const auto& put = requests[1];
+    EXPECT_EQ(put.body, QByteArray());
+    ASSERT_NE(put.header("Authorization"), nullptr);
+    EXPECT_EQ(*put.header("Authorization"), QByteArray("Bearer KEY"));
+    EXPECT_EQ(*put.header("Accept"), QByteArray("application/vnd.tirovanx.v1+json"));
+}
+
+TEST(RestOrderPickup, AMarkThatFailsCountsTheOrderBad)
+{
+    Fixture f;
+    f.scriptOrders({orderWithId(3101)});
+    f.api.script("PUT", QStringLiteral("/orders/unprocessed?ids[0]=3101"),
+                 {{200, R"({"status":"error","message":"locked"})", {}}});
+    f.run();
+    EXPECT_TRUE(f.delivered("3101"));
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3101 processed but did not update status")));
+}
+
+TEST(RestOrderPickup, NothingToDo)
+{
+    {
+        Fixture f;   // no key: no request at all
+        f.site.restApiKey.clear();
+        f.run();
+        EXPECT_TRUE(f.api.requests().empty());
+    }
+    const char* replies[] = {R"({"status":"success","data":[]})", R"({"status":"success","data":null})",
+                             R"({"status":"success"})", R"({"status":"error","data":[{"id":1}]})",
+                             R"({"status": "success","data":[{"id":1}]})"};
+    for (const char* reply : replies) {
+        Fixture f;
+        f.api.script("GET", QStringLiteral("/orders/unprocessed"), {{200, reply, {}}});
+        f.run();
+        EXPECT_EQ(f.api.requests().size(), 1u) << reply;
+        EXPECT_EQ(f.p.state.counters.OrdersGoodCount + f.p.state.counters.OrdersBadCount, 0) << reply;
+        EXPECT_EQ(f.p.state.ErrorText, QString()) << reply;
+        EXPECT_FALSE(f.log().contains(QStringLiteral("Web ref"))) << reply;
+    }
+    Fixture inProgress;   // status setting "1" asks for the orders in progress
+    inProgress.p.settings.optStatusToProcess = QStringLiteral("1");
+    inProgress.run();
+    EXPECT_EQ(calls(inProgress.api), (Calls{{"GET", QStringLiteral("/orders/unprocessed?limit=2&status=2")}}));
+}
+
+TEST(RestOrderPickup, AnOrderIdThatIsNotANumberIsNeverUsed)
+{
+    for (const char* id : {R"("../../x")", R"("3201 OR 1=1")", R"("")", "null", "-5", "1.5", R"("32\r\n01")"}) {
+        Fixture f;
+        QByteArray bad = orderWithId(0);
+        bad.replace("\"id\": 0,", QByteArray("\"id\": ") + id + ",");
+        f.scriptOrders({bad, orderWithId(3202)});
+        f.run();
+        EXPECT_EQ(calls(f.api).size(), 2u) << id << ": only the list and the good order's mark";
+        EXPECT_EQ(f.api.requests().back().path, QStringLiteral("/orders/unprocessed?ids[0]=3202")) << id;
+        EXPECT_EQ(QDir(f.orderFolder).entryList(QDir::Files), QStringList{QStringLiteral("3202.csv")}) << id;
+        EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1) << id;
+        EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1) << id;
+        EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("not a whole number"))) << id;
+        EXPECT_TRUE(f.log().contains(QStringLiteral("DID NOT process: The platform sent an order id"))) << id;
+        EXPECT_FALSE(f.log().contains(QStringLiteral("\r\n01"))) << id << ": no line break from the id in the log";
+    }
+    EXPECT_TRUE(isPlatformOrderId(QStringLiteral("0012345")));
+    EXPECT_FALSE(isPlatformOrderId(QString::fromUtf8("١٢٣")));   // digits, but not 0-9
+}
+
+TEST(RestOrderPickup, TheSecondOrderTakesNothingFromTheFirst)
+{
+    Fixture f;
+    f.api.script("GET", QStringLiteral("/orders/unprocessed?limit=2&status=1"),
+                 {{200, fixture("orders_second_lacks_fields.json"), {}}});
+    std::vector<OrderRecords> seen;
+    f.run(true, [&](Context& ctx, const OrderDelivery& d, OrderRecords& records, const OrderReader& reader) {
+        const bool ok = SendOrderToBackOffice(ctx, d, records, reader);
+        seen.push_back(records);
+        return ok;
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+
+    const OrderHeader& first = seen[0].header;
+    EXPECT_EQ(first.PayMethod, QStringLiteral("Card"));
+    EXPECT_EQ(first.DeliveryMethod, QStringLiteral("Next day"));
+
+    const OrderRecords& second = seen[1];
+    const OrderHeader& h = second.header;
+    EXPECT_EQ(h.WebOrderReference, QStringLiteral("4002"));
+    EXPECT_EQ(h.PayMethod, QString());
+    EXPECT_EQ(h.CreditCardAuthCode, QString());
+    EXPECT_EQ(h.PaymentStatus, 0);
+    EXPECT_EQ(h.DeliveryMethod, QString());
+    EXPECT_EQ(h.DepartmentCode, QString());
+    EXPECT_EQ(h.DespatchNotes, QString());
+    EXPECT_EQ(h.PORef, QString());
+    EXPECT_EQ(second.lines[1].ProductCode, QStringLiteral("CLIP"));
+    EXPECT_EQ(second.lines[2].ProductCode, QString()) << "no line of the first order behind the count";
+    EXPECT_EQ(second.ordCustomer.AccountCode, QString());
+    EXPECT_EQ(second.ordCustomer.CompanyName, QString());
+    EXPECT_EQ(second.ordCustomer.Postcode, QStringLiteral("NA"));
+
+    const QByteArray file = readFileBytes(f.orderFolder + QStringLiteral("/4002.csv"));
+    EXPECT_FALSE(file.contains("Acme")) << file.toStdString();
+    EXPECT_FALSE(file.contains("PEN1")) << file.toStdString();
+    EXPECT_TRUE(file.contains("Cy Doe")) << file.toStdString();
+}
+
+TEST(RestOrderPickup, AFaultOfTheRunEndsIt)
+{
+    const QByteArray notAList = R"({"status":"success","data":{"id":1}})";
+    {
+        Fixture f;
+        f.api.script("GET", QStringLiteral("/orders/unprocessed"), {{200, notAList, {}}});
+        f.run(true);
+        EXPECT_TRUE(f.p.person.messages.isEmpty());
+        EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral(" - The platform's order list holds no array")));
+        EXPECT_TRUE(f.log().contains(QStringLiteral(" - Web ref:  - The platform's order list holds no array")));
+        EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)"));
+    }
+    {
+        Fixture f;
+        f.p.state.ProcessRunning = true;
+        f.scriptOrders({orderWithId(3301), "7"});
+        f.run(false);
+        EXPECT_TRUE(f.delivered("3301")) << "orders before the fault are delivered";
+        ASSERT_EQ(f.p.person.messages.size(), 1);
+        EXPECT_EQ(f.p.person.messages[0],
+                  QStringLiteral("There is a problem connecting to the Tirovan server\r\n\r\nCheck that this PC can "
+                                 "connect to the internet\r\n\r\nAn entry of the platform's order list is not an "
+                                 "order object\r\nerr tracking: "));
+        EXPECT_FALSE(f.p.state.ProcessRunning) << "timed processing stops";
+        EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)"));
+    }
+}
+
+} // namespace
+} // namespace quorvel
