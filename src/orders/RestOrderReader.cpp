@@ -183,7 +183,9 @@ private:
         if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12)
             throw ReadFailure{QStringLiteral("Overflow: \"created_at\" is out of range")};
         // The platform's seconds are taken as they stand, without a time-zone
-        // conversion; only summer time, when in force now, adds an hour.
+        // conversion; only summer time, when in force now, adds an hour. The
+        // result is held as UTC so that no local time-zone rule moves its
+        // fields again (a local time in the spring gap would be shifted).
         QDateTime date = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(seconds));
         if (IsDaylightSavingTime(m_ctx.clock))
             date = date.addSecs(3600);
