@@ -16,12 +16,6 @@ void logNotAvailable(Context& ctx, const char* what, const SiteValues& site)
 
 } // namespace
 
-void LoggingRestOrderRoute::ProcessTirovanXOrders(const SiteValues& site, bool)
-{
-    if (!site.restApiKey.isEmpty())
-        logNotAvailable(m_ctx, "REST order pick-up", site);
-}
-
 void LoggingTwoWayLinks::ProcessXmlTwoWayFolder(const SiteValues& site, bool, bool)
 {
     logNotAvailable(m_ctx, "XML 2-way link", site);

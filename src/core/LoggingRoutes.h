@@ -1,21 +1,13 @@
 #pragma once
-// Entry points of routes that this build does not carry yet: each call only
-// writes one log line naming the site, so a pass shows what it would have run.
+// Entry points of the 2-way links, which this build does not carry yet: each
+// call only writes one log line naming the site, so a pass shows what it
+// would have run.
 
 #include "core/ProcessingRoutes.h"
 
 namespace quorvel {
 
 struct Context;
-
-class LoggingRestOrderRoute final : public RestOrderRoute {
-public:
-    explicit LoggingRestOrderRoute(Context& ctx) : m_ctx(ctx) {}
-    void ProcessTirovanXOrders(const SiteValues& site, bool silent) override;
-
-private:
-    Context& m_ctx;
-};
 
 class LoggingTwoWayLinks final : public TwoWayLinks {
 public:

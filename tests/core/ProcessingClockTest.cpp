@@ -461,21 +461,17 @@ TEST(LoggingRoutes, EachEntryPointLogsOneLineNamingTheSite)
 {
     testing::TestProgram p;
     LoggingTwoWayLinks links(p.ctx);
-    LoggingRestOrderRoute rest(p.ctx);
     SiteValues site;
     site.siteNumber = 2;
     site.sitePrefix = QStringLiteral("AB");
     links.ProcessXmlTwoWayFolder(site, true, true);
     links.ProcessProgressTwoWay(site, false, true);
     links.ProcessPulseTwoWay(site, true);
-    rest.ProcessTirovanXOrders(site, true);   // no key: nothing to do
-    site.restApiKey = QStringLiteral("K");
-    rest.ProcessTirovanXOrders(site, true);
     const QString log = QString::fromLatin1(p.logBytes());
-    EXPECT_EQ(log.count(QStringLiteral("\r\n")), 4);
+    EXPECT_EQ(log.count(QStringLiteral("\r\n")), 3);
     EXPECT_TRUE(log.contains(QStringLiteral(" XML 2-way link for site 2 (AB) is not available in this build")));
     EXPECT_TRUE(log.contains(QStringLiteral(" Pulse 2-way link for site 2 (AB)")));
-    EXPECT_TRUE(log.contains(QStringLiteral(" REST order pick-up for site 2 (AB)")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" Progress 2-way link for site 2 (AB)")));
 }
 
 } // namespace
