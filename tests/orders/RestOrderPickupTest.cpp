@@ -230,6 +230,40 @@ TEST(RestOrderPickup, TheSecondOrderTakesNothingFromTheFirst)
     EXPECT_TRUE(file.contains("Cy Doe")) << file.toStdString();
 }
 
+TEST(RestOrderPickup, HandsTheSiteAndTheAdditionalOrderValuesToTheDispatcher)
+{
+    for (const bool line3 : {false, true}) {
+        Fixture f;
+        f.p.settings.chkUseAddLine_3 = line3 ? QStringLiteral("1") : QStringLiteral("0");
+        f.site.switchProductCodes = QStringLiteral("PEN1|PEN9|1.50");
+        f.site.additionalOrderPrefix = QStringLiteral("ADD");
+        f.site.additionalOrderAccount = QStringLiteral("ACC9");
+        f.site.horizonFtp.server = QStringLiteral("ftp.example.com");
+        f.scriptOrders({orderWithId(3401)});
+        std::vector<OrderDelivery> deliveries;
+        std::vector<OrderRecords> seen;
+        f.run(false, [&](Context& ctx, const OrderDelivery& d, OrderRecords& records, const OrderReader& reader) {
+            deliveries.push_back(d);
+            const bool ok = SendOrderToBackOffice(ctx, d, records, reader);
+            seen.push_back(records);
+            return ok;
+        });
+        ASSERT_EQ(deliveries.size(), 1u);
+        const OrderDelivery& d = deliveries[0];
+        EXPECT_EQ(d.orderId, QStringLiteral("3401"));
+        EXPECT_FALSE(d.silent);
+        EXPECT_EQ(d.useAddressLine3, line3);
+        EXPECT_EQ(d.site.switchProductCodes, QStringLiteral("PEN1|PEN9|1.50"));
+        EXPECT_EQ(d.site.additionalOrderPrefix, QStringLiteral("ADD"));
+        EXPECT_EQ(d.site.additionalOrderAccount, QStringLiteral("ACC9"));
+        EXPECT_EQ(d.site.horizonFtp.server, QStringLiteral("ftp.example.com"));
+        EXPECT_EQ(d.site.restEndpoint, f.api.baseUrl());
+        // The flag reaches the address reader: line 3 stays out of Address2.
+        EXPECT_EQ(seen[0].ordCustomer.Address2, line3 ? QString() : QStringLiteral("Floor 2"));
+        EXPECT_EQ(seen[0].ordCustomer.Address3, QStringLiteral("Floor 2"));
+    }
+}
+
 TEST(RestOrderPickup, AFaultOfTheRunEndsIt)
 {
     const QByteArray notAList = R"({"status":"success","data":{"id":1}})";
