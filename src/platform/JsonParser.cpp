@@ -206,9 +206,8 @@ JsonValue JsonParser::parseObject(int depth)
     if (tooDeep(depth))
         return JsonValue();
     ++m_pos;
-    JsonValue result = JsonValue::object();
-    auto& members = *result.objectData();
-    members.reserve(4);
+    JsonValue result;
+    std::vector<JsonMember>& members = membersAt(depth);
     std::unique_ptr<std::unordered_set<std::string>> names; // made only for large objects
     while (!m_aborted) {
         skipChar();
@@ -253,6 +252,7 @@ JsonValue JsonParser::parseObject(int depth)
             break;
         }
     }
+    result.adoptMembers(members);
     return result;
 }
 
@@ -267,19 +267,19 @@ JsonValue JsonParser::parseArray(int depth)
     if (tooDeep(depth))
         return JsonValue();
     ++m_pos;
-    auto& items = *result.arrayData();
+    std::vector<JsonValue>& items = itemsAt(depth);
     while (!m_aborted) {
         skipChar();
         if (!atEnd() && current() == ']') {
             ++m_pos;
-            return result;
+            break;
         }
         if (!atEnd() && current() == ',') {
             ++m_pos;
             skipChar();
         } else if (atEnd()) {
             addError(QStringLiteral("Missing ']': ") + lastChars(20));
-            return result;
+            break;
         }
         const size_t before = m_pos;
         items.push_back(parseValue(depth + 1));
@@ -288,10 +288,27 @@ JsonValue JsonParser::parseArray(int depth)
         if (m_pos == before && !atEnd() && current() != ',' && current() != ']') {
             // Nothing here can be read: end the array rather than trying the same place again.
             addError(QStringLiteral("Unreadable value at position %1: ").arg(position()) + nextChars(20));
-            return result;
+            break;
         }
     }
+    result.adoptItems(items);
     return result;
+}
+
+std::vector<JsonValue>& JsonParser::itemsAt(int depth)
+{
+    while (m_items.size() <= size_t(depth))
+        m_items.emplace_back();
+    m_items[size_t(depth)].clear();
+    return m_items[size_t(depth)];
+}
+
+std::vector<JsonMember>& JsonParser::membersAt(int depth)
+{
+    while (m_members.size() <= size_t(depth))
+        m_members.emplace_back();
+    m_members[size_t(depth)].clear();
+    return m_members[size_t(depth)];
 }
 
 JsonValue JsonParser::parseString()

@@ -20,7 +20,9 @@
 
 #include <QString>
 
+#include <deque>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -57,7 +59,13 @@ private:
     QString lastChars(qsizetype count) const;
     void addError(const QString& line);
 
+    // Elements gathered per nesting level before they move into their list.
+    std::vector<JsonValue>& itemsAt(int depth);
+    std::vector<JsonMember>& membersAt(int depth);
+
     std::string_view m_text;
+    std::deque<std::vector<JsonValue>> m_items;
+    std::deque<std::vector<JsonMember>> m_members;
     size_t m_pos = 0;
     bool m_aborted = false;
     QString m_errors;

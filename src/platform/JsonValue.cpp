@@ -12,17 +12,6 @@ const JsonValue& emptyValue()
     return empty;
 }
 
-const JsonValue::Array& emptyArray()
-{
-    static const JsonValue::Array empty;
-    return empty;
-}
-
-const JsonValue::Object& emptyObject()
-{
-    static const JsonValue::Object empty;
-    return empty;
-}
 
 bool parseDouble(std::string_view text, double& out)
 {
@@ -48,10 +37,10 @@ void JsonValue::release() noexcept
             delete[] pointer<char>();
         break;
     case Kind::Array:
-        delete pointer<Array>();
+        Array::destroy(pointer<Array>());
         break;
     case Kind::Object:
-        delete pointer<Object>();
+        Object::destroy(pointer<Object>());
         break;
     default:
         break;
@@ -91,11 +80,11 @@ JsonValue& JsonValue::operator=(const JsonValue& other)
         copy.setText(other.kind(), other.rawText());
         break;
     case Kind::Array:
-        copy.setPointer(new Array(*other.pointer<Array>()));
+        copy.setPointer(Array::copyOf(other.pointer<Array>()));
         copy.setKind(Kind::Array);
         break;
     case Kind::Object:
-        copy.setPointer(new Object(*other.pointer<Object>()));
+        copy.setPointer(Object::copyOf(other.pointer<Object>()));
         copy.setKind(Kind::Object);
         break;
     default:
@@ -153,7 +142,6 @@ JsonValue JsonValue::string(const QString& text)
 JsonValue JsonValue::array()
 {
     JsonValue v;
-    v.setPointer(new Array());
     v.setKind(Kind::Array);
     return v;
 }
@@ -161,7 +149,6 @@ JsonValue JsonValue::array()
 JsonValue JsonValue::object()
 {
     JsonValue v;
-    v.setPointer(new Object());
     v.setKind(Kind::Object);
     return v;
 }
@@ -237,27 +224,24 @@ double JsonValue::toDouble(bool* ok) const
 
 int JsonValue::count() const
 {
-    if (const Array* a = arrayData())
-        return int(a->size());
-    if (const Object* o = objectData())
-        return int(o->size());
+    if (isArray())
+        return int(items().size());
+    if (isObject())
+        return int(members().size());
     return 0;
 }
 
 const JsonValue& JsonValue::at(int position) const
 {
-    const Array* a = arrayData();
-    if (!a || position < 1 || size_t(position) > a->size())
+    const Array& a = items();
+    if (position < 1 || size_t(position) > a.size())
         return emptyValue();
-    return (*a)[size_t(position) - 1];
+    return a[size_t(position) - 1];
 }
 
 const JsonValue* JsonValue::find(std::string_view name) const
 {
-    const Object* o = objectData();
-    if (!o)
-        return nullptr;
-    for (const JsonMember& m : *o) {
+    for (const JsonMember& m : members()) {
         if (m.name == name)
             return &m.value;
     }
@@ -273,27 +257,51 @@ const JsonValue& JsonValue::operator[](std::string_view name) const
 const JsonValue::Array& JsonValue::items() const
 {
     const Array* a = arrayData();
-    return a ? *a : emptyArray();
+    return a ? *a : Array::none();
 }
 
 const JsonValue::Object& JsonValue::members() const
 {
     const Object* o = objectData();
-    return o ? *o : emptyObject();
+    return o ? *o : Object::none();
+}
+
+void JsonValue::adoptItems(std::vector<JsonValue>& from)
+{
+    release();
+    setPointer(Array::take(from));
+    setKind(Kind::Array);
+}
+
+void JsonValue::adoptMembers(std::vector<JsonMember>& from)
+{
+    release();
+    setPointer(Object::take(from));
+    setKind(Kind::Object);
 }
 
 void JsonValue::append(JsonValue value)
 {
-    if (Array* a = arrayData())
-        a->push_back(std::move(value));
+    if (!isArray())
+        return;
+    std::vector<JsonValue> all;
+    all.reserve(items().size() + 1);
+    Array::moveOut(pointer<Array>(), all);
+    setPointer<Array>(nullptr);
+    all.push_back(std::move(value));
+    adoptItems(all);
 }
 
 bool JsonValue::insert(std::string name, JsonValue value)
 {
-    Object* o = objectData();
-    if (!o || find(name))
+    if (!isObject() || find(name))
         return false;
-    o->push_back(JsonMember{std::move(name), std::move(value)});
+    std::vector<JsonMember> all;
+    all.reserve(members().size() + 1);
+    Object::moveOut(pointer<Object>(), all);
+    setPointer<Object>(nullptr);
+    all.push_back(JsonMember{std::move(name), std::move(value)});
+    adoptMembers(all);
     return true;
 }
 

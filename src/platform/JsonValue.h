@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,89 @@ namespace quorvel {
 
 struct JsonMember;
 
+// The elements of an array or the members of an object: one block holding
+// its size and then the elements, made at its final size. Read like a
+// vector (range-for, size(), operator[]).
+template <typename T>
+class JsonList {
+public:
+    using value_type = T;
+    using const_iterator = const T*;
+
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + m_size; }
+    size_t size() const { return size_t(m_size); }
+    bool empty() const { return m_size == 0; }
+    const T& operator[](size_t i) const { return data()[i]; }
+    const T& front() const { return data()[0]; }
+    const T& back() const { return data()[m_size - 1]; }
+
+    // A new list holding the elements of `from`, moved; nullptr when empty.
+    static JsonList* take(std::vector<T>& from)
+    {
+        if (from.empty())
+            return nullptr;
+        JsonList* list = allocate(from.size());
+        T* out = list->data();
+        for (size_t i = 0; i < from.size(); ++i)
+            new (out + i) T(std::move(from[i]));
+        from.clear();
+        return list;
+    }
+    static JsonList* copyOf(const JsonList* other)
+    {
+        if (!other)
+            return nullptr;
+        JsonList* list = allocate(other->size());
+        for (size_t i = 0; i < other->size(); ++i)
+            new (list->data() + i) T((*other)[i]);
+        return list;
+    }
+    // Moves the elements to the end of `into` and frees the list.
+    static void moveOut(JsonList* list, std::vector<T>& into)
+    {
+        if (!list)
+            return;
+        for (size_t i = 0; i < list->size(); ++i)
+            into.push_back(std::move(list->data()[i]));
+        destroy(list);
+    }
+    static void destroy(JsonList* list) noexcept
+    {
+        if (!list)
+            return;
+        for (size_t i = 0; i < list->size(); ++i)
+            list->data()[i].~T();
+        ::operator delete(list);
+    }
+    static const JsonList& none()
+    {
+        static const JsonList empty;
+        return empty;
+    }
+
+private:
+    JsonList() = default;
+    static constexpr size_t kHeader = sizeof(uint64_t);
+    T* data() const
+    {
+        static_assert(alignof(T) <= kHeader);
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<JsonList*>(this)) + kHeader);
+    }
+    static JsonList* allocate(size_t n)
+    {
+        JsonList* list = new (::operator new(kHeader + n * sizeof(T))) JsonList();
+        list->m_size = n;
+        return list;
+    }
+    uint64_t m_size = 0;
+};
+
 class JsonValue {
 public:
     enum class Kind : uint8_t { Empty, Null, Boolean, Number, String, Array, Object };
-    using Array = std::vector<JsonValue>;
-    using Object = std::vector<JsonMember>;
+    using Array = JsonList<JsonValue>;
+    using Object = JsonList<JsonMember>;
 
     JsonValue() noexcept { m_raw.fill(0); }
     JsonValue(const JsonValue& other);
@@ -102,8 +181,12 @@ private:
         return p;
     }
     template <typename T> void setPointer(T* p) { std::memcpy(m_raw.data(), &p, sizeof p); }
+    // The list of an array or object (nullptr when it has no elements).
     Array* arrayData() const { return isArray() ? pointer<Array>() : nullptr; }
     Object* objectData() const { return isObject() ? pointer<Object>() : nullptr; }
+    // Turns this value into an array / object holding what `from` holds (moved).
+    void adoptItems(std::vector<JsonValue>& from);
+    void adoptMembers(std::vector<JsonMember>& from);
     void release() noexcept;
 
     alignas(8) std::array<unsigned char, 16> m_raw;

@@ -150,6 +150,29 @@ TEST(JsonValue, LargeObjectStillRefusesARepeatedName)
               QStringLiteral("This key is already associated with an element of this collection: k7\r\n"));
 }
 
+TEST(JsonValue, CopiesAreDeepAndBuildingWorks)
+{
+    JsonValue original = parseJson(R"({"long name that is stored apart":"a text longer than fourteen",)"
+                                   R"("list":[1,"x",{"k":null}],"empty":[],"none":{}})");
+    JsonValue copy = original;
+    JsonValue moved = std::move(original);
+    EXPECT_TRUE(original.isEmpty());
+    EXPECT_EQ(picture(copy), picture(moved));
+    EXPECT_EQ(picture(copy), "{longnamethatisstoredapart=\"a text longer than fourteen\";list=[1,\"x\",{k=null}];empty=[];none={}}");
+    copy = copy["list"];
+    EXPECT_EQ(picture(copy), "[1,\"x\",{k=null}]");
+
+    JsonValue built = JsonValue::object();
+    EXPECT_TRUE(built.insert("a", JsonValue::number("1")));
+    EXPECT_FALSE(built.insert("a", JsonValue::null()));
+    JsonValue list = JsonValue::array();
+    list.append(JsonValue::string(QStringLiteral("\u00e9t\u00e9 is longer than fourteen bytes")));
+    list.append(JsonValue::boolean(true));
+    EXPECT_TRUE(built.insert("b", list));
+    EXPECT_EQ(picture(built), "{a=1;b=[\"\xc3\xa9t\xc3\xa9 is longer than fourteen bytes\",true]}");
+    EXPECT_EQ(sizeof(JsonValue), 16u);
+}
+
 struct JsonifyCase {
     const char* name;
     QString value;
