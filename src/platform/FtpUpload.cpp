@@ -85,7 +85,13 @@ bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const
         ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
     else
         ctx.person.showMessage(text);
-    ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + context + kCrLf + reason);
+    // What the server said goes to the log in the shape of a tracked failure:
+    // step 2 connects and logs in, 3 changes folder, 4 puts the file.
+    const QString step = result.failure == FtpResult::Failure::Folder ? QStringLiteral("3")
+                         : result.failure == FtpResult::Failure::Put  ? QStringLiteral("4")
+                                                                      : QStringLiteral("2");
+    ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + context + kCrLf + QStringLiteral("Error tracking ref: ") + step +
+                  kCrLf + reason);
     return false;
 }
 

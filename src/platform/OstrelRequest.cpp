@@ -56,6 +56,15 @@ std::optional<int> throttleWait(const HttpResponse& response)
     return wait;
 }
 
+// The body as text, as a browser's response text reads it: UTF-8 without a
+// leading byte-order mark.
+QString replyText(const QByteArray& body)
+{
+    if (body.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(body.constData() + 3, body.size() - 3);
+    return QString::fromUtf8(body);
+}
+
 } // namespace
 
 bool isSuccessReply(const QString& reply)
@@ -96,7 +105,7 @@ QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, cons
             return QLatin1String(kQuorvelNothing);
         }
         marker = QStringLiteral("Has been Submitted");
-        const QString reply = QString::fromUtf8(response.body);
+        const QString reply = replyText(response.body);
 
         const std::optional<int> wait = throttleWait(response);
         if (!wait)

@@ -105,6 +105,7 @@ TEST_F(FtpUploadTest, MissingRemoteFolderFailsAndSendsNothing)
                                p.folder(), "Sending to tirovan server", true));
     EXPECT_TRUE(log().contains(QStringLiteral("ftp failed.\r\n")));
     EXPECT_TRUE(log().contains(QStringLiteral("Remote file & path: \"%1/nope/upl_3.xml\"").arg(remoteDir)));
+    EXPECT_TRUE(log().contains(QStringLiteral(" Sending to tirovan server\r\nError tracking ref: 3\r\n")));
     EXPECT_FALSE(log().contains(password));
     EXPECT_TRUE(remoteFiles().isEmpty());
     EXPECT_FALSE(QFile::exists(root + "/upl_3.xml"));

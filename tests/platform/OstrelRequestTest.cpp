@@ -79,6 +79,14 @@ TEST(SubmitToOstrel, ReturnsTheBodyWhateverTheStatus)
               QStringLiteral("{\"status\":\"error\",\"message\":\"boom\"}"));
 }
 
+TEST(SubmitToOstrel, AByteOrderMarkIsNotPartOfTheReply)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.script("GET", "/heartbeat/ping", {{200, "\xEF\xBB\xBF{\"status\":\"success\"}", {}}});
+    EXPECT_TRUE(isSuccessReply(SubmitToOstrel(p.ctx, "", api.baseUrl() + "/heartbeat/ping", "K", "GET", true)));
+}
+
 TEST(SubmitToOstrel, WaitsRetryAfterPlusOneAndSendsTheSameRequestAgain)
 {
     RestStandIn api;

@@ -48,6 +48,7 @@ TEST(PostTiroXFile, SmallFileGoesAsOneMultipartPostByteForByte)
     EXPECT_EQ(*requests[0].header("Authorization"), "Bearer KEY");
     EXPECT_EQ(*requests[0].header("Content-Type"), "multipart/form-data; boundary=3fbd04f5-b1ed-4060-99b9-fca7ff59c113");
     EXPECT_EQ(*requests[0].header("Content-Length"), QByteArray::number(expected.size()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), QByteArray("Content-Length")), 1);
 }
 
 TEST(PostTiroXFile, SmallRouteNeedsTheExactSuccessReply)
