@@ -69,6 +69,7 @@ public:
             return Status::failure(failure);
         }
         m_open = true;
+        m_textAsUtf8 = keepsTerminatorOfText();
         return Status::success();
     }
 
@@ -150,13 +151,66 @@ public:
     }
 
 private:
-    static Status run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+    // QtSql 6.4 hands a text parameter to the ODBC driver with its
+    // terminating NUL counted in the length; the MariaDB driver then stores
+    // and compares "abc\0". Such a connection gets its text parameters as
+    // UTF-8 bytes, turned back into text by the server (see textFix()).
+    bool keepsTerminatorOfText()
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.prepare(QStringLiteral("SELECT LENGTH(?)")))
+            return false;
+        q.addBindValue(QStringLiteral("a"));
+        return q.exec() && q.next() && q.value(0).toInt() == 2;
+    }
+
+    // Each "?" outside quotes whose value is text becomes
+    // "CONVERT(? USING utf8mb4)" and its value UTF-8 bytes.
+    static void textFix(QString& sql, QVariantList& params)
+    {
+        QString out;
+        out.reserve(sql.size() + 32);
+        QChar quote;
+        int index = 0;
+        for (int i = 0; i < sql.size(); ++i) {
+            const QChar c = sql[i];
+            if (!quote.isNull()) {
+                out += c;
+                if (c == QLatin1Char('\\') && i + 1 < sql.size())
+                    out += sql[++i];
+                else if (c == quote)
+                    quote = QChar();
+                continue;
+            }
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+                quote = c;
+                out += c;
+                continue;
+            }
+            if (c != QLatin1Char('?')) {
+                out += c;
+                continue;
+            }
+            if (index < params.size() && params[index].typeId() == QMetaType::QString && !params[index].isNull()) {
+                params[index] = params[index].toString().toUtf8();
+                out += QStringLiteral("CONVERT(? USING utf8mb4)");
+            } else {
+                out += c;
+            }
+            ++index;
+        }
+        sql = out;
+    }
+
+    Status run(QSqlQuery& q, QString sql, QVariantList params) const
     {
         if (params.isEmpty()) {
             if (!q.exec(sql))
                 return Status::failure(errorText(q.lastError()));
             return Status::success();
         }
+        if (m_textAsUtf8)
+            textFix(sql, params);
         if (!q.prepare(sql))
             return Status::failure(errorText(q.lastError()));
         for (const QVariant& p : params)
@@ -168,6 +222,7 @@ private:
 
     QString m_name;
     bool m_open = false;
+    bool m_textAsUtf8 = false;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "adapters/Database.h"
 #include "support/TestWebDatabase.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -28,6 +29,36 @@ TEST(OdbcDatabase, BoundValuesAreStoredExactly)
     EXPECT_TRUE(rows.isNull(0, QStringLiteral("phone")));
     EXPECT_FALSE(rows.value(0, QStringLiteral("nosuchcolumn")).isValid());
     EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), 0);
+}
+
+TEST(OdbcDatabase, TextParametersKeepTheirExactBytesAndComparisons)
+{
+    TestWebDatabase web(QStringLiteral("adapter_text"));
+    ASSERT_TRUE(web.ready());
+    ASSERT_TRUE(web.exec(QStringLiteral("INSERT INTO customers (idcustomer, name, email) VALUES (?, ?, ?)"),
+                         {1, QStringLiteral("Abc"), QStringLiteral("d\u00e9f \u20ac")}));
+    SqlRows rows = web.rows(QStringLiteral("SELECT LENGTH(name) AS l, HEX(name) AS h, HEX(email) AS e FROM customers"));
+    EXPECT_EQ(rows.value(0, QStringLiteral("l")).toInt(), 3);
+    EXPECT_EQ(rows.value(0, QStringLiteral("h")).toString(), QStringLiteral("416263"));
+    EXPECT_EQ(rows.value(0, QStringLiteral("e")).toString(), QStringLiteral("64C3A96620E282AC"));
+    // The column's own (case-blind) comparison still applies; "?" in a literal is no parameter.
+    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE name = ? AND email <> '?'"),
+                         {QStringLiteral("aBC")}).toInt(), 1);
+    EXPECT_EQ(web.scalar(QStringLiteral("SELECT CONCAT(?, '-?-', ?)"), {QStringLiteral("x"), 5}).toString(),
+              QStringLiteral("x-?-5"));
+}
+
+TEST(OdbcDatabase, SqliteTextParametersAreExactToo)
+{
+    QTemporaryDir dir;
+    auto db = createOdbcDatabase();
+    ASSERT_TRUE(db->open(QStringLiteral("DRIVER={SQLite3};Database=") + dir.path() + QStringLiteral("/t.db")));
+    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TABLE t (s TEXT)"), {}));
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("d\u00e9f")}));
+    SqlRows rows;
+    ASSERT_TRUE(db->query(QStringLiteral("SELECT hex(s) AS h FROM t WHERE s = ?"), {QStringLiteral("d\u00e9f")}, rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.value(0, QStringLiteral("h")).toString(), QStringLiteral("64C3A966"));
 }
 
 TEST(OdbcDatabase, PasswordWithSeparatorsConnectsAndNeverShowsInErrors)

@@ -65,6 +65,8 @@ TEST(WebOrderPickup, SelectsByStatusAndChannelAndMarksInOneStep)
         EXPECT_EQ(tx.value(0, QStringLiteral("transactionType")).toInt(), 0);
         EXPECT_EQ(tx.value(0, QStringLiteral("transaction")).toString(), expectedText);
         EXPECT_FALSE(tx.isNull(0, QStringLiteral("dateTime")));
+        EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT LENGTH(transaction) FROM orders_transactions")).toInt(),
+                  expectedText.size());
 
         // A second pass finds nothing: the delivered order's marker is odd.
         f.pass();
