@@ -1,5 +1,6 @@
 #include "platform/JsonParser.h"
 #include "platform/JsonText.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[\"aAqb\",\"it's\",\"/\\\"\t\"]", ""},
         ParseCase{"SurrogatePairJoined", "[\"\\uD83D\\uDE00\",\"\\uDE00\"]",
                   "[\"\xf0\x9f\x98\x80\",\"\xef\xbf\xbd\"]", ""},
+        ParseCase{"BadUnicodeEscapeKeepsTheText", "[\"a\\u12G4\"]", "[\"au12G4\"]",
+                  "Invalid escape at position 5 : u12G4\r\n"},
         ParseCase{"UnclosedStringKeepsWhatWasRead", "[\"abc", "[\"abc\"]", "Missing ']': [\"abc\r\n"},
         ParseCase{"TextAfterValueIgnored", "{\"a\":true} trailing", "{a=true}", ""},
         ParseCase{"StrayBracketsAndSlashesSkipped", "(/{\"a\":(1)}", "{a=1}", ""}),
