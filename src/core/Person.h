@@ -14,6 +14,9 @@ public:
 
     // A message window with an OK button and the program's name as title.
     virtual void showMessage(const QString& text) = 0;
+    // The same with the critical-stop icon, for messages that mean the
+    // program cannot go on with what was asked.
+    virtual void showCriticalMessage(const QString& text) { showMessage(text); }
     // A Yes/No question with the program's name as title; true means Yes.
     virtual bool askYesNo(const QString& question) = 0;
     // The main window's status line (lblStatus).

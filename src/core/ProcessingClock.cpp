@@ -242,7 +242,7 @@ void ProcessingClock::stopStart()
     st.ProcessRunning = !st.ProcessRunning;
     if (st.ProcessRunning) {
         if (m_ctx.settings.cmbSystem == QLatin1String("Sage") && !st.SageConnected) {
-            m_ctx.person.showMessage(QStringLiteral("Cannot start because cannot connect to Sage"));
+            m_ctx.person.showCriticalMessage(QStringLiteral("Cannot start because cannot connect to Sage"));
             st.ProcessRunning = false;
             return;
         }

@@ -65,6 +65,7 @@ public:
 
     // Person
     void showMessage(const QString& text) override;
+    void showCriticalMessage(const QString& text) override;
     bool askYesNo(const QString& question) override;
     void setStatus(const QString& text) override;
     QString currentStatus() const override;
@@ -96,7 +97,6 @@ private:
     void showRunningLook();
     void showTextWindow(const QString& caption, const QString& text, const QString& what);
     void unloadForNewSettings();
-    void showCriticalMessage(const QString& text);
 
     Context m_ctx;
     MainWindowServices m_services;

@@ -158,6 +158,7 @@ TEST_F(MainWindowTest, SageWithAnEmptyPathAndAutoStart)
     // Start by hand is refused too.
     child<QPushButton>("cmdStopStart")->click();
     EXPECT_EQ(runner.messages.last(), QStringLiteral("Cannot start because cannot connect to Sage"));
+    EXPECT_EQ(runner.icons.last(), QMessageBox::Critical);
     EXPECT_EQ(child<QPushButton>("cmdStopStart")->text(), QStringLiteral("Start Processing"));
 }
 
