@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -33,10 +34,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of this thread: what the ODBC driver and Qt spend on our side of
+// a database call, as opposed to waiting for the server.
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 // Forwards to the real connection and adds up the time spent in it.
 class TimedDatabase final : public Database {
 public:
-    TimedDatabase(std::unique_ptr<Database> inner, Clock::duration& waited) : m_inner(std::move(inner)), m_waited(waited) {}
+    TimedDatabase(std::unique_ptr<Database> inner, Clock::duration& waited, double& clientCpu)
+        : m_inner(std::move(inner)), m_waited(waited), m_clientCpu(clientCpu)
+    {
+    }
     Status open(const QString& c) override { return timed([&] { return m_inner->open(c); }); }
     bool isOpen() const override { return m_inner->isOpen(); }
     void close() override { timed([&] { m_inner->close(); return Status::success(); }); }
@@ -57,12 +70,15 @@ private:
     Status timed(F f)
     {
         const auto start = Clock::now();
+        const double cpu = threadCpuSeconds();
         Status s = f();
         m_waited += Clock::now() - start;
+        m_clientCpu += threadCpuSeconds() - cpu;
         return s;
     }
     std::unique_ptr<Database> m_inner;
     Clock::duration& m_waited;
+    double& m_clientCpu;
 };
 
 class QuietPerson final : public Person {
@@ -188,8 +204,10 @@ void BM_OrderPass(benchmark::State& state)
         Context ctx{settings, platform, appState, person, clock, log, folder.path()};
 
         Clock::duration waited{};
-        TirovanConnection connection(
-            [&waited] { return std::make_unique<TimedDatabase>(createOdbcDatabase(), waited); });
+        double clientCpu = 0;
+        TirovanConnection connection([&waited, &clientCpu] {
+            return std::make_unique<TimedDatabase>(createOdbcDatabase(), waited, clientCpu);
+        });
         WebDatabaseOrderRoute route(ctx, connection);
         SiteValues site;
         site.databaseName = name;
@@ -210,7 +228,10 @@ void BM_OrderPass(benchmark::State& state)
         state.SetIterationTime(seconds);
         g_seconds[orders] = seconds;
         state.counters["orders_per_s"] = orders / seconds;
-        state.counters["db_wait_share"] = std::chrono::duration<double>(waited).count() / seconds;
+        // Share of the pass inside database calls, and of that the part our
+        // own process spent computing (driver and Qt) rather than waiting.
+        state.counters["db_call_share"] = std::chrono::duration<double>(waited).count() / seconds;
+        state.counters["db_client_cpu_share"] = clientCpu / seconds;
     }
 }
 
