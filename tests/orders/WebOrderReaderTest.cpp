@@ -194,6 +194,19 @@ TEST(WebOrderReader, FailuresGiveTheirTexts)
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Error tracking (1.1) \r\n")));
 }
 
+TEST(WebOrderReader, DepartmentCodeOfTheOrderingUser)
+{
+    ReaderFixture f(QStringLiteral("reader_department"));
+    ASSERT_TRUE(f.opened);
+    QString code = QStringLiteral("stale");
+    ASSERT_TRUE(GetOrderDepartmentCode(f.connection, QStringLiteral("1001"), code));
+    EXPECT_TRUE(code.isEmpty());
+    f.web.exec(QStringLiteral("INSERT INTO customers_departments VALUES (5, 'MKTG')"));
+    f.web.exec(QStringLiteral("INSERT INTO customers_settings VALUES (3001, 5)"));
+    ASSERT_TRUE(GetOrderDepartmentCode(f.connection, QStringLiteral("1001"), code));
+    EXPECT_EQ(code, QStringLiteral("MKTG"));
+}
+
 TEST(WebText, DecodesMarkupAndReferences)
 {
     EXPECT_EQ(DecodeWebText(QStringLiteral("one<br>two<BR />three")), QStringLiteral("one\r\ntwo\r\nthree"));
