@@ -10,6 +10,8 @@
 #include "orders/OrderWriterTable.h"
 #include "orders/writers/SpicerLinkOrder.h"
 
+#include <optional>
+
 #include <exception>
 
 namespace quorvel {
@@ -122,7 +124,7 @@ struct Dispatch {
         runWriter(entry);
         if (!failureText.isEmpty() || !anySwitched)
             return;
-        // SpicerLink and the caller see the main order as its writer left it.
+        // The caller sees the main order as its writer left it.
         const OrderRecords mainOrder = order;
         const OrderTotals mainTotals = totals;
         int k = 0;
@@ -176,6 +178,13 @@ struct Dispatch {
         fillFromCustomer(order.delCustomer, order.ordCustomer);
         fillFromCustomer(order.InvoiceCustomer, order.ordCustomer);
 
+        // SpicerLink gets the order as read: lines that a writer adds (a
+        // carriage record) or compacts (the Horizon split) never reach it.
+        std::optional<OrderRecords> forSpicerLink;
+        int spicerLinkLineCount = totals.newLineNumber;
+        if (spicerLinkOn())
+            forSpicerLink = order;
+
         tracking = QStringLiteral("2.7");
         const QString& system = ctx.settings.cmbSystem;
         const OrderWriterTable& writers = d.writers ? *d.writers : orderWriterTable();
@@ -189,10 +198,10 @@ struct Dispatch {
             break;
         }
 
-        if (spicerLinkOn() && failureText.isEmpty()) {
+        if (forSpicerLink && failureText.isEmpty()) {
             tracking = QStringLiteral("2.11");
-            // The lines and count as the main writer left them.
-            const bool written = BuildSpicerLinkOrder(ctx, d.orderId, totals.newLineNumber, d.site.documentPath, order);
+            const bool written = BuildSpicerLinkOrder(ctx, d.orderId, spicerLinkLineCount, d.site.documentPath,
+                                                      *forSpicerLink);
             if (!mainWriterRan && !written)
                 failureText = QStringLiteral("Couldn't write the SpicerLink order file");
         } else if (!mainWriterRan) {

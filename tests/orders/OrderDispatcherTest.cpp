@@ -145,7 +145,7 @@ TEST(OrderDispatcher, RunTimeErrorGivesTheErrorBlock)
                                        + QString(67, QLatin1Char('-')));
 }
 
-TEST(OrderDispatcher, SpicerLinkSeesTheLinesTheWriterLeft)
+TEST(OrderDispatcher, SpicerLinkSeesTheLinesAsReadNotWhatTheWriterAdded)
 {
     Dispatch t;
     const OrderWriterTable table = {{"Pulse", lineAddingWriter, "Couldn't send to Pulse", "2.8"}};
@@ -153,7 +153,8 @@ TEST(OrderDispatcher, SpicerLinkSeesTheLinesTheWriterLeft)
     t.p.settings.chkUsingSpicerLink = QStringLiteral("1");
     ASSERT_TRUE(t.run());
     const QByteArray file = readFileBytes(t.p.settings.txtSpicersURL + QStringLiteral("/ORIMPORT.023"));
-    EXPECT_TRUE(file.contains("LP=P2\\LQ=2\\LR=2\\\r\nLP=CARRIAGE\\LQ=1\\LR=3\\\r\nFM=END\\")) << file.toStdString();
+    EXPECT_TRUE(file.contains("LP=P2\\LQ=2\\LR=2\\\r\nFM=END\\")) << file.toStdString();
+    EXPECT_FALSE(file.contains("CARRIAGE")) << file.toStdString();
 }
 
 struct HorizonCall {
@@ -233,9 +234,13 @@ TEST(OrderDispatcher, HorizonSplitsSwitchedLinesIntoAnAdditionalOrder)
     EXPECT_EQ(extra.lineNet, (std::vector<double>{5.0, 2.0}));
     EXPECT_NEAR(extra.vat, 1.00 + 0.40, 1e-9);
     EXPECT_EQ(extra.account, QStringLiteral("ACC9"));
-    // SpicerLink gets the main order as its writer left it.
+    // SpicerLink gets the order as read: five lines, codes not switched.
     const QByteArray spicer = readFileBytes(t.p.settings.txtSpicersURL + QStringLiteral("/ORIMPORT.023"));
-    EXPECT_TRUE(spicer.contains("LP=P1\\") && spicer.contains("LP=N2\\") && spicer.contains("LR=5\\")) << spicer.toStdString();
+    EXPECT_TRUE(spicer.contains("LP=P1\\") && spicer.contains("LP=P2\\") && spicer.contains("LP=P4\\")
+                && spicer.contains("LR=5\\")) << spicer.toStdString();
+    EXPECT_FALSE(spicer.contains("LP=N2\\")) << spicer.toStdString();
+    // The caller still sees the main order as its writer left it.
+    EXPECT_EQ(t.order.lines[2].ProductCode, QStringLiteral("N2"));
 }
 
 } // namespace
