@@ -43,11 +43,11 @@ void fillFromCustomer(CustomerRecord& slot, const CustomerRecord& customer)
 {
     if (slot.WebAddressId != customer.WebAddressId)
         return;
-    if (slot.Name.trimmed().isEmpty())
+    if (trimBlanks(slot.Name).isEmpty())
         slot.Name = customer.Name;
-    if (slot.CompanyName.trimmed().isEmpty())
+    if (trimBlanks(slot.CompanyName).isEmpty())
         slot.CompanyName = customer.CompanyName;
-    if (slot.Telephone.trimmed().isEmpty())
+    if (trimBlanks(slot.Telephone).isEmpty())
         slot.Telephone = customer.Telephone;
 }
 

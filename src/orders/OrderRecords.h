@@ -110,4 +110,8 @@ void reconcileTax(double target, OrderHeader& header, OrderLines& lines, OrderTo
 // accents and CR LF, CR and LF each become one blank.
 QString toDocumentText(const QString& text);
 
+// `text` without its leading and trailing blanks (U+0020 only: a tab, a line
+// break or a no-break space is kept), for the "is it empty" tests on shop text.
+QString trimBlanks(const QString& text);
+
 } // namespace quorvel

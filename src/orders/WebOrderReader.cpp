@@ -343,7 +343,7 @@ private:
                 line.ProductCode = line.ProductCode.mid(prefixToStrip.size());
             marker = QStringLiteral("1.21");
             const QString description = row.text("description");
-            line.ProductDescription = description.trimmed().isEmpty() ? QString() : description;
+            line.ProductDescription = trimBlanks(description).isEmpty() ? QString() : description;
             line.ProductDescription.replace(kEncodedApostrophe, kGrave);
             marker = QStringLiteral("1.22");
             line.QtyOrdered = wholeNumber(row.number("quantity", std::nullopt));

@@ -77,6 +77,15 @@ TEST(OrderDispatcher, CompletesTheAddressSlots)
     EXPECT_EQ(t.order.InvoiceCustomer.Telephone, QStringLiteral("0100"));
     EXPECT_EQ(t.order.header.OrderDate, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
 
+    // Only blanks count as empty: a tab stays.
+    Dispatch v;
+    v.filled.InvoiceCustomer.Address = QStringLiteral("PO Box 1");
+    v.filled.InvoiceCustomer.WebAddressId = QStringLiteral("9");
+    v.filled.InvoiceCustomer.Telephone = QStringLiteral("\t");
+    ASSERT_TRUE(v.run());
+    EXPECT_EQ(v.order.InvoiceCustomer.Telephone, QStringLiteral("\t"));
+    EXPECT_EQ(v.order.InvoiceCustomer.Name, QStringLiteral("Ann Buyer"));
+
     // Another address id: nothing is filled in.
     Dispatch u;
     u.filled.InvoiceCustomer.Address = QStringLiteral("PO Box 1");

@@ -98,5 +98,13 @@ TEST(OrderRecords, DocumentTextTurnsApostrophesAndLineBreaks)
               QStringLiteral("O`Neil`s rear door left"));
 }
 
+TEST(OrderRecords, TrimBlanksTakesOnlyBlanks)
+{
+    EXPECT_EQ(trimBlanks(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(trimBlanks(QStringLiteral("   ")), QString());
+    EXPECT_EQ(trimBlanks(QStringLiteral("\t")), QStringLiteral("\t"));
+    EXPECT_EQ(trimBlanks(QStringLiteral(" \u00a0\r\n ")), QStringLiteral("\u00a0\r\n"));
+}
+
 } // namespace
 } // namespace quorvel

@@ -136,7 +136,7 @@ QString buildPulseOrderText(const QString& orderId, int32_t lineCount, double& t
     record(QString());
 
     bool companyWritten = true;
-    if (!del.CompanyName.trimmed().isEmpty())
+    if (!trimBlanks(del.CompanyName).isEmpty())
         record(commasToBlanks(del.CompanyName).left(50));
     else if (sameAddress && !ord.CompanyName.isEmpty())
         record(commasToBlanks(ord.CompanyName).left(50));
@@ -149,14 +149,14 @@ QString buildPulseOrderText(const QString& orderId, int32_t lineCount, double& t
     record(del.Postcode);
 
     QString contact;
-    if (del.Name.trimmed().isEmpty() && sameAddress)
+    if (trimBlanks(del.Name).isEmpty() && sameAddress)
         contact = ord.Name;
     else if (!del.Name.isEmpty())
         contact = del.Name;
     else
         contact = del.AddressTitle;
     record(commasToBlanks(contact));
-    record(commasToBlanks(del.Telephone.trimmed().isEmpty() && sameAddress ? ord.Telephone : del.Telephone));
+    record(commasToBlanks(trimBlanks(del.Telephone).isEmpty() && sameAddress ? ord.Telephone : del.Telephone));
     record(QString());
     record(despatchNotes(h));
     record(QStringLiteral("0"));

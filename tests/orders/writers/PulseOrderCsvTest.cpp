@@ -73,6 +73,21 @@ TEST(PulseOrderCsv, PulseOrderLayoutEdges)
     EXPECT_EQ(r.mid(7, 4), (QStringList{"Del Co  Ltd", "L1", "L2", "L3"}));
     EXPECT_EQ(r.size(), 26);
     EXPECT_EQ(r[20], QStringLiteral("0.00"));
+
+    // Only blanks count as empty: a no-break space is a company; a tab is a
+    // telephone even on the customer's own address.
+    o.delCustomer.CompanyName = QStringLiteral("\u00a0");
+    o.delCustomer.WebAddressId = o.ordCustomer.WebAddressId;
+    o.delCustomer.Telephone = QStringLiteral("\t");
+    o.ordCustomer.Telephone = QStringLiteral("0100");
+    r = records(buildPulseOrderText(QStringLiteral("7"), 0, total, QStringLiteral("S"), o));
+    EXPECT_EQ(r[7], QStringLiteral("\u00a0"));
+    EXPECT_EQ(r[13], QStringLiteral("\t"));
+    o.delCustomer.CompanyName = QStringLiteral("   ");
+    o.delCustomer.Telephone = QStringLiteral("  ");
+    r = records(buildPulseOrderText(QStringLiteral("7"), 0, total, QStringLiteral("S"), o));
+    EXPECT_EQ(r[7], QStringLiteral("L1"));
+    EXPECT_EQ(r[13], QStringLiteral("0100"));
 }
 
 TEST(PulseOrderCsv, InterfaceLayoutEdges)
