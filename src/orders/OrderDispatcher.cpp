@@ -98,7 +98,8 @@ struct Dispatch {
         std::vector<Saved> saved(kOrderLineSlots);
         std::vector<bool> switched(kOrderLineSlots, false);
         bool anySwitched = false;
-        if (lookup && !switchList.trimmed().isEmpty()) {
+        // A list of blanks is not blank here: the totals are summed afresh.
+        if (lookup && !switchList.isEmpty()) {
             totals.TotalLineNet = 0;
             totals.TotalLineVAT = 0;
             for (int i = 1; i <= n; ++i) {

@@ -252,5 +252,29 @@ TEST(OrderDispatcher, HorizonSplitsSwitchedLinesIntoAnAdditionalOrder)
     EXPECT_EQ(t.order.lines[2].ProductCode, QStringLiteral("N2"));
 }
 
+TEST(OrderDispatcher, HorizonSwitchListOfBlanksSumsTheTotalsAfresh)
+{
+    Dispatch t;
+    for (int i = 1; i <= 2; ++i) {
+        t.filled.lines[i].ProductCode = QStringLiteral("Q%1").arg(i);   // in no switch entry
+        t.filled.lines[i].LineNet = 1.004;
+        t.filled.lines[i].LineVAT = 0.2;
+    }
+    const OrderWriterTable table = {{"Horizon", recordingHorizon, "Couldn't send to Horizon", "2.10.2", switchLookup}};
+    t.d.writers = &table;
+    t.d.site.switchProductCodes = QStringLiteral("   ");
+    t.p.settings.cmbSystem = QStringLiteral("Horizon");
+    g_horizonCalls.clear();
+    OrderReader reader = [&t](OrderRecords& o, OrderTotals& totals, bool&, QString&) {
+        o = t.filled;
+        totals.newLineNumber = 2;
+        totals.TotalLineNet = 2.0;   // the reader's rounded sums
+        totals.TotalLineVAT = 0.4;
+    };
+    ASSERT_TRUE(SendOrderToBackOffice(t.p.ctx, t.d, t.order, reader));
+    ASSERT_EQ(g_horizonCalls.size(), 1u);
+    EXPECT_DOUBLE_EQ(g_horizonCalls[0].net, 1.004 + 1.004);   // plain sums, not rounded
+}
+
 } // namespace
 } // namespace quorvel
