@@ -8,6 +8,13 @@ namespace quorvel {
 
 struct Counters;
 
+// The look of a Yes/No question: its icon and the button that Enter presses.
+enum class QuestionLook {
+    DefaultNo,         // no icon, No is the default button
+    DefaultYes,        // no icon, Yes is the default button
+    WarningDefaultNo,  // exclamation icon, No is the default button
+};
+
 class Person {
 public:
     virtual ~Person() = default;
@@ -17,8 +24,11 @@ public:
     // The same with the critical-stop icon, for messages that mean the
     // program cannot go on with what was asked.
     virtual void showCriticalMessage(const QString& text) { showMessage(text); }
-    // A Yes/No question with the program's name as title; true means Yes.
+    // A Yes/No question with the program's name as title, no icon and No as
+    // the default button; true means Yes.
     virtual bool askYesNo(const QString& question) = 0;
+    // The same question with the icon and default button of `look`.
+    virtual bool askYesNoAs(const QString& question, QuestionLook look) { return askYesNo(question); }
     // The main window's status line (lblStatus).
     virtual void setStatus(const QString& text) = 0;
     // What the status line shows now (a manual run restores it at its end).

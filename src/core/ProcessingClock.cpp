@@ -250,9 +250,10 @@ void ProcessingClock::stopStart()
         return;
     }
     logLine(QStringLiteral(" Prompted to Stop Processing"));
-    const bool yes = m_ctx.person.askYesNo(
+    const bool yes = m_ctx.person.askYesNoAs(
         QStringLiteral("The \"Stop Processing\" button will stop ALL orders being processed from "
-                       "your Tirovan Web Site(s).\r\n\r\nAre you sure you want to stop Processing?"));
+                       "your Tirovan Web Site(s).\r\n\r\nAre you sure you want to stop Processing?"),
+        QuestionLook::WarningDefaultNo);
     if (!yes) {
         st.ProcessRunning = true;
         return;

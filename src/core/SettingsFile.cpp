@@ -97,7 +97,7 @@ void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window)
         return;
     }
     logStamped(ctx, QStringLiteral(" Problem opening parameter file: ") + read.errorText());
-    if (ctx.person.askYesNo(QLatin1String(kSettingsProblemQuestion)) && window)
+    if (ctx.person.askYesNoAs(QLatin1String(kSettingsProblemQuestion), QuestionLook::DefaultYes) && window)
         window->openSettingsWindow(ctx);
 }
 

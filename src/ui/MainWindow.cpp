@@ -364,9 +364,16 @@ void MainWindow::showCriticalMessage(const QString& text)
 
 bool MainWindow::askYesNo(const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kProgramTitle), question,
+    return askYesNoAs(question, QuestionLook::DefaultNo);
+}
+
+bool MainWindow::askYesNoAs(const QString& question, QuestionLook look)
+{
+    const QMessageBox::Icon icon =
+        look == QuestionLook::WarningDefaultNo ? QMessageBox::Warning : QMessageBox::NoIcon;
+    QMessageBox box(icon, QString::fromLatin1(kProgramTitle), question,
                     QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(look == QuestionLook::DefaultYes ? QMessageBox::Yes : QMessageBox::No);
     return m_services.runner.runMessageBox(box) == QMessageBox::Yes;
 }
 

@@ -67,6 +67,7 @@ public:
     void showMessage(const QString& text) override;
     void showCriticalMessage(const QString& text) override;
     bool askYesNo(const QString& question) override;
+    bool askYesNoAs(const QString& question, QuestionLook look) override;
     void setStatus(const QString& text) override;
     QString currentStatus() const override;
     void showCounters(const Counters& counters) override;

@@ -306,6 +306,7 @@ TEST_F(ClockTest, ProcessNowSilentAndInteractive)
         routes.during = [&](const QString&) { busyInside = p.state.OrdersBusy; };
         clock.processNow(0);
         EXPECT_EQ(p.person.questions.last(), QStringLiteral("Do you want to display error messages?"));
+        EXPECT_EQ(p.person.looks.last(), QuestionLook::DefaultNo);
         EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("web 1 shop_1"), QStringLiteral("web 2 shop_2")}));
         for (bool silent : routes.silentFlags)
             EXPECT_EQ(silent, !answer);
@@ -411,6 +412,7 @@ TEST_F(ClockTest, StartAndStop)
     EXPECT_EQ(p.state.MinutesSinceHeartbeat, 0.5);
     EXPECT_TRUE(p.person.questions.last().startsWith(
         QStringLiteral("The \"Stop Processing\" button will stop ALL orders")));
+    EXPECT_EQ(p.person.looks.last(), QuestionLook::WarningDefaultNo);
 
     p.state.OrdersBusy = true;
     p.person.answers = {true};

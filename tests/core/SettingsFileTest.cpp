@@ -84,6 +84,7 @@ TEST(ReadSettingsFile, NoFileGivesDefaultsAndAsks)
     EXPECT_EQ(p.settings.GroupContractPriority, QStringLiteral("2"));
     EXPECT_TRUE(p.settings.DatabasePassword.isEmpty());
     EXPECT_EQ(p.person.questions, QStringList{kQuestion});
+    EXPECT_EQ(p.person.looks, QList<QuestionLook>{QuestionLook::DefaultYes});
     EXPECT_EQ(opener.opened, 0);
     EXPECT_FALSE(p.state.SettingsChanged);
 }

@@ -15,7 +15,12 @@ public:
     void showMessage(const QString& text) override { messages << text; }
     bool askYesNo(const QString& question) override
     {
+        return askYesNoAs(question, QuestionLook::DefaultNo);
+    }
+    bool askYesNoAs(const QString& question, QuestionLook look) override
+    {
         questions << question;
+        looks << look;
         if (answers.empty())
             return defaultAnswer;
         bool a = answers.front();
@@ -38,6 +43,7 @@ public:
 
     QStringList messages;
     QStringList questions;
+    QList<QuestionLook> looks;   // one per question
     QStringList statuses;
     QString initialStatus = QStringLiteral("NOT running");
     QStringList webReferences;

@@ -1,5 +1,6 @@
 #include "adapters/AccountingEngine.h"
 #include "core/ProcessingClock.h"
+#include "core/SettingsFile.h"
 #include "support/FakeAccountingEngine.h"
 #include "support/FakeRoutes.h"
 #include "support/QtPrinters.h"
@@ -236,6 +237,7 @@ TEST_F(MainWindowTest, AutoStartRunsTheStartSequenceAndCloseIsRefusedUntilStoppe
     child<QPushButton>("cmdStopStart")->click();
     EXPECT_TRUE(p.state.ProcessRunning);
     EXPECT_EQ(runner.defaultButtons.last(), QMessageBox::No);
+    EXPECT_EQ(runner.icons.last(), QMessageBox::Warning);
     EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("tmrOrders"))->isActive());
 
     runner.answers = {QMessageBox::Yes};
@@ -338,12 +340,29 @@ TEST_F(MainWindowTest, ProcessNowAsksAndATickFromInsideItsMessageBoxDoesNotStart
     EXPECT_FALSE(closedDuringPass);
     EXPECT_EQ(runner.messages.first(), QStringLiteral("Do you want to display error messages?"));
     EXPECT_EQ(runner.defaultButtons.first(), QMessageBox::No);
+    EXPECT_EQ(runner.icons.first(), QMessageBox::NoIcon);
     // heartbeat from the nested tick only; no second order pass
     EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("web 1 shop_7"), QStringLiteral("heartbeat  K7"),
                                          QStringLiteral("rest 1 K7")}));
     EXPECT_EQ(routes.silentFlags.first(), false);
     EXPECT_FALSE(p.state.OrdersBusy);
     EXPECT_EQ(lbl("lblStatus")->text(), QStringLiteral("NOT running"));
+}
+
+TEST_F(MainWindowTest, NoSettingsFileAsksWithYesAsTheDefaultAndGoesOnWithDefaults)
+{
+    TestProgram q;
+    MainWindow w({q.settings, q.platform, q.state, q.clock, q.log, q.folder()},
+                 {fakeEngines, runner, [](Context& ctx) { ReadSettingsFile(ctx, nullptr); }, {}});
+    runner.answers = {QMessageBox::No};
+    ASSERT_TRUE(w.load());
+    ASSERT_EQ(runner.messages.size(), 1);
+    EXPECT_EQ(runner.messages[0], QStringLiteral("Problem opening parameter file. Update tirovan ini file"));
+    EXPECT_EQ(runner.titles[0], QStringLiteral("Quorvel"));
+    EXPECT_EQ(runner.icons[0], QMessageBox::NoIcon);
+    EXPECT_EQ(runner.defaultButtons[0], QMessageBox::Yes);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Quorvel v 4.127.0 - Progress"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblFTP2wayTimer"))->text(), QStringLiteral("60"));
 }
 
 TEST_F(MainWindowTest, SpicersDisablesTheOrdersProcessNow)
