@@ -5,6 +5,7 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
+#include "core/Numbers.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/SiteWalk.h"
@@ -296,7 +297,7 @@ QString ProcessingClock::intervalDown(const QString& caption)
     const double value = caption.trimmed().toDouble(&ok);
     if (!ok || !(value > 1))
         return caption;
-    return QString::number(value - 1);
+    return numberToText(value - 1);
 }
 
 QString ProcessingClock::intervalUp(const QString& caption)
@@ -305,7 +306,7 @@ QString ProcessingClock::intervalUp(const QString& caption)
     const double value = caption.trimmed().toDouble(&ok);
     if (!ok)
         return caption;
-    return QString::number(value + 1);
+    return numberToText(value + 1);
 }
 
 } // namespace quorvel
