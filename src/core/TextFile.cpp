@@ -1,5 +1,6 @@
 #include "core/TextFile.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,6 +10,18 @@ QByteArray encodeWindows1252(const QString& text)
 {
     QStringEncoder encoder("windows-1252");
     QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    // The converter marks a character the code page lacks with the control
+    // byte 0x1A; Windows writes "?" there, which back offices can read.
+    // Only this rare path goes character by character.
+    bytes.clear();
+    bytes.reserve(text.size());
+    for (const uint cp : text.toUcs4()) {
+        QStringEncoder one("windows-1252", QStringConverter::Flag::Stateless);
+        const QByteArray b = one.encode(QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1));
+        bytes += one.hasError() ? QByteArray("?") : b;
+    }
     return bytes;
 }
 
