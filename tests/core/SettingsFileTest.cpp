@@ -109,10 +109,11 @@ TEST(ReadSettingsFile, ShortFileKeepsWhatWasReadAndTheCopies)
     ReadSettingsFile(p.ctx, nullptr);
 
     for (const SettingLine& line : settingLines()) {
-        if (line.line <= 100 && line.line != 8)
+        if (line.line <= 100 && line.line != 8) {
             EXPECT_EQ(settingText(p.settings, line), lines.at(line.line - 1)) << line.line;
-        else if (line.line != 120 && line.line != 121 && line.line != 8)
+        } else if (line.line != 120 && line.line != 121 && line.line != 8) {
             EXPECT_EQ(settingText(p.settings, line), expectedDefault(line, p.folder(), QString())) << line.line;
+        }
     }
     EXPECT_EQ(p.settings.txtDefaultTaxRate, 17.5);
     EXPECT_EQ(p.settings.lblFTP2wayTimer, QStringLiteral("7"));
