@@ -49,6 +49,13 @@ QByteArray multipartFileBody(const QString& fileName, const QByteArray& content)
     return body;
 }
 
+bool uploadAddressAllowed(const QString& baseUrl, const QString& uploadUrl)
+{
+    const QString base = QUrl(baseUrl).scheme().toLower();
+    const QString upload = QUrl(uploadUrl).scheme().toLower();
+    return upload == QLatin1String("https") || (upload == QLatin1String("http") && base == QLatin1String("http"));
+}
+
 bool PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath, const QString& apiKey,
                    const QString& localFolder, const QString& fileName, double fileSize, bool logOnly)
 {
@@ -94,6 +101,8 @@ bool PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const
     }
     if (uploadUrl.isEmpty())
         return failed(ctx, fileName, QStringLiteral("The platform gave no upload address"));
+    if (!uploadAddressAllowed(baseUrl, uploadUrl))
+        return failed(ctx, fileName, QStringLiteral("The platform gave an upload address that is not https"));
 
     request.method = "PUT";
     request.url = uploadUrl;

@@ -22,12 +22,16 @@ inline constexpr double kUploadAddressThreshold = 10485760.0;
 // end.
 QByteArray multipartFileBody(const QString& fileName, const QByteArray& content);
 
+// Whether the upload address the platform handed out may be used: https, or
+// http only when the configured endpoint is plain http itself.
+bool uploadAddressAllowed(const QString& baseUrl, const QString& uploadUrl);
+
 // Sends localFolder/fileName; `fileSize` (as the caller measured it) chooses
 // the route. True when the platform took the file: on the small route the
 // reply is exactly {"status":"success"}; on the large route an upload
 // address was handed out and the PUT there was answered with a 2xx status.
-// A file that cannot be read, a request that gets no reply, no upload
-// address or a refused PUT are logged (" (name) Could not send log file"),
+// A file that cannot be read, a request that gets no reply, no (usable)
+// upload address or a refused PUT are logged (" (name) Could not send log file"),
 // whatever `logOnly` says, and give false.
 bool PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath, const QString& apiKey,
                    const QString& localFolder, const QString& fileName, double fileSize, bool logOnly);

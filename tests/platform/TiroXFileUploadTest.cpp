@@ -101,6 +101,26 @@ TEST(PostTiroXFile, NoUploadAddressOrARefusedPutIsAFailure)
     EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral("HTTP status 403")));
 }
 
+TEST(PostTiroXFile, AnUploadAddressNeverDropsTheEndpointsEncryption)
+{
+    EXPECT_TRUE(uploadAddressAllowed("https://api.example.com/v1", "https://bucket.example.com/f?sig=1"));
+    EXPECT_TRUE(uploadAddressAllowed("http://127.0.0.1:8080/api", "https://bucket.example.com/f"));
+    EXPECT_TRUE(uploadAddressAllowed("http://127.0.0.1:8080/api", "HTTP://127.0.0.1:8080/_upload/f"));
+    EXPECT_FALSE(uploadAddressAllowed("https://api.example.com/v1", "http://bucket.example.com/f"));
+    EXPECT_FALSE(uploadAddressAllowed("http://127.0.0.1:8080/api", "ftp://127.0.0.1/f"));
+    EXPECT_FALSE(uploadAddressAllowed("https://api.example.com/v1", "/relative/f"));
+
+    RestStandIn api;
+    TestProgram p;
+    writeFile(p.folder() + "/f.xml", "x");
+    api.script("GET", "/pricing/bulk", {{200, "{\"status\":\"success\",\"url\":\"ftp://127.0.0.1/f.xml\"}", {}}});
+    EXPECT_FALSE(PostTiroXFile(p.ctx, api.baseUrl(), "", "K", p.folder(), "f.xml", 10485760, true));
+    EXPECT_EQ(api.requests().size(), 1u); // nothing was put anywhere
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes())
+                    .contains(QStringLiteral("(f.xml) Could not send log file\r\n"
+                                             "The platform gave an upload address that is not https")));
+}
+
 TEST(PostTiroXFile, MissingLocalFileIsLoggedAndFails)
 {
     RestStandIn api;
