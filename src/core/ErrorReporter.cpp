@@ -5,11 +5,11 @@
 #include "core/Log.h"
 #include "core/Person.h"
 #include "core/PlatformConfig.h"
+#include "core/TextHelpers.h"
 
 namespace quorvel {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 }
 
 QString maskEncryptionKey(const QString& text, const QString& key)

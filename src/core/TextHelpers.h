@@ -10,6 +10,9 @@
 
 namespace quorvel {
 
+// The line end of every file, log entry and report text.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 struct Context;
 struct Settings;
 

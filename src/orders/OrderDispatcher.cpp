@@ -18,8 +18,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString today(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("dd/MM/yyyy")); }
 QString timeNow(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("HH:mm:ss")); }
 QString stampInBrackets(const Context& ctx)

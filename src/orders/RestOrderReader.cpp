@@ -16,8 +16,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // Ends the read; the description goes into the error text with the step.
 struct ReadFailure {
     QString description;

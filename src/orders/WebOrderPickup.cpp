@@ -8,7 +8,9 @@
 #include "core/Person.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
+#include "core/TextHelpers.h"
 #include "orders/OrderDispatcher.h"
+#include "orders/PickupRunFailure.h"
 #include "orders/TirovanConnection.h"
 #include "orders/WebOrderReader.h"
 
@@ -17,8 +19,6 @@
 namespace quorvel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 const char kDefaultVatSql[] = "Select cs_value from _config_store WHERE cs_name = 'cs_defaultVat'";
 const char kOrderListSql[] =
@@ -158,19 +158,10 @@ private:
 
     void handle(const QString& description)
     {
-        if (!m_silent)
-            m_ctx.person.showMessage(QStringLiteral("There is a problem connecting to the Tirovan server") + kCrLf
-                                     + kCrLf + QStringLiteral("Check that this PC can connect to the internet")
-                                     + kCrLf + kCrLf + description + kCrLf + QStringLiteral("err tracking: ")
-                                     + m_tracking);
         if (m_silent && m_setBusy)
             m_ctx.state.OrdersBusy = false;
         m_connection.release();
-        m_ctx.state.ErrorText += kCrLf + stamp() + QStringLiteral(" - ") + description;
-        m_ctx.log.write(stamp() + QStringLiteral(" - Web ref: ") + m_orderId + QStringLiteral(" - ") + description);
-        if (!m_silent)
-            m_ctx.state.ProcessRunning = false;   // stops timed processing
-        m_ctx.person.setStatus(QStringLiteral("Error Encountered (sleeping)"));
+        reportPickupRunFailure(m_ctx, m_silent, m_tracking, m_orderId, description);
     }
 
     Context& m_ctx;

@@ -14,7 +14,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kMaskedPassword = QStringLiteral("********");
 
 QString quoted(const QString& s)

@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Settings.h"
+#include "core/TextHelpers.h"
 #include "platform/JsonValue.h"
 
 #include <string_view>
@@ -10,8 +11,6 @@
 namespace quorvel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A member that cannot be read as text; ends the read.
 struct ReadFailure {

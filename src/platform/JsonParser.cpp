@@ -1,5 +1,7 @@
 #include "platform/JsonParser.h"
 
+#include "core/TextHelpers.h"
+
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -8,7 +10,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 // The description a dictionary gives when a member name is added twice.
 const QString kDuplicateKey =
     QStringLiteral("This key is already associated with an element of this collection");

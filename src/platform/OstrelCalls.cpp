@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
+#include "core/TextHelpers.h"
 #include "platform/HeartbeatLogs.h"
 #include "platform/JsonParser.h"
 #include "platform/OstrelRequest.h"
@@ -11,8 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString apiCallText(const QString& method, const QString& path)
 {

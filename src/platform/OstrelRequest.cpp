@@ -5,9 +5,10 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
-#include "core/PlatformConfig.h"
 #include "core/Numbers.h"
 #include "core/Person.h"
+#include "core/PlatformConfig.h"
+#include "core/TextHelpers.h"
 
 #include <QUrl>
 
@@ -15,7 +16,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kDefaultWaitSeconds = 15;
 
 HttpRequest buildRequest(const QString& body, const QString& url, const QString& apiKey, const QString& method)

@@ -17,7 +17,7 @@ namespace quorvel {
 
 namespace {
 
-const QByteArray kCrLf = "\r\n";
+const QByteArray kCrLfBytes = "\r\n";
 const QByteArray kAccept = "application/vnd.tirovanx.v1+json";
 
 QByteArray multipartContentType()
@@ -40,11 +40,11 @@ QByteArray multipartFileBody(const QString& fileName, const QByteArray& content)
 {
     QByteArray body;
     body.reserve(content.size() + 256);
-    body += QByteArray("--") + kMultipartBoundary + kCrLf;
-    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + encodeWindows1252(fileName) + "\"" + kCrLf;
-    body += "Content-Type: application/octet-stream" + kCrLf + kCrLf;
+    body += QByteArray("--") + kMultipartBoundary + kCrLfBytes;
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + encodeWindows1252(fileName) + "\"" + kCrLfBytes;
+    body += "Content-Type: application/octet-stream" + kCrLfBytes + kCrLfBytes;
     body += content;
-    body += kCrLf;
+    body += kCrLfBytes;
     body += QByteArray("--") + kMultipartBoundary + "--";
     return body;
 }

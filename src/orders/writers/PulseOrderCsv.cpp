@@ -11,8 +11,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString commasToBlanks(QString text)
 {
     return text.replace(QLatin1Char(','), QLatin1Char(' '));

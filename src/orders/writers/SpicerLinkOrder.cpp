@@ -12,8 +12,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString value(QString text)
 {
     return text.replace(QLatin1Char('\\'), QLatin1Char(' '));
