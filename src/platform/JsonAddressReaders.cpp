@@ -4,6 +4,7 @@
 #include "core/ErrorReporter.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "platform/JsonMembers.h"
 #include "platform/JsonValue.h"
 
 #include <string_view>
@@ -11,22 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-// A member that cannot be read as text; ends the read.
-struct ReadFailure {
-    QString description;
-};
-
-// The member's value as text: "" when absent or null.
-QString memberText(const JsonValue& object, std::string_view name)
-{
-    const JsonValue& v = object[name];
-    if (v.isArray() || v.isObject())
-        throw ReadFailure{QStringLiteral("The member \"%1\" holds %2 where text is expected")
-                              .arg(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                   v.isArray() ? QStringLiteral("an array") : QStringLiteral("an object"))};
-    return v.text();
-}
 
 bool isBlank(const QString& text)
 {
@@ -57,7 +42,7 @@ struct ReaderOptions {
 CustomerRecord readRecord(const Context& ctx, const JsonValue& object, const ReaderOptions& opt)
 {
     if (!object.isObject())
-        throw ReadFailure{QStringLiteral("The address is not a JSON object")};
+        throw JsonReadFailure{QStringLiteral("The address is not a JSON object")};
     const bool formatting = ctx.settings.chkFormatPostcode == QLatin1String("1");
 
     CustomerRecord r = gBlankCustomerRecord;
@@ -137,7 +122,7 @@ CustomerRecord GetJsonAddressInfo(Context& ctx, const JsonValue& address, bool k
 {
     try {
         return readRecord(ctx, address, {Reader::Address, keepBlankParts, false});
-    } catch (const ReadFailure& f) {
+    } catch (const JsonReadFailure& f) {
         return failedRead(ctx, QStringLiteral("modOstrel_GetJsonAddressInfo"), f.description, failure);
     }
 }
@@ -153,7 +138,7 @@ CustomerRecord GetJsonCustomerInfo(Context& ctx, const JsonValue& customer, QStr
                 billingAddressId = memberText(billing, "id");
         }
         return r;
-    } catch (const ReadFailure& f) {
+    } catch (const JsonReadFailure& f) {
         return failedRead(ctx, QStringLiteral("modOstrel_GetJsonCustomerInfo"), f.description, failure);
     }
 }

@@ -7,25 +7,17 @@
 #include "core/TextHelpers.h"
 #include "platform/HeartbeatLogs.h"
 #include "platform/JsonParser.h"
+#include "platform/TirovanXReporting.h"
 #include "platform/OstrelRequest.h"
 
 namespace quorvel {
-
-namespace {
-
-QString apiCallText(const QString& method, const QString& path)
-{
-    return QStringLiteral("Error to tirovanX api call \"%1\" \"%2\"").arg(method, path);
-}
-
-} // namespace
 
 void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly)
 {
     const QString path = QStringLiteral("/heartbeat/ping");
     const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), true);
     if (!isSuccessReply(reply)) {
-        ctx.log.write(ctx.log.stamp() + apiCallText(QStringLiteral("GET"), path) + kCrLf + reply);
+        ctx.log.write(ctx.log.stamp() + tirovanXCallText(QStringLiteral("GET"), path) + kCrLf + reply);
         return;
     }
     const JsonValue parsed = JsonParser().parse(reply);

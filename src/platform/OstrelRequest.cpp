@@ -78,16 +78,18 @@ QString encodeUrlValue(const QString& value)
 }
 
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
-                       const QString& method, bool logOnly)
+                       const QString& method, bool logOnly, int* httpStatus)
 {
     CurlHttpClient http;
-    return SubmitToOstrel(ctx, http, body, url, apiKey, method, logOnly);
+    return SubmitToOstrel(ctx, http, body, url, apiKey, method, logOnly, httpStatus);
 }
 
 QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
-                       const QString& apiKey, const QString& method, bool logOnly)
+                       const QString& apiKey, const QString& method, bool logOnly, int* httpStatus)
 {
     const HttpRequest request = buildRequest(body, url, apiKey, method);
+    if (httpStatus)
+        *httpStatus = 0;
     for (;;) {
         QString marker = QStringLiteral("NOT Submitted");
         HttpResponse response;
@@ -106,6 +108,8 @@ QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, cons
         }
         marker = QStringLiteral("Has been Submitted");
         const QString reply = replyText(response.body);
+        if (httpStatus)
+            *httpStatus = response.status;
 
         const std::optional<int> wait = throttleWait(response);
         if (!wait)

@@ -28,11 +28,12 @@ QString encodeUrlValue(const QString& value);
 // seconds (15 without a usable Retry-After) through the context's clock and
 // sends the same request again. A reply without that header is not
 // throttled. When no reply arrives: logged (logOnly) or shown, and the
-// result is "Quorvel_Nothing".
+// result is "Quorvel_Nothing". `httpStatus`, when given, receives the HTTP
+// status of the reply returned (0 when none arrived), for callers that log it.
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
-                       const QString& method, bool logOnly);
+                       const QString& method, bool logOnly, int* httpStatus = nullptr);
 // The same over a given client.
 QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
-                       const QString& apiKey, const QString& method, bool logOnly);
+                       const QString& apiKey, const QString& method, bool logOnly, int* httpStatus = nullptr);
 
 } // namespace quorvel

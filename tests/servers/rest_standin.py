@@ -14,6 +14,11 @@ such an upload address gives an empty 200; any other GET gives
 Every reply carries "X-RateLimit-Remaining: 100" unless a script says
 otherwise.
 
+Customer model. A test that seeds one (POST /_control/model) gets, under its
+prefix, a small platform that keeps customers, their addresses, cost centres
+and users, and answers the customer calls from them (see Model below).
+Scripted replies still come first.
+
 Control API (JSON bodies):
   POST /_control/script   {"method": "GET", "path": "/prefix/heartbeat/ping",
                            "replies": [{"status": 200, "headers": {"Retry-After": "3",
@@ -26,6 +31,11 @@ Control API (JSON bodies):
       {"requests": [{"method", "path", "headers": [[name, value], ...],
       "body_base64"}]} for every request whose path starts with the prefix,
       in the order they arrived.
+  POST /_control/model    {"prefix": "/prefix", "seed": {"customers": [...],
+                           "addresses": [...], "cost_centers": [...], "users": [...]}}
+      Turns the customer model on for that prefix with these records.
+  GET  /_control/model?prefix=/prefix
+      The model's records now (users with the password they were sent).
   GET  /_control/ping     {"status":"ok"}
 """
 
@@ -40,6 +50,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 LOCK = threading.Lock()
 SCRIPTS = collections.defaultdict(collections.deque)  # (method, path[?query]) -> replies
 REQUESTS = []  # every platform request, in order
+MODELS = {}  # prefix -> Model
 
 
 def default_reply(server_url, method, path, query):
@@ -60,6 +71,182 @@ def default_reply(server_url, method, path, query):
     if not isinstance(body, str):
         body = json.dumps(body, separators=(",", ":"))
     return {"status": status, "headers": headers, "body": body}
+
+
+class Model:
+    """The platform's customers as far as the customer calls see them.
+
+    Records are plain dicts. A customer: id, account_number, company, phone,
+    fax, credit_account, tax, default_billing_address_id. An address: id,
+    customer_id, title, name, company, phone, line_1, line_2, line_3, city,
+    state, zip, country, code, seller_reference. A cost centre: id,
+    customer_id, code, description. A user: id, customer_id (may be None),
+    name, email, company, phone, cell, role_id, password,
+    default_billing_address. Ids that a seed leaves out are given, and new
+    records get the next free id.
+
+    Look-ups by e-mail and by cost-centre code ignore case, as a database
+    collation would; an address page holds the customer's addresses from
+    from_id on, in id order, with has_more and last_id; a second user with an
+    e-mail already taken (any case) is refused.
+    """
+
+    ADDRESS = ("title", "name", "company", "phone", "line_1", "line_2", "line_3",
+               "city", "state", "zip", "country", "code", "seller_reference")
+    CUSTOMER = ("account_number", "company", "phone", "fax", "credit_account", "tax")
+    USER = ("name", "email", "company", "phone", "cell", "role_id", "password",
+            "default_billing_address")
+
+    def __init__(self, seed):
+        self.records = {kind: [dict(r) for r in seed.get(kind, [])]
+                        for kind in ("customers", "addresses", "cost_centers", "users")}
+        ids = [r["id"] for rs in self.records.values() for r in rs if isinstance(r.get("id"), int)]
+        self.next_id = max(ids + [999]) + 1
+        for rs in self.records.values():
+            for r in rs:
+                if "id" not in r:
+                    r["id"] = self.new_id()
+
+    def new_id(self):
+        self.next_id += 1
+        return self.next_id - 1
+
+    def state(self):
+        return self.records
+
+    def find(self, kind, record_id, **where):
+        for r in self.records[kind]:
+            if str(r["id"]) == record_id and all(r.get(k) == v for k, v in where.items()):
+                return r
+        return None
+
+    def address_out(self, a):
+        return dict({k: a.get(k) for k in self.ADDRESS}, id=a["id"])
+
+    def customer_out(self, c):
+        billing = self.find("addresses", str(c.get("default_billing_address_id")))
+        out = {k: c.get(k) for k in self.CUSTOMER}
+        out.update(id=c["id"], default_billing_address=self.address_out(billing) if billing else None)
+        return out
+
+    def user_out(self, u):
+        out = {k: u.get(k) for k in self.USER if k != "password"}
+        out.update(id=u["id"], customer_id=u.get("customer_id"))
+        return out
+
+    def add(self, kind, fields, **extra):
+        record = dict(fields, id=self.new_id(), **extra)
+        self.records[kind].append(record)
+        return record
+
+    def answer(self, method, path, params, body):
+        """(status, reply object), or None for a call the model does not know."""
+        def one(name):
+            return params.get(name, [""])[0]
+
+        def success(**members):
+            return 200, dict({"status": "success"}, **members)
+
+        def missing(what):
+            return 404, {"status": "error", "message": what + " not found"}
+
+        parts = [urllib.parse.unquote(p) for p in path.strip("/").split("/")]
+        if parts == ["users"] and method == "GET" and "email" in params:
+            email = one("email").lower()
+            return success(data=[self.user_out(u) for u in self.records["users"]
+                                 if (u.get("email") or "").lower() == email])
+        if not parts or parts[0] != "customers":
+            return None
+        if len(parts) == 1:
+            if method == "GET" and "account_number" in params:
+                found = [c for c in self.records["customers"] if c.get("account_number") == one("account_number")]
+                return success(data=[self.customer_out(c) for c in found])
+            if method == "GET" and "ids" in params:
+                found = [c for c in self.records["customers"] if str(c["id"]) == one("ids")]
+                return success(data=[self.customer_out(c) for c in found])
+            if method == "POST":
+                fields = {k: body.get(k) for k in self.CUSTOMER if k in body}
+                customer = self.add("customers", fields, default_billing_address_id=None)
+                address = body.get("address")
+                if isinstance(address, dict):
+                    a = self.add("addresses", {k: address.get(k) for k in self.ADDRESS},
+                                 customer_id=customer["id"])
+                    if address.get("billing_default") is True:
+                        customer["default_billing_address_id"] = a["id"]
+                return success(customer=self.customer_out(customer))
+            return None
+        customer = self.find("customers", parts[1])
+        if customer is None:
+            return missing("Customer")
+        cid = customer["id"]
+        rest = parts[2:]
+        if rest == [] and method == "PUT":
+            customer.update({k: body[k] for k in self.CUSTOMER if k in body})
+            return success(customer=self.customer_out(customer))
+        if rest == ["addresses"] and method == "GET":
+            limit = int(one("limit") or 100)
+            start = int(one("from_id") or 0)
+            mine = sorted((a for a in self.records["addresses"]
+                           if a["customer_id"] == cid and a["id"] >= start), key=lambda a: a["id"])
+            page = mine[:limit]
+            return success(data=[self.address_out(a) for a in page], has_more=len(mine) > limit,
+                           last_id=page[-1]["id"] if page else start)
+        if rest == ["addresses"] and method == "POST":
+            a = self.add("addresses", {k: body.get(k) for k in self.ADDRESS}, customer_id=cid)
+            return success(**self.address_out(a))
+        if len(rest) == 2 and rest[0] == "addresses" and method == "PUT":
+            a = self.find("addresses", rest[1], customer_id=cid)
+            if a is None:
+                return missing("Address")
+            a.update({k: body[k] for k in self.ADDRESS if k in body})
+            return success(**self.address_out(a))
+        if rest == ["cost-centers"] and method == "GET":
+            code = one("code").lower()
+            return success(data=[{k: c[k] for k in ("id", "code", "description")}
+                                 for c in self.records["cost_centers"]
+                                 if c["customer_id"] == cid and (c.get("code") or "").lower() == code])
+        if rest == ["cost-centers"] and method == "POST":
+            c = self.add("cost_centers", {"code": body.get("code"), "description": body.get("description")},
+                         customer_id=cid)
+            return success(data=c)
+        if len(rest) == 2 and rest[0] == "cost-centers" and method == "DELETE":
+            c = self.find("cost_centers", rest[1], customer_id=cid)
+            if c is None:
+                return missing("Cost centre")
+            self.records["cost_centers"].remove(c)
+            return success()
+        if rest == ["users"] and method == "GET":
+            email = one("email").lower()
+            return success(data=[self.user_out(u) for u in self.records["users"]
+                                 if u.get("customer_id") == cid and (u.get("email") or "").lower() == email])
+        if rest == ["users"] and method == "POST":
+            email = (body.get("email") or "").lower()
+            if any((u.get("email") or "").lower() == email for u in self.records["users"]):
+                return 422, {"status": "error", "message": "The email has already been taken."}
+            u = self.add("users", {k: body.get(k) for k in self.USER}, customer_id=cid)
+            return success(user=self.user_out(u))
+        return None
+
+
+def model_reply(method, path, query, body):
+    """The model's reply to a request under a prefix that has one, else None."""
+    for prefix, model in MODELS.items():
+        if path.startswith(prefix + "/"):
+            break
+    else:
+        return None
+    params = urllib.parse.parse_qs(query, keep_blank_values=True)
+    data = {}
+    if method in ("POST", "PUT"):
+        try:
+            data = json.loads(body.decode("utf-8"))
+        except ValueError:
+            return {"status": 400, "body": json.dumps({"status": "error", "message": "invalid JSON"})}
+    answer = model.answer(method, path[len(prefix):], params, data)
+    if answer is None:
+        return None
+    status, obj = answer
+    return {"status": status, "body": json.dumps(obj, separators=(",", ":"))}
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -92,6 +279,17 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 SCRIPTS[(spec["method"].upper(), spec["path"])].extend(spec["replies"])
             return self._send_json({"status": "ok"})
+        if method == "POST" and path == "/_control/model":
+            spec = json.loads(body.decode("utf-8"))
+            with LOCK:
+                MODELS[spec["prefix"]] = Model(spec.get("seed") or {})
+            return self._send_json({"status": "ok"})
+        if method == "GET" and path == "/_control/model":
+            prefix = urllib.parse.parse_qs(query).get("prefix", [""])[0]
+            with LOCK:
+                model = MODELS.get(prefix)
+                state = json.loads(json.dumps(model.state())) if model else None
+            return self._send_json(state)
         if method == "GET" and path == "/_control/log":
             prefix = urllib.parse.parse_qs(query).get("prefix", [""])[0]
             with LOCK:
@@ -120,6 +318,8 @@ class Handler(BaseHTTPRequestHandler):
                 if queue:
                     reply = queue.popleft()
                     break
+            if reply is None:
+                reply = model_reply(method, path, query, body)
         if reply is None:
             reply = default_reply(self.server.url, method, path, query)
 

@@ -60,32 +60,48 @@ void RestStandIn::script(const QByteArray& method, const QString& path, const st
                     .arg(r.status)
                     .arg(headers, JSONifyString(QStringLiteral("body_base64"), QString::fromLatin1(r.body.toBase64()), false));
     }
+    control("POST", QStringLiteral("/_control/script"),
+            (QStringLiteral("{") + JSONifyString(QStringLiteral("method"), QString::fromLatin1(method), false) +
+             QLatin1Char(',') + JSONifyString(QStringLiteral("path"), m_prefix + path, false) +
+             QStringLiteral(",\"replies\":[") + list + QStringLiteral("]}"))
+                .toUtf8());
+}
+
+QByteArray RestStandIn::control(const QByteArray& method, const QString& path, const QByteArray& body) const
+{
     HttpRequest request;
-    request.method = "POST";
-    request.url = m_server + QStringLiteral("/_control/script");
-    request.headers.push_back({"Content-Type", "application/json"});
-    request.body = (QStringLiteral("{") + JSONifyString(QStringLiteral("method"), QString::fromLatin1(method), false) +
-                    QLatin1Char(',') + JSONifyString(QStringLiteral("path"), m_prefix + path, false) +
-                    QStringLiteral(",\"replies\":[") + list + QStringLiteral("]}"))
-                       .toUtf8();
+    request.method = method;
+    request.url = m_server + path;
+    if (!body.isEmpty())
+        request.headers.push_back({"Content-Type", "application/json"});
+    request.body = body;
     HttpResponse response;
     CurlHttpClient http;
     Status st = http.send(request, response);
     EXPECT_TRUE(st.ok()) << st.errorText().toStdString();
     EXPECT_EQ(response.status, 200) << response.body.toStdString();
+    return response.body;
+}
+
+void RestStandIn::seedModel(const QByteArray& seed)
+{
+    control("POST", QStringLiteral("/_control/model"),
+            "{" + JSONifyString(QStringLiteral("prefix"), m_prefix, false).toUtf8() + ",\"seed\":" + seed + "}");
+}
+
+JsonValue RestStandIn::model() const
+{
+    const QByteArray state = control("GET", QStringLiteral("/_control/model?prefix=") +
+                                                QString::fromLatin1(QUrl::toPercentEncoding(m_prefix)), {});
+    return parseJson(std::string_view(state.constData(), size_t(state.size())));
 }
 
 std::vector<StandInRequest> RestStandIn::requests() const
 {
-    HttpRequest request;
-    request.url = m_server + QStringLiteral("/_control/log?prefix=") +
-                  QString::fromLatin1(QUrl::toPercentEncoding(m_prefix));
-    HttpResponse response;
-    CurlHttpClient http;
-    Status st = http.send(request, response);
-    EXPECT_TRUE(st.ok()) << st.errorText().toStdString();
+    const QByteArray body = control("GET", QStringLiteral("/_control/log?prefix=") +
+                                               QString::fromLatin1(QUrl::toPercentEncoding(m_prefix)), {});
     std::vector<StandInRequest> out;
-    JsonValue log = parseJson(std::string_view(response.body.constData(), size_t(response.body.size())));
+    JsonValue log = parseJson(std::string_view(body.constData(), size_t(body.size())));
     for (const JsonValue& r : log["requests"].items()) {
         StandInRequest req;
         req.method = r["method"].text().toLatin1();

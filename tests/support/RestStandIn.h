@@ -4,6 +4,7 @@
 // the requests it received. A missing QUORVEL_TEST_REST_URL fails the test.
 
 #include "adapters/HttpClient.h"
+#include "platform/JsonValue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,7 +48,17 @@ public:
     // Every request this test made, in order.
     std::vector<StandInRequest> requests() const;
 
+    // Gives this test's corner a platform that keeps customers and their
+    // addresses, cost centres and users (the stand-in's Model), starting
+    // from `seed`: {"customers":[...],"addresses":[...],"cost_centers":[...],
+    // "users":[...]}. Customer calls are then answered from it.
+    void seedModel(const QByteArray& seed);
+    // The model's records now, in the seed's shape.
+    JsonValue model() const;
+
 private:
+    QByteArray control(const QByteArray& method, const QString& path, const QByteArray& body) const;
+
     QString m_server;
     QString m_prefix;
 };

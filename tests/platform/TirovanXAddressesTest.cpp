@@ -1,0 +1,240 @@
+#include "platform/TirovanXAddresses.h"
+
+#include "support/RestStandIn.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::RestStandIn;
+using testing::StandInRequest;
+using testing::TestProgram;
+
+// The address the tests push.
+TirovanXAddress pushed()
+{
+    TirovanXAddress a;
+    a.title = "Warehouse";
+    a.name = "Ann Lee";
+    a.company = "Lee & Co";
+    a.phone = "01234 567890 ext 12345";
+    a.line1 = "1 High St";
+    a.line2 = "Unit 4";
+    a.line3 = "";
+    a.city = "Leeds";
+    a.state = "West Yorks";
+    a.zip = "LS1 1AA";
+    a.country = "GB";
+    a.code = "D100";
+    return a;
+}
+
+// One platform address of customer 7 as the model holds it; `fields` (JSON
+// members) replace the defaults, which match nothing of pushed().
+QByteArray platformAddress(int id, const QByteArray& fields = "")
+{
+    QByteArray out = "{\"id\":" + QByteArray::number(id) +
+                     R"(,"customer_id":7,"title":"Other","line_1":"9 Low Rd","line_2":"","line_3":"",)"
+                     R"("city":"York","state":"","zip":"YO1 1AA","country":"GB","code":"X","seller_reference":"")";
+    return out + (fields.isEmpty() ? "" : "," + fields) + "}";
+}
+
+QByteArray seedWithAddresses(const QByteArrayList& addresses)
+{
+    return R"({"customers":[{"id":7,"account_number":"ACC7"}],"addresses":[)" + addresses.join(',') + "]}";
+}
+
+const QByteArray kPushedBody = "{\r\n\"title\":\"Warehouse\",\"name\":\"Ann Lee\",\"company\":\"Lee & Co\","
+                               "\"phone\":\"01234 567890 ext 123\",\"line_1\":\"1 High St\",\"line_2\":\"Unit 4\","
+                               "\"line_3\":\"\",\"city\":\"Leeds\",\"state\":\"West Yorks\",\"zip\":\"LS1 1AA\","
+                               "\"country\":\"GB\",\"code\":\"D100\"}";
+
+TEST(TirovanXAddress, BodyHasTheMembersInOrderWithThePhoneCut)
+{
+    EXPECT_EQ(tirovanXAddressBody(pushed()).toUtf8(), kPushedBody);
+}
+
+TEST(TirovanXAddress, ThreePagesWithoutAMatchThenCreates)
+{
+    RestStandIn api;
+    TestProgram p;
+    QByteArrayList addresses;
+    for (int id = 1; id <= 250; ++id)
+        addresses << platformAddress(id);
+    api.seedModel(seedWithAddresses(addresses));
+
+    const QString id = ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
+
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].path, QStringLiteral("/customers/7/addresses?limit=100&from_id=0"));
+    EXPECT_EQ(requests[1].path, QStringLiteral("/customers/7/addresses?limit=100&from_id=101"));
+    EXPECT_EQ(requests[2].path, QStringLiteral("/customers/7/addresses?limit=100&from_id=201"));
+    EXPECT_EQ(requests[3].method, "POST");
+    EXPECT_EQ(requests[3].path, QStringLiteral("/customers/7/addresses?asd"));
+    EXPECT_EQ(requests[3].body, kPushedBody);
+    EXPECT_EQ(id, QStringLiteral("1000")); // the model's next free id
+    const JsonValue created = api.model()["addresses"].at(251);
+    EXPECT_EQ(created["code"].text(), QStringLiteral("D100"));
+    EXPECT_EQ(created["customer_id"].text(), QStringLiteral("7"));
+    EXPECT_TRUE(p.logBytes().isEmpty());
+}
+
+TEST(TirovanXAddress, EachMatchRuleFindsItsAddress)
+{
+    struct Case {
+        const char* name;
+        QByteArray fields;        // of platform address 2 (address 1 never matches)
+        QString knownAddressId;
+        bool matchByTitle;
+        bool found;
+    };
+    const Case cases[] = {
+        {"KnownId", "", "2", false, true},
+        {"Code", R"("code":"D100")", "", false, true},
+        {"CodeDiffersInCase", R"("code":"d100")", "", false, false},
+        {"NumericSellerReference", R"("code":"X","seller_reference":"42")", "", false, true},
+        {"SellerReferenceNotNumeric", R"("seller_reference":"D100")", "", false, false},
+        {"TitleWhenAsked", R"("title":"Warehouse")", "", true, true},
+        {"TitleNotAsked", R"("title":"Warehouse")", "", false, false},
+        {"AllLines", R"("line_1":"1 High St","line_2":"Unit 4","line_3":null,"city":"Leeds","state":"West Yorks",)"
+                     R"("zip":"LS1 1AA","country":"GB")", "", false, true},
+        {"AllLinesButCountry", R"("line_1":"1 High St","line_2":"Unit 4","line_3":"","city":"Leeds",)"
+                               R"("state":"West Yorks","zip":"LS1 1AA","country":"IE")", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestStandIn api;
+        TestProgram p;
+        api.seedModel(seedWithAddresses({platformAddress(1), platformAddress(2, c.fields)}));
+        TirovanXAddress a = pushed();
+        if (QByteArray(c.name) == "NumericSellerReference")
+            a.code = "42";
+        const QString result =
+            ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, a, c.knownAddressId, true, c.matchByTitle);
+
+        const auto requests = api.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        if (c.found) {
+            EXPECT_EQ(requests[1].method, "PUT");
+            EXPECT_EQ(requests[1].path, QStringLiteral("/customers/7/addresses/2?asd"));
+            EXPECT_EQ(api.model()["addresses"].at(2)["line_1"].text(), QStringLiteral("1 High St"));
+            EXPECT_EQ(result, QString());
+        } else {
+            EXPECT_EQ(requests[1].method, "POST");
+            EXPECT_EQ(result, QStringLiteral("1000"));
+        }
+    }
+}
+
+TEST(TirovanXAddress, AFoundAddressIsLeftAloneWhenOnlyCreating)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.seedModel(seedWithAddresses({platformAddress(2, R"("code":"D100")")}));
+    EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 1, pushed(), "", true, false), QString());
+    EXPECT_EQ(api.requests().size(), 1u);
+}
+
+TEST(TirovanXAddress, AFoundIdIsPercentEncodedInThePath)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.script("GET", "/customers/7/addresses",
+               {{200, R"({"status":"success","has_more":false,"data":[{"id":"a/b c","code":"D100"}]})", {}}});
+    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].path, QStringLiteral("/customers/7/addresses/a%2Fb%20c?asd"));
+}
+
+TEST(TirovanXAddress, PagingStopsWhenThePlatformDoesNotMoveOn)
+{
+    RestStandIn api;
+    TestProgram p;
+    const QByteArray stuck = R"({"status":"success","has_more":true,"last_id":5,"data":[{"id":5}]})";
+    api.script("GET", "/customers/7/addresses?limit=100&from_id=0", {{200, stuck, {}}});
+    api.script("GET", "/customers/7/addresses?limit=100&from_id=6", {{200, stuck, {}}, {200, stuck, {}}});
+
+    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
+
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].path, QStringLiteral("/customers/7/addresses?limit=100&from_id=6"));
+    EXPECT_EQ(requests[2].method, "POST"); // as after any failed search
+    EXPECT_TRUE(p.logBytes().contains("\"last_id\" does not move on")) << p.logBytes().toStdString();
+}
+
+TEST(TirovanXAddress, AFailedSearchLeadsToACreate)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.script("GET", "/customers/7/addresses", {{500, R"({"status":"error"})", {}}});
+    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].method, "POST");
+}
+
+TEST(TirovanXAddress, ARefusedCreateIsLoggedAndShownWhenNotSilent)
+{
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent);
+        RestStandIn api;
+        TestProgram p;
+        api.script("POST", "/customers/7/addresses", {{422, R"({"status":"error","message":"zip"})", {}}});
+        EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", silent, false), QString());
+        EXPECT_EQ(p.logBytes(), QByteArray("v 4.127.0 - 12/12/2026 10:30:00 Error to tirovanX api call \"POST\" "
+                                           "\"/customers/7/addresses?asd\" - HTTP status 422\r\n"
+                                           "{\"status\":\"error\",\"message\":\"zip\"}\r\n"));
+        if (silent) {
+            EXPECT_TRUE(p.person.longMessages.isEmpty());
+        } else {
+            ASSERT_EQ(p.person.longMessages.size(), 1);
+            EXPECT_EQ(p.person.longMessages[0], QStringLiteral("Error returned creating tiroX customer delivery "
+                                                               "address: D100\r\n\r\n{\"status\":\"error\",\"message\":\"zip\"}"));
+        }
+    }
+}
+
+TEST(TirovanXAddress, ARefusedUpdateIsLoggedWithItsPathAndStatus)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.seedModel(seedWithAddresses({platformAddress(2, R"("code":"D100")")}));
+    api.script("PUT", "/customers/7/addresses/2", {{503, "Service Unavailable", {}}});
+    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", false, false);
+    EXPECT_TRUE(p.logBytes().contains(" Error to tirovanX api call \"PUT\" \"/customers/7/addresses/2?asd\" - "
+                                      "HTTP status 503\r\nService Unavailable\r\n"))
+        << p.logBytes().toStdString();
+    EXPECT_TRUE(p.person.longMessages.isEmpty());
+}
+
+TEST(TirovanXAddress, AnUnreadableReplyIsLoggedAndNothingIsSent)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+    };
+    const Case cases[] = {
+        {"NoData", R"({"status":"success","has_more":false})"},
+        {"DataNotAList", R"({"status":"success","data":"none"})"},
+        {"ElementNotAnObject", R"({"status":"success","has_more":false,"data":[3]})"},
+        {"LastIdNotANumber", R"({"status":"success","has_more":true,"last_id":"x","data":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestStandIn api;
+        TestProgram p;
+        api.script("GET", "/customers/7/addresses", {{200, c.reply, {}}});
+        EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false), QString());
+        EXPECT_EQ(api.requests().size(), 1u);
+        EXPECT_TRUE(p.logBytes().contains(" Error in the address search of web customer 7\r\n"))
+            << p.logBytes().toStdString();
+    }
+}
+
+} // namespace
+} // namespace quorvel
