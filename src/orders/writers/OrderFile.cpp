@@ -1,9 +1,8 @@
 #include "orders/writers/OrderFile.h"
 
+#include "core/AtomicWrite.h"
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
-
-#include <QFile>
 
 namespace quorvel {
 
@@ -26,17 +25,7 @@ Status writeOrderFile(const QString& folder, const QString& name, const QString&
 {
     if (!isSafeFileName(name))
         return Status::failure(QStringLiteral("Unsafe order file name: ") + name);
-    const QString path = orderFilePath(folder, name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Status::failure(QStringLiteral("Cannot create ") + path + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = encodeWindows1252(text);
-    if (file.write(bytes) != bytes.size())
-        return Status::failure(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return Status::failure(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    return Status::success();
+    return writeFileAtomically(orderFilePath(folder, name), encodeWindows1252(text), FileAccess::Shared);
 }
 
 } // namespace quorvel

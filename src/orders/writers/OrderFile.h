@@ -1,6 +1,8 @@
 #pragma once
-// Back-office order files: Windows-1252 text written in one write into a new
-// or overwritten file, never appended to.
+// Back-office order files: Windows-1252 text that replaces any file of the
+// same name in one step, never appended to. The text goes to a temporary file
+// in the same folder that is renamed when complete, so a back office never
+// sees a half-written order and a failed write leaves nothing behind.
 
 #include "core/Status.h"
 
@@ -17,7 +19,8 @@ bool isSafeFileName(const QString& name);
 QString orderFilePath(const QString& folder, const QString& name);
 
 // Writes `text` into folder/name. Fails, with the cause, when the name is
-// not safe, the folder does not exist or the file cannot be written.
+// not safe, the folder does not exist or the file cannot be written; the
+// folder then holds what it held before.
 Status writeOrderFile(const QString& folder, const QString& name, const QString& text);
 
 } // namespace quorvel
