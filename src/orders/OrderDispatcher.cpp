@@ -83,6 +83,8 @@ struct Dispatch {
             failureText = QLatin1String(entry.failureText);
             if (!entry.write)
                 failureText += QStringLiteral(" (no writer for this back office in this build)");
+            else if (!c.failureDetail.isEmpty())
+                failureText += kCrLf + c.failureDetail;
         }
     }
 

@@ -14,9 +14,10 @@ bool writePulse(WriterCall& c)
 {
     if (c.ctx.settings.chkUseOpipsInterface == QLatin1String("1"))
         return WriteCsvOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet,
-                                 c.site.sitePrefix, c.site.surferCode, c.site.documentPath, c.order);
+                                 c.site.sitePrefix, c.site.surferCode, c.site.documentPath, c.order,
+                                 &c.failureDetail);
     return WritePulseOrderCsv(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet, c.site.surferCode,
-                              c.site.documentPath, c.order);
+                              c.site.documentPath, c.order, &c.failureDetail);
 }
 
 } // namespace

@@ -24,6 +24,10 @@ struct WriterCall {
     bool useAddressLine3;
     OrderRecords& order;
     OrderTotals& totals;
+    // Set by a writer that returns false, when it knows why (a value the
+    // format cannot hold, a file that cannot be written); the dispatcher adds
+    // it under the row's failure text.
+    QString failureDetail = {};
 };
 
 using OrderWriterFn = bool (*)(WriterCall& call);

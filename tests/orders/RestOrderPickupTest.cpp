@@ -190,6 +190,22 @@ TEST(RestOrderPickup, AnOrderIdThatIsNotANumberIsNeverUsed)
     EXPECT_FALSE(isPlatformOrderId(QString::fromUtf8("١٢٣")));   // digits, but not 0-9
 }
 
+TEST(RestOrderPickup, AProductCodeThatWouldAddRecordsFailsTheOrderAndLeavesItOnThePlatform)
+{
+    Fixture f;
+    QByteArray hostile = orderWithId(3501);
+    hostile.replace(R"("sku": "PAD")", R"("sku": "PEN\r\n9,FREE,0.00,999,X")");
+    f.scriptOrders({hostile});
+    f.run();
+    EXPECT_EQ(QDir(f.orderFolder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(calls(f.api).size(), 1u) << "no processed mark";
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    const QString why = QStringLiteral("Couldn't send to Pulse. Check that the path exists\r\nThe product code of "
+                                       "line 2 \"PEN<CR><LF>9,FREE,0.00,999,X\" holds a line break (CR)");
+    EXPECT_TRUE(f.p.state.ErrorText.contains(why)) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.log().contains(why)) << f.log().toStdString();
+}
+
 TEST(RestOrderPickup, TheSecondOrderTakesNothingFromTheFirst)
 {
     Fixture f;

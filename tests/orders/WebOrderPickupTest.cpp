@@ -125,6 +125,23 @@ TEST(WebOrderPickup, FailedDeliveryLeavesTheOrderAndCountsBadOnEveryPass)
               2);
 }
 
+TEST(WebOrderPickup, ACostCentreCodeThatWouldAddRecordsFailsTheOrderAndLeavesIt)
+{
+    ShopFixture f(QStringLiteral("hostile_cost_centre"));
+    ASSERT_TRUE(f.web.ready());
+    f.web.exec(QStringLiteral("UPDATE customers_costcentres SET costCentreCode = ?"),
+               {QStringLiteral("CC\r\n9,FREE,0.00,999")});
+    f.pass();
+    // Order 1001 has the cost centre; 1002 goes through.
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    EXPECT_EQ(f.orderFiles(), QStringList{QStringLiteral("1002.csv")});
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT opTran FROM orders WHERE idOrder = 1001")).toInt(), 0);
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("\" holds a line break (CR), which would change the "
+                                                            "structure of the order file")))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("\"CC<CR><LF>9,FREE,0.00,999\"")));
+}
+
 TEST(WebOrderPickup, ReaderFailureBlockHasNoSitePart)
 {
     ShopFixture f(QStringLiteral("reader_failure"));

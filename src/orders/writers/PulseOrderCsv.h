@@ -3,7 +3,9 @@
 // head record, fixed-width address records, one record per line and a
 // closing total. The "PULSE ORDER" layout (WritePulseOrderCsv): one value per
 // record, then one comma-separated record per line. Both are written in one
-// piece, Windows-1252, CR LF after every record.
+// piece, Windows-1252, CR LF after every record. A value that would change
+// the structure of its record (a line break anywhere, a comma where other
+// fields follow) is not written: the order fails, naming the field.
 
 #include "orders/OrderRecords.h"
 
@@ -22,18 +24,22 @@ QString buildCsvOrderText(const Context& ctx, const QString& orderId, int32_t li
                           QString* fileName = nullptr);
 
 // Writes the interface layout into `documentPath` (the site's own order
-// folder). False on any error, with nothing logged here.
+// folder). False on any error, with nothing logged here; when the order's
+// own data is at fault (a value the layout cannot hold, an order id that is
+// no file name) `failure` (when given) holds the cause.
 bool WriteCsvOrderFile(Context& ctx, const QString& orderId, int32_t lineCount, double& totalLineNet,
                        const QString& sitePrefix, const QString& surferAccount, const QString& documentPath,
-                       OrderRecords& order);
+                       OrderRecords& order, QString* failure = nullptr);
 
 // The "PULSE ORDER" text. `totalLineNet` is first recomputed from the lines
 // (each unit price rounded to two decimals times its quantity).
 QString buildPulseOrderText(const QString& orderId, int32_t lineCount, double& totalLineNet,
                             const QString& surferAccount, const OrderRecords& order);
 
-// Writes the "PULSE ORDER" layout as `orderFolder`/<order id>.csv.
+// Writes the "PULSE ORDER" layout as `orderFolder`/<order id>.csv, failing
+// as WriteCsvOrderFile does.
 bool WritePulseOrderCsv(Context& ctx, const QString& orderId, int32_t lineCount, double& totalLineNet,
-                        const QString& surferAccount, const QString& orderFolder, OrderRecords& order);
+                        const QString& surferAccount, const QString& orderFolder, OrderRecords& order,
+                        QString* failure = nullptr);
 
 } // namespace quorvel

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <functional>
+
 namespace quorvel {
 namespace {
 
@@ -128,12 +131,92 @@ TEST(PulseOrderCsv, FilesAreWindows1252InOnePieceAndNamesStayInTheirFolder)
     EXPECT_TRUE(bytes.contains("Caf\xe9 \x80\r\n"));
     EXPECT_EQ(decodeWindows1252(bytes), buildPulseOrderText(QStringLiteral("5"), 0, total, QStringLiteral("S"), o));
 
-    EXPECT_FALSE(WritePulseOrderCsv(p.ctx, QStringLiteral("../5"), 0, total, QStringLiteral("S"), p.folder(), o));
-    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral("Unsafe order file name: ../5.csv")));
+    QString failure;
+    EXPECT_FALSE(
+        WritePulseOrderCsv(p.ctx, QStringLiteral("../5"), 0, total, QStringLiteral("S"), p.folder(), o, &failure));
+    EXPECT_EQ(failure, QStringLiteral("Unsafe order file name: ../5.csv"));
     EXPECT_FALSE(WritePulseOrderCsv(p.ctx, QStringLiteral("5"), 0, total, QStringLiteral("S"),
                                     p.folder() + QStringLiteral("/missing"), o));
     for (const char* bad : {"", ".", "..", "a/b", "a\\b"})
         EXPECT_FALSE(isSafeFileName(QString::fromLatin1(bad))) << bad;
+}
+
+// Writes `o` in one layout into `folder`; the failure text, or "" when written.
+QString writeLayout(TestProgram& p, bool interfaceLayout, OrderRecords o, int lines)
+{
+    QString failure;
+    double total = 0;
+    const bool written =
+        interfaceLayout
+            ? WriteCsvOrderFile(p.ctx, QStringLiteral("8"), lines, total, QString(), QStringLiteral("S"), p.folder(),
+                                o, &failure)
+            : WritePulseOrderCsv(p.ctx, QStringLiteral("8"), lines, total, QStringLiteral("S"), p.folder(), o,
+                                 &failure);
+    EXPECT_EQ(written, failure.isEmpty());
+    return failure;
+}
+
+TEST(PulseOrderCsv, AValueThatWouldChangeItsRecordFailsTheOrderNamingFieldAndValue)
+{
+    struct Case {
+        const char* name;
+        bool interfaceLayout;
+        std::function<void(OrderRecords&)> change;
+        const char* failure;   // "" when the order is written
+    };
+    auto code = [](const char* v) { return [v](OrderRecords& o) { o.lines[1].ProductCode = QString::fromLatin1(v); }; };
+    auto costCentre = [](const char* v) {
+        return [v](OrderRecords& o) { o.lines[1].CostCentreCode = QString::fromLatin1(v); };
+    };
+    const char* extraRecord = "The product code of line 1 \"PEN<CR><LF>9,FREE,0.00,999,X\" holds a line break (CR), "
+                              "which would change the structure of the order file; correct it on the web shop";
+    const Case cases[] = {
+        {"CrLfInProductCode", false, code("PEN\r\n9,FREE,0.00,999,X"), extraRecord},
+        {"CrLfInProductCodeInterface", true, code("PEN\r\n9,FREE,0.00,999,X"), extraRecord},
+        {"CommaInProductCode", false, code("A,B"), "The product code of line 1 \"A,B\" holds a comma"},
+        {"CommaInProductCodeInterface", true, code("A,B"), "The product code of line 1 \"A,B\" holds a comma"},
+        {"LineFeedInCostCentre", false, costCentre("CC\n1"), "The cost-centre code of line 1 \"CC<LF>1\" holds a line break (LF)"},
+        {"CommaEndingTheRecordStays", false, costCentre("CC,1"), ""},
+        {"CommaInHeadName", true, [](OrderRecords& o) { o.ordCustomer.Name = QStringLiteral("Ann, Buyer"); },
+         "The ordering customer's name \"Ann, Buyer\" holds a comma"},
+        {"CommaInBranchCode", true, [](OrderRecords& o) { o.delCustomer.DeliveryBranchCode = QStringLiteral("B,1"); },
+         "The delivery branch code \"B,1\" holds a comma"},
+        {"CommaBlankedInName", false, [](OrderRecords& o) { o.ordCustomer.Name = QStringLiteral("Ann, Buyer"); }, ""},
+        {"CommaInOneValueRecord", false, [](OrderRecords& o) { o.delCustomer.Postcode = QStringLiteral("AB,1"); }, ""},
+        {"LineBreakInPostcode", false, [](OrderRecords& o) { o.delCustomer.Postcode = QStringLiteral("AB\r1"); },
+         "The delivery postcode \"AB<CR>1\" holds a line break (CR)"},
+        {"LoneLineFeedInAddress", true,
+         [](OrderRecords& o) { o.delCustomer.Address = QStringLiteral("L1\nX\r\nL2"); },
+         "The delivery address line 1 \"L1<LF>X"},
+        {"AddressLinesCutAtCrLf", true, [](OrderRecords& o) { o.delCustomer.Address = QStringLiteral("L1\r\nL2"); }, ""},
+        {"NotesLineBreaksBlanked", false,
+         [](OrderRecords& o) { o.header.DespatchNotes = QStringLiteral("ring\r\nbell"); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram p;
+        OrderRecords o = order();
+        o.ordCustomer.Name = QStringLiteral("Ann");
+        o.lines[1].ProductCode = QStringLiteral("PEN");
+        o.lines[1].QtyOrdered = 1;
+        c.change(o);
+        const QString failure = writeLayout(p, c.interfaceLayout, o, 1);
+        const QStringList files = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (QLatin1String(c.failure).isEmpty()) {
+            EXPECT_EQ(failure, QString());
+            EXPECT_EQ(files, QStringList{QStringLiteral("8.csv")});
+        } else {
+            EXPECT_TRUE(failure.startsWith(QLatin1String(c.failure))) << failure.toStdString();
+            EXPECT_EQ(files, QStringList()) << "nothing reaches the back office";
+        }
+    }
+    TestProgram p;
+    OrderRecords o = order();
+    o.lines[1].ProductCode = QStringLiteral("PEN");
+    o.lines[1].CostCentreCode = QStringLiteral("CC,1");
+    double total = 0;
+    EXPECT_EQ(records(buildPulseOrderText(QStringLiteral("8"), 1, total, QStringLiteral("S"), o)).last(),
+              QStringLiteral("PEN,0.00,0,CC,1"));
 }
 
 } // namespace
