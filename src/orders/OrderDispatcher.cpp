@@ -153,6 +153,21 @@ struct Dispatch {
         totals = mainTotals;
     }
 
+    // The writer that cmbSystem names, if any.
+    void runWriterOf(const QString& system)
+    {
+        const OrderWriterTable& writers = d.writers ? *d.writers : orderWriterTable();
+        for (const OrderWriterEntry& entry : writers) {
+            if (system != QLatin1String(entry.system))
+                continue;
+            if (system == QLatin1String("Horizon"))
+                runHorizon(entry);
+            else
+                runWriter(entry);
+            return;
+        }
+    }
+
     bool run(const OrderReader& readOrder)
     {
         bool success = true;
@@ -186,18 +201,18 @@ struct Dispatch {
         if (spicerLinkOn())
             forSpicerLink = order;
 
+        // Nothing is delivered while SpicerLink still has to take the file
+        // this order would overwrite; the next pass tries again.
+        if (forSpicerLink) {
+            const Status free = spicerLinkFileTaken(ctx, d.orderId);
+            if (!free)
+                failureText = free.errorText();
+        }
+
         tracking = QStringLiteral("2.7");
         const QString& system = ctx.settings.cmbSystem;
-        const OrderWriterTable& writers = d.writers ? *d.writers : orderWriterTable();
-        for (const OrderWriterEntry& entry : writers) {
-            if (system != QLatin1String(entry.system))
-                continue;
-            if (system == QLatin1String("Horizon"))
-                runHorizon(entry);
-            else
-                runWriter(entry);
-            break;
-        }
+        if (failureText.isEmpty())
+            runWriterOf(system);
 
         if (forSpicerLink && failureText.isEmpty()) {
             tracking = QStringLiteral("2.11");
@@ -205,7 +220,7 @@ struct Dispatch {
                                                       *forSpicerLink);
             if (!mainWriterRan && !written)
                 failureText = QStringLiteral("Couldn't write the SpicerLink order file");
-        } else if (!mainWriterRan) {
+        } else if (!mainWriterRan && failureText.isEmpty()) {
             // A back office that no writer takes: nothing was delivered.
             tracking = QStringLiteral("2.7");
             failureText = QStringLiteral("No order writer for the back-office system \"") + system

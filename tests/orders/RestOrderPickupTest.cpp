@@ -206,6 +206,38 @@ TEST(RestOrderPickup, AProductCodeThatWouldAddRecordsFailsTheOrderAndLeavesItOnT
     EXPECT_TRUE(f.log().contains(why)) << f.log().toStdString();
 }
 
+TEST(RestOrderPickup, AnOrderWaitsWhileSpicerLinkHasNotTakenTheFileItWouldOverwrite)
+{
+    Fixture f;
+    f.p.settings.chkUsingSpicerLink = QStringLiteral("1");
+    f.p.settings.txtSpicersURL = f.p.folder() + QStringLiteral("/spicer/import");
+    const QString shared = f.p.settings.txtSpicersURL + QStringLiteral("/ORIMPORT.045");
+
+    // Both ids end in 45: the first order's file is still in the import folder
+    // when the second comes, so the second waits, untouched.
+    f.scriptOrders({orderWithId(3145), orderWithId(3245)});
+    f.run();
+    EXPECT_TRUE(f.delivered("3145"));
+    EXPECT_FALSE(f.delivered("3245"));
+    EXPECT_TRUE(readFileBytes(shared).startsWith("FV=02\\OT=T\\OR=3145\\"));
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    EXPECT_EQ(f.api.requests().back().path, QStringLiteral("/orders/unprocessed?ids[0]=3145"));
+    const QString why = QStringLiteral("SpicerLink has not yet taken ORIMPORT.045 from ") + f.p.settings.txtSpicersURL
+                        + QStringLiteral("; the order waits for the next pass");
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("(A) 3245\r\n\r\n") + why)) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3245 DID NOT process")));
+
+    // SpicerLink takes the file; the next pass delivers the waiting order.
+    ASSERT_TRUE(QFile::remove(shared));
+    f.scriptOrders({orderWithId(3245)});
+    f.run();
+    EXPECT_TRUE(f.delivered("3245"));
+    EXPECT_TRUE(readFileBytes(shared).startsWith("FV=02\\OT=T\\OR=3245\\"));
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2);
+    EXPECT_EQ(f.api.requests().back().path, QStringLiteral("/orders/unprocessed?ids[0]=3245"));
+}
+
 TEST(RestOrderPickup, TheSecondOrderTakesNothingFromTheFirst)
 {
     Fixture f;

@@ -7,6 +7,7 @@
 #include "orders/writers/OrderFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace quorvel {
 
@@ -70,6 +71,15 @@ QString spicerLinkFileName(const QString& orderId)
     if (numeric && n >= 0)
         lastTwo = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     return QStringLiteral("ORIMPORT.0") + lastTwo;
+}
+
+Status spicerLinkFileTaken(const Context& ctx, const QString& orderId)
+{
+    const QString name = spicerLinkFileName(orderId);
+    if (!QFileInfo::exists(orderFilePath(ctx.settings.txtSpicersURL, name)))
+        return Status::success();
+    return Status::failure(QStringLiteral("SpicerLink has not yet taken %1 from %2; the order waits for the next pass")
+                               .arg(name, normalizeSeparators(ctx.settings.txtSpicersURL)));
 }
 
 bool BuildSpicerLinkOrder(Context& ctx, const QString& orderId, int32_t lineCount, const QString& documentPath,

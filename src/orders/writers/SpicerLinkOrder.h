@@ -3,6 +3,7 @@
 // and the order lines as "\"-ended records, written into the SpicerLink
 // import folder and as a copy into the site's order folder.
 
+#include "core/Status.h"
 #include "orders/OrderRecords.h"
 
 #include <QString>
@@ -18,6 +19,12 @@ QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t 
 
 // "ORIMPORT.0" & the last two characters of the order id as "00".
 QString spicerLinkFileName(const QString& orderId);
+
+// Fails while SpicerLink's import folder still holds the file this order
+// would write. Orders whose ids end in the same two digits share one file
+// name, so that file is another order's that SpicerLink has not taken yet:
+// the order waits for a later pass rather than overwrite it.
+Status spicerLinkFileTaken(const Context& ctx, const QString& orderId);
 
 // Composes the text and saves it (SaveSpicerLinkFile). `documentPath` is the
 // site's own order folder.
