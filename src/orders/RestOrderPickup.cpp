@@ -129,15 +129,16 @@ private:
         m_ctx.person.showCounters(counters);
     }
 
-    // An id that is not a whole number reaches no file, statement or URL.
+    // An id that is not a safe name reaches no file, statement or URL.
     void refuseOrderId(const JsonValue& id)
     {
         const QString shown = id.isString() || id.isNumber() ? printableId(id.text())
                               : id.isNull()                  ? QStringLiteral("null")
                               : id.isEmpty()                 ? QStringLiteral("(none)")
                                                              : QStringLiteral("(not a value)");
-        const QString text = QStringLiteral("The platform sent an order id that is not a whole number: \"") + shown
-                             + QStringLiteral("\"; the order is left unprocessed");
+        const QString text = QStringLiteral("The platform sent an order id that is not a safe name (letters, "
+                                            "digits, \"-\" and \"_\"): \"")
+                             + shown + QStringLiteral("\"; the order is left unprocessed");
         const QString sitePart =
             m_site.sitePrefix.isEmpty() ? QString() : QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") ");
         m_ctx.state.ErrorText += failedOrderBlock(m_ctx, sitePart, shown, text);
@@ -166,7 +167,10 @@ bool isPlatformOrderId(const QString& id)
     if (id.isEmpty())
         return false;
     for (const QChar c : id) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+                             u == u'-' || u == u'_';
+        if (!allowed)
             return false;
     }
     return true;

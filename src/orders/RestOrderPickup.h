@@ -17,9 +17,11 @@ namespace quorvel {
 struct Context;
 class TirovanConnection;
 
-// Whether `id` may be used as a platform order id: one or more of the digits
-// 0-9 and nothing else. The id goes into file names, statements and the
-// processed mark's URL, so an order with any other id is not processed.
+// Whether `id` may be used as a platform order id, which may be a number or
+// text: one or more of the letters A-Z and a-z, the digits 0-9, "-" and "_",
+// and nothing else (so never "." or ".."). The id goes into file names,
+// order documents and the processed mark's URL (percent-encoded), so an order
+// with any other id is not processed.
 bool isPlatformOrderId(const QString& id);
 
 // What delivers one order: SendOrderToBackOffice, or a wrapper around it.

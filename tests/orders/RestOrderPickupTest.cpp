@@ -169,9 +169,10 @@ TEST(RestOrderPickup, NothingToDo)
     EXPECT_EQ(calls(inProgress.api), (Calls{{"GET", QStringLiteral("/orders/unprocessed?limit=2&status=2")}}));
 }
 
-TEST(RestOrderPickup, AnOrderIdThatIsNotANumberIsNeverUsed)
+TEST(RestOrderPickup, AnOrderIdThatIsNotASafeNameIsNeverUsed)
 {
-    for (const char* id : {R"("../../x")", R"("3201 OR 1=1")", R"("")", "null", "-5", "1.5", R"("32\r\n01")"}) {
+    for (const char* id : {R"("../../x")", R"("3201 OR 1=1")", R"("")", "null", "1.5", R"("32\r\n01")", R"(".")",
+                           R"("..")", R"("a/b")", R"("W%2F1")", R"("Caf\u00e9")"}) {
         Fixture f;
         QByteArray bad = orderWithId(0);
         bad.replace("\"id\": 0,", QByteArray("\"id\": ") + id + ",");
@@ -182,12 +183,27 @@ TEST(RestOrderPickup, AnOrderIdThatIsNotANumberIsNeverUsed)
         EXPECT_EQ(QDir(f.orderFolder).entryList(QDir::Files), QStringList{QStringLiteral("3202.csv")}) << id;
         EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1) << id;
         EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1) << id;
-        EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("not a whole number"))) << id;
+        EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("not a safe name"))) << id;
         EXPECT_TRUE(f.log().contains(QStringLiteral("DID NOT process: The platform sent an order id"))) << id;
         EXPECT_FALSE(f.log().contains(QStringLiteral("\r\n01"))) << id << ": no line break from the id in the log";
     }
     EXPECT_TRUE(isPlatformOrderId(QStringLiteral("0012345")));
     EXPECT_FALSE(isPlatformOrderId(QString::fromUtf8("١٢٣")));   // digits, but not 0-9
+}
+
+TEST(RestOrderPickup, AnOrderIdOfLettersDigitsDashAndUnderscoreIsDelivered)
+{
+    for (const char* id : {"W-1001", "ab_C9", "-5"}) {
+        Fixture f;
+        QByteArray order = orderWithId(0);
+        order.replace("\"id\": 0,", QByteArray("\"id\": \"") + id + "\",");
+        f.scriptOrders({order});
+        f.run();
+        EXPECT_TRUE(f.delivered(id)) << id;
+        EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1) << id << f.p.state.ErrorText.toStdString();
+        EXPECT_EQ(f.api.requests().back().path, QStringLiteral("/orders/unprocessed?ids[0]=") + QLatin1String(id));
+        EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: ") + QLatin1String(id) + QStringLiteral(" processed OK")));
+    }
 }
 
 TEST(RestOrderPickup, AProductCodeThatWouldAddRecordsFailsTheOrderAndLeavesItOnThePlatform)
