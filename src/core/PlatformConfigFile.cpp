@@ -45,7 +45,13 @@ Status readPlatformConfig(const QString& path, PlatformConfig& config)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    const QStringList lines = decodeWindows1252(file.readAll()).split(QLatin1Char('\n'));
+    const Status read = readPlatformConfigText(file.readAll(), config);
+    return read ? read : Status::failure(path + QStringLiteral(": ") + read.errorText());
+}
+
+Status readPlatformConfigText(const QByteArray& bytes, PlatformConfig& config)
+{
+    const QStringList lines = decodeWindows1252(bytes).split(QLatin1Char('\n'));
     QStringList problems;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
@@ -66,7 +72,7 @@ Status readPlatformConfig(const QString& path, PlatformConfig& config)
                                 : QStringLiteral("line %1: not key=value").arg(i + 1));
     }
     if (!problems.isEmpty())
-        return Status::failure(path + QStringLiteral(": ") + problems.join(QStringLiteral("; ")));
+        return Status::failure(problems.join(QStringLiteral("; ")));
     return Status::success();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Status.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace quorvel {
@@ -20,6 +21,8 @@ QString platformConfigPath(const QString& programFolder);
 // result fails, listing them, when the file cannot be read or holds lines
 // that are not "key=value" with a known key.
 Status readPlatformConfig(const QString& path, PlatformConfig& config);
+// The same for the file's bytes; the failure lists the bad lines only.
+Status readPlatformConfigText(const QByteArray& bytes, PlatformConfig& config);
 
 // Start-up: reads the program folder's platform.ini into ctx.platform and
 // logs what is wrong with it (a missing file included).

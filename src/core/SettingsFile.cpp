@@ -36,13 +36,11 @@ QStringList fileLines(const QString& text)
     return lines;
 }
 
-// Reads lines 1 to 176 into the settings; returns why it stopped early.
-Status readLines(Settings& s, const QString& path, QString& passcode)
+} // namespace
+
+Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    const QStringList lines = fileLines(decodeWindows1252(file.readAll()));
+    const QStringList lines = fileLines(decodeWindows1252(bytes));
     for (const SettingLine& line : settingLines()) {
         if (line.line > lines.size())
             return Status::failure(QStringLiteral("the file ends after line %1 of %2")
@@ -60,6 +58,17 @@ Status readLines(Settings& s, const QString& path, QString& passcode)
             s.txtProgressTwoWayToUse = s.txtXmlSitesToUse;
     }
     return Status::success();
+}
+
+namespace {
+
+// Reads the file's lines 1 to 176 into the settings; returns why it stopped early.
+Status readLines(Settings& s, const QString& path, QString& passcode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    return readSettingLines(s, file.readAll(), passcode);
 }
 
 } // namespace

@@ -19,6 +19,12 @@ inline constexpr char kSettingsProblemQuestion[] = "Problem opening parameter fi
 
 QString settingsFilePath(const QString& programFolder);
 
+// Reads the lines of a tirovan.ini text (`bytes` as the file holds them) into
+// `s`, lines 1 to 176 in order, and gives line 2 (the scrambled password) in
+// `passcode`. Fails, saying why, at a missing line or at a line 8, 125 or 151
+// that is not a number of its kind; the lines before it stay read.
+Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode);
+
 // Fills ctx.settings from the program folder's tirovan.ini: defaults first,
 // then lines 1 to 176 in order. A missing or short file, or a line 8, 125 or
 // 151 that is not a number of its kind, stops the reading there (the values
