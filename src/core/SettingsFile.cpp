@@ -78,6 +78,15 @@ QString settingsFilePath(const QString& programFolder)
     return programFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
 }
 
+QString storedSettingsLine(const QString& path, int line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = fileLines(decodeWindows1252(file.readAll()));
+    return line >= 1 && line <= lines.size() ? lines.at(line - 1) : QString();
+}
+
 QString passwordFromStoredCode(Context& ctx, const QString& code)
 {
     const auto plain = unscramblePassword(code);

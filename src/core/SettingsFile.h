@@ -32,6 +32,10 @@ Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode)
 // window through `window` (when given). Never fails to its caller.
 void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window);
 
+// Line `line` (from 1) of the tirovan.ini at `path` as the file holds it;
+// empty when the file or the line is missing.
+QString storedSettingsLine(const QString& path, int line);
+
 // The 176 lines of `settings` as the file holds them. Fails, naming the line,
 // when a value holds a line break or a character Windows-1252 cannot hold.
 Status settingsFileBytes(const Settings& settings, QByteArray& bytes);

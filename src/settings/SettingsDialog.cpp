@@ -1,63 +1,135 @@
 #include "settings/SettingsDialog.h"
 
 #include "core/Context.h"
-#include "core/AppState.h"
 #include "core/PasswordScrambling.h"
-#include "core/Person.h"
 #include "core/Settings.h"
-#include "core/SettingsFile.h"
+#include "settings/ControlHandlers.h"
+#include "settings/ControlTable.h"
+#include "settings/SettingsAccept.h"
+#include "settings/SettingsCommands.h"
+#include "settings/SettingsControls.h"
+#include "settings/UpDownSpinner.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <QPushButton>
 
 namespace quorvel {
 
-SettingsDialog::SettingsDialog(Context& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_code(new QLineEdit(this)), m_newPassword(new QLineEdit(this))
-{
-    setWindowTitle(QLatin1String(kProgramTitle));
-    setObjectName(QStringLiteral("frmParameters"));
-    m_code->setObjectName(QStringLiteral("txtPasscode"));
-    m_code->setText(ctx.settings.txtPasscode);
-    m_newPassword->setObjectName(QStringLiteral("txtNewPassword"));
-    m_newPassword->setEchoMode(QLineEdit::Password);
+namespace {
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Tirovan Code"), m_code);
-    form->addRow(QStringLiteral("New password"), m_newPassword);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+// The text a spinner steps: its caption label or its text box.
+QString shownText(QWidget* w)
+{
+    if (auto* caption = qobject_cast<QLabel*>(w))
+        return caption->text();
+    return static_cast<QLineEdit*>(w)->text();
 }
 
-void SettingsDialog::accept()
+void setShownText(QWidget* w, const QString& text)
 {
-    QString code = m_code->text().remove(QLatin1Char(' '));
-    if (!m_newPassword->text().isEmpty()) {
-        const Status scrambled = scramblePassword(m_newPassword->text(), code);
-        if (!scrambled) {
-            m_ctx.person.showMessage(scrambled.errorText());
-            return;
-        }
+    if (auto* caption = qobject_cast<QLabel*>(w))
+        caption->setText(text);
+    else
+        static_cast<QLineEdit*>(w)->setText(text);
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(Context& ctx, SettingsCommands* commands, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_commands(commands)
+{
+    setObjectName(QStringLiteral("frmParameters"));
+    setWindowTitle(QStringLiteral("Parameter Setup"));
+    m_controls = std::make_unique<SettingsControls>(*this, ctx.settings.AdditionalOrderProductCodesToSwitch,
+                                                    storeNames(ctx.settings.txtPrefix));
+    connectHandlers();
+    Form_Load();
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+SettingsForm SettingsDialog::shownForm() const
+{
+    return m_controls->read();
+}
+
+void SettingsDialog::Form_Load()
+{
+    m_previousNewCustomerPrefix = m_ctx.settings.txtNewCustomerPrefix;
+    m_controls->show(openingForm(m_ctx));
+    chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click();
+    txtTirovanX_Change();
+}
+
+void SettingsDialog::connectHandlers()
+{
+    connect(m_controls->button(QStringLiteral("cmdAccept")), &QPushButton::clicked, this,
+            &SettingsDialog::cmdAccept_Click);
+    connect(m_controls->button(QStringLiteral("cmdcancel")), &QPushButton::clicked, this, &QDialog::reject);
+
+    for (const WindowSpinner& s : windowSpinners()) {
+        UpDownSpinner* spinner = m_controls->spinner(QLatin1String(s.spinner));
+        QWidget* shown = m_controls->control(QLatin1String(s.control));
+        const SpinnerRule rule = s.rule;
+        connect(spinner, &UpDownSpinner::upClicked, this,
+                [shown, rule] { setShownText(shown, spinUp(shownText(shown), rule)); });
+        connect(spinner, &UpDownSpinner::downClicked, this,
+                [shown, rule] { setShownText(shown, spinDown(shownText(shown), rule)); });
     }
-    Settings changed = m_ctx.settings;
-    changed.txtPasscode = code;
-    const Status written = writeSettingsFile(settingsFilePath(m_ctx.programFolder), changed);
-    if (!written) {
-        m_ctx.person.showMessage(QStringLiteral("The settings were not saved: ") + written.errorText());
-        return;
+    for (const char* box : {kBandPriorityBox, kContractPriorityBox})
+        connect(static_cast<QLineEdit*>(m_controls->control(QLatin1String(box))), &QLineEdit::editingFinished, this,
+                [this, box] { validatePriority(box); });
+    connect(static_cast<QLineEdit*>(m_controls->control(QLatin1String(kApiKeyBox))), &QLineEdit::textChanged, this,
+            &SettingsDialog::txtTirovanX_Change);
+    connect(static_cast<QCheckBox*>(m_controls->control(QLatin1String(kPrefixPerSiteBox))), &QCheckBox::stateChanged,
+            this, &SettingsDialog::chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click);
+    connect(static_cast<QLineEdit*>(m_controls->control(QLatin1String(kNewPasswordBox))), &QLineEdit::textEdited,
+            this, &SettingsDialog::txtNewPassword_Change);
+
+    for (const auto& [button, row] : m_controls->commandButtons()) {
+        const SettingsButton which = row->button;
+        button->setEnabled(m_commands && m_commands->handles(which));
+        connect(button, &QPushButton::clicked, this, [this, which] {
+            const SettingsForm shown = m_controls->read();
+            m_commands->run(which, SettingsCommandInput{m_ctx, shown, m_previousNewCustomerPrefix});
+        });
     }
-    changed.DatabasePassword = passwordFromStoredCode(m_ctx, code);
-    m_ctx.settings = changed;
-    m_ctx.person.showMessage(QLatin1String(kSettingsSavedMessage));
-    m_ctx.state.SettingsChanged = true;
-    QDialog::accept();
+}
+
+void SettingsDialog::cmdAccept_Click()
+{
+    if (acceptSettings(m_ctx, m_controls->read()) == AcceptOutcome::Accepted)
+        accept();
+}
+
+void SettingsDialog::chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click()
+{
+    const auto* box = static_cast<QCheckBox*>(m_controls->control(QLatin1String(kPrefixPerSiteBox)));
+    m_controls->button(QLatin1String(kAccountPrefixButton))->setVisible(box->checkState() == Qt::Checked);
+}
+
+void SettingsDialog::txtTirovanX_Change()
+{
+    QWidget* box = m_controls->control(QLatin1String(kApiKeyBox));
+    box->setToolTip(apiKeyToolTip(static_cast<QLineEdit*>(box)->text()));
+}
+
+// The code box follows a new password as it is typed, so the tests of the
+// window and "Accept" see one code.
+void SettingsDialog::txtNewPassword_Change()
+{
+    const QString plain = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kNewPasswordBox)))->text();
+    QString code;
+    if (!plain.isEmpty() && scramblePassword(plain, code))
+        static_cast<QLineEdit*>(m_controls->control(QLatin1String(kPasscodeBox)))->setText(code);
+}
+
+void SettingsDialog::validatePriority(const char* name)
+{
+    auto* box = static_cast<QLineEdit*>(m_controls->control(QLatin1String(name)));
+    box->setText(priorityOrZero(box->text()));
 }
 
 } // namespace quorvel

@@ -1,31 +1,44 @@
 #pragma once
-// The settings window as far as start-up needs it: the scrambled
-// web-database password ("Tirovan Code") with a box to enter a new plain
-// password, OK and Cancel. OK rewrites tirovan.ini with every setting, sets
-// the plain password in memory and marks the settings changed, so the
-// program closes; Cancel changes nothing.
+// The settings window "Parameter Setup" (frmParameters): every setting of
+// tirovan.ini in a main area and eleven tabs. Opening it fills the controls
+// from the settings in memory; "Accept" copies them back, rewrites the file,
+// says that the program will close and marks the settings changed; "Cancel"
+// leaves the file alone. The test and maintenance buttons call the
+// SettingsCommands given, and are disabled where none is given.
+
+#include "settings/SettingsForm.h"
 
 #include <QDialog>
-
-class QLineEdit;
+#include <memory>
 
 namespace quorvel {
 
 struct Context;
-
-inline constexpr char kSettingsSavedMessage[] = "Quorvel will close for all the parameter changes to take affect";
+class SettingsCommands;
+class SettingsControls;
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SettingsDialog(Context& ctx, QWidget* parent = nullptr);
+    explicit SettingsDialog(Context& ctx, SettingsCommands* commands = nullptr, QWidget* parent = nullptr);
+    ~SettingsDialog() override;
 
-    void accept() override;
+    // The controls as they stand.
+    SettingsForm shownForm() const;
 
 private:
+    void Form_Load();
+    void connectHandlers();
+    void cmdAccept_Click();
+    void chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click();
+    void txtTirovanX_Change();
+    void txtNewPassword_Change();
+    void validatePriority(const char* box);
+
     Context& m_ctx;
-    QLineEdit* m_code;
-    QLineEdit* m_newPassword;
+    SettingsCommands* m_commands;
+    std::unique_ptr<SettingsControls> m_controls;
+    QString m_previousNewCustomerPrefix;
 };
 
 } // namespace quorvel

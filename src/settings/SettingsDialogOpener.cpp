@@ -6,7 +6,7 @@ namespace quorvel {
 
 void SettingsDialogOpener::openSettingsWindow(Context& ctx)
 {
-    SettingsDialog dialog(ctx, m_parent);
+    SettingsDialog dialog(ctx, m_commands, m_parent);
     dialog.exec();
 }
 

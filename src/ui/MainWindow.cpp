@@ -9,7 +9,7 @@
 #include "ui/MessageWindow.h"
 #include "ui/ModalRunner.h"
 #include "ui/SageSession.h"
-#include "ui/UpDownSpinner.h"
+#include "settings/UpDownSpinner.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,38 +1,60 @@
-#include "core/SettingsFile.h"
-#include "core/TextFile.h"
+// The settings window on its widgets, offscreen: controls found by object
+// name, Accept and Cancel, the small handlers and the command hooks.
+
+#include "core/AppState.h"
+#include "settings/SettingsAccept.h"
+#include "settings/SettingsCommands.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsDialogOpener.h"
-#include "support/TestFolder.h"
+#include "settings/SettingsFixture.h"
+#include "settings/UpDownSpinner.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <QToolButton>
+#include <QTreeWidget>
 
 namespace quorvel {
 namespace {
 
-void click(QDialog& dialog, QDialogButtonBox::StandardButton which)
+using testing::TestProgram;
+
+template <typename T = QWidget>
+T* find(QWidget& window, const QString& name)
 {
-    dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttons"))->button(which)->click();
+    T* w = window.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
 }
 
-QLineEdit* field(QDialog& dialog, const char* name)
+void click(QWidget& window, const char* button)
 {
-    return dialog.findChild<QLineEdit*>(QLatin1String(name));
+    find<QPushButton>(window, QLatin1String(button))->click();
+}
+
+void type(QWidget& window, const char* box, const QString& text)
+{
+    find<QLineEdit>(window, QLatin1String(box))->setText(text);
 }
 
 TEST(SettingsDialog, AcceptWritesTheFileAndMarksTheSettingsChanged)
 {
-    testing::TestProgram p;
+    TestProgram p;
     p.person.defaultAnswer = false;
     ReadSettingsFile(p.ctx, nullptr);
     p.person.questions.clear();
     SettingsDialog dialog(p.ctx);
-    field(dialog, "txtPasscode")->setText(QStringLiteral("07 27 47"));
-    click(dialog, QDialogButtonBox::Ok);
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("frmParameters"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Parameter Setup"));
+    type(dialog, "txtPasscode", QStringLiteral("07 27 47"));
+    click(dialog, "cmdAccept");
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(p.state.SettingsChanged);
@@ -43,7 +65,7 @@ TEST(SettingsDialog, AcceptWritesTheFileAndMarksTheSettingsChanged)
     EXPECT_EQ(bytes.count("\r\n"), 176);
 
     // The next start reads what was saved, without asking.
-    testing::TestProgram again;
+    TestProgram again;
     again.ctx.programFolder = p.folder();
     ReadSettingsFile(again.ctx, nullptr);
     EXPECT_TRUE(again.person.questions.isEmpty());
@@ -52,45 +74,241 @@ TEST(SettingsDialog, AcceptWritesTheFileAndMarksTheSettingsChanged)
 
 TEST(SettingsDialog, NewPasswordIsScrambledOrRefused)
 {
-    testing::TestProgram p;
+    TestProgram p;
     ReadSettingsFile(p.ctx, nullptr);
     SettingsDialog dialog(p.ctx);
-    field(dialog, "txtNewPassword")->setText(QStringLiteral("\u00ff"));
-    click(dialog, QDialogButtonBox::Ok);
+    type(dialog, "txtNewPassword", QStringLiteral("\u00ff"));
+    click(dialog, "cmdAccept");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(p.state.SettingsChanged);
     EXPECT_FALSE(QFile::exists(settingsFilePath(p.folder())));
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(p.person.messages.first().contains(QStringLiteral("more than two hex digits")));
 
-    field(dialog, "txtNewPassword")->setText(QStringLiteral("Secret1"));
-    click(dialog, QDialogButtonBox::Ok);
+    // Typing a password shows its code at once.
+    auto* password = find<QLineEdit>(dialog, QStringLiteral("txtNewPassword"));
+    password->setText(QStringLiteral("Secret1"));
+    emit password->textEdited(password->text());
+    EXPECT_EQ(find<QLineEdit>(dialog, QStringLiteral("txtPasscode"))->text(), QStringLiteral("26574748878864"));
+    click(dialog, "cmdAccept");
     EXPECT_TRUE(p.state.SettingsChanged);
     EXPECT_EQ(p.settings.txtPasscode, QStringLiteral("26574748878864"));
     EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("Secret1"));
 }
 
-TEST(SettingsDialog, CancelChangesNothing)
+TEST(SettingsDialog, CancelLeavesTheFileButKeepsAGridUpdate)
 {
-    testing::TestProgram p;
-    ReadSettingsFile(p.ctx, nullptr);
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    const QByteArray before = testing::iniOnDisk(p);
     SettingsDialog dialog(p.ctx);
-    field(dialog, "txtPasscode")->setText(QStringLiteral("072747"));
-    click(dialog, QDialogButtonBox::Cancel);
+    type(dialog, "txtPasscode", QStringLiteral("0A0B0C"));
+    type(dialog, "txtServer", QStringLiteral("elsewhere"));
+    auto* stores = find<QComboBox>(dialog, QStringLiteral("cmbAddtionalOrdersSwitchProductCodes"));
+    stores->setCurrentIndex(1);
+    emit stores->activated(1);
+    click(dialog, "cmdAddProductCode");
+    click(dialog, "cmdUpadteAdditionalOrdersSwitchProductCodes");
+    const QString afterUpdate = p.settings.AdditionalOrderProductCodesToSwitch;
+    click(dialog, "cmdcancel");
+
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(p.state.SettingsChanged);
-    EXPECT_TRUE(p.settings.DatabasePassword.isEmpty());
-    EXPECT_FALSE(QFile::exists(settingsFilePath(p.folder())));
+    EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
+    EXPECT_NE(p.settings.txtServer, QStringLiteral("elsewhere"));
+    EXPECT_EQ(testing::iniOnDisk(p), before);
+    EXPECT_EQ(p.settings.AdditionalOrderProductCodesToSwitch, afterUpdate);
+    EXPECT_TRUE(p.person.messages.isEmpty());
+}
+
+TEST(SettingsDialog, EveryControlOfTheTableIsOnTheWindow)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    SettingsDialog dialog(p.ctx);
+    for (const WindowControl& c : windowControls()) {
+        for (const QString& name : elementNames(c)) {
+            QWidget* w = find(dialog, name);
+            if (!w)
+                continue;
+            const std::string n = name.toStdString();
+            if (name.startsWith(QLatin1String("txt"))) {
+                ASSERT_NE(qobject_cast<QLineEdit*>(w), nullptr) << n;
+                EXPECT_EQ(qobject_cast<QLineEdit*>(w)->echoMode(),
+                          isSecret(name) ? QLineEdit::Password : QLineEdit::Normal) << n;
+            } else if (name.startsWith(QLatin1String("chk"))) {
+                EXPECT_NE(qobject_cast<QCheckBox*>(w), nullptr) << n;
+            } else if (name.startsWith(QLatin1String("opt"))) {
+                EXPECT_NE(qobject_cast<QRadioButton*>(w), nullptr) << n;
+            } else if (name.startsWith(QLatin1String("lbl"))) {
+                EXPECT_NE(qobject_cast<QLabel*>(w), nullptr) << n;
+            }
+            if (!toolTipFor(name).isEmpty()) {
+                EXPECT_EQ(w->toolTip(), toolTipFor(name)) << n;
+            }
+        }
+    }
+    auto* tabs = find<QTabWidget>(dialog, QStringLiteral("SSActiveTabs1"));
+    ASSERT_EQ(tabs->count(), kSettingsTabCount);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Progress, Prima, Pulse, Vision, Sage, Horizon"));
+    EXPECT_EQ(tabs->tabText(10), QStringLiteral("tirovanX Settings"));
+    for (const char* combo : {"cmbSystem", "cmbODBC", "cmbSage"}) {
+        auto* box = find<QComboBox>(dialog, QLatin1String(combo));
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        EXPECT_EQ(items, comboItems(QLatin1String(combo))) << combo;
+    }
+    EXPECT_EQ(find<QComboBox>(dialog, QStringLiteral("cmbSage"))->currentText(), QStringLiteral("25"));
+    for (const WindowButton& b : windowButtons())
+        EXPECT_FALSE(find(dialog, QLatin1String(b.name))->isEnabled()) << b.name;   // no commands given
+    for (const WindowSpinner& s : windowSpinners())
+        find<UpDownSpinner>(dialog, QLatin1String(s.spinner));
+    find(dialog, QStringLiteral("lstProductCodes"));
+}
+
+TEST(SettingsDialog, AcceptingTheWidgetsAsOpenedGivesTheSameFile)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    const QByteArray before = testing::iniOnDisk(p);
+    SettingsDialog dialog(p.ctx);
+    EXPECT_EQ(find<QCheckBox>(dialog, QStringLiteral("chkXMLOnlyCreateAddresses"))->checkState(),
+              Qt::PartiallyChecked);   // a stored 2 shows greyed
+    EXPECT_TRUE(find<QRadioButton>(dialog, QStringLiteral("optStatusToProcess(1)"))->isChecked());
+    EXPECT_EQ(find<QLineEdit>(dialog, QStringLiteral("txtPulseSpicersPriceBands(8)"))->text(), QStringLiteral("N"));
+    click(dialog, "cmdAccept");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(testing::iniOnDisk(p), before);
+}
+
+TEST(SettingsDialog, SmallHandlers)
+{
+    TestProgram p;
+    QStringList lines = testing::canonicalLines();
+    lines[135 - 1] = QStringLiteral("0");
+    lines[125 - 1] = QStringLiteral("20");
+    testing::startWith(p, lines);
+    SettingsDialog dialog(p.ctx);
+
+    auto* channel = find<QLabel>(dialog, QStringLiteral("lblOPTranValue"));
+    auto* spinner = find<UpDownSpinner>(dialog, QStringLiteral("UpDownOPTranValue"));
+    spinner->upButton()->click();
+    EXPECT_EQ(channel->text(), QStringLiteral("20"));
+    spinner->downButton()->click();
+    EXPECT_EQ(channel->text(), QStringLiteral("18"));
+    auto* batch = find<QLineEdit>(dialog, QStringLiteral("txtTirovanX(2)"));
+    EXPECT_EQ(batch->text(), QStringLiteral("50"));
+    find<UpDownSpinner>(dialog, QStringLiteral("UpDown4"))->upButton()->click();
+    EXPECT_EQ(batch->text(), QStringLiteral("51"));
+
+    auto* prefixes = find<QCheckBox>(dialog, QLatin1String(kPrefixPerSiteBox));
+    auto* update = find<QPushButton>(dialog, QLatin1String(kAccountPrefixButton));
+    EXPECT_TRUE(update->isHidden());
+    prefixes->click();
+    EXPECT_FALSE(update->isHidden());
+    prefixes->click();
+    EXPECT_TRUE(update->isHidden());
+
+    auto* key = find<QLineEdit>(dialog, QLatin1String(kApiKeyBox));
+    key->setText(QStringLiteral("abcdef"));
+    EXPECT_EQ(key->toolTip(), QStringLiteral("Beginning: a and ending: f"));
+
+    auto* priority = find<QLineEdit>(dialog, QLatin1String(kContractPriorityBox));
+    priority->setText(QStringLiteral("abc"));
+    emit priority->editingFinished();
+    EXPECT_EQ(priority->text(), QStringLiteral("0"));
+}
+
+TEST(SettingsDialog, AccountPrefixButtonShowsWhenTheFileTicksItsBox)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());   // line 135 is "1"
+    SettingsDialog dialog(p.ctx);
+    EXPECT_FALSE(find(dialog, QLatin1String(kAccountPrefixButton))->isHidden());
+}
+
+struct RecordingCommands : SettingsCommands {
+    bool handles(SettingsButton button) const override { return button != SettingsButton::UploadTest; }
+    void run(SettingsButton button, const SettingsCommandInput& input) override
+    {
+        ran << button;
+        databases << input.shown.text(QLatin1String(kDatabaseBox));
+        previousPrefixes << input.previousNewCustomerPrefix;
+    }
+    QList<SettingsButton> ran;
+    QStringList databases;
+    QStringList previousPrefixes;
+};
+
+TEST(SettingsDialog, ButtonsCallTheirCommandsWithTheControlsAsTheyStand)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    RecordingCommands commands;
+    SettingsDialog dialog(p.ctx, &commands);
+    EXPECT_FALSE(find(dialog, QStringLiteral("Command3"))->isEnabled());
+    type(dialog, "txtDatabase", QStringLiteral("typed_1"));
+    type(dialog, "txtNewCustomerPrefix", QStringLiteral("NEW"));
+    click(dialog, "cmdTest");
+    click(dialog, "cmdUpdateProgressAccountPrefix");
+    EXPECT_EQ(commands.ran, (QList<SettingsButton>{SettingsButton::TestConnection, SettingsButton::UpdateAccountPrefixes}));
+    EXPECT_EQ(commands.databases, (QStringList{QStringLiteral("typed_1"), QStringLiteral("typed_1")}));
+    EXPECT_EQ(commands.previousPrefixes, (QStringList{QStringLiteral("P1;P2"), QStringLiteral("P1;P2")}));
+}
+
+// Every control stands inside its tab page (or the main area) and within
+// the window, nothing clipped away. With QUORVEL_SCREENSHOTS naming a folder
+// the main area and each tab are also saved there as PNG files to look at.
+TEST(SettingsDialog, EveryTabShowsAllItsControls)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    SettingsDialog dialog(p.ctx);
+    dialog.show();
+    auto* tabs = find<QTabWidget>(dialog, QStringLiteral("SSActiveTabs1"));
+    const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+    for (int tab = 0; tab <= kSettingsTabCount; ++tab) {
+        if (tab > 0)
+            tabs->setCurrentIndex(tab - 1);
+        if (tab == 8) {   // the grid with a store loaded and its second row under edit
+            auto* stores = find<QComboBox>(dialog, QStringLiteral("cmbAddtionalOrdersSwitchProductCodes"));
+            stores->setCurrentIndex(0);
+            emit stores->activated(0);
+            auto* list = find<QTreeWidget>(dialog, QStringLiteral("lstProductCodes"));
+            list->setCurrentItem(list->topLevelItem(1));
+            emit list->itemClicked(list->topLevelItem(1), 0);
+        }
+        QApplication::processEvents();
+        for (const WindowControl& c : windowControls()) {
+            if (c.tab != tab)
+                continue;
+            for (const QString& name : elementNames(c)) {
+                QWidget* w = find(dialog, name);
+                ASSERT_NE(w, nullptr);
+                const QRect inWindow(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(w->isVisible()) << name.toStdString();
+                EXPECT_TRUE(dialog.rect().contains(inWindow)) << name.toStdString();
+                if (tab > 0) {
+                    QWidget* page = tabs->currentWidget();
+                    EXPECT_TRUE(page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
+                        << name.toStdString();
+                }
+            }
+        }
+        if (!shots.isEmpty())
+            dialog.grab().save(QStringLiteral("%1/settings-tab-%2.png").arg(shots).arg(tab, 2, 10, QLatin1Char('0')));
+    }
 }
 
 TEST(SettingsDialogOpener, ReaderOpensTheWindowModallyOnYes)
 {
-    testing::TestProgram p;
+    TestProgram p;
     SettingsDialogOpener opener;
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        click(*dialog, QDialogButtonBox::Ok);
+        click(*dialog, "cmdAccept");
     });
     ReadSettingsFile(p.ctx, &opener);
     EXPECT_TRUE(p.state.SettingsChanged);

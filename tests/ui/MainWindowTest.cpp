@@ -7,7 +7,7 @@
 #include "support/RecordingRunner.h"
 #include "support/TestFolder.h"
 #include "ui/MainWindow.h"
-#include "ui/UpDownSpinner.h"
+#include "settings/UpDownSpinner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/UpDownSpinner.h"
+#include "settings/UpDownSpinner.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
 #pragma once
 // An up-down spinner: two arrow buttons that only report clicks; the value
-// lives in the caption beside it.
+// lives in the caption beside it. The main window and the settings window
+// both use it.
 
 #include <QWidget>
 

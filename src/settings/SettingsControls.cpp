@@ -1,0 +1,317 @@
+#include "settings/SettingsControls.h"
+
+#include "settings/ControlTable.h"
+#include "settings/SwitchCodesGrid.h"
+#include "settings/UpDownSpinner.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kRowsPerColumn = 16;   // a tab with more rows spreads over columns
+constexpr int kMaxColumns = 3;
+constexpr int kGridRows = 7;         // the grid stands as tall as this many rows
+constexpr int kBoxMinimumWidth = 130;
+
+// One frame of a tab (or the tab's own controls) while it is being filled.
+struct Section {
+    QString frame;
+    QGroupBox* box = nullptr;
+    QFormLayout* form = nullptr;
+    QHBoxLayout* lastField = nullptr;   // where a box without a caption joins
+    int rows = 0;
+};
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+const ControlTexts* textsFor(const QString& name)
+{
+    for (const ControlTexts& t : controlTexts())
+        if (name == QLatin1String(t.control))
+            return &t;
+    return nullptr;
+}
+
+const WindowSpinner* spinnerFor(const QString& name)
+{
+    for (const WindowSpinner& s : windowSpinners())
+        if (name == QLatin1String(s.control))
+            return &s;
+    return nullptr;
+}
+
+// A text box, combo box or spinner caption, by the kind its name starts with.
+QWidget* fieldWidget(const QString& name, QWidget* parent)
+{
+    if (name.startsWith(QLatin1String("cmb"))) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);   // a stored value outside the list is kept as it is
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(comboItems(name));
+        combo->setMinimumWidth(kBoxMinimumWidth);
+        return combo;
+    }
+    if (name.startsWith(QLatin1String("lbl"))) {
+        auto* caption = plainLabel(QString(), parent);
+        caption->setFrameShape(QFrame::StyledPanel);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setMinimumWidth(36);
+        return caption;
+    }
+    auto* box = new QLineEdit(parent);
+    box->setMinimumWidth(kBoxMinimumWidth);
+    if (isSecret(name))
+        box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
+QCheckBox* checkBox(const QString& caption, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    // A setting of 2 shows the box greyed; a click then makes it a plain box again.
+    QObject::connect(box, &QCheckBox::clicked, box, [box] {
+        if (box->checkState() != Qt::PartiallyChecked)
+            box->setTristate(false);
+    });
+    return box;
+}
+
+int checkValueOf(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+Qt::CheckState checkStateOf(int value)
+{
+    return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+} // namespace
+
+SettingsControls::SettingsControls(QDialog& window, QString& switchCodes, const QStringList& stores)
+{
+    m_tabs = new QTabWidget(&window);
+    m_tabs->setObjectName(QStringLiteral("SSActiveTabs1"));
+    for (int tab = 1; tab <= kSettingsTabCount; ++tab)
+        m_tabs->addTab(buildTab(tab, switchCodes, stores), tabCaption(tab));
+    QWidget* main = buildTab(0, switchCodes, stores);
+
+    auto* accept = new QPushButton(QStringLiteral("Accept"), &window);
+    accept->setObjectName(QStringLiteral("cmdAccept"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    cancel->setObjectName(QStringLiteral("cmdcancel"));
+    m_buttons.insert(accept->objectName(), accept);
+    m_buttons.insert(cancel->objectName(), cancel);
+    // Enter in a box must not press a test, a command or Accept.
+    for (QPushButton* b : std::as_const(m_buttons))
+        b->setAutoDefault(false);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(accept);
+    bottom->addWidget(cancel);
+    auto* areas = new QHBoxLayout;
+    areas->addWidget(main, 0, Qt::AlignTop);
+    areas->addWidget(m_tabs, 1);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addLayout(areas);
+    layout->addLayout(bottom);
+}
+
+QWidget* SettingsControls::buildTab(int tab, QString& switchCodes, const QStringList& stores)
+{
+    auto* page = new QWidget;
+    QList<Section> sections;
+    auto sectionFor = [&](const char* frame) -> Section& {
+        const QString caption = frame ? QString::fromUtf8(frame) : QString();
+        for (Section& s : sections)
+            if (s.frame == caption)
+                return s;
+        Section s{caption};
+        s.box = new QGroupBox(frame ? caption : looseFrameCaption(tab), page);
+        if (!frame && s.box->title().isEmpty())
+            s.box->setFlat(true);
+        s.form = new QFormLayout(s.box);
+        sections.append(s);
+        return sections.last();
+    };
+    auto named = [this](QWidget* w, const QString& name) {
+        w->setObjectName(name);
+        w->setToolTip(toolTipFor(name));
+        m_controls.insert(name, w);
+    };
+
+    for (const WindowControl& c : windowControls()) {
+        if (c.tab != tab)
+            continue;
+        Section& s = sectionFor(c.frame);
+        const QStringList names = elementNames(c);
+        const QStringList captions = elementCaptions(c);
+        const QString& name = names.first();
+        if (c.shown == ShowRule::Grid) {
+            auto* grid = new SwitchCodesGrid(switchCodes, stores, s.box);
+            named(grid, name);
+            s.form->addRow(plainLabel(captions.first(), s.box), grid);
+            s.rows += kGridRows;
+        } else if (c.shown == ShowRule::Option0 || c.shown == ShowRule::Option1) {
+            auto* group = new QButtonGroup(s.box);
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                auto* option = new QRadioButton(captions[k], s.box);
+                named(option, names[k]);
+                group->addButton(option);
+                s.form->addRow(option);
+            }
+            s.rows += static_cast<int>(names.size());
+        } else if (name.startsWith(QLatin1String("chk"))) {
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                QCheckBox* box = checkBox(captions[k], s.box);
+                named(box, names[k]);
+                s.form->addRow(box);
+            }
+            s.rows += static_cast<int>(names.size());
+        } else if (isArray(c)) {
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                QWidget* box = fieldWidget(names[k], s.box);
+                named(box, names[k]);
+                s.form->addRow(plainLabel(captions[k], s.box), box);
+            }
+            s.rows += static_cast<int>(names.size());
+        } else {
+            QWidget* field = fieldWidget(name, s.box);
+            named(field, name);
+            if (!c.caption && s.lastField) {
+                s.lastField->addWidget(field);
+            } else {
+                const ControlTexts* texts = textsFor(name);
+                auto* row = new QHBoxLayout;
+                if (texts && texts->before)
+                    row->addWidget(plainLabel(QString::fromUtf8(texts->before), s.box));
+                const WindowSpinner* spin = spinnerFor(name);
+                row->addWidget(field, spin ? 0 : 1);
+                if (spin) {
+                    auto* spinner = new UpDownSpinner(QLatin1String(spin->spinner), s.box);
+                    m_spinners.insert(spinner->objectName(), spinner);
+                    row->addWidget(spinner);
+                }
+                if (texts && texts->after)
+                    row->addWidget(plainLabel(QString::fromUtf8(texts->after), s.box));
+                if (spin || (texts && texts->after))
+                    row->addStretch(1);
+                s.form->addRow(plainLabel(captions.first(), s.box), row);
+                s.lastField = row;
+                ++s.rows;
+            }
+        }
+        if (const ControlTexts* texts = textsFor(name); texts && texts->note) {
+            QLabel* note = plainLabel(QString::fromUtf8(texts->note), s.box);
+            note->setWordWrap(true);
+            s.form->addRow(note);
+            s.rows += 2;
+        }
+    }
+    for (const WindowButton& b : windowButtons()) {
+        if (b.tab != tab)
+            continue;
+        Section& s = sectionFor(b.frame);
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), s.box);
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolTip(toolTipFor(button->objectName()));
+        m_buttons.insert(button->objectName(), button);
+        m_commandButtons.append({button, &b});
+        s.form->addRow(button);
+        ++s.rows;
+    }
+
+    // Frames fill columns from the left; a frame moves to the next column
+    // when more than half of it would stand below the others' share.
+    int total = 0;
+    for (const Section& s : sections)
+        total += s.rows;
+    const int columns = tab == 0 ? 1 : std::clamp((total + kRowsPerColumn - 1) / kRowsPerColumn, 1, kMaxColumns);
+    const double share = static_cast<double>(total) / columns;
+    auto* row = new QHBoxLayout(page);
+    auto* column = new QVBoxLayout;
+    row->addLayout(column, 1);
+    int used = 0, columnRows = 0;
+    for (const Section& s : sections) {
+        if (columnRows > 0 && used < columns - 1 && columnRows + s.rows / 2.0 > share) {
+            column->addStretch(1);
+            column = new QVBoxLayout;
+            row->addLayout(column, 1);
+            ++used;
+            columnRows = 0;
+        }
+        column->addWidget(s.box);
+        columnRows += s.rows;
+    }
+    column->addStretch(1);
+    return page;
+}
+
+void SettingsControls::show(const SettingsForm& form)
+{
+    for (const QString& name : form.textControls()) {
+        QWidget* w = control(name);
+        if (auto* box = qobject_cast<QLineEdit*>(w))
+            box->setText(form.text(name));
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            combo->setEditText(form.text(name));
+        else if (auto* caption = qobject_cast<QLabel*>(w))
+            caption->setText(form.text(name));
+    }
+    for (const QString& name : form.valueControls()) {
+        QWidget* w = control(name);
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            box->setCheckState(checkStateOf(form.value(name)));
+        else if (auto* option = qobject_cast<QRadioButton*>(w); option && form.value(name) == 1)
+            option->setChecked(true);   // its partner unchecks itself
+    }
+}
+
+SettingsForm SettingsControls::read() const
+{
+    SettingsForm form;
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        QWidget* w = it.value();
+        if (auto* box = qobject_cast<QLineEdit*>(w))
+            form.setText(it.key(), box->text());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            form.setText(it.key(), combo->currentText());
+        else if (auto* caption = qobject_cast<QLabel*>(w))
+            form.setText(it.key(), caption->text());
+        else if (auto* check = qobject_cast<QCheckBox*>(w))
+            form.setValue(it.key(), checkValueOf(check));
+        else if (auto* option = qobject_cast<QRadioButton*>(w))
+            form.setValue(it.key(), option->isChecked() ? 1 : 0);
+    }
+    return form;
+}
+
+} // namespace quorvel
