@@ -8,6 +8,7 @@
 #include "settings/SettingsAccept.h"
 #include "settings/SettingsCommands.h"
 #include "settings/SettingsControls.h"
+#include "settings/SettingsForm.h"
 #include "settings/UpDownSpinner.h"
 
 #include <QCheckBox>
@@ -49,11 +50,6 @@ SettingsDialog::SettingsDialog(Context& ctx, SettingsCommands* commands, QWidget
 }
 
 SettingsDialog::~SettingsDialog() = default;
-
-SettingsForm SettingsDialog::shownForm() const
-{
-    return m_controls->read();
-}
 
 void SettingsDialog::Form_Load()
 {

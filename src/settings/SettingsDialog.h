@@ -6,8 +6,6 @@
 // leaves the file alone. The test and maintenance buttons call the
 // SettingsCommands given, and are disabled where none is given.
 
-#include "settings/SettingsForm.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -22,9 +20,6 @@ class SettingsDialog : public QDialog {
 public:
     explicit SettingsDialog(Context& ctx, SettingsCommands* commands = nullptr, QWidget* parent = nullptr);
     ~SettingsDialog() override;
-
-    // The controls as they stand.
-    SettingsForm shownForm() const;
 
 private:
     void Form_Load();

@@ -7,6 +7,7 @@
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsDialogOpener.h"
 #include "settings/SettingsFixture.h"
+#include "settings/SettingsForm.h"
 #include "settings/UpDownSpinner.h"
 
 #include <QApplication>
