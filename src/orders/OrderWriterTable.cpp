@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "core/Settings.h"
+#include "orders/writers/LeoOrderFile.h"
 #include "orders/writers/PulseOrderCsv.h"
 
 namespace quorvel {
@@ -20,6 +21,15 @@ bool writePulse(WriterCall& c)
                               c.site.documentPath, c.order, &c.failureDetail);
 }
 
+// "Vision": the ProfS file to the site's fulfilment server, then the LEO
+// file into the site's own order folder.
+bool writeVision(WriterCall& c)
+{
+    return WriteLeoOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.site.sitePrefix, c.site.surferCode,
+                             c.site.carriageCode, c.site.profsUrl, c.site.profsLogin, c.site.profsPassword,
+                             c.site.documentPath, c.silent, c.order, &c.failureDetail);
+}
+
 } // namespace
 
 const OrderWriterTable& orderWriterTable()
@@ -29,7 +39,7 @@ const OrderWriterTable& orderWriterTable()
         {"Pulse", writePulse, "Couldn't send to Pulse. Check that the path exists", "2.8"},
         {"Sage", nullptr, "Couldn't send to Sage", "2.8"},
         {"Prima", nullptr, "Couldn't send to Prima", "2.10"},
-        {"Vision", nullptr, "Couldn't send to Vision", "2.10.1"},
+        {"Vision", writeVision, "Couldn't send to Vision", "2.10.1"},
         {"Horizon", nullptr, "Couldn't send to Horizon", "2.10.2"},
         {"SM", nullptr, "Couldn't send to Microsoft SQL server", "56.10.2"},
         {"Tharstern", nullptr, "Couldn't send to Tharstern. Check that the path exists", "2.8"},

@@ -2,6 +2,7 @@
 // whole road (pick-up, reader, dispatcher, writer), against golden files.
 #include "orders/ShopFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,69 @@ TEST(OrderFiles, SpicerLinkAfterPulse)
     expectFile(f.p.settings.txtSpicersURL + QStringLiteral("/ORIMPORT.002"), QStringLiteral("spicerlink_1002.txt"));
     EXPECT_EQ(readFileBytes(f.orderFolder() + QStringLiteral("/SpicerLink/ORIMPORT.001")),
               golden(QStringLiteral("spicerlink_1001.txt")));
+}
+
+// Vision: each order goes to ProfS (on the FTP test server) and then into a
+// LEO file. Order 1001 is worth more than 18.00 and is split into sub-orders.
+TEST(OrderFiles, VisionLeoAndProfS)
+{
+    const QString root = qEnvironmentVariable("QUORVEL_TEST_FTP_ROOT");
+    ASSERT_FALSE(root.isEmpty()) << "QUORVEL_TEST_FTP_* are not set: start the servers with scripts/test";
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("OrderImport")));
+    ShopFixture f(QStringLiteral("files_vision"));
+    ASSERT_TRUE(f.web.ready());
+    Settings& s = f.p.settings;
+    s.cmbSystem = QStringLiteral("Vision");
+    for (QString* on : {&s.chkVisionShowPayMethod, &s.chkVisionShowCreditCardAuth, &s.chkVisionShowTelephone})
+        *on = QStringLiteral("1");
+    for (QString* off : {&s.chkDontLimitLEOPOField, &s.chkVisionDontLimitCostCentre, &s.chkVisionIgnore0AddressID,
+                         &s.chkDontMergeAddressLine3, &s.chkVisionUseDescriptionForAccountCustomer,
+                         &s.chkPutCarriageOntoEveryOrder, &s.chkDontLimitLEOFilename})
+        *off = QStringLiteral("0");
+    f.site.carriageCode = QStringLiteral("CARR");
+    f.site.profsUrl = qEnvironmentVariable("QUORVEL_TEST_FTP_HOST") + QLatin1Char(':')
+                      + qEnvironmentVariable("QUORVEL_TEST_FTP_PORT");
+    f.site.profsLogin = qEnvironmentVariable("QUORVEL_TEST_FTP_USER");
+    f.site.profsPassword = qEnvironmentVariable("QUORVEL_TEST_FTP_PASSWORD");
+    f.pass();
+    ASSERT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("LEO001.ORDER"), QStringLiteral("LEO002.ORDER"),
+                                           QStringLiteral("ProfS_1001.csv"), QStringLiteral("ProfS_1002.csv")}));
+    for (const char* id : {"1001", "1002"}) {
+        const QString n = QString::fromLatin1(id);
+        expectFile(f.orderFolder() + QStringLiteral("/LEO00") + n.right(1) + QStringLiteral(".ORDER"),
+                   QStringLiteral("leo_") + n + QStringLiteral(".order"));
+        const QString profs = QStringLiteral("ProfS_") + n + QStringLiteral(".csv");
+        expectFile(f.orderFolder() + QLatin1Char('/') + profs, QStringLiteral("profs_") + n + QStringLiteral(".csv"));
+        // pyftpdlib stores an ASCII upload with LF line ends.
+        EXPECT_EQ(readFileBytes(root + QStringLiteral("/OrderImport/") + profs),
+                  golden(QStringLiteral("profs_") + n + QStringLiteral(".csv")).replace("\r\n", "\n"));
+        QFile::remove(root + QStringLiteral("/OrderImport/") + profs);
+    }
+}
+
+// A "|" in a product description would shift the LEO fields after it: that
+// order fails with the field named and stays on the shop; nothing of it is
+// written, and the other orders go on.
+TEST(OrderFiles, VisionRefusesASeparatorInADescription)
+{
+    ShopFixture f(QStringLiteral("files_vision_bar"));
+    ASSERT_TRUE(f.web.ready());
+    f.p.settings.cmbSystem = QStringLiteral("Vision");
+    // The product schema is shared by every test: a product of this test's own.
+    ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, "
+                                          "vatCode, PackSize1) VALUES (900090, 'WEB-PEN-BAR', ?, '1', 'EACH')"),
+                           {QStringLiteral("Ballpoint Pen | Black")}));
+    ASSERT_TRUE(f.web.exec(QStringLiteral("UPDATE cartRows SET idProduct = 900090 WHERE idProduct = 900002")));
+    f.pass();
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    EXPECT_EQ(f.orderFiles(), QStringList{QStringLiteral("LEO002.ORDER")});
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT opTran FROM orders WHERE idOrder = 1001")).toInt(), 0);
+    const QString reason = QStringLiteral("Couldn't send to Vision\r\nThe product description of line 2 "
+                                          "\"Ballpoint Pen | Black\" holds \"|\"");
+    EXPECT_TRUE(f.p.state.ErrorText.contains(reason)) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(f.p.logBytes()).contains(reason)) << f.p.logBytes().toStdString();
 }
 
 } // namespace
