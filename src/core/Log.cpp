@@ -32,7 +32,9 @@ void Log::writeLog(QString& text)
     text = QLatin1String(kVersionText) + QStringLiteral(" - ") + text;
     const QString path = m_folder + QLatin1Char('/') + fileNameFor(m_clock.now().date());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A new month's file is created readable by the owner only: it holds
+    // customers' names and addresses.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     QString body = text;
     body += QStringLiteral("\r\n");

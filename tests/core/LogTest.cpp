@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace quorvel {
 namespace {
 
@@ -46,6 +50,19 @@ TEST(Log, ANewMonthStartsANewFileAndLeavesTheOldOne)
               QByteArray("v 4.127.0 - last of November\r\n"));
     EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/Quorvel_Dec_2026.log")),
               QByteArray("v 4.127.0 - first of December\r\n"));
+}
+
+TEST(Log, ANewLogIsReadableByItsOwnerOnlyWhateverTheUmask)
+{
+    // The log holds customers' names and addresses.
+    testing::TestProgram p;
+    const mode_t before = ::umask(0);
+    p.log.write(QStringLiteral("first entry"));
+    ::umask(before);
+    const QString path = p.folder() + QLatin1Char('/') + Log::fileNameFor(p.clock.now().date());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(Log, AnUnwritableFolderLosesTheEntrySilently)

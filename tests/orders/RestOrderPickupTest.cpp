@@ -103,7 +103,8 @@ TEST(RestOrderPickup, TwoBatchesWithAFailedDeliveryRetriedOnTheNextPass)
     EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3002 DID NOT process")));
     EXPECT_TRUE(f.p.state.ErrorText.contains(
         QStringLiteral("Web Order Ref:  (A) 3002\r\n\r\nCouldn't send to Pulse. Check that the path exists\r\n"
-                       "File not processed")))
+                       "Cannot replace ") + f.orderFolder + QStringLiteral("/3002.csv: Is a directory\r\n"
+                                                                         "File not processed")))
         << f.p.state.ErrorText.toStdString();
 
     // Pass 2: the platform still lists 3002, now with 3003; both go through.

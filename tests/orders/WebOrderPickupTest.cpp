@@ -1,4 +1,5 @@
 #include "orders/ShopFixture.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -113,16 +114,38 @@ TEST(WebOrderPickup, FailedDeliveryLeavesTheOrderAndCountsBadOnEveryPass)
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 0);
     EXPECT_TRUE(f.p.state.AuditTrailText.isEmpty());
 
-    const QString block = QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order Ref:  (S1) 1001\r\n\r\n"
-                                         "Couldn't send to Pulse. Check that the path exists\r\nFile not processed\r\n")
-                          + QString(67, QLatin1Char('-'));
-    EXPECT_EQ(f.p.state.ErrorText.count(block), 2);
+    // The failure says why, in the system's words.
+    const QString why = QStringLiteral("Couldn't send to Pulse. Check that the path exists\r\n"
+                                       "Cannot create a temporary file beside ")
+                        + f.site.documentPath + QStringLiteral("/1001.csv: No such file or directory");
+    const QString block = QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order Ref:  (S1) 1001\r\n\r\n")
+                          + why + QStringLiteral("\r\nFile not processed\r\n") + QString(67, QLatin1Char('-'));
+    EXPECT_EQ(f.p.state.ErrorText.count(block), 2) << f.p.state.ErrorText.toStdString();
     const QString log = logText(f);
     EXPECT_EQ(log.count(QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 - \r\nv 4.127.0 - Web Order Ref:  (S1) 1001\r\n"
-                                       "v 4.127.0 - Couldn't send to Pulse. Check that the path exists\r\n"
-                                       "v 4.127.0 - File not processed\r\n"
-                                       "v 4.127.0 - 12/12/2026 10:30:00 (S1) Web ref: 1001 DID NOT process\r\n")),
+                                       "v 4.127.0 - ") + why
+                        + QStringLiteral("\r\nv 4.127.0 - File not processed\r\n"
+                                         "v 4.127.0 - 12/12/2026 10:30:00 (S1) Web ref: 1001 DID NOT process\r\n")),
               2);
+}
+
+TEST(WebOrderPickup, AFullDiskFailsTheOrderWithTheSystemsReasonAndLeavesIt)
+{
+    testing::FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << "no full disk can be made here: " << disk.why().toStdString();
+    ShopFixture f(QStringLiteral("full_disk"));
+    ASSERT_TRUE(f.web.ready());
+    f.site.documentPath = disk.folder();
+    f.pass();
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(), 4);
+    EXPECT_TRUE(QDir(disk.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const QString why = QStringLiteral("Couldn't send to Pulse. Check that the path exists\r\nCannot write ")
+                        + disk.folder() + QStringLiteral("/1001.csv: No space left on device");
+    EXPECT_TRUE(f.p.state.ErrorText.contains(why)) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(logText(f).contains(QStringLiteral("v 4.127.0 - ") + why + QStringLiteral("\r\n")));
 }
 
 TEST(WebOrderPickup, ACostCentreCodeThatWouldAddRecordsFailsTheOrderAndLeavesIt)

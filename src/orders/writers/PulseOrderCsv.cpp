@@ -101,19 +101,17 @@ void addLineRecord(PulseRecords& r, const OrderLine& line, int i, bool withNumbe
         r.add({code, price, quantity, costCentre});
 }
 
-// Only a fault of the order's own data gets a text of its own; a folder or
-// disk fault is the dispatcher's "Check that the path exists".
+// A failure says why: the order's own data, or the system's reason for a
+// folder or disk fault ("No such file or directory", "No space left on
+// device") under the dispatcher's "Check that the path exists".
 bool write(const QString& folder, const QString& name, const PulseRecords& records, QString* failure)
 {
     Status s = records.fieldsFit;
-    if (s) {
+    if (s)
         s = writeOrderFile(folder, name, records.text);
-        if (s || isSafeFileName(name))
-            return s.ok();
-    }
-    if (failure)
+    if (!s && failure)
         *failure = s.errorText();
-    return false;
+    return s.ok();
 }
 
 PulseRecords interfaceRecords(const Context& ctx, const QString& orderId, int32_t lineCount, double totalLineNet,

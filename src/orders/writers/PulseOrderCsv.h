@@ -24,9 +24,9 @@ QString buildCsvOrderText(const Context& ctx, const QString& orderId, int32_t li
                           QString* fileName = nullptr);
 
 // Writes the interface layout into `documentPath` (the site's own order
-// folder). False on any error, with nothing logged here; when the order's
-// own data is at fault (a value the layout cannot hold, an order id that is
-// no file name) `failure` (when given) holds the cause.
+// folder). False on any error, with nothing logged here; `failure` (when
+// given) holds the cause: a value the layout cannot hold, an order id that
+// is no file name, or the file's path with the system's reason.
 bool WriteCsvOrderFile(Context& ctx, const QString& orderId, int32_t lineCount, double& totalLineNet,
                        const QString& sitePrefix, const QString& surferAccount, const QString& documentPath,
                        OrderRecords& order, QString* failure = nullptr);

@@ -1,0 +1,36 @@
+#pragma once
+// A folder on a file system with no space left, for tests of what a full
+// disk does to a write: a small tmpfs, filled up, mounted in a mount
+// namespace of this test process's own, so that nothing outside the process
+// sees it and it goes when the process ends. Mounting needs root or
+// unprivileged user namespaces; where neither is allowed, ready() is false
+// and why() says so.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quorvel::testing {
+
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool ready() const { return m_ready; }
+    const QString& why() const { return m_why; }
+    // An empty folder on the full file system.
+    QString folder() const { return m_mountPoint.path() + QStringLiteral("/folder"); }
+
+private:
+    bool mountTmpfs();
+    bool fill();
+
+    QTemporaryDir m_mountPoint;
+    bool m_mounted = false;
+    bool m_ready = false;
+    QString m_why;
+};
+
+} // namespace quorvel::testing
