@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "orders/LoggedOrderId.h"
 #include "orders/OrderWriterTable.h"
 #include "orders/writers/SpicerLinkOrder.h"
 
@@ -49,11 +50,11 @@ void fillFromCustomer(CustomerRecord& slot, const CustomerRecord& customer)
         slot.Telephone = customer.Telephone;
 }
 
-void logFailure(Context& ctx, const QString& orderRefLine, const QString& failureText)
+void logFailure(Context& ctx, const QString& sitePart, const QString& orderId, const QString& failureText)
 {
     ctx.log.write(today(ctx) + QLatin1Char(' ') + timeNow(ctx) + QStringLiteral(" - "));
-    ctx.log.write(QStringLiteral("Web Order Ref: ") + orderRefLine);
-    ctx.log.write(failureText);
+    ctx.log.write(QStringLiteral("Web Order Ref: ") + sitePart + loggedOrderId(orderId));
+    ctx.log.write(withLoggedOrderId(failureText, orderId));
     ctx.log.write(QStringLiteral("File not processed"));
 }
 
@@ -175,7 +176,7 @@ struct Dispatch {
         tracking = QStringLiteral("2.2");
         if (!failureText.isEmpty()) {
             ctx.state.ErrorText += failedOrderBlock(ctx, QString(), d.orderId, failureText);
-            logFailure(ctx, d.orderId, failureText);
+            logFailure(ctx, QString(), d.orderId, failureText);
             return false;
         }
         if (order.header.WebOrderReference.isEmpty())
@@ -233,7 +234,7 @@ struct Dispatch {
             return true;
         }
         ctx.state.ErrorText += failedOrderBlock(ctx, sitePart, d.orderId, failureText);
-        logFailure(ctx, sitePart + d.orderId, failureText);
+        logFailure(ctx, sitePart, d.orderId, failureText);
         return false;
     }
 
@@ -258,8 +259,8 @@ QString deliveredOrderBlock(const Context& ctx, const QString& sitePrefix, const
 QString failedOrderBlock(const Context& ctx, const QString& sitePart, const QString& orderId,
                          const QString& failureText)
 {
-    return kCrLf + kCrLf + stampInBrackets(ctx) + kCrLf + QStringLiteral("Web Order Ref: ") + sitePart + orderId
-           + kCrLf + kCrLf + failureText + kCrLf + QStringLiteral("File not processed") + kCrLf
+    return kCrLf + kCrLf + stampInBrackets(ctx) + kCrLf + QStringLiteral("Web Order Ref: ") + sitePart
+           + loggedOrderId(orderId) + kCrLf + kCrLf + withLoggedOrderId(failureText, orderId) + kCrLf + QStringLiteral("File not processed") + kCrLf
            + QString(67, QLatin1Char('-'));
 }
 

@@ -35,7 +35,8 @@ bool SendOrderToBackOffice(Context& ctx, const OrderDelivery& delivery, OrderRec
                            const OrderReader& readOrder);
 
 // The audit-trail block of a delivered order and the error-text block of a
-// failed one, as they are appended (each starts with CR LF CR LF).
+// failed one, as they are appended (each starts with CR LF CR LF). A long
+// order id shows cut short (LoggedOrderId.h), also inside the failure text.
 QString deliveredOrderBlock(const Context& ctx, const QString& sitePrefix, const QString& orderId);
 QString failedOrderBlock(const Context& ctx, const QString& sitePart, const QString& orderId,
                          const QString& failureText);

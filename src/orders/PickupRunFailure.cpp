@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Person.h"
 #include "core/TextHelpers.h"
+#include "orders/LoggedOrderId.h"
 
 namespace quorvel {
 
@@ -16,8 +17,9 @@ void reportPickupRunFailure(Context& ctx, bool silent, const QString& tracking, 
                                + QStringLiteral("Check that this PC can connect to the internet") + kCrLf + kCrLf
                                + description + kCrLf + QStringLiteral("err tracking: ") + tracking);
     const QString stamp = ctx.log.stamp();
-    ctx.state.ErrorText += kCrLf + stamp + QStringLiteral(" - ") + description;
-    ctx.log.write(stamp + QStringLiteral(" - Web ref: ") + orderId + QStringLiteral(" - ") + description);
+    ctx.state.ErrorText += kCrLf + stamp + QStringLiteral(" - ") + withLoggedOrderId(description, orderId);
+    ctx.log.write(stamp + QStringLiteral(" - Web ref: ") + loggedOrderId(orderId) + QStringLiteral(" - ")
+                  + withLoggedOrderId(description, orderId));
     if (!silent)
         ctx.state.ProcessRunning = false;   // stops timed processing
     ctx.person.setStatus(QStringLiteral("Error Encountered (sleeping)"));

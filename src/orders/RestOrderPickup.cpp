@@ -6,6 +6,7 @@
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "orders/LoggedOrderId.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PickupRunFailure.h"
 #include "orders/RestOrderReader.h"
@@ -24,18 +25,6 @@ namespace {
 struct RunFailure {
     QString description;
 };
-
-// An id from outside as it may appear in a log line: control characters
-// shown as "?", and cut to a sensible length.
-QString printableId(const QString& id)
-{
-    QString shown = id.left(40);
-    for (QChar& c : shown) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = QLatin1Char('?');
-    }
-    return id.size() > 40 ? shown + QStringLiteral("...") : shown;
-}
 
 class SiteRun {
 public:
@@ -73,7 +62,7 @@ private:
     QString stamp() const { return m_ctx.log.stamp(); }
     QString webRefHead(const QString& id) const
     {
-        return stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + id;
+        return stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + loggedOrderId(id);
     }
 
     void processOne(const JsonValue& thisOrder)
@@ -90,8 +79,9 @@ private:
             return;
         }
 
-        m_ctx.person.setWebReference(m_orderId + QStringLiteral(" (tiroX)"));
-        m_ctx.log.write(stamp() + QStringLiteral(" (tiroX) Web ref: ") + m_orderId + QStringLiteral(" started"));
+        m_ctx.person.setWebReference(loggedOrderId(m_orderId) + QStringLiteral(" (tiroX)"));
+        m_ctx.log.write(stamp() + QStringLiteral(" (tiroX) Web ref: ") + loggedOrderId(m_orderId)
+                        + QStringLiteral(" started"));
 
         OrderDelivery delivery;
         delivery.orderId = m_orderId;
@@ -132,7 +122,7 @@ private:
     // An id that is not a safe name reaches no file, statement or URL.
     void refuseOrderId(const JsonValue& id)
     {
-        const QString shown = id.isString() || id.isNumber() ? printableId(id.text())
+        const QString shown = id.isString() || id.isNumber() ? loggedOrderId(id.text())
                               : id.isNull()                  ? QStringLiteral("null")
                               : id.isEmpty()                 ? QStringLiteral("(none)")
                                                              : QStringLiteral("(not a value)");

@@ -9,6 +9,7 @@
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "orders/LoggedOrderId.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PickupRunFailure.h"
 #include "orders/TirovanConnection.h"
@@ -118,19 +119,20 @@ private:
     void processOne(const QString& id)
     {
         m_orderId = id;
-        m_ctx.person.setWebReference(id + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(")"));
-        m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(") Web ref: ") + id
+        const QString shownId = loggedOrderId(id);
+        m_ctx.person.setWebReference(shownId + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(")"));
+        m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(") Web ref: ") + shownId
                         + QStringLiteral(" started"));
         m_tracking = QStringLiteral("7");
         const bool delivered = ProcessWebOrder(m_ctx, m_connection, id, m_site, m_silent);
         Counters& counters = m_ctx.state.counters;
         if (delivered) {
             markTaken(id);
-            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + id
+            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + shownId
                             + QStringLiteral(" processed OK"));
             ++counters.OrdersGoodCount;
         } else {
-            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + id
+            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + shownId
                             + QStringLiteral(" DID NOT process"));
             ++counters.OrdersBadCount;
         }

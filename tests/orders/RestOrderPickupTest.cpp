@@ -207,6 +207,38 @@ TEST(RestOrderPickup, AnOrderIdOfLettersDigitsDashAndUnderscoreIsDelivered)
     }
 }
 
+TEST(RestOrderPickup, ALongOrderIdIsCutShortInEveryLogLineAndErrorText)
+{
+    // A 200-character id makes a file name and is delivered; a 300-character
+    // one does not (the name is too long for the file system) and fails.
+    const QByteArray delivered = "D" + QByteArray(199, '7');
+    const QByteArray failed = "F" + QByteArray(299, '8');
+    Fixture f;
+    QByteArray first = orderWithId(0), second = orderWithId(0);
+    first.replace("\"id\": 0,", "\"id\": \"" + delivered + "\",");
+    second.replace("\"id\": 0,", "\"id\": \"" + failed + "\",");
+    f.scriptOrders({first, second});
+    f.run();
+    EXPECT_TRUE(f.delivered(delivered.constData()));
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+
+    const QString log = f.log();
+    for (const QByteArray& id : {delivered, failed}) {
+        EXPECT_FALSE(log.contains(QLatin1String(id.left(41)))) << "the whole id is in the log";
+        EXPECT_FALSE(f.p.state.ErrorText.contains(QLatin1String(id.left(41))));
+    }
+    const QString shortDelivered = QLatin1String(delivered.left(40)) + QStringLiteral("...");
+    const QString shortFailed = QLatin1String(failed.left(40)) + QStringLiteral("...");
+    EXPECT_TRUE(log.contains(QStringLiteral(" (tiroX) Web ref: ") + shortDelivered + QStringLiteral(" started")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" (A) Web ref: ") + shortDelivered + QStringLiteral(" processed OK")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Web Order Ref:  (A) ") + shortFailed + QStringLiteral("\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("/") + shortFailed + QStringLiteral(".csv: File name too long")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" (A) Web ref: ") + shortFailed + QStringLiteral(" DID NOT process")));
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Web Order Ref:  (A) ") + shortFailed));
+    EXPECT_EQ(f.p.person.webReferences.last(), shortFailed + QStringLiteral(" (tiroX)"));
+}
+
 TEST(RestOrderPickup, AProductCodeThatWouldAddRecordsFailsTheOrderAndLeavesItOnThePlatform)
 {
     Fixture f;
