@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "orders/LoggedOrderId.h"
 #include "orders/OrderWriterTable.h"
+#include "orders/writers/HorizonOrderXml.h"
 #include "orders/writers/SpicerLinkOrder.h"
 
 #include <optional>
@@ -73,7 +74,10 @@ struct Dispatch {
         return flag && *flag == 1;
     }
 
-    WriterCall call(const QString& orderId) { return {ctx, orderId, d.site, d.silent, d.useAddressLine3, order, totals}; }
+    WriterCall call(const QString& orderId)
+    {
+        return {ctx, orderId, d.site, d.silent, d.useAddressLine3, order, totals, d.webDatabase};
+    }
 
     void runWriter(const OrderWriterEntry& entry)
     {
@@ -100,7 +104,7 @@ struct Dispatch {
         std::vector<bool> switched(kOrderLineSlots, false);
         bool anySwitched = false;
         // A list of blanks is not blank here: the totals are summed afresh.
-        if (lookup && !switchList.isEmpty()) {
+        if (lookup && IsNotBlank(switchList)) {
             totals.TotalLineNet = 0;
             totals.TotalLineVAT = 0;
             for (int i = 1; i <= n; ++i) {

@@ -15,6 +15,7 @@
 namespace quorvel {
 
 struct Context;
+class TirovanConnection;
 
 // Fills the records of one order. Reports failure through a non-empty
 // `errorText` (and `success` false).
@@ -27,6 +28,9 @@ struct OrderDelivery {
     SiteValues site;
     bool silent = true;
     bool useAddressLine3 = false;   // chkUseAddLine_3 = "1"
+    // The database route's connection, open on the site's web database, for
+    // writers that read more of the order; null on the REST route.
+    TirovanConnection* webDatabase = nullptr;
     // The writers to choose from; null means the program's own table.
     const OrderWriterTable* writers = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include "core/Context.h"
 #include "core/Settings.h"
+#include "orders/writers/Clic2XmlOrder.h"
+#include "orders/writers/CxmlOrderRequest.h"
+#include "orders/writers/HorizonOrderXml.h"
 #include "orders/writers/LeoOrderFile.h"
 #include "orders/writers/PulseOrderCsv.h"
 
@@ -30,6 +33,32 @@ bool writeVision(WriterCall& c)
                              c.site.documentPath, c.silent, c.order, &c.failureDetail);
 }
 
+// "Prima": a clic2XML file in the site's order folder.
+bool writePrima(WriterCall& c)
+{
+    const Clic2XmlSite site{c.site.sitePrefix, c.site.surferCode, c.site.carriageCode, c.site.carriageDescription};
+    return WriteClic2XmlOrder(c.ctx, c.orderId, c.totals.newLineNumber, site, c.site.documentPath, c.silent, c.order,
+                              c.webDatabase, &c.failureDetail);
+}
+
+// "Horizon": an order XML file, uploaded when the site has an FTP server.
+// The dispatcher calls it for the main order and any additional order.
+bool writeHorizon(WriterCall& c)
+{
+    const HorizonSite site{c.site.sitePrefix, c.site.surferCode, c.site.carriageCode};
+    const FtpAccount orderFtp{c.site.ftpAddress, c.site.ftpLogin, c.site.ftpPassword, QString()};
+    return WriteHorizonOrderXml(c.ctx, c.orderId, c.totals.newLineNumber, site, c.totals.TotalLineNet,
+                                c.totals.TotalLineVAT, c.site.documentPath, orderFtp, c.silent, c.order,
+                                c.site.horizonFtp, &c.failureDetail);
+}
+
+// "Tharstern": a cXML OrderRequest file in the site's order folder.
+bool writeTharstern(WriterCall& c)
+{
+    return WriteCxmlOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.site.surferCode, c.site.documentPath,
+                              c.order, &c.failureDetail);
+}
+
 } // namespace
 
 const OrderWriterTable& orderWriterTable()
@@ -38,11 +67,11 @@ const OrderWriterTable& orderWriterTable()
         {"Progress", nullptr, "Couldn't send to Progress", "2.8"},
         {"Pulse", writePulse, "Couldn't send to Pulse. Check that the path exists", "2.8"},
         {"Sage", nullptr, "Couldn't send to Sage", "2.8"},
-        {"Prima", nullptr, "Couldn't send to Prima", "2.10"},
+        {"Prima", writePrima, "Couldn't send to Prima", "2.10"},
         {"Vision", writeVision, "Couldn't send to Vision", "2.10.1"},
-        {"Horizon", nullptr, "Couldn't send to Horizon", "2.10.2"},
+        {"Horizon", writeHorizon, "Couldn't send to Horizon", "2.10.2", LookupMappingPair},
         {"SM", nullptr, "Couldn't send to Microsoft SQL server", "56.10.2"},
-        {"Tharstern", nullptr, "Couldn't send to Tharstern. Check that the path exists", "2.8"},
+        {"Tharstern", writeTharstern, "Couldn't send to Tharstern. Check that the path exists", "2.8"},
     };
     return table;
 }

@@ -12,6 +12,7 @@
 namespace quorvel {
 
 struct Context;
+class TirovanConnection;
 
 // What a writer gets. Writers may change the records and the totals (the
 // Pulse writer recomputes TotalLineNet, others add lines); everything that
@@ -24,6 +25,8 @@ struct WriterCall {
     bool useAddressLine3;
     OrderRecords& order;
     OrderTotals& totals;
+    // The web database the order was read from; null on the REST route.
+    TirovanConnection* webDatabase = nullptr;
     // Set by a writer that returns false, when it knows why (a value the
     // format cannot hold, a file that cannot be written); the dispatcher adds
     // it under the row's failure text.

@@ -208,6 +208,7 @@ bool ProcessWebOrder(Context& ctx, TirovanConnection& connection, const QString&
     delivery.site.horizonFtp = FtpAccount{};
     delivery.silent = silent;
     delivery.useAddressLine3 = ctx.settings.chkUseAddLine_3 == QLatin1String("1");
+    delivery.webDatabase = &connection;
 
     const Settings& settings = ctx.settings;
     const OrderReader reader = [&](OrderRecords& records, OrderTotals& totals, bool& success, QString& errorText) {

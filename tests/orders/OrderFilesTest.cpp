@@ -1,9 +1,11 @@
 // Byte-exact order files for the sample shop's orders, delivered through the
 // whole road (pick-up, reader, dispatcher, writer), against golden files.
 #include "orders/ShopFixture.h"
+#include "orders/writers/XmlOrderTesting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -124,6 +126,98 @@ TEST(OrderFiles, VisionRefusesASeparatorInADescription)
                                           "\"Ballpoint Pen | Black\" holds \"|\"");
     EXPECT_TRUE(f.p.state.ErrorText.contains(reason)) << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(QString::fromLatin1(f.p.logBytes()).contains(reason)) << f.p.logBytes().toStdString();
+}
+
+// Golden XML documents must also read back: the same check as for every
+// document the writers' own tests make.
+void expectXmlFile(const QString& path, const QString& goldenName)
+{
+    expectFile(path, goldenName);
+    const testing::XmlReadBack doc(readFileBytes(path));
+    EXPECT_TRUE(doc.ok()) << goldenName.toStdString() << ": " << doc.error().toStdString();
+}
+
+TEST(OrderFiles, PrimaClic2Xml)
+{
+    ShopFixture f(QStringLiteral("files_prima"));
+    ASSERT_TRUE(f.web.ready());
+    f.web.exec(QStringLiteral("INSERT INTO customers_departments VALUES (5, 'MKTG')"));
+    f.web.exec(QStringLiteral("INSERT INTO customers_settings VALUES (3001, 5)"));
+    Settings& s = f.p.settings;
+    s.cmbSystem = QStringLiteral("Prima");
+    s.txtPrimaSite = QStringLiteral("LEEDS");
+    s.txtVOWCode = QStringLiteral("VOW1");
+    s.chkPrimaIncludeDiscountValue = QStringLiteral("1");
+    s.chkPrimaShowPaidUnpaid = QStringLiteral("1");
+    f.site.carriageCode = QStringLiteral("CARR");
+    f.pass();
+    ASSERT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+    expectXmlFile(f.orderFolder() + QStringLiteral("/ord_S1_1001.xml"), QStringLiteral("prima_1001.xml"));
+    expectXmlFile(f.orderFolder() + QStringLiteral("/ord_S1_1002.xml"), QStringLiteral("prima_1002.xml"));
+}
+
+TEST(OrderFiles, TharsternCxml)
+{
+    ShopFixture f(QStringLiteral("files_tharstern"));
+    ASSERT_TRUE(f.web.ready());
+    f.p.settings.cmbSystem = QStringLiteral("Tharstern");
+    f.pass();
+    ASSERT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("1001.XML"), QStringLiteral("1002.XML")}));
+    expectXmlFile(f.orderFolder() + QStringLiteral("/1001.XML"), QStringLiteral("tharstern_1001.XML"));
+    expectXmlFile(f.orderFolder() + QStringLiteral("/1002.XML"), QStringLiteral("tharstern_1002.XML"));
+}
+
+TEST(OrderFiles, HorizonOrderXml)
+{
+    ShopFixture f(QStringLiteral("files_horizon"));
+    ASSERT_TRUE(f.web.ready());
+    f.p.settings.cmbSystem = QStringLiteral("Horizon");
+    f.p.settings.chkHorizonExtraXML = QStringLiteral("1");
+    f.site.carriageCode = QStringLiteral("CARR");
+    f.pass();
+    ASSERT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("ord_S1_1001.xml"), QStringLiteral("ord_S1_1002.xml")}));
+    expectXmlFile(f.orderFolder() + QStringLiteral("/ord_S1_1001.xml"), QStringLiteral("horizon_1001.xml"));
+    expectXmlFile(f.orderFolder() + QStringLiteral("/ord_S1_1002.xml"), QStringLiteral("horizon_1002.xml"));
+}
+
+// A Horizon upload that the server refuses: both orders stay on the shop
+// untaken for the next pass, their files stay in the order folder, and the
+// log shows the password masked.
+TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
+{
+    ShopFixture f(QStringLiteral("files_horizon_ftp"));
+    ASSERT_TRUE(f.web.ready());
+    const QString host = qEnvironmentVariable("QUORVEL_TEST_FTP_HOST");
+    ASSERT_FALSE(host.isEmpty()) << "QUORVEL_TEST_FTP_* are not set: start the servers with scripts/test";
+    f.p.settings.cmbSystem = QStringLiteral("Horizon");
+    f.site.ftpAddress = host + QLatin1Char(':') + qEnvironmentVariable("QUORVEL_TEST_FTP_PORT");
+    f.site.ftpLogin = qEnvironmentVariable("QUORVEL_TEST_FTP_USER");
+    f.site.ftpPassword = QStringLiteral("Not-") + QUuid::createUuid().toString(QUuid::Id128);
+    f.pass();
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0 "
+                                          "AND idOrder IN (1001, 1002)")).toInt(), 2);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 0);
+    EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("ord_S1_1001.xml"), QStringLiteral("ord_S1_1002.xml")}));
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Horizon\r\nThe upload of ord_S1_1001.xml to ")
+                                             + f.site.ftpAddress + QStringLiteral(" failed; the file stays in ")))
+        << f.p.state.ErrorText.toStdString();
+    const QString log = QString::fromLatin1(f.p.logBytes());
+    EXPECT_TRUE(log.contains(QStringLiteral("Password: \"********\""))) << log.toStdString();
+    EXPECT_FALSE(log.contains(f.site.ftpPassword));
+    EXPECT_FALSE(f.p.state.ErrorText.contains(f.site.ftpPassword));
+
+    // With the right password the next pass delivers both and removes the files.
+    f.site.ftpPassword = qEnvironmentVariable("QUORVEL_TEST_FTP_PASSWORD");
+    f.pass();
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.orderFiles().isEmpty());
+    const QString root = qEnvironmentVariable("QUORVEL_TEST_FTP_ROOT");
+    EXPECT_TRUE(QFile::remove(root + QStringLiteral("/ord_S1_1001.xml")));
+    EXPECT_TRUE(QFile::remove(root + QStringLiteral("/ord_S1_1002.xml")));
 }
 
 } // namespace
