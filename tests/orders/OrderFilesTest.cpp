@@ -192,6 +192,12 @@ TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
     const QString host = qEnvironmentVariable("QUORVEL_TEST_FTP_HOST");
     ASSERT_FALSE(host.isEmpty()) << "QUORVEL_TEST_FTP_* are not set: start the servers with scripts/test";
     f.p.settings.cmbSystem = QStringLiteral("Horizon");
+    // The files go to the account's start folder, which other test runs
+    // share: a prefix of this run's own keeps their names apart.
+    const QString prefix = QStringLiteral("H") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString name1001 = QStringLiteral("ord_") + prefix + QStringLiteral("_1001.xml");
+    const QString name1002 = QStringLiteral("ord_") + prefix + QStringLiteral("_1002.xml");
+    f.site.sitePrefix = prefix;
     f.site.ftpAddress = host + QLatin1Char(':') + qEnvironmentVariable("QUORVEL_TEST_FTP_PORT");
     f.site.ftpLogin = qEnvironmentVariable("QUORVEL_TEST_FTP_USER");
     f.site.ftpPassword = QStringLiteral("Not-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -201,9 +207,10 @@ TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0 "
                                           "AND idOrder IN (1001, 1002)")).toInt(), 2);
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 0);
-    EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("ord_S1_1001.xml"), QStringLiteral("ord_S1_1002.xml")}));
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Horizon\r\nThe upload of ord_S1_1001.xml to ")
-                                             + f.site.ftpAddress + QStringLiteral(" failed; the file stays in ")))
+    EXPECT_EQ(f.orderFiles(), (QStringList{name1001, name1002}));
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Horizon\r\nThe upload of ") + name1001
+                                             + QStringLiteral(" to ") + f.site.ftpAddress
+                                             + QStringLiteral(" failed; the file stays in ")))
         << f.p.state.ErrorText.toStdString();
     const QString log = QString::fromLatin1(f.p.logBytes());
     EXPECT_TRUE(log.contains(QStringLiteral("Password: \"********\""))) << log.toStdString();
@@ -216,8 +223,8 @@ TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(f.orderFiles().isEmpty());
     const QString root = qEnvironmentVariable("QUORVEL_TEST_FTP_ROOT");
-    EXPECT_TRUE(QFile::remove(root + QStringLiteral("/ord_S1_1001.xml")));
-    EXPECT_TRUE(QFile::remove(root + QStringLiteral("/ord_S1_1002.xml")));
+    EXPECT_TRUE(QFile::remove(root + QLatin1Char('/') + name1001));
+    EXPECT_TRUE(QFile::remove(root + QLatin1Char('/') + name1002));
 }
 
 } // namespace
