@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "core/Settings.h"
+#include "orders/writers/BasdaOrderXml.h"
 #include "orders/writers/Clic2XmlOrder.h"
 #include "orders/writers/CxmlOrderRequest.h"
 #include "orders/writers/HorizonOrderXml.h"
@@ -22,6 +23,13 @@ bool writePulse(WriterCall& c)
                                  &c.failureDetail);
     return WritePulseOrderCsv(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet, c.site.surferCode,
                               c.site.documentPath, c.order, &c.failureDetail);
+}
+
+// "Progress": the BASDA order document, after the customer file for a
+// customer without an account.
+bool writeProgress(WriterCall& c)
+{
+    return WriteBasdaOrderXml(c.ctx, c.orderId, c.totals.newLineNumber, c.site, c.silent, c.order, c.webDatabase);
 }
 
 // "Vision": the ProfS file to the site's fulfilment server, then the LEO
@@ -64,7 +72,7 @@ bool writeTharstern(WriterCall& c)
 const OrderWriterTable& orderWriterTable()
 {
     static const OrderWriterTable table = {
-        {"Progress", nullptr, "Couldn't send to Progress", "2.8"},
+        {"Progress", writeProgress, "Couldn't send to Progress", "2.8"},
         {"Pulse", writePulse, "Couldn't send to Pulse. Check that the path exists", "2.8"},
         {"Sage", nullptr, "Couldn't send to Sage", "2.8"},
         {"Prima", writePrima, "Couldn't send to Prima", "2.10"},

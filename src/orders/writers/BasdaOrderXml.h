@@ -1,0 +1,43 @@
+#pragma once
+// The back office "Progress": one BASDA purchase-order XML document per web
+// order (schema 3.05), written into the site's order folder, optionally
+// copied into its "backup" folder, and uploaded to the site's FTP server
+// when it has one. A customer without an account first gets one through
+// the Progress customer file.
+//
+// The document has no encoding declaration and is written as Windows-1252
+// with CR LF; values go in through XmlValues, so "&", "<" and ">" are
+// entities and every non-ASCII character a numeric reference: any XML
+// parser reads the values back exactly.
+
+#include "core/SiteValues.h"
+#include "orders/OrderRecords.h"
+
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+class TirovanConnection;
+class XmlValues;
+
+// The document's text. Joins each run of two blanks in the header's
+// DespatchNotes into one (the caller's records keep the change). The
+// ordering customer's AccountCode is written as it stands.
+QString buildBasdaOrderText(const Context& ctx, const QString& orderId, int32_t lineCount,
+                            const QString& carriageCode, OrderRecords& order, XmlValues& xml);
+
+// "<site prefix>_<order id>.xml", or "<order id>.xml" without a prefix.
+QString basdaFileName(const QString& sitePrefix, const QString& orderId);
+
+// Delivers the order to Progress. Sets the ordering customer's AccountCode
+// (the surfer account, or a new account number) and joins double blanks in
+// DespatchNotes; both stay for whatever runs later. False when the customer
+// file failed (reported there), the document could not be written or backed
+// up (reported: logged when `silent`, else shown), or the upload failed
+// (reported by the upload); the order is then left for the next pass, and a
+// local file left behind is overwritten by the next attempt.
+bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const SiteValues& site, bool silent,
+                        OrderRecords& order, TirovanConnection* webDatabase);
+
+} // namespace quorvel

@@ -1,0 +1,178 @@
+#include "orders/writers/ProgressCustomerCsv.h"
+
+#include "core/Context.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "orders/TirovanConnection.h"
+#include "orders/writers/OrderFile.h"
+#include "platform/FtpUpload.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace quorvel {
+
+namespace {
+
+const char kHeader[] = "IDENT,ADDREF,NAME,ADDR1,ADDR2,ADDR3,ADDR4,POSTCODE,EMAIL,PHONE,FAX,VATREG,CONTACT1,COMMENT1,"
+                       "DXNUM,NSITE,OFFICE,VAN,BUS,REP,SERVICE,LEVEL,CUSDELY,THEIRID,CONTACT2,COMMENT2,SECTION,"
+                       "DEFNOM,COUNTRY,DUNSEL,MINOCHG,MINOCOD,MINOVAL,INVFMT";
+
+const char kUpdateSql[] = "UPDATE customers SET visionAccount = ? WHERE idCustomer = ?";
+
+bool isWholeNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString commasToBlanks(QString text)
+{
+    return text.replace(QLatin1Char(','), QLatin1Char(' '));
+}
+
+// The name part of the file: what the file is about, never a path.
+QString fileNamePart(const QString& sitePrefix, const QString& account)
+{
+    QString name = sitePrefix.isEmpty() ? account : sitePrefix + QLatin1Char('_') + account;
+    name.remove(QLatin1Char('/'));
+    name.remove(QLatin1Char('\\'));
+    return name;
+}
+
+// A failed step: always shown, as the back office's operators expect, and
+// logged too on an unattended run so the log says why the order waits.
+bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& description)
+{
+    const QString text = QStringLiteral("Problem writing to Progress Server") + kCrLf + QStringLiteral("Check that folder ")
+                         + orderFolder + QStringLiteral("/backup exists.") + kCrLf + description;
+    if (silent)
+        ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
+    ctx.person.showMessage(text);
+    return false;
+}
+
+} // namespace
+
+QString progressAccountNumber(const QString& newCustomerPrefix, const QString& webCustomerId,
+                              const QString& pattern)
+{
+    if (pattern.isEmpty() || !isWholeNumber(webCustomerId))
+        return newCustomerPrefix + webCustomerId;
+    QString digits = webCustomerId;
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    QString formatted;
+    qsizetype next = digits.size();   // digits[next - 1] is the next to place, from the right
+    qsizetype firstPlaceholder = -1;
+    for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            firstPlaceholder = i;
+            if (next > 0)
+                formatted.prepend(digits[--next]);
+            else if (c == QLatin1Char('0'))
+                formatted.prepend(QLatin1Char('0'));
+        } else {
+            formatted.prepend(c);
+        }
+    }
+    // A pattern with no digit in it would give every customer one number.
+    if (firstPlaceholder < 0)
+        return newCustomerPrefix + webCustomerId;
+    // Digits the pattern has no room for go in front of its first placeholder.
+    formatted.insert(firstPlaceholder, digits.left(next));
+    return newCustomerPrefix + formatted;
+}
+
+QString buildProgressCustomerCsv(const Settings& s, int siteNumber, const CustomerRecord& customer)
+{
+    const QString address = commasToBlanks(customer.Address);
+    const auto addressLine = [&address](int k) { return GetField(address, k, kCrLf, 0); };
+    const auto site = [siteNumber](const QString& setting) { return siteField(setting, siteNumber); };
+    const QString name = commasToBlanks(customer.Name);
+
+    const QStringList row = {
+        commasToBlanks(customer.AccountCode),
+        QStringLiteral("0"),
+        commasToBlanks(customer.CompanyName.isEmpty() ? customer.Name : customer.CompanyName),
+        addressLine(1),
+        addressLine(2),
+        addressLine(3),
+        addressLine(4),
+        commasToBlanks(customer.Postcode),
+        commasToBlanks(customer.Email),
+        commasToBlanks(customer.Telephone),
+        commasToBlanks(customer.Fax),
+        QString(),
+        name,
+        QString(),
+        QString(),
+        site(s.txtSite),
+        site(s.txtOffice),
+        site(s.txtVAN),
+        site(s.txtBus),
+        site(s.txtrep),
+        site(s.txtService),
+        site(s.txtLevel),
+        QString(),
+        commasToBlanks(customer.WebCustomerId),
+        name,
+        QString(),
+        site(s.txtSection),
+        site(s.txtNominal),
+        site(s.txtCountry),
+        site(s.txtDunning),
+        site(s.txtMINOCHG),
+        site(s.txtMINOCOD),
+        site(s.txtMINOVAL),
+        site(s.txtINVFMT),
+    };
+    return QLatin1String(kHeader) + kCrLf + row.join(QLatin1Char(','));
+}
+
+bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent, CustomerRecord& customer,
+                              TirovanConnection* webDatabase)
+{
+    if (customer.WebCustomerId.isEmpty() || !customer.AccountCode.isEmpty())
+        return true;
+    const Settings& s = ctx.settings;
+    customer.AccountCode = progressAccountNumber(site.newCustomerPrefix, customer.WebCustomerId, s.txtProgressFormating);
+    const QString text = buildProgressCustomerCsv(s, site.siteNumber, customer);
+    const QString namePart = fileNamePart(site.sitePrefix, customer.AccountCode);
+    if (s.txtFTPAddress2.isEmpty())
+        return true;
+
+    const QString folder = site.documentPath;
+    const QString fileName = QStringLiteral("cus_") + namePart + QStringLiteral(".csv");
+    const Status written = writeOrderFile(folder, fileName, text);
+    if (!written)
+        return fail(ctx, silent, folder, written.errorText());
+
+    // Upload failures are shown by the upload itself, on every run.
+    if (!FtpUploadFile(ctx, fileName, QStringLiteral("upl_") + namePart + QStringLiteral(".csv"), s.txtFTPAddress2,
+                       s.txtFtpLogin2, s.txtFtpPassword2, s.txtFtpPath2, folder,
+                       QStringLiteral("Sending to Progress PCICON server"), false))
+        return false;
+
+    QFile sent(orderFilePath(folder, fileName));
+    if (!sent.remove())
+        return fail(ctx, silent, folder, QStringLiteral("Cannot delete ") + sent.fileName() + QStringLiteral(": ")
+                                             + sent.errorString());
+    if (webDatabase) {
+        const Status updated = webDatabase->execute(QLatin1String(kUpdateSql),
+                                                    {customer.AccountCode, orderIdParameter(customer.WebCustomerId)});
+        if (!updated)
+            return fail(ctx, silent, folder, updated.errorText());
+    }
+    return true;
+}
+
+} // namespace quorvel
