@@ -29,7 +29,8 @@ bool writePulse(WriterCall& c)
 // customer without an account.
 bool writeProgress(WriterCall& c)
 {
-    return WriteBasdaOrderXml(c.ctx, c.orderId, c.totals.newLineNumber, c.site, c.silent, c.order, c.webDatabase);
+    return WriteBasdaOrderXml(c.ctx, c.orderId, c.totals.newLineNumber, c.site, c.silent, c.order, c.webDatabase,
+                              &c.failureDetail);
 }
 
 // "Vision": the ProfS file to the site's fulfilment server, then the LEO

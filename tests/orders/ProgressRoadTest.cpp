@@ -104,6 +104,10 @@ TEST_F(ProgressDatabaseRoad, AFailedUploadLeavesTheOrdersForTheNextPass)
                                    .arg(prefix)))
         << log().toStdString();
     EXPECT_EQ(f.orderFiles(), (QStringList{orderName("1001"), orderName("1002")}));
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Progress\r\nThe upload of %1 to "
+                                                            "127.0.0.1:9 failed; the file stays in %2\r\n")
+                                                 .arg(orderName("1001"), f.orderFolder())))
+        << f.p.state.ErrorText.toStdString();
     // The customer file went before the order failed, and the shop has the number.
     EXPECT_TRUE(QFile::exists(customerFile()));
     EXPECT_EQ(account(102).toString(), QStringLiteral("W00102"));
@@ -134,6 +138,9 @@ TEST_F(ProgressDatabaseRoad, ARefusedCustomerFileLeavesTheSurfersOrder)
     EXPECT_TRUE(f.p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.")));
     EXPECT_TRUE(log().contains(QStringLiteral("Sending to Progress PCICON server\r\nError tracking ref: 2")));
     EXPECT_TRUE(log().contains(QStringLiteral("Web ref: 1002 DID NOT process")));
+    EXPECT_TRUE(log().contains(QStringLiteral("Couldn't send to Progress\r\nThe customer file cus_%1_W00102.csv "
+                                              "could not be sent to %2; it stays in ")
+                                   .arg(f.site.sitePrefix, ftp.server())));
     EXPECT_FALSE(log().contains(QStringLiteral("Wr0ngSecret!")));
     EXPECT_FALSE(f.p.person.messages[0].contains(QStringLiteral("Wr0ngSecret!")));
 }

@@ -332,8 +332,11 @@ private:
 };
 
 // The writer's own failure report: logged on an unattended run, else shown.
-bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& description)
+// `detail` gets the description for the order's failure block.
+bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& description, QString* detail)
 {
+    if (detail)
+        *detail = description;
     const QString text = QStringLiteral("Error creating xml file.") + kCrLf + QStringLiteral("Check that folder ")
                          + orderFolder + QStringLiteral("/backup exists.") + kCrLf + description;
     if (silent)
@@ -358,7 +361,7 @@ QString basdaFileName(const QString& sitePrefix, const QString& orderId)
 }
 
 bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const SiteValues& site, bool silent,
-                        OrderRecords& order, TirovanConnection* webDatabase)
+                        OrderRecords& order, TirovanConnection* webDatabase, QString* failureDetail)
 {
     const Settings& s = ctx.settings;
     const QString name = basdaFileName(site.sitePrefix, orderId);
@@ -367,14 +370,14 @@ bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount,
     // An order id that would lead out of the order folder stops here, before
     // anything is sent or stored.
     if (!isSafeFileName(fileName))
-        return fail(ctx, silent, folder, QStringLiteral("Unsafe order file name: ") + fileName);
+        return fail(ctx, silent, folder, QStringLiteral("Unsafe order file name: ") + fileName, failureDetail);
 
     CustomerRecord& customer = order.ordCustomer;
     const QString surfer = trimBlanks(site.surferCode);
     const bool webCustomerTakesAccount = !s.txtFTPAddress2.isEmpty() && !customer.WebCustomerId.isEmpty();
     if (!webCustomerTakesAccount && customer.AccountCode.isEmpty() && !surfer.isEmpty())
         customer.AccountCode = surfer;
-    if (!WriteProgressCustomerCsv(ctx, site, silent, customer, webDatabase))
+    if (!WriteProgressCustomerCsv(ctx, site, silent, customer, webDatabase, failureDetail))
         return false;
     if (customer.AccountCode.isEmpty())
         customer.AccountCode =
@@ -388,17 +391,22 @@ bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount,
     if (written && s.chkSaveCustomerBackups == kOne)
         written = writeOrderFile(orderFilePath(folder, QStringLiteral("backup")), fileName, text);
     if (!written)
-        return fail(ctx, silent, folder, written.errorText());
+        return fail(ctx, silent, folder, written.errorText(), failureDetail);
 
     if (site.ftpAddress.isEmpty())
         return true;
     if (!FtpUploadFile(ctx, fileName, QStringLiteral("upl_") + name, site.ftpAddress, site.ftpLogin,
-                       site.ftpPassword, QString(), folder, QStringLiteral("Sending to tirovan server"), silent))
+                       site.ftpPassword, QString(), folder, QStringLiteral("Sending to tirovan server"), silent)) {
+        if (failureDetail)
+            *failureDetail = QStringLiteral("The upload of ") + fileName + QStringLiteral(" to ") + site.ftpAddress
+                             + QStringLiteral(" failed; the file stays in ") + folder;
         return false;
+    }
     QFile sent(orderFilePath(folder, fileName));
     if (!sent.remove())
         return fail(ctx, silent, folder,
-                    QStringLiteral("Cannot delete ") + sent.fileName() + QStringLiteral(": ") + sent.errorString());
+                    QStringLiteral("Cannot delete ") + sent.fileName() + QStringLiteral(": ") + sent.errorString(),
+                    failureDetail);
     return true;
 }
 

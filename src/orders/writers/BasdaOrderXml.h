@@ -36,8 +36,11 @@ QString basdaFileName(const QString& sitePrefix, const QString& orderId);
 // file failed (reported there), the document could not be written or backed
 // up (reported: logged when `silent`, else shown), or the upload failed
 // (reported by the upload); the order is then left for the next pass, and a
-// local file left behind is overwritten by the next attempt.
+// local file left behind is overwritten by the next attempt. `failureDetail`,
+// when given, gets a line on what failed for the order's failure block.
+// `webDatabase`: the site's own connection on the database route, null on
+// the REST route (see WriteProgressCustomerCsv).
 bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const SiteValues& site, bool silent,
-                        OrderRecords& order, TirovanConnection* webDatabase);
+                        OrderRecords& order, TirovanConnection* webDatabase, QString* failureDetail = nullptr);
 
 } // namespace quorvel

@@ -49,8 +49,10 @@ QString fileNamePart(const QString& sitePrefix, const QString& account)
 
 // A failed step: always shown, as the back office's operators expect, and
 // logged too on an unattended run so the log says why the order waits.
-bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& description)
+bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& description, QString* detail)
 {
+    if (detail)
+        *detail = description;
     const QString text = QStringLiteral("Problem writing to Progress Server") + kCrLf + QStringLiteral("Check that folder ")
                          + orderFolder + QStringLiteral("/backup exists.") + kCrLf + description;
     if (silent)
@@ -139,7 +141,7 @@ QString buildProgressCustomerCsv(const Settings& s, int siteNumber, const Custom
 }
 
 bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent, CustomerRecord& customer,
-                              TirovanConnection* webDatabase)
+                              TirovanConnection* webDatabase, QString* failureDetail)
 {
     if (customer.WebCustomerId.isEmpty() || !customer.AccountCode.isEmpty())
         return true;
@@ -154,23 +156,28 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
     const QString fileName = QStringLiteral("cus_") + namePart + QStringLiteral(".csv");
     const Status written = writeOrderFile(folder, fileName, text);
     if (!written)
-        return fail(ctx, silent, folder, written.errorText());
+        return fail(ctx, silent, folder, written.errorText(), failureDetail);
 
     // Upload failures are shown by the upload itself, on every run.
     if (!FtpUploadFile(ctx, fileName, QStringLiteral("upl_") + namePart + QStringLiteral(".csv"), s.txtFTPAddress2,
                        s.txtFtpLogin2, s.txtFtpPassword2, s.txtFtpPath2, folder,
-                       QStringLiteral("Sending to Progress PCICON server"), false))
+                       QStringLiteral("Sending to Progress PCICON server"), false)) {
+        if (failureDetail)
+            *failureDetail = QStringLiteral("The customer file ") + fileName + QStringLiteral(" could not be sent to ")
+                             + s.txtFTPAddress2 + QStringLiteral("; it stays in ") + folder;
         return false;
+    }
 
     QFile sent(orderFilePath(folder, fileName));
     if (!sent.remove())
         return fail(ctx, silent, folder, QStringLiteral("Cannot delete ") + sent.fileName() + QStringLiteral(": ")
-                                             + sent.errorString());
+                                             + sent.errorString(),
+                    failureDetail);
     if (webDatabase) {
         const Status updated = webDatabase->execute(QLatin1String(kUpdateSql),
                                                     {customer.AccountCode, orderIdParameter(customer.WebCustomerId)});
         if (!updated)
-            return fail(ctx, silent, folder, updated.errorText());
+            return fail(ctx, silent, folder, updated.errorText(), failureDetail);
     }
     return true;
 }

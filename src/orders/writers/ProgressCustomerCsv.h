@@ -37,8 +37,9 @@ QString buildProgressCustomerCsv(const Settings& settings, int siteNumber, const
 // `webDatabase`, the site's own web-database connection on the database
 // road (null on the REST road, where no statement runs). True when there was
 // nothing to do, nothing to send, or all of it was done; false when a step
-// failed, which is shown in a message window (and logged when `silent`).
+// failed, which is shown in a message window (and logged when `silent`);
+// `failureDetail`, when given, then gets a line on what failed.
 bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent, CustomerRecord& customer,
-                              TirovanConnection* webDatabase);
+                              TirovanConnection* webDatabase, QString* failureDetail = nullptr);
 
 } // namespace quorvel

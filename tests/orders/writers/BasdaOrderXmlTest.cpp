@@ -573,7 +573,7 @@ TEST_F(BasdaDelivery, MissingFoldersFailWithTheirReport)
     p.settings.chkSaveCustomerBackups = QStringLiteral("1");
     EXPECT_FALSE(deliver());
     const QString report = QStringLiteral("Error creating xml file.\r\nCheck that folder %1/backup exists.\r\n"
-                                          "Cannot create %1/backup/%2")
+                                          "Cannot create a temporary file beside %1/backup/%2")
                                .arg(site.documentPath, name);
     EXPECT_TRUE(log().startsWith(QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00") + report)) << log().toStdString();
     EXPECT_TRUE(remoteFiles().isEmpty());
@@ -588,7 +588,7 @@ TEST_F(BasdaDelivery, MissingFoldersFailWithTheirReport)
     p.settings.chkSaveCustomerBackups = QStringLiteral("0");
     site.documentPath = p.folder() + QStringLiteral("/missing");
     EXPECT_FALSE(deliver());
-    EXPECT_TRUE(log().contains(QStringLiteral("Cannot create %1/%2").arg(site.documentPath, name)));
+    EXPECT_TRUE(log().contains(QStringLiteral("Cannot create a temporary file beside %1/%2").arg(site.documentPath, name)));
     EXPECT_TRUE(remoteFiles().isEmpty());
 }
 

@@ -227,7 +227,7 @@ TEST_F(ProgressCustomerUpload, LocalAndDatabaseFailuresAreShownAndLogged)
     EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection));
     ASSERT_EQ(p.person.messages.size(), 1);
     const QString expected = QStringLiteral("Problem writing to Progress Server\r\nCheck that folder %1/nowhere/backup "
-                                            "exists.\r\nCannot create %1/nowhere/cus_AB_O'W42.csv")
+                                            "exists.\r\nCannot create a temporary file beside %1/nowhere/cus_AB_O'W42.csv")
                                  .arg(p.folder());
     EXPECT_TRUE(p.person.messages[0].startsWith(expected)) << p.person.messages[0].toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("10:30:00 ") + expected));
