@@ -7,10 +7,12 @@
 #include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
 #include "orders/writers/OrderFile.h"
+#include "orders/writers/RecordFieldCheck.h"
 #include "platform/FtpUpload.h"
 
 #include <QFile>
 #include <QStringList>
+#include <utility>
 
 namespace quorvel {
 
@@ -59,6 +61,28 @@ bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& 
         ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
     ctx.person.showMessage(text);
     return false;
+}
+
+// A line break in a customer's value would split its row; commas are
+// already blanks.
+Status checkCustomerValues(const CustomerRecord& c)
+{
+    const std::pair<const char*, const QString*> fields[] = {
+        {"customer's account", &c.AccountCode}, {"customer's company name", &c.CompanyName},
+        {"customer's name", &c.Name},           {"customer's postcode", &c.Postcode},
+        {"customer's e-mail", &c.Email},        {"customer's telephone", &c.Telephone},
+        {"customer's fax", &c.Fax},             {"customer's web id", &c.WebCustomerId},
+    };
+    for (const auto& [field, value] : fields) {
+        if (Status s = checkRecordField(QLatin1String(field), *value, kLineBreakChars); !s)
+            return s;
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const QString line = GetField(c.Address, k, kCrLf, 0);
+        if (Status s = checkRecordField(QStringLiteral("customer's address line %1").arg(k), line, kLineBreakChars); !s)
+            return s;
+    }
+    return Status::success();
 }
 
 } // namespace
@@ -154,6 +178,8 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
 
     const QString folder = site.documentPath;
     const QString fileName = QStringLiteral("cus_") + namePart + QStringLiteral(".csv");
+    if (const Status checked = checkCustomerValues(customer); !checked)
+        return fail(ctx, silent, folder, checked.errorText(), failureDetail);
     const Status written = writeOrderFile(folder, fileName, text);
     if (!written)
         return fail(ctx, silent, folder, written.errorText(), failureDetail);

@@ -117,6 +117,24 @@ TEST(ProgressCustomerCsv, NothingToDoLeavesTheRecordAsItWas)
     EXPECT_TRUE(p.person.messages.isEmpty());
 }
 
+TEST(ProgressCustomerCsv, ALineBreakInAValueStopsTheFileAndTheOrder)
+{
+    TestProgram p;
+    p.settings.txtFTPAddress2 = QStringLiteral("127.0.0.1:9");
+    SiteValues site;
+    site.documentPath = p.folder();
+    CustomerRecord c = surfer();
+    c.Address = QStringLiteral("22 Acacia Avenue\r\nDidsbury\nSouth");
+    QString detail;
+    EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, nullptr, &detail));
+    EXPECT_EQ(detail, QStringLiteral("The customer's address line 2 \"Didsbury<LF>South\" holds a line break (LF), "
+                                     "which would change the structure of the order file; correct it on the web shop"));
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages[0].endsWith(detail));
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(detail));
+    EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList{});
+}
+
 // A site whose Progress server is the loopback FTP server, with a remote
 // folder of its own, and a shop database holding the customer.
 class ProgressCustomerUpload : public ::testing::Test {
