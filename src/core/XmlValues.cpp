@@ -15,6 +15,15 @@ QString reference(char32_t c)
     return QStringLiteral("&#") + QString::number(uint(c)) + QLatin1Char(';');
 }
 
+// One code point as UTF-16. (QString::fromUcs4 would take a lone U+FEFF
+// for a byte-order mark and drop it.)
+QString codePoint(char32_t c)
+{
+    if (QChar::requiresSurrogates(c))
+        return QString(QChar(QChar::highSurrogate(c))) + QChar(QChar::lowSurrogate(c));
+    return QString(QChar(char16_t(c)));
+}
+
 QString codePointName(char32_t c)
 {
     return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -43,7 +52,7 @@ bool XmlValues::standsAsItself(char32_t c) const
     case XmlCharset::Windows1252:
         if (c < 0xA0)
             return false;
-        return c <= 0xFF || fitsWindows1252(QString::fromUcs4(&c, 1));
+        return c <= 0xFF || fitsWindows1252(codePoint(c));
     case XmlCharset::Utf8:
         return true;
     }
@@ -104,7 +113,7 @@ QString XmlValues::escape(const QString& value, Place place)
             break;
         }
         if (replacement.isEmpty()) {
-            out += QString::fromUcs4(&c, 1);
+            out += codePoint(c);
         } else if (place == Place::CData && replacement.startsWith(QLatin1String("&#"))) {
             out += QStringLiteral("]]>") + replacement + QStringLiteral("<![CDATA[");
         } else {

@@ -76,28 +76,30 @@ TEST(XmlValues, DocumentsReadBackToTheValues)
         {"<?xml version=\"1.0\" encoding=\"windows-1252\" ?>\r\n", XmlCharset::Windows1252},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n", XmlCharset::Utf8},
     };
-    const QString values[] = {
-        "Fish & Chips <b>bold</b> 'single' \"double\" ]]> ]]",
-        w(u"\u00a35 caf\u00e9 \u20ac9 \u0152uvre\u2122 \u00a0 \u0080\u009f \u0141 \U0001F600"),
-        "tab\there\nline\r\ncr\rend",
-        QString::fromUtf8("ctl\x01\x1b\x7f", 6) + QChar(0xFFFF) + QStringLiteral("x"),
-        QString::fromUtf16(kLoneSurrogate),
-        "   ",
-        "",
+    const struct {
+        QString value;
+        QString readBack;
+    } values[] = {
+        {"Fish & Chips <b>bold</b> 'single' \"double\" ]]> ]]", "Fish & Chips <b>bold</b> 'single' \"double\" ]]> ]]"},
+        {w(u"\u00a35 caf\u00e9 \u20ac9 \u0152uvre\u2122 \u00a0 \u0080\u009f \u0141 \U0001F600"),
+         w(u"\u00a35 caf\u00e9 \u20ac9 \u0152uvre\u2122 \u00a0 \u0080\u009f \u0141 \U0001F600")},
+        {"tab\there\nline\r\ncr\rend", "tab\there\nline\r\ncr\rend"},
+        {QString::fromUtf8("ctl\x01\x1b\x7f", 6) + QChar(0xFFFF) + QStringLiteral("x"), QString::fromUtf8("ctl\x7fx")},
+        {QString::fromUtf16(kLoneSurrogate), "ab"},
+        // A byte-order mark inside a value is a character like any other.
+        {w(u"\uFEFF"), w(u"\uFEFF")},
+        {w(u"a\uFE00\uFEFFb"), w(u"a\uFE00\uFEFFb")},
+        {"   ", "   "},
+        {"", ""},
     };
     for (const Document& d : documents) {
-        for (const QString& value : values) {
+        for (const auto& [value, expected] : values) {
             SCOPED_TRACE(QString::fromLatin1(d.declaration).toStdString() + " / " + value.toStdString());
             XmlValues xml(d.charset);
             const QString doc = QLatin1String(d.declaration) + QStringLiteral("<r a=\"") + xml.attribute(value)
                                 + QStringLiteral("\" b='") + xml.attribute(value) + QStringLiteral("'><t>")
                                 + xml.text(value) + QStringLiteral("</t><c><![CDATA[") + xml.cdata(value)
                                 + QStringLiteral("]]></c></r>\r\n");
-            QString expected;
-            for (const char32_t c : value.toUcs4()) {
-                if (isXmlChar(c) && c != QChar::ReplacementCharacter)
-                    expected += QString::fromUcs4(&c, 1);
-            }
 
             QXmlStreamReader reader(encoded(d, doc));
             ASSERT_TRUE(reader.readNextStartElement());
