@@ -171,11 +171,12 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
         return true;
     const Settings& s = ctx.settings;
     customer.AccountCode = progressAccountNumber(site.newCustomerPrefix, customer.WebCustomerId, s.txtProgressFormating);
-    const QString text = buildProgressCustomerCsv(s, site.siteNumber, customer);
-    const QString namePart = fileNamePart(site.sitePrefix, customer.AccountCode);
+    // Without a Progress server the order document still carries the number.
     if (s.txtFTPAddress2.isEmpty())
         return true;
 
+    const QString text = buildProgressCustomerCsv(s, site.siteNumber, customer);
+    const QString namePart = fileNamePart(site.sitePrefix, customer.AccountCode);
     const QString folder = site.documentPath;
     const QString fileName = QStringLiteral("cus_") + namePart + QStringLiteral(".csv");
     if (const Status checked = checkCustomerValues(customer); !checked)
