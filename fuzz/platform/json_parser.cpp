@@ -1,6 +1,6 @@
 // The platform's JSON replies: whatever bytes arrive, the parser gives a tree
-// (or no object) and an error text, and every value of the tree reads as
-// text and as a number, as the callers read them.
+// (or no object) and a small error text, and every value of the tree reads
+// as text and as a number, as the callers read them.
 
 #include "FuzzInput.h"
 #include "platform/JsonParser.h"
@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JsonParser parser;
     const JsonValue tree = parser.parse(fuzz::bytesView(data, size));
     readAll(tree);
+    const qsizetype errorBound =
+        (JsonParser::kMaxErrorLines + 1) * (JsonParser::kMaxErrorLineLength + 5);
+    fuzz::require(parser.parserErrors().size() <= errorBound, "the error text is not bounded");
     const JsonValue copy = tree;
     fuzz::require(copy.count() == tree.count(), "a copy holds another number of elements");
     return 0;

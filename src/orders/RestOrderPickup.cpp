@@ -45,7 +45,12 @@ public:
             // A failed request was reported where it happened; the next pass asks again.
             if (!isSuccessReply(reply))
                 return;
-            const JsonValue list = JsonParser().parse(reply);
+            // A list cut short or nested too deep would deliver part of an
+            // order, or silently nothing: the run fails and says why.
+            QString problem;
+            const JsonValue list = parseWholeReply(reply, problem);
+            if (!problem.isEmpty())
+                throw RunFailure{QStringLiteral("The platform's list of unprocessed orders cannot be read. ") + problem};
             const JsonValue& data = list["data"];
             if (!data.hasValue())
                 return;
@@ -103,13 +108,15 @@ private:
         if (delivered) {
             const QString reply = updateTirovanXOrderASProcessed(m_ctx, m_site.restEndpoint, m_site.restApiKey,
                                                                  m_silent, m_orderId);
-            const JsonValue marked = JsonParser().parse(reply);
+            QString problem;
+            const JsonValue marked = parseWholeReply(reply, problem);
             if (marked["status"].text() == QLatin1String("success")) {
                 m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" processed OK"));
                 ++counters.OrdersGoodCount;
             } else {
                 // Still unprocessed on the platform: a later run delivers it again.
-                m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" processed but did not update status"));
+                m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" processed but did not update status")
+                                + (problem.isEmpty() ? QString() : QStringLiteral(". ") + problem));
                 ++counters.OrdersBadCount;
             }
         } else {

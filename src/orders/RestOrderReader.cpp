@@ -10,6 +10,7 @@
 #include "platform/OstrelCalls.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace quorvel {
@@ -51,16 +52,27 @@ QString lenientText(const JsonValue& object, std::string_view key)
     return v.text();
 }
 
+// The value as a number, or nothing when it is none. A number beyond a
+// double's range ends the read: it must not pass as 0.
+std::optional<double> numberOf(const JsonValue& v, std::string_view key)
+{
+    bool ok = false;
+    bool outOfRange = false;
+    const double n = v.toDouble(&ok, &outOfRange);
+    if (outOfRange)
+        throw ReadFailure{QStringLiteral("Overflow: ") + nameOf(key) + QStringLiteral(" is out of range")};
+    return ok ? std::optional<double>(n) : std::nullopt;
+}
+
 double strictNumber(const JsonValue& object, std::string_view key)
 {
     const JsonValue& v = object[key];
     if (v.isNull())
         throw ReadFailure{QStringLiteral("Invalid use of Null: ") + nameOf(key) + QStringLiteral(" is null")};
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    if (!ok)
+    const std::optional<double> n = numberOf(v, key);
+    if (!n)
         throw ReadFailure{QStringLiteral("Type mismatch: ") + nameOf(key) + QStringLiteral(" is not a number")};
-    return n;
+    return *n;
 }
 
 const JsonValue& requireObject(const JsonValue& object, std::string_view key)
@@ -110,9 +122,8 @@ bool isNumericZero(const JsonValue& v)
 {
     if (v.isNull() || v.isArray() || v.isObject())
         return false;
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    return ok && n == 0;
+    const std::optional<double> n = numberOf(v, "id");
+    return n && *n == 0;
 }
 
 class TiroXOrderRead {
@@ -258,9 +269,9 @@ private:
                 m_error = QStringLiteral("There is no status for pay method: ") + m_h.PayMethod;
                 continue;
             }
-            bool ok = false;
-            const std::optional<int16_t> s = toInt16(statusId.toDouble(&ok));
-            if (!ok || !s)
+            const std::optional<double> n = numberOf(statusId, "status_id");
+            const std::optional<int16_t> s = n ? toInt16(*n) : std::nullopt;
+            if (!s)
                 throw ReadFailure{QStringLiteral("Type mismatch: \"status_id\" is not a 16-bit number")};
             const QString& accepted = m_s.chkTiroXPaymentStatus;
             const auto on = [&](int field) {
@@ -343,10 +354,7 @@ private:
         const JsonValue& itemCoupon = item["coupon_discount"];
         if (!itemCoupon.isNull()) {
             requireScalar(itemCoupon, "coupon_discount");
-            bool ok = false;
-            const double n = itemCoupon.toDouble(&ok);
-            if (ok)
-                coupon = n;
+            coupon = numberOf(itemCoupon, "coupon_discount").value_or(0);
         }
         step(QStringLiteral("item_tax_rate"));
         strictNumber(item, "item_tax_rate");   // must be a number; its value is not kept

@@ -119,12 +119,34 @@ JsonValue JsonParser::parse(const QString& text)
     return parse(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+JsonValue parseWholeReply(const QString& reply, QString& problem)
+{
+    JsonParser parser;
+    JsonValue value = parser.parse(reply);
+    problem.clear();
+    if (parser.aborted())
+        problem = QStringLiteral("The reply is nested too deep to be read: ") + parser.firstError();
+    else if (parser.cutShort())
+        problem = QStringLiteral("The reply is cut short: its JSON value is not complete: ") + parser.firstError();
+    return problem.isEmpty() ? value : JsonValue();
+}
+
+QString JsonParser::firstError() const
+{
+    const qsizetype end = m_errors.indexOf(kCrLf);
+    return end < 0 ? m_errors : m_errors.left(end);
+}
+
 JsonValue JsonParser::parse(std::string_view utf8)
 {
     m_text = utf8;
     m_pos = 0;
     m_aborted = false;
+    m_cutShort = false;
     m_errors.clear();
+    m_errorLines = 0;
+    m_countedTo = 0;
+    m_countedUnits = 0;
     JsonValue result;
     skipChar();
     if (!atEnd() && current() == '[')
@@ -165,8 +187,10 @@ void JsonParser::skipChar()
 JsonValue JsonParser::parseValue(int depth)
 {
     skipChar();
-    if (atEnd())
-        return JsonValue(); // a number that runs to the end of the text
+    if (atEnd()) {
+        endedInside(); // a value was due
+        return JsonValue();
+    }
     switch (current()) {
     case '"':
     case '\'':
@@ -201,7 +225,7 @@ JsonValue JsonParser::parseObject(int depth)
 {
     skipChar();
     if (atEnd() || current() != '{') {
-        addError(QStringLiteral("Invalid Object at position %1 : %2").arg(position()).arg(restOfText()));
+        addError(QStringLiteral("Invalid Object at position %1 : %2").arg(position()).arg(excerpt()));
         return JsonValue();
     }
     if (tooDeep(depth))
@@ -219,6 +243,7 @@ JsonValue JsonParser::parseObject(int depth)
             ++m_pos;
             break;
         } else if (atEnd()) {
+            endedInside();
             addError(QStringLiteral("Missing '}': ") + lastChars(20));
             break;
         }
@@ -279,6 +304,7 @@ JsonValue JsonParser::parseArray(int depth)
             ++m_pos;
             skipChar();
         } else if (atEnd()) {
+            endedInside();
             addError(QStringLiteral("Missing ']': ") + lastChars(20));
             break;
         }
@@ -383,6 +409,7 @@ JsonValue JsonParser::parseString()
         }
         ++m_pos;
     }
+    endedInside();
     return JsonValue::string(out); // not closed: what was read
 }
 
@@ -393,8 +420,10 @@ JsonValue JsonParser::parseNumber()
     const size_t n = m_text.size();
     while (m_pos < n && isNumberChar(m_text[m_pos]))
         ++m_pos;
-    if (m_pos >= n)
+    if (m_pos >= n) {
+        endedInside();
         return JsonValue();
+    }
     std::string_view literal = m_text.substr(start, m_pos - start);
     if (!isJsonNumberText(literal))
         return JsonValue();
@@ -412,7 +441,9 @@ JsonValue JsonParser::parseBoolean()
         m_pos += 5;
         return JsonValue::boolean(false);
     }
-    addError(QStringLiteral("Invalid Boolean at position %1 : %2").arg(position()).arg(restOfText()));
+    if (endsWithStartOf("true") || endsWithStartOf("false"))
+        endedInside();
+    addError(QStringLiteral("Invalid Boolean at position %1 : %2").arg(position()).arg(excerpt()));
     return JsonValue::boolean(false);
 }
 
@@ -423,7 +454,9 @@ JsonValue JsonParser::parseNull()
         m_pos += 4;
         return JsonValue::null();
     }
-    addError(QStringLiteral("Invalid null value at position %1 : %2").arg(position()).arg(restOfText()));
+    if (endsWithStartOf("null"))
+        endedInside();
+    addError(QStringLiteral("Invalid null value at position %1 : %2").arg(position()).arg(excerpt()));
     return JsonValue();
 }
 
@@ -445,6 +478,8 @@ std::string JsonParser::parseKey()
             m_pos = end + 1;
             skipChar();
             if (atEnd() || current() != ':') {
+                if (atEnd())
+                    endedInside();
                 addError(QStringLiteral("Invalid Key at position %1 : ").arg(position()) + fromUtf8(key));
                 return key;
             }
@@ -461,6 +496,8 @@ std::string JsonParser::parseKey()
             if (!flag) {
                 skipChar();
                 if (atEnd() || current() != ':') {
+                    if (atEnd())
+                        endedInside();
                     addError(QStringLiteral("Invalid Key at position %1 : ").arg(position()) + fromUtf8(key));
                     return key;
                 }
@@ -475,24 +512,36 @@ std::string JsonParser::parseKey()
             key += c;
         ++m_pos;
     }
+    endedInside(); // no ":" before the end
     return key;
 }
 
 qsizetype JsonParser::position() const
 {
-    qsizetype units = 0;
     const size_t end = std::min(m_pos, m_text.size());
-    for (size_t i = 0; i < end; ++i) {
+    if (end < m_countedTo) {
+        m_countedTo = 0;
+        m_countedUnits = 0;
+    }
+    for (size_t i = m_countedTo; i < end; ++i) {
         const unsigned char b = static_cast<unsigned char>(m_text[i]);
         if ((b & 0xC0) != 0x80)
-            units += b >= 0xF0 ? 2 : 1;
+            m_countedUnits += b >= 0xF0 ? 2 : 1;
     }
-    return units + 1;
+    m_countedTo = end;
+    return m_countedUnits + 1;
 }
 
-QString JsonParser::restOfText() const
+QString JsonParser::excerpt() const
 {
-    return m_pos < m_text.size() ? fromUtf8(m_text.substr(m_pos)) : QString();
+    const QString shown = nextChars(kExcerptLength + 1);
+    return shown.size() > kExcerptLength ? shown.left(kExcerptLength) + QStringLiteral("...") : shown;
+}
+
+bool JsonParser::endsWithStartOf(std::string_view word) const
+{
+    const std::string_view rest = m_pos < m_text.size() ? m_text.substr(m_pos) : std::string_view();
+    return rest.size() < word.size() && word.substr(0, rest.size()) == rest;
 }
 
 QString JsonParser::nextChars(qsizetype count) const
@@ -511,7 +560,15 @@ QString JsonParser::lastChars(qsizetype count) const
 
 void JsonParser::addError(const QString& line)
 {
-    m_errors += line;
+    // Past the limit a hostile reply's errors would only repeat: one line
+    // says so and the rest are dropped.
+    if (m_errorLines > kMaxErrorLines)
+        return;
+    if (m_errorLines++ == kMaxErrorLines) {
+        m_errors += QStringLiteral("Further problems are not listed") + kCrLf;
+        return;
+    }
+    m_errors += line.size() > kMaxErrorLineLength ? line.left(kMaxErrorLineLength) + QStringLiteral("...") : line;
     m_errors += kCrLf;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/JsonValue.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace quorvel {
 
@@ -13,17 +14,26 @@ const JsonValue& emptyValue()
 }
 
 
-bool parseDouble(std::string_view text, double& out)
+enum class Read { Number, NotANumber, OutOfRange };
+
+Read parseDouble(std::string_view text, double& out)
 {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty() || text.front() == '+')
-        return false;
+        return Read::NotANumber;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    if (ptr != end)
+        return Read::NotANumber;
+    // from_chars leaves `out` as it was when the value is beyond a double
+    // (1e999, 1e-999): such an amount must not read as 0.
     if (ec == std::errc::result_out_of_range)
-        return ptr == end; // too large or too small for a double: keep from_chars' limit
-    return ec == std::errc() && ptr == end;
+        return Read::OutOfRange;
+    // "nan", "inf" and "infinity" read as numbers to from_chars; no amount is one.
+    if (ec != std::errc() || !std::isfinite(out))
+        return Read::NotANumber;
+    return Read::Number;
 }
 
 } // namespace
@@ -189,10 +199,10 @@ std::string_view JsonValue::rawText() const
     return std::string_view(pointer<char>(), size);
 }
 
-double JsonValue::toDouble(bool* ok) const
+double JsonValue::toDouble(bool* ok, bool* outOfRange) const
 {
     double out = 0.0;
-    bool good = true;
+    Read read = Read::Number;
     switch (kind()) {
     case Kind::Empty:
         break;
@@ -200,7 +210,7 @@ double JsonValue::toDouble(bool* ok) const
         out = toBool() ? -1.0 : 0.0;
         break;
     case Kind::Number:
-        good = parseDouble(rawText(), out);
+        read = parseDouble(rawText(), out);
         break;
     case Kind::String: {
         std::string_view s = rawText();
@@ -208,17 +218,19 @@ double JsonValue::toDouble(bool* ok) const
             s.remove_prefix(1);
         while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
             s.remove_suffix(1);
-        good = parseDouble(s, out);
+        read = parseDouble(s, out);
         break;
     }
     default:
-        good = false;
+        read = Read::NotANumber;
         break;
     }
-    if (!good)
+    if (read != Read::Number)
         out = 0.0;
     if (ok)
-        *ok = good;
+        *ok = read == Read::Number;
+    if (outOfRange)
+        *outOfRange = read == Read::OutOfRange;
     return out;
 }
 

@@ -141,9 +141,11 @@ public:
     // The string's UTF-8 bytes, or the number's literal as written.
     std::string_view rawText() const;
     // The value as a number: numbers, numeric strings, booleans (true = -1,
-    // false = 0) and empty (0). `ok` is false for null, arrays, objects and
-    // strings that are no number; the result is then 0.
-    double toDouble(bool* ok = nullptr) const;
+    // false = 0) and empty (0). `ok` is false for null, arrays, objects,
+    // strings that are no number ("NaN" and "inf" are none), and numbers
+    // beyond a double's range (1e999, 1e-999), which `outOfRange` tells
+    // apart; the result is then 0.
+    double toDouble(bool* ok = nullptr, bool* outOfRange = nullptr) const;
 
     // Arrays: element count; objects: member count; anything else 0.
     int count() const;

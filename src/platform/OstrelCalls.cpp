@@ -20,7 +20,12 @@ void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QStrin
         ctx.log.write(ctx.log.stamp() + tirovanXCallText(QStringLiteral("GET"), path) + kCrLf + reply);
         return;
     }
-    const JsonValue parsed = JsonParser().parse(reply);
+    QString problem;
+    const JsonValue parsed = parseWholeReply(reply, problem);
+    if (!problem.isEmpty()) {
+        ctx.log.write(ctx.log.stamp() + tirovanXCallText(QStringLiteral("GET"), path) + kCrLf + problem);
+        return;
+    }
     const JsonValue& requestLogs = parsed["request_logs"];
     if (!requestLogs.hasValue() || requestLogs.text().toUpper() != QLatin1String("TRUE"))
         return;
@@ -50,7 +55,8 @@ QString getTiroXDapartmentCode(Context& ctx, const QString& baseUrl, const QStri
                                          apiKey, QStringLiteral("GET"), true);
     if (!isSuccessReply(reply))
         return QString();
-    const JsonValue parsed = JsonParser().parse(reply);
+    QString problem;
+    const JsonValue parsed = parseWholeReply(reply, problem);
     const JsonValue& data = parsed["data"];
     if (data.count() < 1)
         return QString();

@@ -95,12 +95,16 @@ bool PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const
                                          baseUrl + QStringLiteral("/pricing/bulk?filename=") + encodeUrlValue(fileName),
                                          apiKey, QStringLiteral("GET"), logOnly);
     QString uploadUrl;
+    QString problem;
     if (isSuccessReply(reply)) {
-        const JsonValue parsed = JsonParser().parse(reply);
+        // A reply cut short could hold the first part of the address.
+        const JsonValue parsed = parseWholeReply(reply, problem);
         uploadUrl = parsed["url"].text();
     }
     if (uploadUrl.isEmpty())
-        return failed(ctx, fileName, QStringLiteral("The platform gave no upload address"));
+        return failed(ctx, fileName, problem.isEmpty() ? QStringLiteral("The platform gave no upload address")
+                                                       : QStringLiteral("The platform gave no upload address. ")
+                                                             + problem);
     if (!uploadAddressAllowed(baseUrl, uploadUrl))
         return failed(ctx, fileName, QStringLiteral("The platform gave an upload address that is not https"));
 

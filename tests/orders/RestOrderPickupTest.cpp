@@ -361,6 +361,73 @@ TEST(RestOrderPickup, HandsTheSiteAndTheAdditionalOrderValuesToTheDispatcher)
     }
 }
 
+TEST(RestOrderPickup, AListCutShortOrNestedTooDeepFailsTheRunAndDeliversNothing)
+{
+    // The order's body ends after the first of its lines, as a reply broken
+    // off on its way does.
+    QByteArray threeLines = orderWithId(3501);
+    threeLines.replace("\"items\": {\"data\": [", "\"items\": {\"data\": [{\"id\": 3, \"sku\": \"X\"},");
+    const QByteArray whole = orderList({threeLines});
+    const QByteArray cut = whole.left(whole.indexOf("\"id\": 2, \"sku\""));
+    // A note nested deeper than the parser reads, in the second order.
+    QByteArray deep = orderWithId(3502);
+    deep.replace("\"note\": \"Ring the bell\"", "\"note\": " + QByteArray(2100, '[') + QByteArray(2100, ']'));
+    const struct {
+        const char* name;
+        QByteArray reply;
+        const char* why;
+    } cases[] = {
+        {"cut short", cut, "The reply is cut short: its JSON value is not complete: "},
+        {"nested too deep", orderList({orderWithId(3503), deep}),
+         "The reply is nested too deep to be read: Nesting deeper than 2000 levels at position "},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.api.script("GET", QStringLiteral("/orders/unprocessed?limit=2&status=1"), {{200, c.reply, {}}});
+        f.run();
+        EXPECT_TRUE(QDir(f.orderFolder).entryList(QDir::Files).isEmpty()) << c.name;
+        EXPECT_EQ(f.api.requests().size(), 1u) << c.name << ": nothing is marked";
+        EXPECT_EQ(f.p.state.counters.OrdersGoodCount + f.p.state.counters.OrdersBadCount, 0) << c.name;
+        const QString why = QStringLiteral("The platform's list of unprocessed orders cannot be read. ")
+                            + QLatin1String(c.why);
+        EXPECT_TRUE(f.log().contains(QStringLiteral(" - Web ref:  - ") + why)) << c.name << f.log().toStdString();
+        EXPECT_TRUE(f.p.state.ErrorText.contains(why)) << c.name;
+        ASSERT_FALSE(f.p.person.statuses.isEmpty()) << c.name;
+        EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)")) << c.name;
+    }
+
+    // A mark whose reply is cut short is not taken for done.
+    Fixture f;
+    f.scriptOrders({orderWithId(3504)});
+    f.api.script("PUT", QStringLiteral("/orders/unprocessed?ids[0]=3504"), {{200, R"({"status":"success","da)", {}}});
+    f.run();
+    EXPECT_TRUE(f.delivered("3504"));
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3504 processed but did not update status. The reply is "
+                                                "cut short")));
+}
+
+TEST(RestOrderPickup, AnAmountBeyondADoubleOrNotANumberFailsTheOrderAndLeavesIt)
+{
+    QByteArray huge = orderWithId(3601);
+    huge.replace("\"quantity\": 2,", "\"quantity\": 1e999,");
+    QByteArray nan = orderWithId(3602);
+    nan.replace("\"item_price\": 10,", "\"item_price\": \"NaN\",");
+    Fixture f;
+    f.scriptOrders({huge, nan});
+    f.run();
+    EXPECT_TRUE(QDir(f.orderFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(f.api.requests().size(), 1u) << "neither order is marked";
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Web Order Ref: 3601\r\n\r\nError tracking (QtyOrdered "
+                                                            "quantity) \r\nOverflow: \"quantity\" is out of range")))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Web Order Ref: 3602\r\n\r\nError tracking (UnitNet "
+                                                            "item_price) \r\nType mismatch: \"item_price\" is not "
+                                                            "a number")));
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3601 DID NOT process")));
+}
+
 TEST(RestOrderPickup, AFaultOfTheRunEndsIt)
 {
     const QByteArray notAList = R"({"status":"success","data":{"id":1}})";

@@ -111,6 +111,60 @@ TEST(JsonParser, DeepNestingEndsWithAnErrorLine)
     EXPECT_EQ(parser.parserErrors().count(crlf), 1);
 }
 
+TEST(JsonParser, AHostileReplyGivesASmallErrorText)
+{
+    // 2,000 levels, a value no routine can read at the bottom, then 300 KB:
+    // every level used to retry the value and quote the rest of the text.
+    const std::string deep = std::string(2000, '[') + "T" + std::string(300000, 'x') + std::string(2000, ']');
+    JsonParser parser;
+    parser.parse(deep);
+    const QString& errors = parser.parserErrors();
+    EXPECT_EQ(errors.count(crlf), JsonParser::kMaxErrorLines + 1);
+    EXPECT_TRUE(errors.endsWith(QStringLiteral("Further problems are not listed\r\n")));
+    EXPECT_LT(errors.size(), 5000);
+    EXPECT_EQ(parser.firstError(),
+              QStringLiteral("Invalid Boolean at position 2001 : T") + QString(39, QLatin1Char('x')) + "...");
+
+    // A long member name is quoted cut short too.
+    parser.parse("{\"" + std::string(100000, 'k') + "\" 1}");
+    EXPECT_LT(parser.parserErrors().size(), 300);
+}
+
+TEST(JsonParser, TellsATextCutShortFromAWholeOne)
+{
+    struct Case {
+        const char* text;
+        bool cutShort;
+    };
+    const Case cases[] = {
+        {R"({"a":[1,2)", true},          {R"({"a":"abc)", true},         {R"({"a)", true},
+        {R"({"a":1,"a":"x)", true},      {R"({"a":1,"a":tr)", true},      {R"({"a":1,"a":nu)", true},
+        {R"({"a":1,"a)", true},          {R"({"a":12)", true},           {R"({"a":)", true},
+        {R"({"a":1})", false},           {R"({"a":1,"a":2})", false},    {"[1,]", false},
+        {R"({"a":true} trailing)", false}, {R"({"a":Tru})", false},       {"", false},
+        {"hello", false},
+    };
+    for (const Case& c : cases) {
+        JsonParser parser;
+        parser.parse(std::string_view(c.text));
+        EXPECT_EQ(parser.cutShort(), c.cutShort) << c.text;
+        EXPECT_FALSE(parser.aborted()) << c.text;
+    }
+    JsonParser parser;
+    parser.parse(std::string(2001, '['));
+    EXPECT_TRUE(parser.aborted());
+
+    QString problem;
+    EXPECT_TRUE(parseWholeReply(QStringLiteral(R"({"status":"success","data":[{"id":1},{"id")"), problem).isEmpty());
+    EXPECT_EQ(problem, QStringLiteral("The reply is cut short: its JSON value is not complete: Invalid Key at "
+                                      "position 43 : id"));
+    EXPECT_TRUE(parseWholeReply(QString(2001, QLatin1Char('[')) + "]", problem).isEmpty());
+    EXPECT_EQ(problem, QStringLiteral("The reply is nested too deep to be read: Nesting deeper than 2000 levels at "
+                                      "position 2001"));
+    EXPECT_EQ(parseWholeReply(QStringLiteral(R"({"a":1,"a":2})"), problem)["a"].text(), QStringLiteral("1"));
+    EXPECT_EQ(problem, QString());
+}
+
 TEST(JsonValue, ReadsAsTheCallersExpect)
 {
     JsonValue v = parseJson(R"({"id":1e3,"amount":"12.50","price":1.50,"neg":-0.0,"ok":true,"no":null,
@@ -137,6 +191,29 @@ TEST(JsonValue, ReadsAsTheCallersExpect)
     EXPECT_EQ(jsonNumberText("0.000120"), QStringLiteral("0.00012"));
     EXPECT_EQ(jsonNumberText("+25E-1"), QStringLiteral("2.5"));
     EXPECT_EQ(jsonNumberText("120e1"), QStringLiteral("1200"));
+}
+
+TEST(JsonValue, NumbersBeyondADoubleAndNonFiniteTextsAreNoNumbers)
+{
+    const struct {
+        const char* json;
+        bool outOfRange;
+    } cases[] = {{"[1e999]", true},      {"[-1e999]", true},    {"[1e-999]", true},     {"[\"1e999\"]", true},
+                 {"[\"NaN\"]", false},   {"[\"nan\"]", false},  {"[\"inf\"]", false},   {"[\"-Infinity\"]", false},
+                 {"[\" INF \"]", false}};
+    for (const auto& c : cases) {
+        const JsonValue v = parseJson(c.json).at(1);
+        bool ok = true;
+        bool outOfRange = !c.outOfRange;
+        EXPECT_EQ(v.toDouble(&ok, &outOfRange), 0.0) << c.json;
+        EXPECT_FALSE(ok) << c.json;
+        EXPECT_EQ(outOfRange, c.outOfRange) << c.json;
+    }
+    bool ok = false;
+    bool outOfRange = true;
+    EXPECT_EQ(parseJson("[1e300]").at(1).toDouble(&ok, &outOfRange), 1e300);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(outOfRange);
 }
 
 TEST(JsonValue, LargeObjectStillRefusesARepeatedName)

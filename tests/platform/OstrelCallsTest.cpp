@@ -57,6 +57,7 @@ TEST(Heartbeat, UploadsTheLogsOnlyWhenThePlatformAsks)
         {"Null", R"({"status":"success","request_logs":null})", 0},
         {"Absent", R"({"status":"success"})", 0},
         {"OtherText", R"({"status":"success","request_logs":"yes"})", 0},
+        {"CutShort", R"({"status":"success","request_logs":true)", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

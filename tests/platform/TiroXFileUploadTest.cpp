@@ -101,6 +101,20 @@ TEST(PostTiroXFile, NoUploadAddressOrARefusedPutIsAFailure)
     EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral("HTTP status 403")));
 }
 
+TEST(PostTiroXFile, AnAddressFromAReplyCutShortIsNotUsed)
+{
+    RestStandIn api;
+    TestProgram p;
+    writeFile(p.folder() + "/f.xml", "x");
+    // The reply breaks off inside the address: its first part is no address to use.
+    const QByteArray cut = "{\"status\":\"success\",\"url\":\"" + api.serverUrl().toLatin1() + "/_upload/f.x";
+    api.script("GET", "/pricing/bulk", {{200, cut, {}}});
+    EXPECT_FALSE(PostTiroXFile(p.ctx, api.baseUrl(), "", "K", p.folder(), "f.xml", 10485760, true));
+    EXPECT_EQ(api.requests().size(), 1u);
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral("The reply is cut short")))
+        << p.logBytes().constData();
+}
+
 TEST(PostTiroXFile, AnUploadAddressNeverDropsTheEndpointsEncryption)
 {
     EXPECT_TRUE(uploadAddressAllowed("https://api.example.com/v1", "https://bucket.example.com/f?sig=1"));
