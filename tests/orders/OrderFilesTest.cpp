@@ -2,6 +2,7 @@
 // whole road (pick-up, reader, dispatcher, writer), against golden files.
 #include "orders/ShopFixture.h"
 #include "orders/writers/XmlOrderTesting.h"
+#include "support/TestFtpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,8 +70,9 @@ TEST(OrderFiles, SpicerLinkAfterPulse)
 // LEO file. Order 1001 is worth more than 18.00 and is split into sub-orders.
 TEST(OrderFiles, VisionLeoAndProfS)
 {
-    const QString root = qEnvironmentVariable("QUORVEL_TEST_FTP_ROOT");
-    ASSERT_FALSE(root.isEmpty()) << "QUORVEL_TEST_FTP_* are not set: start the servers with scripts/test";
+    testing::TestFtpServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    const QString& root = ftp.root;
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("OrderImport")));
     ShopFixture f(QStringLiteral("files_vision"));
     ASSERT_TRUE(f.web.ready());
@@ -83,10 +85,9 @@ TEST(OrderFiles, VisionLeoAndProfS)
                          &s.chkPutCarriageOntoEveryOrder, &s.chkDontLimitLEOFilename})
         *off = QStringLiteral("0");
     f.site.carriageCode = QStringLiteral("CARR");
-    f.site.profsUrl = qEnvironmentVariable("QUORVEL_TEST_FTP_HOST") + QLatin1Char(':')
-                      + qEnvironmentVariable("QUORVEL_TEST_FTP_PORT");
-    f.site.profsLogin = qEnvironmentVariable("QUORVEL_TEST_FTP_USER");
-    f.site.profsPassword = qEnvironmentVariable("QUORVEL_TEST_FTP_PASSWORD");
+    f.site.profsUrl = ftp.server();
+    f.site.profsLogin = ftp.login;
+    f.site.profsPassword = ftp.password;
     f.pass();
     ASSERT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
     EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("LEO001.ORDER"), QStringLiteral("LEO002.ORDER"),
@@ -189,17 +190,17 @@ TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
 {
     ShopFixture f(QStringLiteral("files_horizon_ftp"));
     ASSERT_TRUE(f.web.ready());
-    const QString host = qEnvironmentVariable("QUORVEL_TEST_FTP_HOST");
-    ASSERT_FALSE(host.isEmpty()) << "QUORVEL_TEST_FTP_* are not set: start the servers with scripts/test";
+    testing::TestFtpServer ftp;
+    ASSERT_TRUE(ftp.ready());
     f.p.settings.cmbSystem = QStringLiteral("Horizon");
     // The files go to the account's start folder, which other test runs
     // share: a prefix of this run's own keeps their names apart.
-    const QString prefix = QStringLiteral("H") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString prefix = testing::TestFtpServer::uniqueName(QStringLiteral("H"));
     const QString name1001 = QStringLiteral("ord_") + prefix + QStringLiteral("_1001.xml");
     const QString name1002 = QStringLiteral("ord_") + prefix + QStringLiteral("_1002.xml");
     f.site.sitePrefix = prefix;
-    f.site.ftpAddress = host + QLatin1Char(':') + qEnvironmentVariable("QUORVEL_TEST_FTP_PORT");
-    f.site.ftpLogin = qEnvironmentVariable("QUORVEL_TEST_FTP_USER");
+    f.site.ftpAddress = ftp.server();
+    f.site.ftpLogin = ftp.login;
     f.site.ftpPassword = QStringLiteral("Not-") + QUuid::createUuid().toString(QUuid::Id128);
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
@@ -218,13 +219,12 @@ TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
     EXPECT_FALSE(f.p.state.ErrorText.contains(f.site.ftpPassword));
 
     // With the right password the next pass delivers both and removes the files.
-    f.site.ftpPassword = qEnvironmentVariable("QUORVEL_TEST_FTP_PASSWORD");
+    f.site.ftpPassword = ftp.password;
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(f.orderFiles().isEmpty());
-    const QString root = qEnvironmentVariable("QUORVEL_TEST_FTP_ROOT");
-    EXPECT_TRUE(QFile::remove(root + QLatin1Char('/') + name1001));
-    EXPECT_TRUE(QFile::remove(root + QLatin1Char('/') + name1002));
+    EXPECT_TRUE(QFile::remove(ftp.root + QLatin1Char('/') + name1001));
+    EXPECT_TRUE(QFile::remove(ftp.root + QLatin1Char('/') + name1002));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/FtpUpload.h"
 
 #include "support/TestFolder.h"
+#include "support/TestFtpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,12 @@ class FtpUploadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString host = qEnvironmentVariable("QUORVEL_TEST_FTP_HOST");
-        const QString port = qEnvironmentVariable("QUORVEL_TEST_FTP_PORT");
-        login = qEnvironmentVariable("QUORVEL_TEST_FTP_USER");
-        password = qEnvironmentVariable("QUORVEL_TEST_FTP_PASSWORD");
-        root = qEnvironmentVariable("QUORVEL_TEST_FTP_ROOT");
-        ASSERT_FALSE(host.isEmpty() || port.isEmpty() || root.isEmpty())
-            << "QUORVEL_TEST_FTP_* are not set: start the servers with scripts/test";
-        server = host + QLatin1Char(':') + port;
+        testing::TestFtpServer ftp;
+        ASSERT_TRUE(ftp.ready());
+        server = ftp.server();
+        login = ftp.login;
+        password = ftp.password;
+        root = ftp.root;
         remoteDir = QStringLiteral("t-") + QUuid::createUuid().toString(QUuid::Id128);
         ASSERT_TRUE(QDir(root).mkpath(remoteDir));
     }

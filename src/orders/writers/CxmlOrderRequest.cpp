@@ -36,8 +36,8 @@ struct Cxml {
     QString cdataLine(const char* name, const QString& value)
     {
         const QLatin1String tag(name);
-        return QLatin1Char('<') + tag + QStringLiteral("><![CDATA[") + x.cdata(value) + QStringLiteral("]]></")
-               + tag + QLatin1Char('>') + kCrLf;
+        return QLatin1Char('<') + tag + QStringLiteral("><![CDATA[") + x.cdata(value)
+               + QStringLiteral("]]></") + tag + QLatin1Char('>') + kCrLf;
     }
 
     // <name>value</name> and a line break.
@@ -50,8 +50,8 @@ struct Cxml {
 
     QString money(const QString& amount)
     {
-        return QStringLiteral("<Money") + attribute("currency", h.CurrencyCode) + QLatin1Char('>') + x.text(amount)
-               + QStringLiteral("</Money>") + kCrLf;
+        return QStringLiteral("<Money") + attribute("currency", h.CurrencyCode) + QLatin1Char('>')
+               + x.text(amount) + QStringLiteral("</Money>") + kCrLf;
     }
 
     QString phones(const CustomerRecord& c)
@@ -64,17 +64,19 @@ struct Cxml {
     }
 
     // The Address element of a party, with its two Street lines.
-    QString address(const CustomerRecord& c, const QString& addressId, const QString& name, const QString& street1,
-                    const QString& street2)
+    QString address(const CustomerRecord& c, const QString& addressId, const QString& name,
+                    const QString& street1, const QString& street2)
     {
-        return QStringLiteral("<Address") + attribute("isoCountryCode", c.CountryCode) + attribute("addressID", addressId)
-               + QLatin1Char('>') + kCrLf + QStringLiteral("<Name xml:lang=\"en\"><![CDATA[") + x.cdata(name)
+        return QStringLiteral("<Address") + attribute("isoCountryCode", c.CountryCode)
+               + attribute("addressID", addressId) + QLatin1Char('>') + kCrLf
+               + QStringLiteral("<Name xml:lang=\"en\"><![CDATA[") + x.cdata(name)
                + QStringLiteral("]]></Name>") + kCrLf + QStringLiteral("<PostalAddress>") + kCrLf
                + cdataLine("Street", street1) + cdataLine("Street", street2) + cdataLine("City", c.City)
-               + cdataLine("State", c.County) + cdataLine("PostalCode", c.Postcode) + QStringLiteral("<Country")
-               + attribute("isoCountryCode", c.CountryCode) + QStringLiteral("><![CDATA[") + x.cdata(c.CountryName)
-               + QStringLiteral("]]></Country>") + kCrLf + QStringLiteral("</PostalAddress>") + kCrLf + phones(c)
-               + QStringLiteral("</Address>") + kCrLf;
+               + cdataLine("State", c.County) + cdataLine("PostalCode", c.Postcode)
+               + QStringLiteral("<Country") + attribute("isoCountryCode", c.CountryCode)
+               + QStringLiteral("><![CDATA[") + x.cdata(c.CountryName) + QStringLiteral("]]></Country>")
+               + kCrLf + QStringLiteral("</PostalAddress>") + kCrLf + phones(c) + QStringLiteral("</Address>")
+               + kCrLf;
     }
 
     QString billTo(const QString& surferAccount, const CustomerRecord& c)
@@ -86,8 +88,9 @@ struct Cxml {
             addressId = surferAccount.isEmpty() ? QStringLiteral("CASH1001") : surferAccount;
         else
             addressId = QLatin1Char('C') + c.WebCustomerId;
-        return QStringLiteral("<BillTo>") + kCrLf + address(c, addressId, c.CompanyName, c.Address1, c.Address2)
-               + QStringLiteral("</BillTo>") + kCrLf;
+        return QStringLiteral("<BillTo>") + kCrLf
+               + address(c, addressId, c.CompanyName, c.Address1, c.Address2) + QStringLiteral("</BillTo>")
+               + kCrLf;
     }
 
     // The delivery's name is its first address line; its two street lines
@@ -104,15 +107,17 @@ struct Cxml {
     {
         return QStringLiteral("<Shipping>") + kCrLf + money(numberToText(h.DeliveryNet))
                + cdataLine("Description", h.DeliveryMethod) + QStringLiteral("</Shipping>") + kCrLf
-               + QStringLiteral("<Tax>") + kCrLf + QStringLiteral("<TaxDetail purpose=\"Shipping\" percentageRate = ")
-               + quoted(numberToText(h.VATRate)) + QLatin1Char('>') + kCrLf
-               + QStringLiteral("<TaxAmount>") + kCrLf + money(numberToText(h.DeliveryVAT))
-               + QStringLiteral("</TaxAmount>") + kCrLf + QStringLiteral("</TaxDetail>") + kCrLf
-               + QStringLiteral("</Tax>") + kCrLf + QStringLiteral("<Contact role=\"buyer\">") + kCrLf
-               + cdataLine("Name", buyer.Name) + cdataLine("Email", buyer.Email) + QStringLiteral("</Contact>") + kCrLf
-               + QStringLiteral("<Total>") + kCrLf + money(numberToText(h.Total)) + QStringLiteral("</Total>") + kCrLf
-               + QStringLiteral("<Extrinsic name=\"CustomerRef2\"><![CDATA[") + x.cdata(h.DespatchNotes)
-               + QStringLiteral("]]></Extrinsic>") + kCrLf + QStringLiteral("<Extrinsic name=\"PaymentStatus\">")
+               + QStringLiteral("<Tax>") + kCrLf
+               + QStringLiteral("<TaxDetail purpose=\"Shipping\" percentageRate = ")
+               + quoted(numberToText(h.VATRate)) + QLatin1Char('>') + kCrLf + QStringLiteral("<TaxAmount>")
+               + kCrLf + money(numberToText(h.DeliveryVAT)) + QStringLiteral("</TaxAmount>") + kCrLf
+               + QStringLiteral("</TaxDetail>") + kCrLf + QStringLiteral("</Tax>") + kCrLf
+               + QStringLiteral("<Contact role=\"buyer\">") + kCrLf + cdataLine("Name", buyer.Name)
+               + cdataLine("Email", buyer.Email) + QStringLiteral("</Contact>") + kCrLf
+               + QStringLiteral("<Total>") + kCrLf + money(numberToText(h.Total)) + QStringLiteral("</Total>")
+               + kCrLf + QStringLiteral("<Extrinsic name=\"CustomerRef2\"><![CDATA[")
+               + x.cdata(h.DespatchNotes) + QStringLiteral("]]></Extrinsic>") + kCrLf
+               + QStringLiteral("<Extrinsic name=\"PaymentStatus\">")
                + (h.PaymentStatus == 1 ? QStringLiteral("Paid") : QStringLiteral("Unpaid"))
                + QStringLiteral("</Extrinsic>") + kCrLf;
     }
@@ -121,14 +126,15 @@ struct Cxml {
     {
         return QStringLiteral("<ItemOut") + attribute("quantity", quantity)
                + attribute("lineNumber", QString::number(number)) + QLatin1Char('>') + kCrLf
-               + QStringLiteral("<ItemID>") + kCrLf + textLine("SupplierPartID", code) + QStringLiteral("</ItemID>")
-               + kCrLf + QStringLiteral("<ItemDetail>") + kCrLf + cdataLine("Description", description);
+               + QStringLiteral("<ItemID>") + kCrLf + textLine("SupplierPartID", code)
+               + QStringLiteral("</ItemID>") + kCrLf + QStringLiteral("<ItemDetail>") + kCrLf
+               + cdataLine("Description", description);
     }
 
     QString itemEnd(const QString& unitPrice)
     {
-        return QStringLiteral("<UnitPrice>") + kCrLf + money(unitPrice) + QStringLiteral("</UnitPrice>") + kCrLf
-               + QStringLiteral("</ItemDetail>") + kCrLf + QStringLiteral("</ItemOut>") + kCrLf;
+        return QStringLiteral("<UnitPrice>") + kCrLf + money(unitPrice) + QStringLiteral("</UnitPrice>")
+               + kCrLf + QStringLiteral("</ItemDetail>") + kCrLf + QStringLiteral("</ItemOut>") + kCrLf;
     }
 
     Status item(int number, const OrderLine& line, QString& out)
@@ -139,8 +145,10 @@ struct Cxml {
             if (line.PackSize == 0)
                 return Status::failure(QStringLiteral("Line %1 has a pack size of 0").arg(number));
             quantity = static_cast<qint64>(line.PackSize) * line.QtyOrdered;
-            if (quantity > std::numeric_limits<int32_t>::max() || quantity < std::numeric_limits<int32_t>::min())
-                return Status::failure(QStringLiteral("Line %1: the quantity of single items is too large").arg(number));
+            if (quantity > std::numeric_limits<int32_t>::max()
+                || quantity < std::numeric_limits<int32_t>::min())
+                return Status::failure(
+                    QStringLiteral("Line %1: the quantity of single items is too large").arg(number));
             unitPrice = 1000.0 / line.PackSize * line.UnitNet;
         }
         out += itemOut(QString::number(quantity), number, DecodeWebText(line.ProductCode),
@@ -152,7 +160,8 @@ struct Cxml {
         // The line's reference goes as a note: an item of its own with no
         // quantity and no price, under the same line number.
         if (!line.LineRef.isEmpty())
-            out += itemOut(QStringLiteral("0"), number, line.ProductCode, line.LineRef) + itemEnd(QStringLiteral("0"));
+            out += itemOut(QStringLiteral("0"), number, line.ProductCode, line.LineRef)
+                   + itemEnd(QStringLiteral("0"));
         return Status::success();
     }
 };
@@ -180,7 +189,8 @@ Status buildCxmlOrderText(const QString& orderId, int32_t lineCount, const QStri
         if (Status s = c.item(i, order.lines[i], t); !s)
             return s;
     }
-    t += QStringLiteral("</OrderRequest>") + kCrLf + QStringLiteral("</Request>") + kCrLf + QStringLiteral("</cXML>");
+    t += QStringLiteral("</OrderRequest>") + kCrLf + QStringLiteral("</Request>") + kCrLf
+         + QStringLiteral("</cXML>");
     text = t;
     return Status::success();
 }

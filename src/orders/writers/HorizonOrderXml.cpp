@@ -41,7 +41,10 @@ struct HorizonXml {
         return QLatin1Char('<') + tag + QLatin1Char('>') + x.text(value) + QStringLiteral("</") + tag
                + QLatin1Char('>');
     }
-    QString element(const char* tag, const QString& value) { return element(QString::fromLatin1(tag), value); }
+    QString element(const char* tag, const QString& value)
+    {
+        return element(QString::fromLatin1(tag), value);
+    }
 
     // An element on a line of its own.
     QString line(const char* tag, const QString& value) { return element(tag, value) + kCrLf; }
@@ -51,15 +54,17 @@ struct HorizonXml {
         const QString& poRef = order.header.PORef;
         QString t = QStringLiteral("<OrderReferences>") + kCrLf;
         if (!isOne(s.chkUseAdditionalOrderReferences)) {
-            const bool excludeWebNumber = parseNumber(s.chkExcludeWebNoFromBuyersOrderNumber).value_or(0) == 1;
+            const bool excludeWebNumber
+                = parseNumber(s.chkExcludeWebNoFromBuyersOrderNumber).value_or(0) == 1;
             t += line("BuyersOrderNumber", excludeWebNumber ? poRef : reference + QLatin1Char('/') + poRef);
             t += line("PORef", poRef);
             return t + QStringLiteral("</OrderReferences>") + kCrLf;
         }
-        t += QStringLiteral("<BuyersOrderNumber  Preserve=\"true\">") + x.text(poRef.isEmpty() ? reference : poRef)
-             + QStringLiteral("</BuyersOrderNumber>") + kCrLf;
+        t += QStringLiteral("<BuyersOrderNumber  Preserve=\"true\">")
+             + x.text(poRef.isEmpty() ? reference : poRef) + QStringLiteral("</BuyersOrderNumber>") + kCrLf;
         t += QStringLiteral("</OrderReferences>") + kCrLf;
-        t += QStringLiteral("<AdditionalOrderReferences xmlns=\"") + kOrderNamespace + QStringLiteral("\">") + kCrLf;
+        t += QStringLiteral("<AdditionalOrderReferences xmlns=\"") + kOrderNamespace + QStringLiteral("\">")
+             + kCrLf;
         t += line("OrderReference", reference);
         return t + QStringLiteral("</AdditionalOrderReferences>") + kCrLf;
     }
@@ -92,7 +97,8 @@ struct HorizonXml {
         if (isOne(s.chkUseAddLine_3)) {
             t += element("AddressLine", c.Address2.left(40)) + element("AddressLine", c.Address3.left(40));
         } else {
-            const QString second = isOne(s.chkDontMergeAddressLine3) ? GetField(c.Address2, 1, kCrLf) : c.Address2;
+            const QString second
+                = isOne(s.chkDontMergeAddressLine3) ? GetField(c.Address2, 1, kCrLf) : c.Address2;
             t += element("AddressLine", second.left(40));
         }
         return t + element("City", c.City.left(40)) + element("State", c.County.left(40))
@@ -110,8 +116,8 @@ struct HorizonXml {
     // Delivery: the name last.
     QString contactBlockB(const CustomerRecord& c)
     {
-        return QStringLiteral("<Contact>") + kCrLf + element(phoneTag, c.Telephone) + element("Email", c.Email)
-               + line("Name", c.Name) + QStringLiteral("</Contact>") + kCrLf;
+        return QStringLiteral("<Contact>") + kCrLf + element(phoneTag, c.Telephone)
+               + element("Email", c.Email) + line("Name", c.Name) + QStringLiteral("</Contact>") + kCrLf;
     }
 
     QString buyerCode() const
@@ -127,9 +133,10 @@ struct HorizonXml {
         const CustomerRecord& inv = order.InvoiceCustomer;
         return QStringLiteral("<Buyer>") + kCrLf + QStringLiteral("<BuyerReferences>") + kCrLf
                + line("SuppliersCodeForBuyer", buyerCode()) + QStringLiteral("</BuyerReferences>") + kCrLf
-               + element("Party", inv.CompanyName) + addressBlock(inv) + contactBlockA(inv) + QStringLiteral("</Buyer>")
-               + QStringLiteral("<InvoiceTo>") + kCrLf + element("Party", inv.CompanyName) + addressBlock(inv)
-               + contactBlockA(inv) + QStringLiteral("</InvoiceTo>");
+               + element("Party", inv.CompanyName) + addressBlock(inv) + contactBlockA(inv)
+               + QStringLiteral("</Buyer>") + QStringLiteral("<InvoiceTo>") + kCrLf
+               + element("Party", inv.CompanyName) + addressBlock(inv) + contactBlockA(inv)
+               + QStringLiteral("</InvoiceTo>");
     }
 
     QString deliveryParty() const
@@ -153,8 +160,8 @@ struct HorizonXml {
                     + element("Party", deliveryParty()) + addressBlock(del) + contactBlockB(del);
         if (isOne(s.chkUseBuyersCodeForLocation) && !del.DeliveryBranchCode.isEmpty())
             t += QStringLiteral("<DeliverToReferences>") + kCrLf
-                 + line("BuyersCodeForLocation", del.DeliveryBranchCode) + QStringLiteral("</DeliverToReferences>")
-                 + kCrLf;
+                 + line("BuyersCodeForLocation", del.DeliveryBranchCode)
+                 + QStringLiteral("</DeliverToReferences>") + kCrLf;
         t += QStringLiteral("</DeliverTo>") + kCrLf;
         const QString& notes = order.header.DespatchNotes;
         if (trimBlanks(notes).isEmpty())
@@ -169,14 +176,15 @@ struct HorizonXml {
     QString productToPrice(const QString& code, const QString& description, const QString& quantity,
                            const QString& unitPrice, const QString& taxRate, const QString& taxValue)
     {
-        return QStringLiteral("  <Product>") + kCrLf + QStringLiteral("    ") + line("SuppliersProductCode", code)
-               + QStringLiteral("    ") + line("Description", description) + QStringLiteral("  </Product>") + kCrLf
+        return QStringLiteral("  <Product>") + kCrLf + QStringLiteral("    ")
+               + line("SuppliersProductCode", code) + QStringLiteral("    ")
+               + line("Description", description) + QStringLiteral("  </Product>") + kCrLf
                + QStringLiteral("  <Quantity>") + kCrLf + QStringLiteral("    ") + line("Amount", quantity)
                + QStringLiteral("  </Quantity>") + kCrLf + QStringLiteral("  <Price>") + kCrLf
-               + QStringLiteral("    ") + line("UnitPrice", unitPrice) + QStringLiteral("    <LineTax>") + kCrLf
-               + QStringLiteral("      ") + line("TaxRate", taxRate) + QStringLiteral("      ")
-               + line("TaxValue", taxValue) + QStringLiteral("    </LineTax>") + kCrLf + QStringLiteral("  </Price>")
-               + kCrLf;
+               + QStringLiteral("    ") + line("UnitPrice", unitPrice) + QStringLiteral("    <LineTax>")
+               + kCrLf + QStringLiteral("      ") + line("TaxRate", taxRate) + QStringLiteral("      ")
+               + line("TaxValue", taxValue) + QStringLiteral("    </LineTax>") + kCrLf
+               + QStringLiteral("  </Price>") + kCrLf;
     }
 
     QString orderLine(int number, const OrderLine& l)
@@ -204,7 +212,8 @@ struct HorizonXml {
         QString t = QStringLiteral("<OrderLine>") + kCrLf + QStringLiteral("  ")
                     + line("LineNumber", QString::number(number));
         t += productToPrice(carriageCode, QStringLiteral("Web Carriage"), QStringLiteral("1"),
-                            numberToText(h.DeliveryNet), numberToText(s.txtDefaultTaxRate), numberToText(h.DeliveryVAT));
+                            numberToText(h.DeliveryNet), numberToText(s.txtDefaultTaxRate),
+                            numberToText(h.DeliveryVAT));
         t += QStringLiteral("  <CostCentre></CostCentre>") + kCrLf;
         if (isOne(s.chkHorizonExtraXML))
             t += QStringLiteral("<LineRef></LineRef>") + kCrLf;
@@ -219,8 +228,8 @@ struct HorizonXml {
                + line("PaymentRef", h.CreditCardAuthCode) + QStringLiteral("</Settlement>") + kCrLf;
     }
 
-    QString document(const QString& reference, int32_t lineCount, const QString& carriageCode, double totalLineNet,
-                     double totalLineVat)
+    QString document(const QString& reference, int32_t lineCount, const QString& carriageCode,
+                     double totalLineNet, double totalLineVat)
     {
         QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>") + kCrLf
                     + QStringLiteral("<Order>") + kCrLf;
@@ -244,7 +253,7 @@ struct HorizonXml {
 Status moveToFinalName(const QString& from, const QString& to)
 {
     std::error_code error;
-    std::filesystem::rename(from.toStdString(), to.toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), error);
     if (error)
         return Status::failure(QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to
                                + QStringLiteral(": ") + QString::fromStdString(error.message()));
@@ -290,12 +299,13 @@ void settleHorizonAccount(const Settings& s, const QString& surferAccount, Custo
         ordCustomer.AccountCode = s.txtNewCustomerPrefix + ordCustomer.WebCustomerId;
 }
 
-QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
-                              double totalLineNet, double totalLineVat, const OrderRecords& order, XmlValues& xml)
+QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_t lineCount,
+                              const HorizonSite& site, double totalLineNet, double totalLineVat,
+                              const OrderRecords& order, XmlValues& xml)
 {
     const Settings& s = ctx.settings;
-    const QString phoneTag =
-        isOne(s.chkHorizonTagTelephoneWithSwitchboard) ? QStringLiteral("Switchboard") : QStringLiteral("DDI");
+    const QString phoneTag = isOne(s.chkHorizonTagTelephoneWithSwitchboard) ? QStringLiteral("Switchboard")
+                                                                            : QStringLiteral("DDI");
     HorizonXml builder{s, order, xml, phoneTag};
     return builder.document(horizonOrderReference(site.sitePrefix, orderId), lineCount, site.carriageCode,
                             totalLineNet, totalLineVat);
@@ -303,8 +313,8 @@ QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_
 
 bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
                           double totalLineNet, double totalLineVat, const QString& orderFolder,
-                          const FtpAccount& orderFtp, bool silent, OrderRecords& order, const FtpAccount& horizonFtp,
-                          QString* failureDetail)
+                          const FtpAccount& orderFtp, bool silent, OrderRecords& order,
+                          const FtpAccount& horizonFtp, QString* failureDetail)
 {
     // The Horizon server, when the site has one, else the order FTP server
     // (always the account's start folder).
@@ -317,8 +327,8 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
     const QString finalName = QStringLiteral("ord_") + reference + QStringLiteral(".xml");
     const QString uploadName = QStringLiteral("ord_") + reference + QStringLiteral(".upl");
     XmlValues xml(XmlCharset::Iso88591);
-    const QString text =
-        buildHorizonOrderText(ctx, orderId, lineCount, site, totalLineNet, totalLineVat, order, xml);
+    const QString text
+        = buildHorizonOrderText(ctx, orderId, lineCount, site, totalLineNet, totalLineVat, order, xml);
     xml.logDropped(ctx, finalName);
 
     Status s = writeOrderFile(orderFolder, uploadName, text);
@@ -326,7 +336,8 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
         s = moveToFinalName(orderFilePath(orderFolder, uploadName), orderFilePath(orderFolder, finalName));
     if (!s) {
         if (silent)
-            ctx.log.write(ctx.log.stamp() + QStringLiteral("Error creating Horizon xml file.") + kCrLf + s.errorText());
+            ctx.log.write(ctx.log.stamp() + QStringLiteral("Error creating Horizon xml file.") + kCrLf
+                          + s.errorText());
         else
             ctx.person.showMessage(QStringLiteral("Error creating Horizon xml file") + kCrLf + s.errorText());
         if (failureDetail)
@@ -335,12 +346,12 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
     }
     if (target.server.isEmpty())
         return true;
-    if (!FtpUploadFile(ctx, finalName, QStringLiteral("upl_") + reference + QStringLiteral(".xml"), target.server,
-                       target.login, target.password, target.folder, orderFolder,
+    if (!FtpUploadFile(ctx, finalName, QStringLiteral("upl_") + reference + QStringLiteral(".xml"),
+                       target.server, target.login, target.password, target.folder, orderFolder,
                        QStringLiteral("Sending to tirovan server"), true)) {
         if (failureDetail)
-            *failureDetail = QStringLiteral("The upload of ") + finalName + QStringLiteral(" to ") + target.server
-                             + QStringLiteral(" failed; the file stays in ") + orderFolder;
+            *failureDetail = QStringLiteral("The upload of ") + finalName + QStringLiteral(" to ")
+                             + target.server + QStringLiteral(" failed; the file stays in ") + orderFolder;
         return false;
     }
     QFile::remove(orderFilePath(orderFolder, finalName));

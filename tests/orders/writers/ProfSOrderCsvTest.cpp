@@ -1,6 +1,7 @@
 #include "core/TextFile.h"
 #include "orders/writers/ProfSOrderCsv.h"
 #include "support/TestFolder.h"
+#include "support/TestFtpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,12 +121,12 @@ TEST(ProfSOrderCsv, NoFeedMeansNothingToSendAndBadCodesStopTheFile)
 
 TEST(ProfSOrderCsv, UploadsIntoOrderImportAndShowsAFailedUpload)
 {
-    const QString host = qEnvironmentVariable("QUORVEL_TEST_FTP_HOST");
-    const QString root = qEnvironmentVariable("QUORVEL_TEST_FTP_ROOT");
-    ASSERT_FALSE(host.isEmpty() || root.isEmpty()) << "QUORVEL_TEST_FTP_* are not set: start the servers with scripts/test";
-    const QString server = host + QLatin1Char(':') + qEnvironmentVariable("QUORVEL_TEST_FTP_PORT");
-    const QString login = qEnvironmentVariable("QUORVEL_TEST_FTP_USER");
-    const QString password = qEnvironmentVariable("QUORVEL_TEST_FTP_PASSWORD");
+    testing::TestFtpServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    const QString& root = ftp.root;
+    const QString& server = ftp.server();
+    const QString& login = ftp.login;
+    const QString& password = ftp.password;
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("OrderImport")));
 
     TestProgram p;
