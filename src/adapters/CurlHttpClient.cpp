@@ -24,10 +24,23 @@ struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// Where the body goes, and whether it outgrew the limit.
+struct BodySink {
+    QByteArray& body;
+    bool tooLarge = false;
+};
+
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<HttpResponse*>(user)->body.append(data, qsizetype(size * count));
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t n = size * count;
+    // A reply sent without its length (in chunks) is only known too large here.
+    if (size_t(sink->body.size()) + n > size_t(kMaxHttpReplyBytes)) {
+        sink->tooLarge = true;
+        return 0; // ends the transfer
+    }
+    sink->body.append(data, qsizetype(n));
+    return n;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -86,8 +99,11 @@ Status CurlHttpClient::send(const HttpRequest& request, HttpResponse& response)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, m_connectTimeout);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_stallTimeout);
+    BodySink sink{response.body};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    // A reply that announces a larger length is refused before it is read.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxHttpReplyBytes));
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &response);
 
@@ -114,6 +130,12 @@ Status CurlHttpClient::send(const HttpRequest& request, HttpResponse& response)
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
     const CURLcode rc = curl_easy_perform(h);
+    if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        response.body.clear();
+        return Status::failure(QStringLiteral("The reply is larger than %1 MB, more than the program reads (%2 %3)")
+                                   .arg(kMaxHttpReplyBytes / (1024 * 1024))
+                                   .arg(QString::fromLatin1(method), request.url));
+    }
     if (rc != CURLE_OK) {
         const QString why = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
                                            : QString::fromUtf8(curl_easy_strerror(rc));

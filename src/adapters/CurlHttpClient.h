@@ -6,10 +6,15 @@
 
 namespace quorvel {
 
+// The largest reply body read: a larger one fails the exchange instead of
+// filling memory (the platform's replies are far smaller).
+inline constexpr qsizetype kMaxHttpReplyBytes = 32 * 1024 * 1024;
+
 class CurlHttpClient final : public HttpClient {
 public:
     // Seconds allowed to connect, and to wait while no byte moves.
     explicit CurlHttpClient(long connectTimeoutSeconds = 60, long stallTimeoutSeconds = 60);
+    // Fails, saying so, for a reply body above kMaxHttpReplyBytes.
     Status send(const HttpRequest& request, HttpResponse& response) override;
 
 private:

@@ -25,6 +25,36 @@ TEST(CurlHttpClient, ReturnsStatusHeadersAndBodyOfAnyReply)
     EXPECT_FALSE(response.rawHeaders.startsWith("HTTP/"));
 }
 
+TEST(CurlHttpClient, AReplyAboveTheLimitIsRefusedWithOrWithoutItsLength)
+{
+    testing::RestStandIn api;
+    const QByteArray block(1024 * 1024, 'x');
+    const int blocks = int(kMaxHttpReplyBytes / block.size());
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "with Content-Length");
+        testing::StandInReply atLimit{200, block, {}};
+        atLimit.repeat = blocks;
+        atLimit.chunked = chunked;
+        testing::StandInReply above{200, block + "y", {}};
+        above.repeat = blocks;
+        above.chunked = chunked;
+        api.script("GET", "/big", {atLimit, above});
+
+        CurlHttpClient http;
+        HttpRequest request;
+        request.url = api.baseUrl() + "/big";
+        HttpResponse response;
+        ASSERT_TRUE(http.send(request, response).ok());
+        EXPECT_EQ(response.body.size(), kMaxHttpReplyBytes);
+
+        const Status st = http.send(request, response);
+        EXPECT_FALSE(st.ok());
+        EXPECT_EQ(st.errorText(), QStringLiteral("The reply is larger than 32 MB, more than the program reads (GET ")
+                                      + request.url + QStringLiteral(")"));
+        EXPECT_TRUE(response.body.isEmpty());
+    }
+}
+
 TEST(CurlHttpClient, FailsWithTheAddressWhenNoReplyComesAndRefusesOtherSchemes)
 {
     CurlHttpClient http(5, 5);

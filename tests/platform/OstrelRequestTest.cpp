@@ -157,6 +157,20 @@ TEST(SubmitToOstrel, NoReplyGivesQuorvelNothingAndIsReportedByMode)
     EXPECT_TRUE(q.logBytes().isEmpty());
 }
 
+TEST(SubmitToOstrel, AnOversizedReplyGivesQuorvelNothingWithALogLine)
+{
+    RestStandIn api;
+    TestProgram p;
+    StandInReply huge{200, "{\"status\":\"success\",\"data\":[" + QByteArray(1024 * 1024, ' '), {}};
+    huge.repeat = 33;
+    api.script("GET", "/orders/unprocessed", {huge});
+    EXPECT_EQ(SubmitToOstrel(p.ctx, "", api.baseUrl() + "/orders/unprocessed", "K", "GET", true),
+              QLatin1String(kQuorvelNothing));
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral(
+        " The reply is larger than 32 MB, more than the program reads (GET ")))
+        << p.logBytes().constData();
+}
+
 TEST(SuccessReply, OnlyTheExactNineteenCharacterPrefixCounts)
 {
     EXPECT_TRUE(isSuccessReply(QStringLiteral("{\"status\":\"success\"}")));

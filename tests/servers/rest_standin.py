@@ -26,7 +26,9 @@ Control API (JSON bodies):
                            "body_base64": "..."}]}
       Queues replies for that method and path. A path with a query matches
       only that query; a path without one matches any query. Each reply is
-      used once, in order; a header given as null is left out.
+      used once, in order; a header given as null is left out. A reply may
+      also give "repeat": N (the body sent N times over, for large replies)
+      and "chunked": true (sent in chunks, without a Content-Length).
   GET  /_control/log?prefix=/prefix
       {"requests": [{"method", "path", "headers": [[name, value], ...],
       "body_base64"}]} for every request whose path starts with the prefix,
@@ -260,13 +262,26 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(length) if length > 0 else b""
 
-    def _send(self, status, headers, body_bytes):
+    def _send(self, status, headers, body_bytes, chunked=False):
         self.send_response(status)
         for name, value in headers:
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body_bytes)))
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(len(body_bytes)))
         self.end_headers()
-        self.wfile.write(body_bytes)
+        try:
+            if not chunked:
+                self.wfile.write(body_bytes)
+                return
+            step = 65536
+            for at in range(0, len(body_bytes), step):
+                piece = body_bytes[at:at + step]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True  # the client stopped reading (a reply it refuses)
 
     def _send_json(self, obj, status=200):
         self._send(status, [("Content-Type", "application/json")], json.dumps(obj).encode())
@@ -329,8 +344,10 @@ class Handler(BaseHTTPRequestHandler):
             payload = base64.b64decode(reply["body_base64"])
         else:
             payload = reply.get("body", "").encode("utf-8")
+        payload *= int(reply.get("repeat", 1))
         self._send(int(reply.get("status", 200)),
-                   [(k, v) for k, v in headers.items() if v is not None], payload)
+                   [(k, v) for k, v in headers.items() if v is not None], payload,
+                   bool(reply.get("chunked", False)))
 
     do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = _handle
 

@@ -56,9 +56,11 @@ void RestStandIn::script(const QByteArray& method, const QString& path, const st
         }
         if (!list.isEmpty())
             list += QLatin1Char(',');
-        list += QStringLiteral("{\"status\":%1,\"headers\":{%2},%3}")
+        list += QStringLiteral("{\"status\":%1,\"headers\":{%2},%3,\"repeat\":%4,\"chunked\":%5}")
                     .arg(r.status)
-                    .arg(headers, JSONifyString(QStringLiteral("body_base64"), QString::fromLatin1(r.body.toBase64()), false));
+                    .arg(headers, JSONifyString(QStringLiteral("body_base64"), QString::fromLatin1(r.body.toBase64()), false))
+                    .arg(r.repeat)
+                    .arg(r.chunked ? QStringLiteral("true") : QStringLiteral("false"));
     }
     control("POST", QStringLiteral("/_control/script"),
             (QStringLiteral("{") + JSONifyString(QStringLiteral("method"), QString::fromLatin1(method), false) +

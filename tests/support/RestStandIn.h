@@ -21,6 +21,10 @@ struct StandInReply {
     // A header with no value is left out of the reply (X-RateLimit-Remaining
     // is otherwise sent as 100).
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> headers;
+    // The body is sent this many times over (a large reply without a large script).
+    int repeat = 1;
+    // Sent in chunks, without a Content-Length.
+    bool chunked = false;
 };
 
 struct StandInRequest {
