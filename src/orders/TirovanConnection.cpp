@@ -5,9 +5,14 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 
+#include <chrono>
+
 namespace quorvel {
 
-TirovanConnection::TirovanConnection(Factory factory) : m_factory(std::move(factory)) {}
+TirovanConnection::TirovanConnection(Factory factory, int timeoutSeconds)
+    : m_factory(std::move(factory)), m_timeoutSeconds(timeoutSeconds)
+{
+}
 
 void TirovanConnection::renew()
 {
@@ -18,7 +23,10 @@ Status TirovanConnection::open(const QString& connectionString)
 {
     if (!m_db)
         renew();
-    return m_db->open(connectionString);
+    // The MariaDB driver's names (also under the MySQL driver names that
+    // scripts/setup registers for it).
+    const QString timeouts = QStringLiteral(";CONN_TIMEOUT=%1;READ_TIMEOUT=%1;WRITE_TIMEOUT=%1").arg(m_timeoutSeconds);
+    return timed([&] { return m_db->open(connectionString + timeouts); });
 }
 
 void TirovanConnection::close()
@@ -32,20 +40,45 @@ Status TirovanConnection::notOpen() const
     return Status::failure(QStringLiteral("There is no open connection to the web database"));
 }
 
+template <typename Call>
+Status TirovanConnection::timed(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Status s = call();
+    if (s || std::chrono::steady_clock::now() - start < std::chrono::seconds(m_timeoutSeconds))
+        return s;
+    // The driver's own text ("Lost connection to server during query") does
+    // not say that the server went silent.
+    return Status::failure(QStringLiteral("The web database did not answer within %1 seconds: ")
+                               .arg(m_timeoutSeconds)
+                           + s.errorText());
+}
+
 Status TirovanConnection::query(const QString& sql, const QVariantList& params, SqlRows& rows)
 {
     rows = SqlRows();
-    return isOpen() ? m_db->query(sql, params, rows) : notOpen();
+    return isOpen() ? timed([&] { return m_db->query(sql, params, rows); }) : notOpen();
 }
 
 Status TirovanConnection::execute(const QString& sql, const QVariantList& params, int* rowsAffected)
 {
-    return isOpen() ? m_db->execute(sql, params, rowsAffected) : notOpen();
+    return isOpen() ? timed([&] { return m_db->execute(sql, params, rowsAffected); }) : notOpen();
 }
 
-Status TirovanConnection::beginTransaction() { return isOpen() ? m_db->beginTransaction() : notOpen(); }
-Status TirovanConnection::commit() { return isOpen() ? m_db->commit() : notOpen(); }
-Status TirovanConnection::rollback() { return isOpen() ? m_db->rollback() : notOpen(); }
+Status TirovanConnection::beginTransaction()
+{
+    return isOpen() ? timed([&] { return m_db->beginTransaction(); }) : notOpen();
+}
+
+Status TirovanConnection::commit()
+{
+    return isOpen() ? timed([&] { return m_db->commit(); }) : notOpen();
+}
+
+Status TirovanConnection::rollback()
+{
+    return isOpen() ? timed([&] { return m_db->rollback(); }) : notOpen();
+}
 
 QVariant orderIdParameter(const QString& orderId)
 {

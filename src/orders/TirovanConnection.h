@@ -14,16 +14,24 @@ namespace quorvel {
 
 struct Context;
 
+// Seconds the web database may take to accept a connection, and to answer
+// or take each part of a statement, before the call fails: a server that
+// stops answering (a network partition, a hung host) fails the pass in
+// bounded time instead of holding the program.
+inline constexpr int kWebDbTimeoutSeconds = 60;
+
 class TirovanConnection {
 public:
     using Factory = std::function<std::unique_ptr<Database>()>;
 
     // `factory` makes each new connection object (the real ODBC one unless a
     // caller wraps it, e.g. to time or fail statements).
-    explicit TirovanConnection(Factory factory = createOdbcDatabase);
+    explicit TirovanConnection(Factory factory = createOdbcDatabase, int timeoutSeconds = kWebDbTimeoutSeconds);
 
     // Puts a new, unopened connection object in place of whatever was held.
     void renew();
+    // Opens with the driver's connect, read and write time-outs added to
+    // `connectionString`.
     Status open(const QString& connectionString);
     bool isOpen() const { return m_db && m_db->isOpen(); }
     void close();
@@ -38,8 +46,11 @@ public:
 
 private:
     Status notOpen() const;
+    // Runs a driver call; a failure after the time-out says so.
+    template <typename Call> Status timed(Call call);
 
     Factory m_factory;
+    int m_timeoutSeconds;
     std::unique_ptr<Database> m_db;
 };
 

@@ -15,7 +15,10 @@
 namespace quorvel::testing {
 
 struct ShopFixture {
-    explicit ShopFixture(const QString& label, bool withSampleShop = true) : web(label)
+    explicit ShopFixture(const QString& label, bool withSampleShop = true) : ShopFixture(label, withSampleShop, {}) {}
+    // The same on `server` instead of the shared test server.
+    ShopFixture(const QString& label, bool withSampleShop, const MysqlServer& server)
+        : web(server.host.isEmpty() ? TestWebDatabase(label) : TestWebDatabase(label, server))
     {
         if (withSampleShop && web.ready())
             web.runScript(QStringLiteral(QUORVEL_TEST_DATA "/sample_shop.sql"));

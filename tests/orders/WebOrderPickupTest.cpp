@@ -1,5 +1,8 @@
 #include "orders/ShopFixture.h"
 #include "support/FullDisk.h"
+#include "support/OwnMariaDb.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,87 @@ TEST(WebOrderPickup, AFullDiskFailsTheOrderWithTheSystemsReasonAndLeavesIt)
                         + disk.folder() + QStringLiteral("/1001.csv: No space left on device");
     EXPECT_TRUE(f.p.state.ErrorText.contains(why)) << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(logText(f).contains(QStringLiteral("v 4.127.0 - ") + why + QStringLiteral("\r\n")));
+}
+
+// Forwards to the real connection; freezes the server just before the first
+// statement that marks an order, as a network partition would at that moment.
+class FreezingBeforeTheMark final : public Database {
+public:
+    FreezingBeforeTheMark(std::unique_ptr<Database> real, testing::OwnMariaDb& server, bool& frozen)
+        : m_real(std::move(real)), m_server(server), m_frozen(frozen)
+    {
+    }
+    Status open(const QString& connectionString) override { return m_real->open(connectionString); }
+    bool isOpen() const override { return m_real->isOpen(); }
+    void close() override { m_real->close(); }
+    Status query(const QString& sql, const QVariantList& params, SqlRows& rows) override
+    {
+        return m_real->query(sql, params, rows);
+    }
+    Status execute(const QString& sql, const QVariantList& params, int* rowsAffected) override
+    {
+        if (!m_frozen && sql.startsWith(QLatin1String("UPDATE orders SET OPTran"))) {
+            m_server.freeze();
+            m_frozen = true;
+        }
+        return m_real->execute(sql, params, rowsAffected);
+    }
+    Status beginTransaction() override { return m_real->beginTransaction(); }
+    Status commit() override { return m_real->commit(); }
+    Status rollback() override { return m_real->rollback(); }
+
+private:
+    std::unique_ptr<Database> m_real;
+    testing::OwnMariaDb& m_server;
+    bool& m_frozen;
+};
+
+TEST(WebOrderPickup, AServerThatStopsAnsweringFailsThePassInBoundedTimeAndLosesNoOrder)
+{
+    testing::OwnMariaDb server;
+    ASSERT_TRUE(server.ready());
+    ShopFixture f(QStringLiteral("frozen_server"), true, server.server());
+    ASSERT_TRUE(f.web.ready());
+    constexpr int kTimeout = 3;
+    bool frozen = false;
+    f.connection = TirovanConnection(
+        [&] { return std::make_unique<FreezingBeforeTheMark>(createOdbcDatabase(), server, frozen); }, kTimeout);
+    const QString silent = QStringLiteral("The web database did not answer within 3 seconds: ");
+
+    // Frozen before the pass: the connection is not made.
+    server.freeze();
+    QElapsedTimer timer;
+    timer.start();
+    f.pass();
+    qint64 seconds = timer.elapsed() / 1000;
+    server.resume();
+    EXPECT_LT(seconds, 10 * kTimeout) << "the pass waited for the frozen server";
+    EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)"));
+    EXPECT_TRUE(logText(f).contains(QStringLiteral("10:30:00 - Web ref:  - ") + silent)) << logText(f).toStdString();
+
+    // Order 1001 is written, then the server freezes as it is marked.
+    timer.restart();
+    f.pass();
+    seconds = timer.elapsed() / 1000;
+    server.resume();
+    EXPECT_TRUE(frozen);
+    EXPECT_LT(seconds, 10 * kTimeout) << "the pass waited for the frozen server";
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
+    EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)"));
+    EXPECT_TRUE(logText(f).contains(QStringLiteral("10:30:00 - Web ref: 1001 - ") + silent)) << logText(f).toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(silent));
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0")).toInt(), 4)
+        << "no order is marked";
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 0);
+
+    // Once it answers again, the next pass delivers and marks each order once.
+    QDir(f.orderFolder()).removeRecursively();
+    QDir().mkpath(f.orderFolder());
+    f.pass();
+    EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2);
+    EXPECT_EQ(f.orderFiles(), (QStringList{QStringLiteral("1001.csv"), QStringLiteral("1002.csv")}));
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 2);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(DISTINCT IdOrder) FROM orders_transactions")).toInt(), 2);
 }
 
 TEST(WebOrderPickup, ACostCentreCodeThatWouldAddRecordsFailsTheOrderAndLeavesIt)

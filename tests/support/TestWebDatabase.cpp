@@ -35,12 +35,21 @@ QString MysqlServer::connectionString(const QString& database, const QString& dr
 
 TestWebDatabase::TestWebDatabase(const QString& label)
 {
+    if (m_server.load())
+        create(label);
+}
+
+TestWebDatabase::TestWebDatabase(const QString& label, const MysqlServer& server) : m_server(server)
+{
+    create(label);
+}
+
+void TestWebDatabase::create(const QString& label)
+{
     static std::atomic<int> counter{0};
     QString safe = label;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
     m_name = QStringLiteral("q_%1_%2_%3").arg(safe.left(30)).arg(getpid()).arg(counter++);
-    if (!m_server.load())
-        return;
     m_db = createOdbcDatabase();
     if (Status s = m_db->open(m_server.connectionString(QString())); !s) {
         ADD_FAILURE() << "cannot reach the test MariaDB: " << s.errorText().toStdString();

@@ -24,6 +24,8 @@ class TestWebDatabase {
 public:
     // `label` becomes part of the database name (letters, digits, "_").
     explicit TestWebDatabase(const QString& label);
+    // The same on `server` instead of the shared test server.
+    TestWebDatabase(const QString& label, const MysqlServer& server);
     ~TestWebDatabase();
     TestWebDatabase(const TestWebDatabase&) = delete;
     TestWebDatabase& operator=(const TestWebDatabase&) = delete;
@@ -48,6 +50,7 @@ public:
     bool runScript(const QString& path);
 
 private:
+    void create(const QString& label);
 
     MysqlServer m_server;
     QString m_name;
