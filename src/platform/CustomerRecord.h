@@ -65,6 +65,17 @@ inline const CustomerRecord gBlankCustomerRecord{};
 // The customer's cost centres travel beside the record in a list of their own.
 using CostCentreList = QList<CostCentreEntry>;
 
+// One web user that a customer writer created, handed back to the import
+// that asked for the customer (the password as the back office stored it).
+struct NewWebUserEntry {
+    QString Name;
+    QString Email;
+    QString Password;
+
+    bool operator==(const NewWebUserEntry&) const = default;
+};
+using NewWebUserList = QList<NewWebUserEntry>;
+
 // The country-code rule every filler applies: upper case, "UK" becomes "GB".
 QString NormaliseCountryCode(const QString& code);
 

@@ -11,6 +11,15 @@ QString tirovanXCallText(const QString& method, const QString& path)
     return QStringLiteral("Error to tirovanX api call \"%1\" \"%2\"").arg(method, path);
 }
 
+QString maskSecret(const QString& text, const QString& secret)
+{
+    if (secret.isEmpty())
+        return text;
+    QString masked = text;
+    masked.replace(secret, QStringLiteral("********"));
+    return masked;
+}
+
 QString submitTirovanXChange(Context& ctx, const QString& method, const QString& baseUrl, const QString& path,
                              const QString& apiKey, const QString& body, const QString& secret)
 {
@@ -18,11 +27,8 @@ QString submitTirovanXChange(Context& ctx, const QString& method, const QString&
     const QString reply = SubmitToOstrel(ctx, body, baseUrl + path, apiKey, method, true, &httpStatus);
     if (isSuccessReply(reply))
         return reply;
-    QString logged = reply;
-    if (!secret.isEmpty())
-        logged.replace(secret, QStringLiteral("********"));
     const QString status = httpStatus ? QStringLiteral(" - HTTP status %1").arg(httpStatus) : QStringLiteral(" - no reply");
-    logStamped(ctx, QLatin1Char(' ') + tirovanXCallText(method, path) + status + kCrLf + logged);
+    logStamped(ctx, QLatin1Char(' ') + tirovanXCallText(method, path) + status + kCrLf + maskSecret(reply, secret));
     return reply;
 }
 

@@ -23,6 +23,10 @@ QString tirovanXCallText(const QString& method, const QString& path);
 QString submitTirovanXChange(Context& ctx, const QString& method, const QString& baseUrl, const QString& path,
                              const QString& apiKey, const QString& body, const QString& secret = QString());
 
+// `text` with every occurrence of `secret` (when not empty) shown as eight
+// asterisks.
+QString maskSecret(const QString& text, const QString& secret);
+
 // The end of a customer call's error handler: the log gets `context` (the
 // call's own words), CR LF and the description, then the common reporter
 // runs in silent mode with `source` ("modOstrel_" and the routine's name).

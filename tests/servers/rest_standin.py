@@ -204,7 +204,7 @@ class Model:
             return success(**self.address_out(a))
         if rest == ["cost-centers"] and method == "GET":
             code = one("code").lower()
-            return success(data=[{k: c[k] for k in ("id", "code", "description")}
+            return success(data=[{k: c.get(k) for k in ("id", "code", "description")}
                                  for c in self.records["cost_centers"]
                                  if c["customer_id"] == cid and (c.get("code") or "").lower() == code])
         if rest == ["cost-centers"] and method == "POST":
@@ -334,7 +334,10 @@ class Handler(BaseHTTPRequestHandler):
                     reply = queue.popleft()
                     break
             if reply is None:
-                reply = model_reply(method, path, query, body)
+                try:
+                    reply = model_reply(method, path, query, body)
+                except Exception as e:  # a fault of the stand-in: say so rather than drop the line
+                    reply = {"status": 500, "body": "stand-in model failed: %r" % e}
         if reply is None:
             reply = default_reply(self.server.url, method, path, query)
 

@@ -1,0 +1,96 @@
+#include "platform/TirovanXUsers.h"
+
+#include "platform/JsonMembers.h"
+#include "platform/JsonParser.h"
+#include "platform/JsonText.h"
+#include "platform/OstrelRequest.h"
+#include "platform/TirovanXReporting.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace quorvel {
+
+namespace {
+
+// An id written bare, as the platform expects, when it is a whole number.
+QString idMember(const QString& name, const QString& id)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
+    return JSONifyString(name, id, wholeNumber.match(id).hasMatch());
+}
+
+bool userExists(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& usersPath,
+                const QString& email)
+{
+    const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + usersPath + QStringLiteral("?email=")
+                                                             + encodeUrlValue(email),
+                                         apiKey, QStringLiteral("GET"), true);
+    if (!isSuccessReply(reply))
+        return false;
+    const JsonValue parsed = JsonParser().parse(reply);
+    const JsonValue* data = memberList(parsed, "data");
+    for (int i = 1; data && i <= data->count(); ++i) {
+        if (memberText(objectAt(*data, i), "email") == email)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString sendablePassword(const QString& password)
+{
+    QString compact = password;
+    compact.remove(QLatin1Char(' '));
+    return compact.size() >= 6 ? compact : QString();
+}
+
+QString tirovanXUserBody(const TirovanXUser& user, const QString& billingAddressId)
+{
+    QStringList members = {
+        JSONifyString(QStringLiteral("name"), user.name, false),
+        JSONifyString(QStringLiteral("email"), user.email, false),
+        JSONifyString(QStringLiteral("company"), user.company, false),
+        JSONifyString(QStringLiteral("phone"), user.phone.left(20), false),
+        JSONifyString(QStringLiteral("cell"), user.mobile.left(20), false),
+    };
+    if (!user.roleId.isEmpty())
+        members << idMember(QStringLiteral("role_id"), user.roleId);
+    const QString password = sendablePassword(user.password);
+    if (!password.isEmpty())
+        members << JSONifyString(QStringLiteral("password"), password, false);
+    if (!billingAddressId.isEmpty())
+        members << idMember(QStringLiteral("default_billing_address"), billingAddressId);
+    return QStringLiteral("{") + members.join(QLatin1Char(',')) + QStringLiteral("}");
+}
+
+bool ProcessTirovanXUser(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
+                         const QString& billingAddressId, const TirovanXUser& user, QString& message,
+                         bool& userExisted)
+{
+    if (user.email.isEmpty())
+        return false;
+    const QString usersPath = QStringLiteral("/customers/%1/users").arg(webCustomerId);
+    try {
+        if (userExists(ctx, baseUrl, apiKey, usersPath, user.email)) {
+            userExisted = true;
+            return true;
+        }
+    } catch (const JsonReadFailure& f) {
+        reportTirovanXError(ctx, QStringLiteral("modOstrel_ProcessTirovanXUser"),
+                            QStringLiteral("Error looking up the users of web customer %1").arg(webCustomerId),
+                            f.description);
+        return false;
+    }
+    userExisted = false;
+    const QString password = sendablePassword(user.password);
+    const QString reply = submitTirovanXChange(ctx, QStringLiteral("POST"), baseUrl, usersPath, apiKey,
+                                               tirovanXUserBody(user, billingAddressId), password);
+    if (isSuccessReply(reply))
+        return true;
+    message = maskSecret(reply, password);
+    return false;
+}
+
+} // namespace quorvel
