@@ -1,5 +1,6 @@
 #include "platform/JsonMembers.h"
 
+#include "platform/JsonParser.h"
 #include "platform/JsonValue.h"
 
 namespace quorvel {
@@ -12,6 +13,15 @@ QString nameText(std::string_view name)
 }
 
 } // namespace
+
+JsonValue readWholeReply(const QString& reply)
+{
+    QString problem;
+    JsonValue parsed = parseWholeReply(reply, problem);
+    if (!problem.isEmpty())
+        throw JsonReadFailure{problem};
+    return parsed;
+}
 
 QString memberText(const JsonValue& object, std::string_view name)
 {

@@ -4,17 +4,21 @@
 // read: the routine that reads it catches JsonReadFailure at its own border,
 // reports it and returns its failure value; it never travels further.
 
+#include "platform/JsonValue.h"
+
 #include <QString>
 
 #include <string_view>
 
 namespace quorvel {
 
-class JsonValue;
-
 struct JsonReadFailure {
     QString description;
 };
+
+// A reply of the platform read whole. Throws when it was cut short or nested
+// too deep, with the parser's first error.
+JsonValue readWholeReply(const QString& reply);
 
 // The member's value as text: "" when absent or null. Throws when it holds an
 // array or an object.

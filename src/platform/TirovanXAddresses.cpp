@@ -7,7 +7,6 @@
 #include "core/TextHelpers.h"
 #include "platform/JsonAddressReaders.h"
 #include "platform/JsonMembers.h"
-#include "platform/JsonParser.h"
 #include "platform/JsonText.h"
 #include "platform/OstrelRequest.h"
 #include "platform/TirovanXReporting.h"
@@ -65,7 +64,7 @@ std::optional<QString> findAddress(Context& ctx, const QString& baseUrl, const Q
         const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), true);
         if (!isSuccessReply(reply))
             return std::nullopt;
-        const JsonValue page = JsonParser().parse(reply);
+        const JsonValue page = readWholeReply(reply);
         const JsonValue* data = memberList(page, "data");
         if (!data)
             return std::nullopt;
@@ -121,7 +120,7 @@ QString ProcessTirovanXAddress(Context& ctx, const QString& baseUrl, const QStri
             const QString reply = submitTirovanXChange(ctx, QStringLiteral("POST"), baseUrl,
                                                        addressesPath + QStringLiteral("?asd"), apiKey, body);
             if (isSuccessReply(reply))
-                return GetJsonAddressInfo(ctx, JsonParser().parse(reply), false).WebAddressId;
+                return GetJsonAddressInfo(ctx, readWholeReply(reply), false).WebAddressId;
             if (!silent)
                 ctx.person.ShowFendrelMsgBox(QStringLiteral("Error returned creating tiroX customer delivery address: ")
                                                  + address.code + kCrLf + kCrLf + reply,

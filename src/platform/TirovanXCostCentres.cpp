@@ -2,7 +2,6 @@
 
 #include "core/TextHelpers.h"
 #include "platform/JsonMembers.h"
-#include "platform/JsonParser.h"
 #include "platform/JsonText.h"
 #include "platform/OstrelRequest.h"
 #include "platform/TirovanXReporting.h"
@@ -22,7 +21,7 @@ std::optional<QString> findCostCentre(Context& ctx, const QString& baseUrl, cons
                                          apiKey, QStringLiteral("GET"), true);
     if (!isSuccessReply(reply))
         return std::nullopt;
-    const JsonValue parsed = JsonParser().parse(reply);
+    const JsonValue parsed = readWholeReply(reply);
     const JsonValue* data = memberList(parsed, "data");
     for (int i = 1; data && i <= data->count(); ++i) {
         const JsonValue& costCentre = objectAt(*data, i);

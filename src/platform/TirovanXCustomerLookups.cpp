@@ -4,7 +4,6 @@
 #include "core/Person.h"
 #include "core/TextHelpers.h"
 #include "platform/JsonMembers.h"
-#include "platform/JsonParser.h"
 #include "platform/OstrelRequest.h"
 #include "platform/TirovanXReporting.h"
 
@@ -39,7 +38,7 @@ const JsonValue* lookupData(Context& ctx, const QString& baseUrl, const QString&
                                          QLatin1String(kProgramTitle), false, false);
         return nullptr;
     }
-    parsed = JsonParser().parse(reply);
+    parsed = readWholeReply(reply);
     const JsonValue* data = memberList(parsed, "data");
     return data && data->count() > 0 ? data : nullptr;
 }

@@ -9,7 +9,6 @@
 #include "core/TextHelpers.h"
 #include "platform/JsonAddressReaders.h"
 #include "platform/JsonMembers.h"
-#include "platform/JsonParser.h"
 #include "platform/JsonText.h"
 #include "platform/OstrelRequest.h"
 #include "platform/TirovanXAddresses.h"
@@ -170,7 +169,7 @@ QString CreateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
         return QString();
     }
     try {
-        const JsonValue parsed = JsonParser().parse(reply);
+        const JsonValue parsed = readWholeReply(reply);
         const JsonValue& customer = parsed["customer"];
         if (!customer.hasValue())
             return QString();

@@ -1,7 +1,6 @@
 #include "platform/TirovanXUsers.h"
 
 #include "platform/JsonMembers.h"
-#include "platform/JsonParser.h"
 #include "platform/JsonText.h"
 #include "platform/OstrelRequest.h"
 #include "platform/TirovanXReporting.h"
@@ -28,7 +27,7 @@ bool userExists(Context& ctx, const QString& baseUrl, const QString& apiKey, con
                                          apiKey, QStringLiteral("GET"), true);
     if (!isSuccessReply(reply))
         return false;
-    const JsonValue parsed = JsonParser().parse(reply);
+    const JsonValue parsed = readWholeReply(reply);
     const JsonValue* data = memberList(parsed, "data");
     for (int i = 1; data && i <= data->count(); ++i) {
         if (memberText(objectAt(*data, i), "email") == email)

@@ -223,6 +223,8 @@ TEST(TirovanXAddress, AnUnreadableReplyIsLoggedAndNothingIsSent)
         {"DataNotAList", R"({"status":"success","data":"none"})"},
         {"ElementNotAnObject", R"({"status":"success","has_more":false,"data":[3]})"},
         {"LastIdNotANumber", R"({"status":"success","has_more":true,"last_id":"x","data":[]})"},
+        // A cut reply could hide the very address searched for.
+        {"CutShort", R"({"status":"success","has_more":false,"data":[{"id":1,"code":"D1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,14 +14,6 @@ namespace {
 using testing::RestStandIn;
 using testing::TestProgram;
 
-QStringList calls(const RestStandIn& api)
-{
-    QStringList out;
-    for (const auto& r : api.requests())
-        out << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
-    return out;
-}
-
 TEST(UpdateTirovanXCostCentres, CreatesMissingAndDeletesRetiredCostCentres)
 {
     struct Case {
@@ -51,7 +43,7 @@ TEST(UpdateTirovanXCostCentres, CreatesMissingAndDeletesRetiredCostCentres)
         api.seedModel(R"({"customers":[{"id":7}],"cost_centers":[)" + k.platform + "]}");
         UpdateTirovanXCostCentres(p.ctx, api.baseUrl(), "KEY", {k.entry}, "7");
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(k.entry.Code));
-        EXPECT_EQ(calls(api), QStringList({lookup + encoded}) + k.calls);
+        EXPECT_EQ(api.calls(), QStringList({lookup + encoded}) + k.calls);
         EXPECT_EQ(api.model()["cost_centers"].count(), k.left);
     }
 }

@@ -10,7 +10,6 @@ namespace quorvel {
 namespace {
 
 using testing::RestStandIn;
-using testing::StandInRequest;
 using testing::TestProgram;
 
 // What a test pushes and what came back.
@@ -29,15 +28,6 @@ Push push(TestProgram& p, const RestStandIn& api, CustomerRecord& c, bool silent
     out.id = InsertTirovanXCustomer(p.ctx, api.baseUrl(), "KEY", c, silent, out.message, onlyCreateAddresses,
                                     dontUpdatePaymethod, "0", out.newUsers, out.billingAddressId, addressCode,
                                     useAddressFields);
-    return out;
-}
-
-// method and path of each request, for comparing the whole conversation.
-QStringList calls(const std::vector<StandInRequest>& requests)
-{
-    QStringList out;
-    for (const StandInRequest& r : requests)
-        out << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
     return out;
 }
 
@@ -75,7 +65,7 @@ TEST(InsertTirovanXCustomer, AKnownAccountIsUpdatedThenItsAddressSynced)
     EXPECT_TRUE(r.newUsers.isEmpty());
     EXPECT_EQ(c.CountryCode, QStringLiteral("GB")); // the setting's default, kept in the record
     const auto requests = api.requests();
-    EXPECT_EQ(calls(requests), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd",
+    EXPECT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd",
                                             "GET /customers/7/addresses?limit=100&from_id=0",
                                             "PUT /customers/7/addresses/50?asd"}));
     ASSERT_EQ(requests.size(), 4u);
@@ -104,7 +94,7 @@ TEST(InsertTirovanXCustomer, SettingsLeaveOutTheCreditAccountAndTheAddress)
     c.TaxExempt = 0;
     push(p, api, c, true, "1", "1");
     const auto requests = api.requests();
-    ASSERT_EQ(calls(requests), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd"}));
+    ASSERT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd"}));
     EXPECT_EQ(QString::fromUtf8(requests[1].body),
               QStringLiteral("{\r\n\"company\":\"Lee & Co\",\"phone\":\"0113 496 0000 ext 12\",\"fax\":\"0113 496 0001\","
                              "\"tax\": {\"override\":\"false\",\"override_amount\":\"0\",\"override_shipping\":\"false\","
@@ -119,7 +109,7 @@ TEST(InsertTirovanXCustomer, AnAddressCodeMatchesByCodeNotByTitle)
                   R"({"id":50,"customer_id":7,"title":"LS1 1AA"},{"id":51,"customer_id":7,"code":"INV"}]})");
     CustomerRecord c = knownCustomer();
     push(p, api, c, true, "0", "0", "INV");
-    EXPECT_EQ(calls(api.requests()).last(), QStringLiteral("PUT /customers/7/addresses/51?asd"));
+    EXPECT_EQ(api.calls().last(), QStringLiteral("PUT /customers/7/addresses/51?asd"));
 }
 
 TEST(InsertTirovanXCustomer, AnEmailOfAnotherAccountIsRefusedWithNothingSent)
@@ -155,7 +145,7 @@ TEST(InsertTirovanXCustomer, AnEmailOfAnotherAccountIsRefusedWithNothingSent)
         const Push r = push(p, api, c, false);
 
         EXPECT_EQ(r.id, QString());
-        EXPECT_EQ(calls(api.requests()), k.calls);
+        EXPECT_EQ(api.calls(), k.calls);
         const QString expected =
             "The email address: ann@x.com already exists for back office account: " + k.account +
             "\r\n\r\nIf you want to set up this account with this email address and not use it against the existing "
@@ -182,7 +172,7 @@ TEST(InsertTirovanXCustomer, AnEmailWithPlusAndAmpersandFindsTheCustomerWithoutA
     const Push r = push(p, api, c, true, "1");
 
     EXPECT_EQ(r.id, QStringLiteral("8"));
-    EXPECT_EQ(calls(api.requests()),
+    EXPECT_EQ(api.calls(),
               QStringList({"GET /customers?account_number=ACC7", "GET /users?email=ann%2Bshop%26co%40x.com",
                            "GET /customers?ids=8", "PUT /customers/8?asd"}));
 }
@@ -218,7 +208,7 @@ TEST(InsertTirovanXCustomer, ANewCustomerIsCreatedWithItsFirstUser)
     ASSERT_EQ(r.newUsers.size(), 1);
     EXPECT_EQ(r.newUsers[0], (NewWebUserEntry{"Ann Lee", "ann@x.com;bob@y.com", "sec ret 1"}));
     const auto requests = api.requests();
-    ASSERT_EQ(calls(requests),
+    ASSERT_EQ(api.calls(),
               QStringList({"GET /customers?account_number=NEW1", "GET /users?email=ann%40x.com", "POST /customers?asd",
                            "GET /customers/1000/users?email=ann%40x.com", "POST /customers/1000/users"}));
     EXPECT_EQ(QString::fromUtf8(requests[2].body),
@@ -237,6 +227,20 @@ TEST(InsertTirovanXCustomer, ANewCustomerIsCreatedWithItsFirstUser)
     EXPECT_FALSE(p.logBytes().contains("secret1"));
 }
 
+TEST(InsertTirovanXCustomer, ABlankAccountOrEmailIsNotLookedUp)
+{
+    // An empty filter could match every customer or user of the platform.
+    RestStandIn api;
+    TestProgram p;
+    api.seedModel(R"({"customers":[{"id":7,"account_number":""}],"users":[{"email":"","customer_id":7}]})");
+    CustomerRecord c = knownCustomer();
+    c.AccountCode = " ";
+    c.Email = ";ann@x.com";
+    const Push r = push(p, api, c);
+    EXPECT_EQ(r.id, QStringLiteral("1001")); // 1000 went to the seeded user
+    EXPECT_EQ(api.calls(), QStringList({"POST /customers?asd"}));
+}
+
 TEST(InsertTirovanXCustomer, ARefusedCreateSendsNoUserButKeepsTheNewUserEntry)
 {
     RestStandIn api;
@@ -248,7 +252,7 @@ TEST(InsertTirovanXCustomer, ARefusedCreateSendsNoUserButKeepsTheNewUserEntry)
     const Push r = push(p, api, c, false);
 
     EXPECT_EQ(r.id, QString());
-    EXPECT_EQ(calls(api.requests()).last(), QStringLiteral("POST /customers?asd"));
+    EXPECT_EQ(api.calls().last(), QStringLiteral("POST /customers?asd"));
     ASSERT_EQ(p.person.longMessages.size(), 1);
     EXPECT_EQ(p.person.longMessages[0],
               QStringLiteral("Error returned creating tiroX customer\r\n\r\n{\"status\":\"error\",\"message\":\"account\"}"));
@@ -278,7 +282,7 @@ TEST(InsertTirovanXCustomer, AnIdThatIsNoNumberEndsThePushWithItsTrackingReferen
     CustomerRecord c = knownCustomer();
     const Push r = push(p, api, c);
     EXPECT_EQ(r.id, QString());
-    EXPECT_EQ(calls(api.requests()),
+    EXPECT_EQ(api.calls(),
               QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7%2Fx?asd"}));
     EXPECT_EQ(r.message, QStringLiteral("Error occurred with customer update to web site.\r\nBack Office Account Ref: "
                                         "ACC7\r\ntiroX 4\r\nThe web customer id \"7/x\" is not a whole number"));

@@ -116,4 +116,12 @@ std::vector<StandInRequest> RestStandIn::requests() const
     return out;
 }
 
+QStringList RestStandIn::calls() const
+{
+    QStringList out;
+    for (const StandInRequest& r : requests())
+        out << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
+    return out;
+}
+
 } // namespace quorvel::testing

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -51,6 +52,8 @@ public:
     void script(const QByteArray& method, const QString& path, const std::vector<StandInReply>& replies);
     // Every request this test made, in order.
     std::vector<StandInRequest> requests() const;
+    // The same as "METHOD path" lines, to compare a whole conversation.
+    QStringList calls() const;
 
     // Gives this test's corner a platform that keeps customers and their
     // addresses, cost centres and users (the stand-in's Model), starting
