@@ -2,6 +2,7 @@
 
 #include "adapters/CurlGlobal.h"
 
+#include <QIODevice>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -12,9 +13,12 @@ namespace quorvel {
 
 namespace {
 
+using Failure = FtpResult::Failure;
+
 struct EasyDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
 };
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
 struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -35,6 +39,28 @@ size_t readSource(char* buffer, size_t size, size_t count, void* user)
     memcpy(buffer, source->data.constData() + source->position, size_t(n));
     source->position += n;
     return size_t(n);
+}
+
+size_t writeBytes(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+struct Sink {
+    QIODevice* device = nullptr;
+    bool refused = false;
+};
+
+size_t writeSink(char* data, size_t size, size_t count, void* user)
+{
+    auto* sink = static_cast<Sink*>(user);
+    const qint64 n = qint64(size * count);
+    if (sink->device->write(data, n) != n) {
+        sink->refused = true;
+        return 0;
+    }
+    return size * count;
 }
 
 // Keeps the server's last reply line, as a failure text wants it.
@@ -63,6 +89,13 @@ bool hasLineBreak(const QString& text)
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+// A name that would leave its folder, or change the command it is sent in.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !hasLineBreak(name) && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
 SList list(std::initializer_list<QByteArray> lines)
 {
     SList l;
@@ -71,6 +104,190 @@ SList list(std::initializer_list<QByteArray> lines)
     return l;
 }
 
+QByteArray hostPart(const FtpServer& server)
+{
+    const QString host = server.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.host + QLatin1Char(']')
+                                                                 : server.host;
+    return "ftp://" + host.toUtf8() + ":" + QByteArray::number(server.port) + "/";
+}
+
+// The URL path of a folder for libcurl's single-CWD method: the whole folder
+// goes into one CWD, relative to the login folder unless it starts with "/"
+// (which the URL must carry encoded, or it would only separate).
+QByteArray folderPath(const QString& remoteDir)
+{
+    if (remoteDir.isEmpty())
+        return QByteArray();
+    QByteArray path = QUrl::toPercentEncoding(remoteDir, "/");
+    if (path.startsWith('/'))
+        path.replace(0, 1, "%2F");
+    return path + "/";
+}
+
+FtpResult failure(Failure kind, const QString& description)
+{
+    FtpResult result;
+    result.failure = kind;
+    result.description = description;
+    return result;
+}
+
+// What every command shares: the server, the login, passive mode, time
+// limits and the record of the server's last reply.
+struct Command {
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    QByteArray lastReply;
+
+    void prepare(CURL* h, const FtpServer& server, const QByteArray& url, long connectTimeout, long stallTimeout)
+    {
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(h, CURLOPT_URL, url.constData());
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_USERNAME, server.login.toUtf8().constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, server.password.toUtf8().constData());
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeout);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallTimeout);
+        curl_easy_setopt(h, CURLOPT_FTPPORT, nullptr); // passive
+        curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+        curl_easy_setopt(h, CURLOPT_DEBUGDATA, &lastReply);
+    }
+
+    QString why(CURLcode rc) const
+    {
+        QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        if (!lastReply.isEmpty())
+            text += QStringLiteral(" (server: ") + QString::fromUtf8(lastReply) + QLatin1Char(')');
+        return text;
+    }
+
+    // The step a failed session command stopped at; `own` is the command's
+    // own step (list, get or delete).
+    FtpResult failed(CURLcode rc, Failure own) const
+    {
+        switch (rc) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_WEIRD_SERVER_REPLY:
+            return failure(Failure::Connect, why(rc));
+        case CURLE_LOGIN_DENIED:
+            return failure(Failure::Login, why(rc));
+        case CURLE_REMOTE_ACCESS_DENIED:
+            // libcurl's word for a folder it could not change to.
+            return failure(Failure::Folder, why(rc));
+        default:
+            return failure(own, why(rc));
+        }
+    }
+};
+
+class CurlFtpSession final : public FtpSession {
+public:
+    CurlFtpSession(FtpServer server, long connectTimeout, long stallTimeout)
+        : m_server(std::move(server)), m_connectTimeout(connectTimeout), m_stallTimeout(stallTimeout)
+    {
+    }
+    // Closing the connection still talks to the server (QUIT): the handle must
+    // no longer point at the last command's reply record by then.
+    ~CurlFtpSession() override
+    {
+        if (m_easy)
+            curl_easy_reset(m_easy.get());
+    }
+
+    FtpResult listNames(const QString& remoteDir, QStringList& names) override
+    {
+        names.clear();
+        if (hasLineBreak(remoteDir))
+            return failure(Failure::List, QStringLiteral("The remote folder holds a line break"));
+        CURL* h = start();
+        if (!h)
+            return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
+        Command command;
+        command.prepare(h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
+        QByteArray listing;
+        curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBytes);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
+        const CURLcode rc = curl_easy_perform(h);
+        if (rc != CURLE_OK)
+            return command.failed(rc, Failure::List);
+        for (QByteArray line : listing.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty() || line == "." || line == "..")
+                continue;
+            names << QString::fromUtf8(line);
+        }
+        return {};
+    }
+
+    FtpResult download(const QString& remoteDir, const QString& name, QIODevice& sink, bool ascii) override
+    {
+        if (hasLineBreak(remoteDir) || !isPlainName(name))
+            return failure(Failure::Get, QStringLiteral("Not a plain file name: ") + name);
+        CURL* h = start();
+        if (!h)
+            return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
+        Command command;
+        command.prepare(h, m_server, hostPart(m_server) + folderPath(remoteDir) + QUrl::toPercentEncoding(name),
+                        m_connectTimeout, m_stallTimeout);
+        Sink target{&sink};
+        // libcurl gives an ASCII download's lines with LF alone on this platform.
+        curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeSink);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &target);
+        const CURLcode rc = curl_easy_perform(h);
+        if (rc == CURLE_OK)
+            return {};
+        if (target.refused)
+            return failure(Failure::Get, QStringLiteral("Could not write the local file: ") + sink.errorString());
+        return command.failed(rc, Failure::Get);
+    }
+
+    FtpResult remove(const QString& remoteDir, const QString& name) override
+    {
+        if (hasLineBreak(remoteDir) || !isPlainName(name))
+            return failure(Failure::Delete, QStringLiteral("Not a plain file name: ") + name);
+        CURL* h = start();
+        if (!h)
+            return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
+        Command command;
+        command.prepare(h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
+        // No transfer: change to the folder, then delete there.
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        const SList after = list({"DELE " + name.toUtf8()});
+        curl_easy_setopt(h, CURLOPT_POSTQUOTE, after.get());
+        const CURLcode rc = curl_easy_perform(h);
+        if (rc == CURLE_OK)
+            return {};
+        return command.failed(rc, Failure::Delete);
+    }
+
+private:
+    // The session's handle, its options cleared for the next command. The
+    // connection stays open in it, so later commands need no new login.
+    CURL* start()
+    {
+        ensureCurlInitialised();
+        if (!m_easy)
+            m_easy.reset(curl_easy_init());
+        else
+            curl_easy_reset(m_easy.get());
+        if (m_easy)
+            curl_easy_setopt(m_easy.get(), CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        return m_easy.get();
+    }
+
+    FtpServer m_server;
+    long m_connectTimeout;
+    long m_stallTimeout;
+    Easy m_easy;
+};
+
 } // namespace
 
 CurlFtpClient::CurlFtpClient(long connectTimeoutSeconds, long stallTimeoutSeconds)
@@ -78,58 +295,36 @@ CurlFtpClient::CurlFtpClient(long connectTimeoutSeconds, long stallTimeoutSecond
 {
 }
 
+std::unique_ptr<FtpSession> CurlFtpClient::openSession(const FtpServer& server)
+{
+    return std::make_unique<CurlFtpSession>(server, m_connectTimeout, m_stallTimeout);
+}
+
 FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload)
 {
-    using Failure = FtpResult::Failure;
-    FtpResult result;
     if (hasLineBreak(upload.remoteDir) || hasLineBreak(upload.remoteName) || hasLineBreak(upload.renameTo) ||
-        upload.remoteName.isEmpty()) {
-        result.failure = Failure::Put;
-        result.description = QStringLiteral("The remote folder or file name is empty or holds a line break");
-        return result;
-    }
+        upload.remoteName.isEmpty())
+        return failure(Failure::Put, QStringLiteral("The remote folder or file name is empty or holds a line break"));
 
     ensureCurlInitialised();
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) {
-        result.failure = Failure::Connect;
-        result.description = QStringLiteral("Could not start an FTP session");
-        return result;
-    }
+    Easy easy(curl_easy_init());
+    if (!easy)
+        return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
     CURL* h = easy.get();
 
-    const QString host = server.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.host + QLatin1Char(']')
-                                                                 : server.host;
     // The name goes into the URL whole ("/" encoded too) and is stored as
     // given, relative to the folder set below or absolute when it starts with "/".
-    const QByteArray url = "ftp://" + host.toUtf8() + ":" + QByteArray::number(server.port) + "/" +
-                           QUrl::toPercentEncoding(upload.remoteName);
-    const QByteArray login = server.login.toUtf8();
-    const QByteArray password = server.password.toUtf8();
+    Command command;
+    command.prepare(h, server, hostPart(server) + QUrl::toPercentEncoding(upload.remoteName), m_connectTimeout,
+                    m_stallTimeout);
 
     Source source;
     source.data = upload.ascii ? forAsciiUpload(upload.data) : upload.data;
-    QByteArray lastReply;
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
-
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERNAME, login.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, m_connectTimeout);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_stallTimeout);
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(h, CURLOPT_FTPPORT, nullptr); // passive
     curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, upload.ascii ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, readSource);
     curl_easy_setopt(h, CURLOPT_READDATA, &source);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &lastReply);
 
     SList before;
     if (!upload.remoteDir.isEmpty())
@@ -142,32 +337,28 @@ FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload
 
     const CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK)
-        return result;
+        return {};
 
+    Failure kind = Failure::Put;
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_URL_MALFORMAT:
     case CURLE_WEIRD_SERVER_REPLY:
-        result.failure = source.started ? Failure::Put : Failure::Connect;
+        kind = source.started ? Failure::Put : Failure::Connect;
         break;
     case CURLE_LOGIN_DENIED:
-        result.failure = Failure::Login;
+        kind = Failure::Login;
         break;
     case CURLE_QUOTE_ERROR:
         // Commands before the store change the folder; those after it rename.
-        result.failure = source.started ? Failure::Rename : Failure::Folder;
+        kind = source.started ? Failure::Rename : Failure::Folder;
         break;
     default:
-        result.failure = Failure::Put;
         break;
     }
-    QString why = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
-    if (!lastReply.isEmpty())
-        why += QStringLiteral(" (server: ") + QString::fromUtf8(lastReply) + QLatin1Char(')');
-    result.description = why;
-    return result;
+    return failure(kind, command.why(rc));
 }
 
 } // namespace quorvel

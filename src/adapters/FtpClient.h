@@ -1,9 +1,16 @@
 #pragma once
-// Sending one file to an FTP server: plain FTP, passive mode, as the peers
-// speak it. The password never appears in a failure text.
+// Talking to an FTP server: plain FTP, passive mode, as the peers speak it.
+// One file is sent in a session of its own (upload); fetching a folder lists,
+// downloads and deletes through one session that keeps its login between
+// commands. The password never appears in a failure text.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QIODevice;
 
 namespace quorvel {
 
@@ -26,11 +33,33 @@ struct FtpUpload {
 };
 
 struct FtpResult {
-    enum class Failure { None, Connect, Login, Folder, Put, Rename };
+    enum class Failure { None, Connect, Login, Folder, Put, Rename, List, Get, Delete };
     Failure failure = Failure::None;
     QString description; // what went wrong, with the server's last reply where there was one
 
     bool ok() const { return failure == Failure::None; }
+};
+
+// Several commands on one server under one login (the connection is made by
+// the first command and kept while the session lives). A remote folder is
+// taken as the server reads it: relative to the login folder, or absolute
+// when it starts with "/"; "" is the login folder itself. A name is a plain
+// name inside that folder: one with "/", "\", a line break or NUL is refused
+// before anything is sent.
+class FtpSession {
+public:
+    virtual ~FtpSession() = default;
+
+    // The names the server lists in `remoteDir` (NLST): files and folders
+    // alike, in the server's order, without "." and "..". A folder that
+    // cannot be changed to fails with Failure::Folder.
+    virtual FtpResult listNames(const QString& remoteDir, QStringList& names) = 0;
+    // Writes remoteDir/name into `sink`. ASCII type gives the lines with LF
+    // alone, as files are kept here; binary type gives the bytes as stored.
+    // A sink that refuses a write fails the download (Failure::Get).
+    virtual FtpResult download(const QString& remoteDir, const QString& name, QIODevice& sink, bool ascii) = 0;
+    // Deletes remoteDir/name on the server.
+    virtual FtpResult remove(const QString& remoteDir, const QString& name) = 0;
 };
 
 class FtpClient {
@@ -39,6 +68,8 @@ public:
     // One session: log in, change folder, store, rename. Nothing after the
     // first failing step is tried; the connection is closed on every path.
     virtual FtpResult upload(const FtpServer& server, const FtpUpload& upload) = 0;
+    // A session on `server`; nothing is sent until its first command.
+    virtual std::unique_ptr<FtpSession> openSession(const FtpServer& server) = 0;
 };
 
 } // namespace quorvel

@@ -1,0 +1,154 @@
+#include "adapters/CurlFtpClient.h"
+
+#include "support/TestFtpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+namespace quorvel {
+namespace {
+
+using testing::TestFtpServer;
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// A folder of this test's own on the loopback FTP server, reached through one session.
+class CurlFtpSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ftp.ready());
+        folder = TestFtpServer::uniqueName("fetch-");
+        local = ftp.makeFolder(folder);
+        session = client.openSession(FtpServer::fromSetting(ftp.server(), ftp.login, ftp.password));
+    }
+
+    QByteArray fetch(const QString& dir, const QString& name, bool ascii, FtpResult* result = nullptr)
+    {
+        QByteArray bytes;
+        QBuffer sink(&bytes);
+        sink.open(QIODevice::WriteOnly);
+        const FtpResult r = session->download(dir, name, sink, ascii);
+        if (result)
+            *result = r;
+        else
+            EXPECT_TRUE(r.ok()) << r.description.toStdString();
+        return bytes;
+    }
+
+    TestFtpServer ftp;
+    CurlFtpClient client{5, 5};
+    std::unique_ptr<FtpSession> session;
+    QString folder, local;
+};
+
+TEST_F(CurlFtpSessionTest, ListsFilesAndFoldersByNameOnly)
+{
+    put(local + "/PRD1.xml", "a");
+    put(local + QStringLiteral("/Pr\u00e9 2.xml"), "b");
+    QDir(local).mkdir("sub");
+    put(local + "/sub/inside.xml", "c");
+
+    QStringList names;
+    const FtpResult r = session->listNames(folder, names);
+    ASSERT_TRUE(r.ok()) << r.description.toStdString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"PRD1.xml", QStringLiteral("Pr\u00e9 2.xml"), "sub"}));
+
+    // The same folder named from the root, and an empty one.
+    EXPECT_TRUE(session->listNames("/" + folder + "/sub", names).ok());
+    EXPECT_EQ(names, QStringList{"inside.xml"});
+    QDir(local).mkdir("empty");
+    EXPECT_TRUE(session->listNames(folder + "/empty", names).ok());
+    EXPECT_TRUE(names.isEmpty());
+}
+
+TEST_F(CurlFtpSessionTest, DownloadsAsciiWithLfAndBinaryByteForByte)
+{
+    const QByteArray bytes("<a>\r\n<b>\xa3</b>\n\x00\xff</a>\r\n", 22);
+    put(local + "/f.xml", bytes);
+    EXPECT_EQ(fetch(folder, "f.xml", false), bytes);
+    EXPECT_EQ(fetch(folder, "f.xml", true), QByteArray("<a>\n<b>\xa3</b>\n\x00\xff</a>\n", 20));
+    // Names that a URL would read otherwise reach the server as they are.
+    put(local + "/odd #1?%20.xml", "odd");
+    EXPECT_EQ(fetch("/" + folder, "odd #1?%20.xml", false), "odd");
+}
+
+TEST_F(CurlFtpSessionTest, OneSessionMovesBetweenRelativeAndAbsoluteFolders)
+{
+    ftp.makeFolder(folder + "/in");
+    put(local + "/in/x.txt", "x");
+    put(local + "/top.txt", "t");
+    // Relative folders are taken from the login folder each time, not from the last one.
+    EXPECT_EQ(fetch(folder + "/in", "x.txt", false), "x");
+    EXPECT_EQ(fetch(folder, "top.txt", false), "t");
+    EXPECT_EQ(fetch("/" + folder + "/in", "x.txt", false), "x");
+    EXPECT_EQ(fetch(folder + "/in", "x.txt", false), "x");
+}
+
+TEST_F(CurlFtpSessionTest, RemovesOnlyTheNamedFile)
+{
+    put(local + "/a.xml", "a");
+    put(local + "/b.xml", "b");
+    FtpResult r = session->remove(folder, "a.xml");
+    ASSERT_TRUE(r.ok()) << r.description.toStdString();
+    EXPECT_FALSE(QFile::exists(local + "/a.xml"));
+    EXPECT_TRUE(QFile::exists(local + "/b.xml"));
+
+    r = session->remove(folder, "a.xml");
+    EXPECT_EQ(r.failure, FtpResult::Failure::Delete);
+    EXPECT_TRUE(r.description.contains("550")) << r.description.toStdString();
+}
+
+TEST_F(CurlFtpSessionTest, FailuresNameTheirStepAndNeverThePassword)
+{
+    FtpResult r;
+    QStringList names;
+    r = session->listNames(folder + "/missing", names);
+    EXPECT_EQ(r.failure, FtpResult::Failure::Folder) << r.description.toStdString();
+
+    fetch(folder, "missing.xml", true, &r);
+    EXPECT_EQ(r.failure, FtpResult::Failure::Get);
+
+    // A sink that takes nothing fails the download.
+    put(local + "/f.xml", "data");
+    QBuffer closed;
+    r = session->download(folder, "f.xml", closed, false);
+    EXPECT_EQ(r.failure, FtpResult::Failure::Get);
+
+    auto wrong = client.openSession(FtpServer::fromSetting(ftp.server(), ftp.login, "not-the-password"));
+    r = wrong->listNames(folder, names);
+    EXPECT_EQ(r.failure, FtpResult::Failure::Login);
+    EXPECT_FALSE(r.description.contains("not-the-password"));
+
+    auto nobody = client.openSession(FtpServer::fromSetting("127.0.0.1:9", ftp.login, ftp.password));
+    EXPECT_EQ(nobody->listNames(folder, names).failure, FtpResult::Failure::Connect);
+}
+
+TEST_F(CurlFtpSessionTest, RefusesNamesThatLeaveTheFolderOrAddCommands)
+{
+    put(local + "/keep.xml", "k");
+    ftp.makeFolder(folder + "/sub");
+    put(local + "/sub/keep.xml", "k");
+    const QStringList refused = {"", "sub/keep.xml", "..\\keep.xml", "keep.xml\r\nDELE keep.xml",
+                                 QStringLiteral("keep.xml") + QChar(0)};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        FtpResult r;
+        fetch(folder, name, false, &r);
+        EXPECT_EQ(r.failure, FtpResult::Failure::Get);
+        EXPECT_EQ(session->remove(folder, name).failure, FtpResult::Failure::Delete);
+    }
+    EXPECT_TRUE(QFile::exists(local + "/keep.xml"));
+    EXPECT_TRUE(QFile::exists(local + "/sub/keep.xml"));
+}
+
+} // namespace
+} // namespace quorvel
