@@ -106,8 +106,9 @@ SList list(std::initializer_list<QByteArray> lines)
 
 QByteArray hostPart(const FtpServer& server)
 {
-    const QString host = server.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.host + QLatin1Char(']')
-                                                                 : server.host;
+    const QString host = server.host.contains(QLatin1Char(':'))
+        ? QLatin1Char('[') + server.host + QLatin1Char(']')
+        : server.host;
     return "ftp://" + host.toUtf8() + ":" + QByteArray::number(server.port) + "/";
 }
 
@@ -138,7 +139,8 @@ struct Command {
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     QByteArray lastReply;
 
-    void prepare(CURL* h, const FtpServer& server, const QByteArray& url, long connectTimeout, long stallTimeout)
+    void prepare(
+        CURL* h, const FtpServer& server, const QByteArray& url, long connectTimeout, long stallTimeout)
     {
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -157,7 +159,8 @@ struct Command {
 
     QString why(CURLcode rc) const
     {
-        QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        QString text
+            = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         if (!lastReply.isEmpty())
             text += QStringLiteral(" (server: ") + QString::fromUtf8(lastReply) + QLatin1Char(')');
         return text;
@@ -207,7 +210,8 @@ public:
         if (!h)
             return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
         Command command;
-        command.prepare(h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
+        command.prepare(
+            h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
         QByteArray listing;
         curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBytes);
@@ -233,8 +237,9 @@ public:
         if (!h)
             return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
         Command command;
-        command.prepare(h, m_server, hostPart(m_server) + folderPath(remoteDir) + QUrl::toPercentEncoding(name),
-                        m_connectTimeout, m_stallTimeout);
+        command.prepare(h, m_server,
+            hostPart(m_server) + folderPath(remoteDir) + QUrl::toPercentEncoding(name), m_connectTimeout,
+            m_stallTimeout);
         Sink target{&sink};
         // libcurl gives an ASCII download's lines with LF alone on this platform.
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
@@ -244,7 +249,8 @@ public:
         if (rc == CURLE_OK)
             return {};
         if (target.refused)
-            return failure(Failure::Get, QStringLiteral("Could not write the local file: ") + sink.errorString());
+            return failure(
+                Failure::Get, QStringLiteral("Could not write the local file: ") + sink.errorString());
         return command.failed(rc, Failure::Get);
     }
 
@@ -256,7 +262,8 @@ public:
         if (!h)
             return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
         Command command;
-        command.prepare(h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
+        command.prepare(
+            h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
         // No transfer: change to the folder, then delete there.
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
         const SList after = list({"DELE " + name.toUtf8()});
@@ -304,7 +311,8 @@ FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload
 {
     if (hasLineBreak(upload.remoteDir) || hasLineBreak(upload.remoteName) || hasLineBreak(upload.renameTo) ||
         upload.remoteName.isEmpty())
-        return failure(Failure::Put, QStringLiteral("The remote folder or file name is empty or holds a line break"));
+        return failure(
+            Failure::Put, QStringLiteral("The remote folder or file name is empty or holds a line break"));
 
     ensureCurlInitialised();
     Easy easy(curl_easy_init());
@@ -315,8 +323,8 @@ FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload
     // The name goes into the URL whole ("/" encoded too) and is stored as
     // given, relative to the folder set below or absolute when it starts with "/".
     Command command;
-    command.prepare(h, server, hostPart(server) + QUrl::toPercentEncoding(upload.remoteName), m_connectTimeout,
-                    m_stallTimeout);
+    command.prepare(h, server, hostPart(server) + QUrl::toPercentEncoding(upload.remoteName),
+        m_connectTimeout, m_stallTimeout);
 
     Source source;
     source.data = upload.ascii ? forAsciiUpload(upload.data) : upload.data;

@@ -57,7 +57,8 @@ public:
     // Writes remoteDir/name into `sink`. ASCII type gives the lines with LF
     // alone, as files are kept here; binary type gives the bytes as stored.
     // A sink that refuses a write fails the download (Failure::Get).
-    virtual FtpResult download(const QString& remoteDir, const QString& name, QIODevice& sink, bool ascii) = 0;
+    virtual FtpResult download(const QString& remoteDir, const QString& name, QIODevice& sink, bool ascii)
+        = 0;
     // Deletes remoteDir/name on the server.
     virtual FtpResult remove(const QString& remoteDir, const QString& name) = 0;
 };

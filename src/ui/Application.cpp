@@ -4,7 +4,6 @@
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Log.h"
-#include "core/LoggingRoutes.h"
 #include "core/PlatformConfig.h"
 #include "core/PlatformConfigFile.h"
 #include "core/ProgramFolder.h"
@@ -15,6 +14,7 @@
 #include "orders/WebOrderPickup.h"
 #include "platform/OstrelCalls.h"
 #include "settings/SettingsDialogOpener.h"
+#include "twoway/TwoWayLinkSet.h"
 #include "ui/MainWindow.h"
 #include "ui/ModalRunner.h"
 
@@ -53,7 +53,7 @@ int runApplication(int argc, char** argv)
     WebDatabaseOrderRoute webOrders(ctx, connection);
     TirovanXOrderRoute restOrders(ctx, connection);
     OstrelHeartbeat heartbeat(ctx);
-    LoggingTwoWayLinks twoWay(ctx);
+    TwoWayLinkSet twoWay(ctx, connection);
     window.setRoutes(ProcessingRoutes{&webOrders, &restOrders, &heartbeat, &twoWay});
 
     if (!window.load())

@@ -1,0 +1,153 @@
+#include "twoway/FtpFolderFetch.h"
+
+#include "adapters/CurlFtpClient.h"
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "core/TextHelpers.h"
+#include "orders/writers/OrderFile.h"
+
+#include <QSaveFile>
+
+namespace quorvel {
+
+namespace {
+
+bool hasControlCharacter(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// A listed name as it may appear in a log line: control characters shown as
+// "?", so a name cannot start a line of its own.
+QString shown(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    return out;
+}
+
+// A server's reply never holds the password, but a failure text is masked all the same.
+QString masked(QString text, const QString& password)
+{
+    if (password.size() >= 4)
+        text.replace(password, QStringLiteral("********"));
+    return text;
+}
+
+FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
+                     const QString& name, bool ascii)
+{
+    FetchedFile file;
+    file.name = name;
+    if (!isSafeFileName(name) || hasControlCharacter(name)) {
+        file.outcome = FetchedFile::Outcome::UnsafeName;
+        file.reason = QStringLiteral("the name would not stay inside the local folder");
+        return file;
+    }
+    QSaveFile local(orderFilePath(localFolder, name));
+    if (!local.open(QIODevice::WriteOnly)) {
+        file.outcome = FetchedFile::Outcome::NotTransferred;
+        file.reason = local.errorString();
+        return file;
+    }
+    const FtpResult got = session.download(remoteFolder, name, local, ascii);
+    if (!got.ok()) {
+        local.cancelWriting();
+        file.outcome = FetchedFile::Outcome::NotTransferred;
+        file.reason = got.description;
+        return file;
+    }
+    if (!local.commit()) {
+        file.outcome = FetchedFile::Outcome::NotTransferred;
+        file.reason = local.errorString();
+        return file;
+    }
+    const FtpResult removed = session.remove(remoteFolder, name);
+    file.removed = removed.ok();
+    file.removeFailure = removed.description;
+    return file;
+}
+
+} // namespace
+
+FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
+                              bool ascii, const std::function<bool(const QString& name)>& wanted)
+{
+    FolderFetch fetch;
+    QStringList names;
+    const FtpResult listing = session.listNames(remoteFolder, names);
+    fetch.listed = listing.ok();
+    fetch.listFailure = listing.description;
+    if (!fetch.listed)
+        return fetch;
+    for (const QString& name : names) {
+        if (!wanted || wanted(name))
+            fetch.files << fetchOne(session, remoteFolder, localFolder, name, ascii);
+    }
+    return fetch;
+}
+
+bool GetFtpFiles(Context& ctx, const QString& server, const QString& login, const QString& password,
+                 const QString& localFolder, const QString& remoteFolder)
+{
+    CurlFtpClient ftp;
+    return GetFtpFiles(ctx, ftp, server, login, password, localFolder, remoteFolder);
+}
+
+bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login,
+                 const QString& password, const QString& localFolder, const QString& remoteFolder)
+{
+    if (server.trimmed().isEmpty())
+        return true;
+    const QString folder = remoteFolder.isEmpty() ? QStringLiteral("/") : normalizeSeparators(remoteFolder);
+    auto session = ftp.openSession(FtpServer::fromSetting(server, login, password));
+    const FolderFetch fetch = fetchRemoteFolder(*session, folder, localFolder, true);
+    session.reset();
+
+    if (!fetch.listed) {
+        logStamped(ctx,
+            QStringLiteral(" - Could not list the FTP folder ") + remoteFolder + QStringLiteral(" on ")
+                + server + kCrLf + masked(fetch.listFailure, password));
+        return true;
+    }
+    bool result = true;
+    for (const FetchedFile& file : fetch.files) {
+        const QString remotePath = remoteFolder + QLatin1Char('/') + shown(file.name);
+        switch (file.outcome) {
+        case FetchedFile::Outcome::Fetched:
+            logStamped(ctx, QStringLiteral(" - Transferred: ") + file.name);
+            if (!file.removed)
+                logStamped(ctx, QStringLiteral(" - Could not delete the remote file ") + remotePath + kCrLf +
+                                    masked(file.removeFailure, password));
+            break;
+        case FetchedFile::Outcome::UnsafeName:
+            result = false;
+            ctx.state.ErrorText += kCrLf + ctx.log.stamp()
+                + QStringLiteral(" - Refused file name from the FTP server: ") + remotePath;
+            logStamped(ctx,
+                QStringLiteral(" - Refused file name from the FTP server: ") + remotePath
+                    + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
+            break;
+        case FetchedFile::Outcome::NotTransferred:
+            result = false;
+            ctx.state.ErrorText
+                += kCrLf + ctx.log.stamp() + QStringLiteral(" - Could not transfer file: ") + remotePath;
+            logStamped(ctx,
+                QStringLiteral(" - Could not transfer file") + kCrLf + remotePath + QStringLiteral(": ")
+                    + masked(file.reason, password));
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace quorvel

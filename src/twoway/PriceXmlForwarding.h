@@ -1,0 +1,47 @@
+#pragma once
+// Price files of the XML link ("PRC..." files in a 2-way folder) are not read
+// here: each is renamed so the platform knows whether it amends or replaces
+// contract prices and for which account, handed to the platform
+// (twoway/PriceFileHandOver.h), and then handed on to the next site that
+// shares the folder, kept in the folder's "backup" subfolder, or deleted.
+
+#include <QDateTime>
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+struct Settings;
+struct SiteValues;
+
+inline const QString kAmendPricesKind = QStringLiteral("amend_prices.xml");
+inline const QString kReplacePricesKind = QStringLiteral("replace_prices.xml");
+
+// The kind the file's name asks for ("...amend_prices.xml" or
+// "...replace_prices.xml" in any case); a name that says neither amends
+// only for back office "Horizon" set to amend, and replaces otherwise.
+QString priceFileKind(const Settings& settings, const QString& name);
+
+// The account a price file is for: the name's second "_"-separated field,
+// or its third when the second is empty, less ".xml" in any case and every
+// "/" and "\"; empty when the name has none.
+QString priceFileAccount(const QString& name);
+
+// The name the platform receives: [databaseName "_" on the FTP route]
+// [account "-"] yyyyMMddHHmmss "_" kind.
+QString forwardedPriceFileName(const Settings& settings, const QString& name, const QString& databaseName,
+                               bool restRoute, const QDateTime& now);
+
+// ForwardPriceXmlFile: forwards folder/name (the site's 2-way folder; `size`
+// as listed) for `site` (REST route when it has an API key, else FTP).
+// True when the file was sent and then handed on, kept or deleted.
+//
+// The file takes its stamped name while it is sent. When all ten tries fail
+// it gets its incoming name back, so a later pass sends it again. When the
+// stamped name is taken, or a sent file cannot be moved or deleted, the log
+// says so ("problem processing xml file") and the result is false. The
+// "backup" subfolder is created when it is missing.
+bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size,
+                         bool isLastXmlSite, bool silent);
+
+} // namespace quorvel

@@ -1,0 +1,36 @@
+#include "twoway/TwoWayLinkSet.h"
+
+namespace quorvel {
+
+namespace {
+
+// Customer files wait for the customer import; until it exists the poller
+// leaves them in the folder.
+XmlFileImports xmlImports()
+{
+    return XmlFileImports{};
+}
+
+} // namespace
+
+TwoWayLinkSet::TwoWayLinkSet(Context& ctx, TirovanConnection& connection)
+    : m_xml(ctx, connection, m_ftp, xmlImports()), m_notYetBuilt(ctx)
+{
+}
+
+void TwoWayLinkSet::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLastXmlSite, bool silent)
+{
+    m_xml.ProcessXmlTwoWayFolder(site, isLastXmlSite, silent);
+}
+
+void TwoWayLinkSet::ProcessProgressTwoWay(const SiteValues& site, bool isLastXmlSite, bool silent)
+{
+    m_notYetBuilt.ProcessProgressTwoWay(site, isLastXmlSite, silent);
+}
+
+void TwoWayLinkSet::ProcessPulseTwoWay(const SiteValues& site, bool silent)
+{
+    m_notYetBuilt.ProcessPulseTwoWay(site, silent);
+}
+
+} // namespace quorvel

@@ -1,0 +1,32 @@
+#pragma once
+// The 2-way links that the processing clock and the 2-way "Process Now" call
+// for each web site: the XML folder link, and the links this build does not
+// carry yet, which only log that they ran.
+
+#include "adapters/CurlFtpClient.h"
+#include "core/LoggingRoutes.h"
+#include "core/ProcessingRoutes.h"
+#include "twoway/XmlFolderPoller.h"
+
+namespace quorvel {
+
+struct Context;
+class TirovanConnection;
+
+class TwoWayLinkSet final : public TwoWayLinks {
+public:
+    // `connection` is the web-database connection the program shares; the
+    // links open and close it per site.
+    TwoWayLinkSet(Context& ctx, TirovanConnection& connection);
+
+    void ProcessXmlTwoWayFolder(const SiteValues& site, bool isLastXmlSite, bool silent) override;
+    void ProcessProgressTwoWay(const SiteValues& site, bool isLastXmlSite, bool silent) override;
+    void ProcessPulseTwoWay(const SiteValues& site, bool silent) override;
+
+private:
+    CurlFtpClient m_ftp;
+    XmlFolderPoller m_xml;
+    LoggingTwoWayLinks m_notYetBuilt;
+};
+
+} // namespace quorvel

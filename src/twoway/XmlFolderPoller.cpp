@@ -1,0 +1,209 @@
+#include "twoway/XmlFolderPoller.h"
+
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/Settings.h"
+#include "core/SiteValues.h"
+#include "core/TextHelpers.h"
+#include "orders/TirovanConnection.h"
+#include "orders/writers/OrderFile.h"
+#include "twoway/FileMoves.h"
+#include "twoway/FtpFolderFetch.h"
+#include "twoway/PriceXmlForwarding.h"
+#include "twoway/XmlFileNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+
+namespace quorvel {
+
+namespace {
+
+struct ListedFile {
+    QString name;
+    double size = 0.0;
+};
+
+// The most files one cycle lists; 0 when there is no limit ("0", or a
+// setting that is no whole number above 0).
+qsizetype batchSize(const Settings& settings)
+{
+    bool ok = false;
+    const qsizetype n = settings.lblProcessFilesInBatchesOf.trimmed().toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+// The web database a site's cycle opened is closed when the cycle ends,
+// however it ends.
+class ClosedAtEnd {
+public:
+    explicit ClosedAtEnd(TirovanConnection* connection) : m_connection(connection) {}
+    ~ClosedAtEnd()
+    {
+        if (m_connection) {
+            m_connection->close();
+            m_connection->release();
+        }
+    }
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+
+private:
+    TirovanConnection* m_connection;
+};
+
+// One site's cycle over its listed files.
+class Cycle {
+public:
+    Cycle(Context& ctx, const SiteValues& site, bool isLastXmlSite)
+        : m_ctx(ctx), m_site(site), m_isLast(isLastXmlSite)
+    {
+    }
+
+    QString path(const QString& name) const { return orderFilePath(m_site.xml2WayFolder, name); }
+
+    // Lists the folder once; false (reported) when it cannot be read.
+    bool list()
+    {
+        const QDir dir(normalizeSeparators(m_site.xml2WayFolder));
+        if (!dir.exists())
+            return stop(QStringLiteral("3"), QStringLiteral("Path not found: ") + m_site.xml2WayFolder);
+        const qsizetype limit = batchSize(m_ctx.settings);
+        for (const QFileInfo& info :
+            dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            m_files.append({info.fileName(), double(info.size())});
+            if (limit > 0 && m_files.size() >= limit)
+                break;
+        }
+        return true;
+    }
+
+    const QList<ListedFile>& files() const { return m_files; }
+
+    bool takes(const ListedFile& file, XmlFileKind kind) const
+    {
+        return isXmlFileOf(file.name, kind, m_site.filePrefix);
+    }
+
+    void logFile(const QString& name, const QString& what) const
+    {
+        logStamped(
+            m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ") + path(name) + what);
+    }
+
+    // A processed product or customer file: handed on under the next site's
+    // prefix when the folder is shared and a later site needs it, else
+    // deleted. False (reported) when the file cannot be moved or deleted.
+    bool finish(const QString& name, XmlFileKind kind)
+    {
+        const QString marker = kind == XmlFileKind::Customers ? QStringLiteral("16") : QStringLiteral("26");
+        if (handsOnXmlFiles(m_ctx.settings, m_site.xml2WayFolder, m_isLast)) {
+            const QString problem = moveFileKeepingOthers(
+                path(name), path(handedOnName(name, m_site.filePrefix, m_site.nextXmlSitePrefix)));
+            if (!problem.isEmpty())
+                return stop(marker, problem);
+            if (kind == XmlFileKind::Customers)
+                logFile(name, QStringLiteral(" processed OK (Not Deleted)"));
+            return true;
+        }
+        if (!QFile::remove(path(name)))
+            return stop(marker, QStringLiteral("Could not delete ") + path(name));
+        logFile(name, QStringLiteral(" processed OK"));
+        return true;
+    }
+
+    // Ends the cycle: what went wrong goes to the error text and the log.
+    bool stop(const QString& marker, const QString& description)
+    {
+        const QString heading = QStringLiteral("Error encountered in main xml 2-way block (") + marker +
+                                QLatin1Char(')');
+        m_ctx.state.ErrorText += kCrLf + kCrLf + heading + kCrLf + description;
+        m_ctx.log.write(heading + kCrLf + description);
+        return false;
+    }
+
+private:
+    Context& m_ctx;
+    const SiteValues& m_site;
+    bool m_isLast;
+    QList<ListedFile> m_files;
+};
+
+const QString kNotImported = QStringLiteral(" left in place: this build has no import for it");
+
+} // namespace
+
+XmlFolderPoller::XmlFolderPoller(Context& ctx, TirovanConnection& connection, FtpClient& ftp,
+                                 XmlFileImports imports)
+    : m_ctx(ctx), m_connection(connection), m_ftp(ftp), m_imports(std::move(imports))
+{
+}
+
+void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLastXmlSite, bool silent)
+{
+    const bool onDatabase = site.restApiKey.isEmpty();
+    if (onDatabase) {
+        QString database = site.databaseName;
+        if (!openTirovan(m_ctx, m_connection, database, silent)) {
+            m_ctx.state.ErrorText
+                += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - cannot connect to Tirovan Server");
+            logStamped(m_ctx,
+                QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - cannot connect to Tirovan Server"));
+            return;
+        }
+    }
+    const ClosedAtEnd closer(onDatabase ? &m_connection : nullptr);
+
+    GetFtpFiles(m_ctx, m_ftp, site.twoWayFtp.server, site.twoWayFtp.login, site.twoWayFtp.password,
+                site.xml2WayFolder, site.twoWayFtp.folder);
+
+    Cycle cycle(m_ctx, site, isLastXmlSite);
+    if (!cycle.list())
+        return;
+    Person& person = m_ctx.person;
+
+    for (const ListedFile& file : cycle.files()) {
+        if (!cycle.takes(file, XmlFileKind::Products))
+            continue;
+        person.setStatus(QStringLiteral("Processing Products"));
+        if (!onDatabase) {
+            cycle.logFile(file.name,
+                QStringLiteral(" left in place: products go into a web database, and this "
+                               "site is served through the REST API"));
+            continue;
+        }
+        if (!m_imports.products) {
+            cycle.logFile(file.name, kNotImported);
+            continue;
+        }
+        if (m_imports.products(cycle.path(file.name)) && !cycle.finish(file.name, XmlFileKind::Products))
+            return;
+    }
+
+    for (const ListedFile& file : cycle.files()) {
+        if (!cycle.takes(file, XmlFileKind::Customers))
+            continue;
+        person.setStatus(QStringLiteral("Processing Customers"));
+        if (!m_imports.customers) {
+            cycle.logFile(file.name, kNotImported);
+            continue;
+        }
+        if (m_imports.customers(cycle.path(file.name), site.restEndpoint, site.restApiKey, silent) &&
+            !cycle.finish(file.name, XmlFileKind::Customers))
+            return;
+    }
+
+    for (const ListedFile& file : cycle.files()) {
+        if (!cycle.takes(file, XmlFileKind::Prices))
+            continue;
+        person.setStatus(QStringLiteral("Processing Prices"));
+        if (m_ctx.settings.chkxml2wayincludeprices == QLatin1String("1"))
+            ForwardPriceXmlFile(m_ctx, site, file.name, file.size, isLastXmlSite, silent);
+    }
+}
+
+} // namespace quorvel

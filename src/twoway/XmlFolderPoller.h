@@ -1,0 +1,52 @@
+#pragma once
+// The XML link of one web site for one 2-way cycle (ProcessXmlTwoWayFolder):
+// fetches the site's remote 2-way folder by FTP, lists the local 2-way folder
+// once, and works through its product, customer and price files in three
+// passes. A file that was processed is deleted, or handed on under the next
+// site's prefix when all sites share one folder and a later site still
+// needs it; a file that failed stays for the next cycle.
+
+#include <QString>
+
+#include <functional>
+
+namespace quorvel {
+
+struct Context;
+struct SiteValues;
+class FtpClient;
+class TirovanConnection;
+
+// The imports the passes hand their files to, each given the file's path
+// and returning true when the file is done with. One that is not set leaves
+// its files in the folder with a log line.
+struct XmlFileImports {
+    // ImportXmlProductFile: writes over the site's open web-database
+    // connection.
+    std::function<bool(const QString& path)> products;
+    // ImportXmlCustomerFile, given the site's REST endpoint and key ("" for a
+    // site on the web database) and the silent flag.
+    std::function<bool(const QString& path, const QString& apiEndpoint, const QString& apiKey, bool silent)>
+        customers;
+};
+
+class XmlFolderPoller {
+public:
+    XmlFolderPoller(Context& ctx, TirovanConnection& connection, FtpClient& ftp, XmlFileImports imports);
+
+    // One site's cycle. A site without a REST key has its web database opened
+    // first (and closed at the end); when that fails nothing else is done.
+    // Product files of a site with a REST key stay where they are, with a
+    // log line: products go only into a web database, which such a site does
+    // not open. A failure of the folder itself (missing, a file that cannot
+    // be moved or deleted) ends the cycle with an error report.
+    void ProcessXmlTwoWayFolder(const SiteValues& site, bool isLastXmlSite, bool silent);
+
+private:
+    Context& m_ctx;
+    TirovanConnection& m_connection;
+    FtpClient& m_ftp;
+    XmlFileImports m_imports;
+};
+
+} // namespace quorvel
