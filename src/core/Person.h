@@ -35,6 +35,9 @@ public:
     virtual QString currentStatus() const { return QString(); }
     // The good/bad counters of orders, customers and products.
     virtual void showCounters(const Counters& counters) = 0;
+    // Processing was started or stopped (AppState::ProcessRunning): the
+    // window shows the running or stopped look at once, timer included.
+    virtual void showRunningState() {}
     // The current or last web order processed (lblWebRef).
     virtual void setWebReference(const QString& text) = 0;
     // A long text in the message window (fixed-pitch, sized to the text, an

@@ -30,11 +30,12 @@ QString joinPath(const QString& folder, const QString& tail)
 }
 
 // Restores the busy flags and the status line when a manual run ends, however
-// it ends.
+// it ends. When the run stopped processing (a failure handler did), the
+// status says so rather than bring back the running status of before.
 class ManualRunGuard {
 public:
     ManualRunGuard(AppState& state, Person& person)
-        : m_state(state), m_person(person), m_status(person.currentStatus())
+        : m_state(state), m_person(person), m_status(person.currentStatus()), m_wasRunning(state.ProcessRunning)
     {
         m_state.OrdersBusy = true;
         m_state.PassRunning = true;
@@ -43,16 +44,51 @@ public:
     {
         m_state.OrdersBusy = false;
         m_state.PassRunning = false;
-        m_person.setStatus(m_status);
+        m_person.setStatus(m_wasRunning && !m_state.ProcessRunning ? kNotRunning : m_status);
     }
 
 private:
     AppState& m_state;
     Person& m_person;
     QString m_status;
+    bool m_wasRunning;
 };
 
+void appendAuditBlock(Context& ctx, const QString& what)
+{
+    const QDateTime now = ctx.clock.now();
+    QString& audit = ctx.state.AuditTrailText;
+    audit += QStringLiteral("\r\n\r\n(") + now.toString(QStringLiteral("dd/MM/yyyy")) +
+             QStringLiteral(" - ") + now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(')');
+    audit += QStringLiteral("\r\n") + what;
+    audit += QStringLiteral("\r\n") + QString(67, QLatin1Char('-'));
+}
+
+void resetClocks(AppState& state)
+{
+    state.MinutesSinceOrderCheck = 0.0;
+    state.MinutesSinceTwoWayCheck = 0.0;
+    state.MinutesSinceHeartbeat = kHeartbeatMinutes;
+}
+
+// The stopped state, whatever the running flag said before.
+void enterStoppedState(Context& ctx)
+{
+    ctx.state.ProcessRunning = false;
+    resetClocks(ctx.state);
+    ctx.person.setStatus(kNotRunning);
+    ctx.person.showRunningState();
+    appendAuditBlock(ctx, QStringLiteral("Process Stopped"));
+    logStamped(ctx, QStringLiteral(" Process Stopped"));
+}
+
 } // namespace
+
+void stopProcessing(Context& ctx)
+{
+    if (ctx.state.ProcessRunning)
+        enterStoppedState(ctx);
+}
 
 ProcessingClock::ProcessingClock(Context& ctx, ProcessingRoutes routes)
     : m_ctx(ctx), m_routes(routes)
@@ -62,23 +98,6 @@ ProcessingClock::ProcessingClock(Context& ctx, ProcessingRoutes routes)
 void ProcessingClock::logLine(const QString& text)
 {
     logStamped(m_ctx, text);
-}
-
-void ProcessingClock::appendAuditBlock(const QString& what)
-{
-    const QDateTime now = m_ctx.clock.now();
-    QString& audit = m_ctx.state.AuditTrailText;
-    audit += QStringLiteral("\r\n\r\n(") + now.toString(QStringLiteral("dd/MM/yyyy")) +
-             QStringLiteral(" - ") + now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(')');
-    audit += QStringLiteral("\r\n") + what;
-    audit += QStringLiteral("\r\n") + QString(67, QLatin1Char('-'));
-}
-
-void ProcessingClock::resetClocks()
-{
-    m_ctx.state.MinutesSinceOrderCheck = 0.0;
-    m_ctx.state.MinutesSinceTwoWayCheck = 0.0;
-    m_ctx.state.MinutesSinceHeartbeat = kHeartbeatMinutes;
 }
 
 void ProcessingClock::tick()
@@ -231,9 +250,9 @@ void ProcessingClock::startSequence(const QString& logText)
     st.ProcessRunning = true;
     st.TextList = QStringList{QString()};
     st.OrdersBusy = false;
-    resetClocks();
+    resetClocks(st);
     m_ctx.person.setStatus(kSleeping);
-    appendAuditBlock(QStringLiteral("Process Started"));
+    appendAuditBlock(m_ctx, QStringLiteral("Process Started"));
     logLine(logText);
 }
 
@@ -259,10 +278,7 @@ void ProcessingClock::stopStart()
         st.ProcessRunning = true;
         return;
     }
-    resetClocks();
-    m_ctx.person.setStatus(kNotRunning);
-    appendAuditBlock(QStringLiteral("Process Stopped"));
-    logLine(QStringLiteral(" Process Stopped"));
+    enterStoppedState(m_ctx);
 }
 
 void ProcessingClock::processNow(int index)

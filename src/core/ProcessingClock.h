@@ -16,6 +16,13 @@ struct Context;
 inline constexpr int kTickIntervalMs = 3000;
 inline constexpr double kClockStepMinutes = 0.05;
 
+// Brings running processing into the stopped state, as "Stop Processing"
+// answered Yes does: the running flag off, the three clocks reset, the status
+// "NOT running", a "Process Stopped" audit block and log line, and the
+// window's stopped look at once. A failure that stops timed processing uses
+// it too. Does nothing while processing is not running.
+void stopProcessing(Context& ctx);
+
 class ProcessingClock {
 public:
     ProcessingClock(Context& ctx, ProcessingRoutes routes);
@@ -58,8 +65,6 @@ private:
     void runTwoWay(const SiteValues& site, int lastXml, const WalkKind& kind);
     void ensureFolder(const QString& path);
     void logLine(const QString& text);
-    void appendAuditBlock(const QString& what);
-    void resetClocks();
 
     Context& m_ctx;
     ProcessingRoutes m_routes;

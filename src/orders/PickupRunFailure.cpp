@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Log.h"
 #include "core/Person.h"
+#include "core/ProcessingClock.h"
 #include "core/TextHelpers.h"
 #include "orders/LoggedOrderId.h"
 
@@ -21,7 +22,7 @@ void reportPickupRunFailure(Context& ctx, bool silent, const QString& tracking, 
     ctx.log.write(stamp + QStringLiteral(" - Web ref: ") + loggedOrderId(orderId) + QStringLiteral(" - ")
                   + withLoggedOrderId(description, orderId));
     if (!silent)
-        ctx.state.ProcessRunning = false;   // stops timed processing
+        stopProcessing(ctx);   // stops timed processing
     ctx.person.setStatus(QStringLiteral("Error Encountered (sleeping)"));
 }
 

@@ -398,6 +398,11 @@ void MainWindow::showCounters(const Counters& c)
     m_lblProductsBad->setText(QString::number(c.ProductsBadCount));
 }
 
+void MainWindow::showRunningState()
+{
+    showRunningLook();
+}
+
 void MainWindow::setWebReference(const QString& text)
 {
     m_lblWebRef->setText(text);

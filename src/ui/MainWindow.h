@@ -71,6 +71,7 @@ public:
     void setStatus(const QString& text) override;
     QString currentStatus() const override;
     void showCounters(const Counters& counters) override;
+    void showRunningState() override;
     void setWebReference(const QString& text) override;
     void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
                            bool keepSize) override;

@@ -431,6 +431,32 @@ TEST_F(ClockTest, StartAndStop)
     EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00 Process Stopped\r\n")));
 }
 
+TEST_F(ClockTest, AManualRunThatStopsProcessingEndsStoppedNotSleeping)
+{
+    p.settings.txtDatabase = QStringLiteral("shop_1");
+    clock.startSequence(QStringLiteral(" Process Started"));
+    p.state.MinutesSinceOrderCheck = 1.5;
+    // A route's interactive failure handler stops timed processing mid-run.
+    routes.during = [&](const QString&) {
+        stopProcessing(p.ctx);
+        p.person.setStatus(QStringLiteral("Error Encountered (sleeping)"));
+    };
+    p.person.answers = {true};
+    clock.processNow(0);
+    EXPECT_FALSE(p.state.ProcessRunning);
+    EXPECT_EQ(p.state.MinutesSinceOrderCheck, 0.0);
+    EXPECT_EQ(p.person.runningStateShows, 1);
+    EXPECT_EQ(p.person.currentStatus(), QStringLiteral("NOT running"));
+    EXPECT_TRUE(p.state.AuditTrailText.endsWith(QStringLiteral("Process Stopped\r\n") + QString(67, QLatin1Char('-'))));
+    EXPECT_EQ(log().count(QStringLiteral(" Process Stopped\r\n")), 1);
+
+    // A run that stops what was not running changes nothing more.
+    clock.processNow(0);
+    EXPECT_EQ(p.person.runningStateShows, 1);
+    EXPECT_EQ(log().count(QStringLiteral(" Process Stopped\r\n")), 1);
+    EXPECT_EQ(p.person.currentStatus(), QStringLiteral("NOT running"));
+}
+
 TEST_F(ClockTest, StartIsRefusedForSageWithoutAConnection)
 {
     p.settings.cmbSystem = QStringLiteral("Sage");

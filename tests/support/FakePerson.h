@@ -33,6 +33,7 @@ public:
         return statuses.isEmpty() ? initialStatus : statuses.last();
     }
     void showCounters(const Counters& c) override { lastCounters = c; ++counterUpdates; }
+    void showRunningState() override { ++runningStateShows; }
     void setWebReference(const QString& text) override { webReferences << text; }
     void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
                            bool keepSize) override
@@ -51,6 +52,7 @@ public:
     QStringList longTitles;
     Counters lastCounters;
     int counterUpdates = 0;
+    int runningStateShows = 0;
     std::deque<bool> answers;
     bool defaultAnswer = true;
 };

@@ -1,6 +1,7 @@
 #include "adapters/AccountingEngine.h"
 #include "core/ProcessingClock.h"
 #include "core/SettingsFile.h"
+#include "orders/PickupRunFailure.h"
 #include "support/FakeAccountingEngine.h"
 #include "support/FakeRoutes.h"
 #include "support/QtPrinters.h"
@@ -347,6 +348,44 @@ TEST_F(MainWindowTest, ProcessNowAsksAndATickFromInsideItsMessageBoxDoesNotStart
     EXPECT_EQ(routes.silentFlags.first(), false);
     EXPECT_FALSE(p.state.OrdersBusy);
     EXPECT_EQ(lbl("lblStatus")->text(), QStringLiteral("NOT running"));
+}
+
+TEST_F(MainWindowTest, AnInteractiveFailureThatStopsProcessingShowsTheStoppedStateEverywhere)
+{
+    p.settings.chkAutoStart = QStringLiteral("Yes");
+    p.settings.txtDatabase = QStringLiteral("shop_7");
+    MainWindow& w = window();
+    ASSERT_TRUE(w.load());
+    ASSERT_TRUE(p.state.ProcessRunning);
+    auto* timer = w.findChild<QTimer*>(QStringLiteral("tmrOrders"));
+    auto* stopStart = child<QPushButton>("cmdStopStart");
+    bool timerOffAtOnce = false;
+    routes.during = [&](const QString& call) {
+        if (!call.startsWith(QLatin1String("web")))
+            return;
+        // The order route's run fails; asked to show errors, its handler stops timed processing.
+        reportPickupRunFailure(w.context(), false, QStringLiteral("2"), QString(), QStringLiteral("no server"));
+        timerOffAtOnce = !timer->isActive() && stopStart->text() == QStringLiteral("Start Processing");
+    };
+    runner.answers = {QMessageBox::Yes};
+    processNow(0)->click();
+
+    EXPECT_TRUE(timerOffAtOnce) << "ticks stop with the failure, not when the pass ends";
+    EXPECT_FALSE(p.state.ProcessRunning);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(stopStart->text(), QStringLiteral("Start Processing"));
+    EXPECT_TRUE(stopStart->styleSheet().contains(QStringLiteral("#80FF80")));
+    EXPECT_EQ(lbl("lblStatus")->text(), QStringLiteral("NOT running"));
+    EXPECT_TRUE(child<UpDownSpinner>("UpDown1")->isEnabled());
+    EXPECT_TRUE(child<UpDownSpinner>("UpDown2way")->isEnabled());
+    EXPECT_TRUE(w.findChild<QMenu*>(QStringLiteral("Tools"))->isEnabled());
+    EXPECT_TRUE(p.state.AuditTrailText.endsWith(QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nProcess Stopped\r\n") +
+                                                QString(67, QLatin1Char('-'))));
+    EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00 Process Stopped\r\n")));
+    EXPECT_TRUE(runner.messages.contains(QStringLiteral(
+        "There is a problem connecting to the Tirovan server\r\n\r\nCheck that this PC can connect to the "
+        "internet\r\n\r\nno server\r\nerr tracking: 2")));
+    EXPECT_TRUE(w.close()) << "stopped: the window may close";
 }
 
 TEST_F(MainWindowTest, NoSettingsFileAsksWithYesAsTheDefaultAndGoesOnWithDefaults)
