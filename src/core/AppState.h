@@ -43,6 +43,9 @@ struct AppState {
     QString TwoWayIntervalText = QStringLiteral("60");
     QStringList TextList{QString()};
     QString TirovanStoreId;   // store number of the site being processed
+    // A platform reply without a usable X-RateLimit-Remaining has been
+    // logged; later ones are not, so the log does not fill with it.
+    bool RateLimitNoCountLogged = false;
     double VatRateTable[16] = {0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
                                1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     // The accounting engine and its workspace, made at start-up when the back

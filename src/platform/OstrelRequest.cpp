@@ -1,6 +1,7 @@
 #include "platform/OstrelRequest.h"
 
 #include "adapters/CurlHttpClient.h"
+#include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
@@ -33,18 +34,56 @@ HttpRequest buildRequest(const QString& body, const QString& url, const QString&
     return request;
 }
 
-// Seconds to wait before sending again, or nothing when the reply is not throttled.
-std::optional<int> throttleWait(const HttpResponse& response)
+// Whether a reply's X-RateLimit-Remaining says that no request is left.
+// Only a whole number (blanks around it allowed) is a count; a header that
+// is missing, empty or anything else ("abc", "0.4") gives no count: nothing.
+std::optional<bool> countIsZero(const QByteArray* header)
+{
+    if (!header)
+        return std::nullopt;
+    const QByteArray value = header->trimmed();
+    const qsizetype first = value.startsWith('+') || value.startsWith('-') ? 1 : 0;
+    if (first == value.size())
+        return std::nullopt;
+    bool zero = true;
+    for (qsizetype i = first; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9')
+            return std::nullopt;
+        zero = zero && value[i] == '0';
+    }
+    return zero;
+}
+
+// Logs, once per run of the program, that the platform's replies give no
+// usable remaining count, so nothing is throttled on them.
+void reportNoCount(Context& ctx, const QByteArray* header)
+{
+    if (ctx.state.RateLimitNoCountLogged)
+        return;
+    ctx.state.RateLimitNoCountLogged = true;
+    QString seen;
+    if (header) {
+        seen = QString::fromLatin1(header->left(40));
+        for (QChar& c : seen) {
+            if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+                c = QLatin1Char('?');
+        }
+    }
+    logStamped(ctx, (header ? QStringLiteral(" X-RateLimit-Remaining \"%1\" is not a whole number").arg(seen)
+                            : QStringLiteral(" X-RateLimit-Remaining is missing")) +
+                        QStringLiteral(": the platform's rate limit is not known and requests are not throttled "
+                                       "(logged once per run)"));
+}
+
+// Seconds to wait before sending again, or nothing when the reply is not
+// throttled: only a remaining count of 0 throttles.
+std::optional<int> throttleWait(Context& ctx, const HttpResponse& response)
 {
     const QByteArray* remaining = response.header("X-RateLimit-Remaining");
-    if (!remaining || remaining->trimmed().isEmpty())
-        return std::nullopt; // no limit reported: nothing to wait for
-    int count = 0;
-    if (auto n = parseNumber(QString::fromLatin1(*remaining))) {
-        auto whole = toInt32(*n);
-        count = whole ? *whole : 1; // a count too large for 32 bits is plenty left
-    }
-    if (count != 0)
+    const std::optional<bool> exhausted = countIsZero(remaining);
+    if (!exhausted)
+        reportNoCount(ctx, remaining);
+    if (!exhausted.value_or(false))
         return std::nullopt;
     int wait = kDefaultWaitSeconds;
     if (const QByteArray* retry = response.header("Retry-After")) {
@@ -111,7 +150,7 @@ QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, cons
         if (httpStatus)
             *httpStatus = response.status;
 
-        const std::optional<int> wait = throttleWait(response);
+        const std::optional<int> wait = throttleWait(ctx, response);
         if (!wait)
             return reply;
         logStamped(ctx, QStringLiteral(" 0 - Pause %1 seconds because throttle limit hit").arg(*wait) + kCrLf +

@@ -26,8 +26,9 @@ QString encodeUrlValue(const QString& value);
 // whatever the HTTP status. While the platform answers with an
 // X-RateLimit-Remaining of 0 it logs a pause line, sleeps Retry-After + 1
 // seconds (15 without a usable Retry-After) through the context's clock and
-// sends the same request again. A reply without that header is not
-// throttled. When no reply arrives: logged (logOnly) or shown, and the
+// sends the same request again. A reply whose header is missing, empty or
+// not a whole number gives no count and is not throttled; the log says so
+// once per run. When no reply arrives: logged (logOnly) or shown, and the
 // result is "Quorvel_Nothing". `httpStatus`, when given, receives the HTTP
 // status of the reply returned (0 when none arrived), for callers that log it.
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,

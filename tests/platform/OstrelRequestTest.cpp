@@ -123,7 +123,14 @@ TEST(SubmitToOstrel, ThrottleCases)
         {"HeaderMissing", {{"X-RateLimit-Remaining", std::nullopt}}, {}, 1},
         {"ZeroWithoutRetryAfter", {{"X-RateLimit-Remaining", "0"}}, {15000}, 2},
         {"ZeroWithDateRetryAfter", {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "Wed, 21 Oct 2026 07:28:00 GMT"}}, {15000}, 2},
-        {"FractionRoundsToEven", {{"X-RateLimit-Remaining", "0.4"}, {"Retry-After", "1.5"}}, {2000}, 2},
+        {"RetryAfterFractionRoundsToEven", {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "1.5"}}, {2000}, 2},
+        {"ZeroWithBlanksAndSign", {{"X-RateLimit-Remaining", " +00 "}}, {15000}, 2},
+        // Only a whole number is a count: anything else is no information.
+        {"FractionIsNoCount", {{"X-RateLimit-Remaining", "0.4"}, {"Retry-After", "1.5"}}, {}, 1},
+        {"TextIsNoCount", {{"X-RateLimit-Remaining", "none left"}}, {}, 1},
+        {"EmptyIsNoCount", {{"X-RateLimit-Remaining", ""}}, {}, 1},
+        {"NegativeIsNotZero", {{"X-RateLimit-Remaining", "-1"}}, {}, 1},
+        {"HugeIsPlentyLeft", {{"X-RateLimit-Remaining", "99999999999999999999"}}, {}, 1},
         {"NegativeRetryAfterReturnsAtOnce", {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "-2"}}, {}, 1},
     };
     for (const Case& c : cases) {
@@ -136,6 +143,25 @@ TEST(SubmitToOstrel, ThrottleCases)
         EXPECT_EQ(p.clock.sleeps, c.sleeps);
         EXPECT_EQ(int(api.requests().size()), c.requests);
     }
+}
+
+TEST(SubmitToOstrel, ARateLimitHeaderWithoutACountIsLoggedOncePerRun)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.script("GET", "/heartbeat/ping",
+               {{200, "first", {{"X-RateLimit-Remaining", "lots\x01"}}},
+                {200, "second", {{"X-RateLimit-Remaining", "abc"}}},
+                {200, "third", {{"X-RateLimit-Remaining", std::nullopt}}},
+                {200, "fourth", {{"X-RateLimit-Remaining", "7"}}}});
+    for (const char* expected : {"first", "second", "third", "fourth"})
+        EXPECT_EQ(SubmitToOstrel(p.ctx, "", api.baseUrl() + "/heartbeat/ping", "K", "GET", true),
+                  QLatin1String(expected));
+    EXPECT_TRUE(p.clock.sleeps.empty());
+    EXPECT_EQ(QString::fromLatin1(p.logBytes()),
+              QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 X-RateLimit-Remaining \"lots?\" is not a whole number: "
+                             "the platform's rate limit is not known and requests are not throttled (logged once "
+                             "per run)\r\n"));
 }
 
 TEST(SubmitToOstrel, NoReplyGivesQuorvelNothingAndIsReportedByMode)
