@@ -74,23 +74,20 @@ bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const
     if (password.size() >= 4)
         reason.replace(password, kMaskedPassword);
 
+    // The entries are the program's own texts, directly after the time; what
+    // the server said follows on a line of its own.
     if (result.failure == FtpResult::Failure::Rename) {
-        ctx.log.write(ctx.log.stamp() + QStringLiteral(" Could not rename remote file") + remotePrefix + tempName +
+        ctx.log.write(ctx.log.stamp() + QStringLiteral("Could not rename remote file") + remotePrefix + tempName +
                       kCrLf + reason);
         return false;
     }
-    const QString text = putFailureText(context, localPath, remotePrefix + tempName, server, login);
-    if (logOnly)
-        ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
-    else
+    // A failed connection, login or change of folder shows as a failed put.
+    // The log keeps it also when it is shown: a message window on an
+    // unattended machine may be closed unread.
+    const QString text = putFailureText(context, localPath, remotePrefix + tempName, server, login) + reason;
+    ctx.log.write(ctx.log.stamp() + text);
+    if (!logOnly)
         ctx.person.showMessage(text);
-    // What the server said goes to the log in the shape of a tracked failure:
-    // step 2 connects and logs in, 3 changes folder, 4 puts the file.
-    const QString step = result.failure == FtpResult::Failure::Folder ? QStringLiteral("3")
-                         : result.failure == FtpResult::Failure::Put  ? QStringLiteral("4")
-                                                                      : QStringLiteral("2");
-    ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + context + kCrLf + QStringLiteral("Error tracking ref: ") + step +
-                  kCrLf + reason);
     return false;
 }
 

@@ -17,9 +17,10 @@ class FtpClient;
 //
 // A failed connection, login, change of folder or put: the failure text
 // (context, "ftp failed.", local and remote path, server, login and the
-// password as eight asterisks) is logged when `logOnly`, else shown; the
-// server's reply is logged in a second entry; no rename is tried. A failed
-// rename is always logged ("Could not rename remote file" + remote path).
+// password as eight asterisks, then the server's reply on a line of its own)
+// is logged directly after the time and, unless `logOnly`, also shown; no
+// rename is tried. A failed rename is always logged: the time directly followed by
+// "Could not rename remote file" and the remote path, then the reply.
 bool FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
                    const QString& login, const QString& password, const QString& remoteDir,
                    const QString& localFolder, const QString& context, bool logOnly);

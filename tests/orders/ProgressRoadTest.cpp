@@ -136,7 +136,8 @@ TEST_F(ProgressDatabaseRoad, ARefusedCustomerFileLeavesTheSurfersOrder)
     // what the server answered and that the order was not processed.
     ASSERT_EQ(f.p.person.messages.size(), 1);
     EXPECT_TRUE(f.p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.")));
-    EXPECT_TRUE(log().contains(QStringLiteral("Sending to Progress PCICON server\r\nError tracking ref: 2")));
+    EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to Progress PCICON server\r\nftp failed.")));
+    EXPECT_TRUE(log().contains(QStringLiteral("(server: 530")));   // what the server answered
     EXPECT_TRUE(log().contains(QStringLiteral("Web ref: 1002 DID NOT process")));
     EXPECT_TRUE(log().contains(QStringLiteral("Couldn't send to Progress\r\nThe customer file cus_%1_W00102.csv "
                                               "could not be sent to %2; it stays in ")

@@ -83,15 +83,21 @@ TEST_F(FtpUploadTest, WrongPasswordFailsWithTheMaskedText)
     const QString wrong = QStringLiteral("Wr0ngSecret!");
     EXPECT_FALSE(FtpUploadFile(p.ctx, "ord_2.xml", "upl_2.xml", server, login, wrong, remoteDir, p.folder(),
                                "Sending to tirovan server", true));
-    const QString expected = QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 Sending to tirovan server\r\n"
+    // One entry: the time directly followed by the failure text, then the server's reply on a line of its own.
+    const QString expected = QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00Sending to tirovan server\r\n"
                                             "ftp failed.\r\n"
                                             "Local file & path: \"%1/ord_2.xml\"\r\n"
                                             "Remote file & path: \"%2/upl_2.xml\"\r\n"
                                             "IP address: \"%3\"\r\n"
                                             "Login: \"%4\"\r\n"
-                                            "Password: \"********\"\r\n\r\n")
+                                            "Password: \"********\"\r\n")
                                  .arg(p.folder(), remoteDir, server, login);
     EXPECT_TRUE(log().startsWith(expected)) << log().toStdString();
+    const QString reply = log().mid(expected.size());
+    EXPECT_TRUE(reply.contains(QStringLiteral("530"))) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith(QStringLiteral("\r\n")) && reply.count(QStringLiteral("\r\n")) == 1)
+        << reply.toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("Error tracking ref")));
     EXPECT_FALSE(log().contains(wrong));
     EXPECT_FALSE(log().contains(QStringLiteral("Could not rename")));
     EXPECT_TRUE(remoteFiles().isEmpty());
@@ -104,7 +110,9 @@ TEST_F(FtpUploadTest, MissingRemoteFolderFailsAndSendsNothing)
                                p.folder(), "Sending to tirovan server", true));
     EXPECT_TRUE(log().contains(QStringLiteral("ftp failed.\r\n")));
     EXPECT_TRUE(log().contains(QStringLiteral("Remote file & path: \"%1/nope/upl_3.xml\"").arg(remoteDir)));
-    EXPECT_TRUE(log().contains(QStringLiteral(" Sending to tirovan server\r\nError tracking ref: 3\r\n")));
+    EXPECT_TRUE(log().startsWith(QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00Sending to tirovan server\r\n")));
+    EXPECT_FALSE(log().contains(QStringLiteral("Error tracking ref")));
+    EXPECT_EQ(log().count(QStringLiteral("v 4.127.0 - ")), 1) << "one entry";
     EXPECT_FALSE(log().contains(password));
     EXPECT_TRUE(remoteFiles().isEmpty());
     EXPECT_FALSE(QFile::exists(root + "/upl_3.xml"));
@@ -118,7 +126,7 @@ TEST_F(FtpUploadTest, FailedRenameIsLoggedAndLeavesTheTemporaryFile)
                                "ctx", false));
     EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_TRUE(log().startsWith(
-        QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 Could not rename remote file%1/upl_4.xml\r\n").arg(remoteDir)))
+        QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00Could not rename remote file%1/upl_4.xml\r\n").arg(remoteDir)))
         << log().toStdString();
     EXPECT_TRUE(QFile::exists(remotePath("upl_4.xml")));
 }
@@ -129,8 +137,12 @@ TEST_F(FtpUploadTest, InteractiveFailureShowsOneMessageAndMissingLocalFileFails)
                                p.folder(), "Sending to Progress PCICON server", false));
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.\r\n")));
-    EXPECT_TRUE(p.person.messages[0].endsWith(QStringLiteral("Password: \"********\"\r\n")));
-    EXPECT_FALSE(log().contains(QStringLiteral("ftp failed.")));
+    // The reason (here the local file's) follows the password line.
+    EXPECT_TRUE(p.person.messages[0].contains(QStringLiteral("Password: \"********\"\r\n")));
+    EXPECT_TRUE(p.person.messages[0].endsWith(QStringLiteral("No such file or directory")))
+        << p.person.messages[0].toStdString();
+    // The log keeps the same entry, once.
+    EXPECT_EQ(log(), QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00") + p.person.messages[0] + QStringLiteral("\r\n"));
     EXPECT_TRUE(remoteFiles().isEmpty());
 }
 

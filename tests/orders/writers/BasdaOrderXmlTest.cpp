@@ -598,7 +598,7 @@ TEST_F(BasdaDelivery, FailedUploadsLeaveTheFileAndTheNextAttemptGoesThrough)
     site.ftpAddress = QStringLiteral("127.0.0.1:9");   // nothing listens there
     EXPECT_FALSE(deliver());
     EXPECT_EQ(localFiles(site.documentPath), QStringList{name});
-    EXPECT_TRUE(log().contains(QStringLiteral(" Sending to tirovan server\r\nftp failed.\r\n")));
+    EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to tirovan server\r\nftp failed.\r\n")));
     EXPECT_TRUE(log().contains(QStringLiteral("IP address: \"127.0.0.1:9\"")));
 
     site.ftpAddress = ftp.server();

@@ -402,7 +402,7 @@ TEST_F(HorizonUpload, RefusedLoginKeepsTheFileAndMasksThePassword)
     EXPECT_EQ(localFiles(), QStringList {"ord_P1_77.xml"});
     EXPECT_TRUE(remoteFiles().isEmpty());
     const QString log = QString::fromLatin1(p.logBytes());
-    EXPECT_TRUE(log.contains(QStringLiteral(" Sending to tirovan server\r\nftp failed.\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("10:30:00Sending to tirovan server\r\nftp failed.\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Remote file & path: \"%1/upl_P1_77.xml\"").arg(ftp.folder)));
     EXPECT_TRUE(log.contains(QStringLiteral("Password: \"********\"")));
     EXPECT_FALSE(log.contains(ftp.password));

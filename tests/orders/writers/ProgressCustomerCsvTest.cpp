@@ -218,7 +218,8 @@ TEST_F(ProgressCustomerUpload, AFailedUploadIsShownAndKeepsTheFileAndTheShopAsTh
     EXPECT_TRUE(storedAccount(42).isNull());
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.")));
-    EXPECT_TRUE(log().contains(QStringLiteral("Sending to Progress PCICON server\r\nError tracking ref: 3")));
+    EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to Progress PCICON server\r\nftp failed.")));
+    EXPECT_TRUE(log().contains(QStringLiteral("(server: 550")));   // what the server answered
 
     // Login refused: the password never shows.
     p.settings.txtFtpPath2 = remoteFolder;
