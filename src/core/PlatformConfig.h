@@ -21,6 +21,8 @@ struct PlatformConfig {
     QString SplitArchiveFtpPassword;
     QString UploadTestEndpoint;
     QString UploadTestKey;
+    // ODBC driver of the "SM" back office's SQL Server; empty means "FreeTDS".
+    QString SqlServerOdbcDriver;
 };
 
 } // namespace quorvel

@@ -31,6 +31,7 @@ const Key kKeys[] = {
     {"SplitArchiveFtpPassword", &PlatformConfig::SplitArchiveFtpPassword},
     {"UploadTestEndpoint", &PlatformConfig::UploadTestEndpoint},
     {"UploadTestKey", &PlatformConfig::UploadTestKey},
+    {"SqlServerOdbcDriver", &PlatformConfig::SqlServerOdbcDriver},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "orders/writers/HorizonOrderXml.h"
 #include "orders/writers/LeoOrderFile.h"
 #include "orders/writers/PulseOrderCsv.h"
+#include "orders/writers/SqlServerOrderTables.h"
 
 namespace quorvel {
 
@@ -68,6 +69,13 @@ bool writeTharstern(WriterCall& c)
                               c.order, &c.failureDetail);
 }
 
+// "SM": the header and line rows in the back office's SQL Server database.
+bool writeSqlServer(WriterCall& c)
+{
+    return InsertSqlServerOrder(c.ctx, c.orderId, c.totals.newLineNumber, c.site.sitePrefix, c.order,
+                                &c.failureDetail);
+}
+
 } // namespace
 
 const OrderWriterTable& orderWriterTable()
@@ -79,7 +87,7 @@ const OrderWriterTable& orderWriterTable()
         {"Prima", writePrima, "Couldn't send to Prima", "2.10"},
         {"Vision", writeVision, "Couldn't send to Vision", "2.10.1"},
         {"Horizon", writeHorizon, "Couldn't send to Horizon", "2.10.2", LookupMappingPair},
-        {"SM", nullptr, "Couldn't send to Microsoft SQL server", "56.10.2"},
+        {"SM", writeSqlServer, "Couldn't send to Microsoft SQL server", "56.10.2"},
         {"Tharstern", writeTharstern, "Couldn't send to Tharstern. Check that the path exists", "2.8"},
     };
     return table;

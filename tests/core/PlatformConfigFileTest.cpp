@@ -25,6 +25,7 @@ TEST(PlatformConfigFile, ReadsTheShippedSample)
     EXPECT_EQ(config.PriceFileFtpLogin, QStringLiteral("quorvel!"));
     EXPECT_EQ(config.SplitArchiveFtpLogin, QStringLiteral("quoRVEL!"));
     EXPECT_TRUE(config.WebDbServer.isEmpty());
+    EXPECT_TRUE(config.SqlServerOdbcDriver.isEmpty());
 }
 
 TEST(PlatformConfigFile, TakesGoodLinesAndNamesTheBadOnesWithoutTheirValues)
