@@ -8,6 +8,7 @@
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "orders/LoggedOrderId.h"
 #include "orders/WebText.h"
 #include "orders/writers/OrderFile.h"
 #include "orders/writers/RecordFieldCheck.h"
@@ -182,7 +183,7 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
         const OrderLine& line = order.lines[i];
         if (s.chkVisionDontLimitCostCentre == QLatin1String("0") && line.CostCentreCode.size() > kCostCentreLimit)
             leo.costCentreFailures << ctx.log.stamp() + QStringLiteral(" (") + sitePrefix + QStringLiteral(") Web ref: ")
-                                          + orderId + QStringLiteral(" - ") + line.CostCentreCode
+                                          + loggedOrderId(orderId) + QStringLiteral(" - ") + line.CostCentreCode
                                           + QStringLiteral(" - Cost Centre cannot exceed 20 characters");
         const QString code = DecodeWebText(line.ProductCode).toUpper();
         const double unitPrice = roundMoney(line.UnitNet);
@@ -246,8 +247,11 @@ bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount,
                             leo.delivery, carriageCode, orderFolder, failure))
         return false;
     const Status written = writeOrderFile(orderFolder, leo.fileName, leo.text);
-    if (!written)
-        return reportFailure(ctx, silent, written.errorText());
+    if (!written) {
+        if (failure)
+            *failure = written.errorText();
+        return reportFailure(ctx, silent, withLoggedOrderId(written.errorText(), orderId));
+    }
     return true;
 }
 

@@ -38,8 +38,8 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
 // sent when a cost centre is too long, a value would break a record, or the
 // back office has not yet taken an earlier file of the same name; then
 // `failure` gets the reason (for the dispatcher's failure text). Cost-centre
-// messages go to the error text and the log; a file that cannot be written
-// to the log when `silent`, else to a message window.
+// messages go to the error text and the log. A file that cannot be written
+// is also reported in the log when `silent`, else in a message window.
 bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount, const QString& sitePrefix,
                        const QString& surferAccount, const QString& carriageCode, const QString& profsServer,
                        const QString& profsLogin, const QString& profsPassword, const QString& orderFolder,

@@ -197,10 +197,13 @@ TEST_F(Leo, WritesTheFileInWindows1252)
 
     // A file that cannot be written: logged when unattended, shown otherwise.
     lineCount = 2;
+    QString failure;
     EXPECT_FALSE(WriteLeoOrderFile(p.ctx, QStringLiteral("56"), lineCount, QStringLiteral("AB"), kSurfer,
                                    QStringLiteral("CARR"), QString(), QString(), QString(),
-                                   p.folder() + QStringLiteral("/missing"), true, order));
-    EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00Error creating LEO file.\r\n"))) << log().toStdString();
+                                   p.folder() + QStringLiteral("/missing"), true, order, &failure));
+    EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00Error creating LEO file.\r\n") + failure))
+        << log().toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("/missing/LEO056.ORDER"))) << failure.toStdString();
     lineCount = 2;
     EXPECT_FALSE(WriteLeoOrderFile(p.ctx, QStringLiteral("56"), lineCount, QStringLiteral("AB"), kSurfer,
                                    QStringLiteral("CARR"), QString(), QString(), QString(),
