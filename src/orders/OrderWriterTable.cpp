@@ -8,6 +8,7 @@
 #include "orders/writers/HorizonOrderXml.h"
 #include "orders/writers/LeoOrderFile.h"
 #include "orders/writers/PulseOrderCsv.h"
+#include "orders/writers/SagePosting.h"
 #include "orders/writers/SqlServerOrderTables.h"
 
 namespace quorvel {
@@ -32,6 +33,13 @@ bool writeProgress(WriterCall& c)
 {
     return WriteBasdaOrderXml(c.ctx, c.orderId, c.totals.newLineNumber, c.site, c.silent, c.order, c.webDatabase,
                               &c.failureDetail);
+}
+
+// "Sage": a sales order or invoice posted through the accounting engine.
+bool writeSage(WriterCall& c)
+{
+    return PostSageOrder(c.ctx, c.orderId, c.totals.newLineNumber, c.site.surferCode, c.site.carriageCode, c.silent,
+                         c.order, c.site.sitePrefix);
 }
 
 // "Vision": the ProfS file to the site's fulfilment server, then the LEO
@@ -83,7 +91,7 @@ const OrderWriterTable& orderWriterTable()
     static const OrderWriterTable table = {
         {"Progress", writeProgress, "Couldn't send to Progress", "2.8"},
         {"Pulse", writePulse, "Couldn't send to Pulse. Check that the path exists", "2.8"},
-        {"Sage", nullptr, "Couldn't send to Sage", "2.8"},
+        {"Sage", writeSage, "Couldn't send to Sage", "2.8"},
         {"Prima", writePrima, "Couldn't send to Prima", "2.10"},
         {"Vision", writeVision, "Couldn't send to Vision", "2.10.1"},
         {"Horizon", writeHorizon, "Couldn't send to Horizon", "2.10.2", LookupMappingPair},

@@ -7,12 +7,30 @@
 
 #include <QStringList>
 #include <list>
+#include <utility>
 #include <memory>
 
 namespace quorvel::testing {
 
+// A value as a call line shows it: small integer types as numbers, not as
+// the characters they hold.
+inline QString shownValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+        return QString::number(value.toInt());
+    default:
+        return value.toString();
+    }
+}
+
 struct AccountingCalls {
     QStringList lines;
+    // Every header and item value as given ("Header.NAME", "Item.TAX_RATE"),
+    // so tests can see the type the engine received.
+    QList<std::pair<QString, QVariant>> values;
     bool connectResult = true;
     QVariant updateResult = true;
     QVariant nextNumber = 1001;
@@ -24,7 +42,8 @@ public:
     explicit FakeAccountingItem(AccountingCalls& calls) : m_calls(calls) {}
     void setField(const QString& name, const QVariant& value) override
     {
-        m_calls.lines << QStringLiteral("Item.%1=%2").arg(name, value.toString());
+        m_calls.lines << QStringLiteral("Item.%1=%2").arg(name, shownValue(value));
+        m_calls.values.append({QStringLiteral("Item.") + name, value});
     }
 
 private:
@@ -42,7 +61,8 @@ public:
     }
     void setHeader(const QString& name, const QVariant& value) override
     {
-        m_calls.lines << QStringLiteral("Header.%1=%2").arg(name, value.toString());
+        m_calls.lines << QStringLiteral("Header.%1=%2").arg(name, shownValue(value));
+        m_calls.values.append({QStringLiteral("Header.") + name, value});
     }
     AccountingItem& addItem() override
     {
