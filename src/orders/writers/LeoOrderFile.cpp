@@ -14,6 +14,7 @@
 #include "orders/writers/RecordFieldCheck.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace quorvel {
 
@@ -47,11 +48,11 @@ inline constexpr QStringView kBarOrLineBreak = u"|\r\n";
 class LeoText {
 public:
     // `followed`: more fields come after this value in its record.
-    // `separators` other than the default: the value's own rule says which.
     QString value(const QString& field, const QString& text, bool followed)
     {
         return checked(field, text, followed ? kBarOrLineBreak : kLineBreakChars);
     }
+    // A value with a rule of its own: `separators` are what it must not hold.
     QString checked(const QString& field, const QString& text, QStringView separators)
     {
         if (fieldsFit)
@@ -182,8 +183,9 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
     for (int i = 1; i <= lineCount; ++i) {
         const OrderLine& line = order.lines[i];
         if (s.chkVisionDontLimitCostCentre == QLatin1String("0") && line.CostCentreCode.size() > kCostCentreLimit)
-            leo.costCentreFailures << ctx.log.stamp() + QStringLiteral(" (") + sitePrefix + QStringLiteral(") Web ref: ")
-                                          + loggedOrderId(orderId) + QStringLiteral(" - ") + line.CostCentreCode
+            leo.costCentreFailures << ctx.log.stamp() + QStringLiteral(" (") + sitePrefix
+                                          + QStringLiteral(") Web ref: ") + loggedOrderId(orderId)
+                                          + QStringLiteral(" - ") + line.CostCentreCode
                                           + QStringLiteral(" - Cost Centre cannot exceed 20 characters");
         const QString code = DecodeWebText(line.ProductCode).toUpper();
         const double unitPrice = roundMoney(line.UnitNet);
@@ -192,7 +194,8 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
                  + kBar + t.value(QStringLiteral("product code") + lineNo, code, true) + kBar
                  + t.value(QStringLiteral("product description") + lineNo,
                            DecodeWebText(line.ProductDescription).left(100), true)
-                 + QStringLiteral("||") + t.value(QStringLiteral("cost-centre code") + lineNo, line.CostCentreCode, true)
+                 + QStringLiteral("||")
+                 + t.value(QStringLiteral("cost-centre code") + lineNo, line.CostCentreCode, true)
                  + kBar + formatMoney(unitPrice) + kBar
                  + t.value(QStringLiteral("line reference") + lineNo, oneLine(line.LineRef.left(200)), false));
         leo.productLines << ProfSProductLine{code, line.QtyOrdered, unitPrice};

@@ -23,7 +23,7 @@ const QString kRemoteFolder = QStringLiteral("/OrderImport");
 // A line break inside a value would end the CSV row early: the delivery
 // texts (an address line may hold a merged third line) and the despatch
 // message keep one line, a break becoming a blank as a comma does.
-QString oneLine(QString text)
+QString lineBreaksToBlanks(QString text)
 {
     text.replace(kCrLf, QStringLiteral(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -33,16 +33,16 @@ QString oneLine(QString text)
 
 QString deliveryText(const QString& text)
 {
-    return oneLine(text).replace(QLatin1Char(','), QLatin1Char(' '));
+    return lineBreaksToBlanks(text).replace(QLatin1Char(','), QLatin1Char(' '));
 }
 
 QString despatchMessage(const OrderHeader& header)
 {
     const QString notes = QString(header.DespatchNotes).remove(QLatin1Char(','));
     if (header.PORef.isEmpty())
-        return oneLine(notes);
-    return oneLine(QStringLiteral("PO Ref: ") + QString(header.PORef).remove(QLatin1Char(',')) + QStringLiteral(" - ")
-                   + notes);
+        return lineBreaksToBlanks(notes);
+    return lineBreaksToBlanks(QStringLiteral("PO Ref: ") + QString(header.PORef).remove(QLatin1Char(','))
+                              + QStringLiteral(" - ") + notes);
 }
 
 bool isCarriage(const ProfSProductLine& line, const QString& carriageCode)

@@ -98,7 +98,8 @@ TEST_F(Leo, SurferOrderWithCarriageIsWrittenExactly)
     const LeoOrder leo = build();
     EXPECT_EQ(leo.text, QStringLiteral("ACCOUNT=WEBCASH|MAIN|*123\r\n"
                                        "ORDER=AB-55/PO1|05/12/2026|||\r\n"
-                                       "ADDRESS=Bob Surfer|Bob's Bikes|22 Acacia Avenue|Didsbury|Manchester|Lancs|M20 6RT\r\n"
+                                       "ADDRESS=Bob Surfer|Bob's Bikes|22 Acacia Avenue|Didsbury|Manchester|Lancs|"
+                                       "M20 6RT\r\n"
                                        "LINE=10|1|PEN-BLK|Pen \u00a31||CC|0.35|Desk 4\r\n"
                                        "LINE=1|12|PAD|Pad||CC-MKT|2.00|\r\n"
                                        "LINE=1|1|CARR|Delivery Charge|||4.95|\r\n"

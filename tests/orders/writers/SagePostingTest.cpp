@@ -152,7 +152,8 @@ TEST_F(Sage, InvoiceIsDatedTodayAndNamesNoCompanyWhenThereIsNone)
     EXPECT_TRUE(calls.lines.contains(QStringLiteral("Header.NAME=Alice Archer")));
     EXPECT_TRUE(calls.lines.contains(QStringLiteral("Header.COUNTRY_CODE=IE")));
     EXPECT_EQ(callsBetween("Header.GLOBAL_NOM_CODE", "Header.NOTES_1"),
-              (QStringList{"Header.GLOBAL_NOM_CODE=4000", "Header.INVOICE_TYPE_CODE=0", "Header.INVOICE_DATE=2026-12-12"}));
+              (QStringList{"Header.GLOBAL_NOM_CODE=4000", "Header.INVOICE_TYPE_CODE=0",
+                           "Header.INVOICE_DATE=2026-12-12"}));
     EXPECT_EQ(typeOf("Header.INVOICE_TYPE_CODE"), QStringLiteral("uchar"));
     EXPECT_FALSE(calls.lines.contains(QStringLiteral("Header.ORDER_DATE=2026-12-05")));
 }

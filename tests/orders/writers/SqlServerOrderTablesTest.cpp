@@ -133,7 +133,10 @@ struct SqlServerStandIn {
         s.txtMSSQLDatabase = web.name();
         platform.SqlServerOdbcDriver = QStringLiteral("MariaDB Unicode");
     }
-    int rows(const char* table) { return web.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(); }
+    int rows(const char* table)
+    {
+        return web.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt();
+    }
     // Connections whose current database is this one: the test's own, plus
     // any the writer left open.
     int connections()
@@ -253,7 +256,8 @@ TEST(SqlServerOrderTables, ServerSettingForms)
                           Form{"db.example\\SQLEXPRESS", "{db.example\\SQLEXPRESS}", ""}}) {
         p.settings.txtMSSQLServer = QLatin1String(f.setting);
         const QString s = sqlServerConnectionString(p.settings, p.platform);
-        EXPECT_TRUE(s.contains(QStringLiteral(";SERVER=") + QLatin1String(f.server) + QLatin1Char(';'))) << s.toStdString();
+        EXPECT_TRUE(s.contains(QStringLiteral(";SERVER=") + QLatin1String(f.server) + QLatin1Char(';')))
+            << s.toStdString();
         EXPECT_EQ(s.contains(QStringLiteral(";PORT=") + QLatin1String(f.port)), *f.port != 0) << s.toStdString();
     }
     // Braces keep a ";" in the password from changing the string.
@@ -276,7 +280,9 @@ TEST(SqlServerOrderTables, SampleShopOrdersThroughTheDispatcher)
     f.p.platform.SqlServerOdbcDriver = QStringLiteral("MariaDB Unicode");
     f.pass();
     ASSERT_EQ(f.p.state.counters.OrdersGoodCount, 2) << f.p.state.ErrorText.toStdString();
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE idOrder IN (1001, 1002) AND opTran = 1")).toInt(), 2);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE idOrder IN (1001, 1002) AND opTran = 1"))
+                  .toInt(),
+              2);
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT GROUP_CONCAT(OrderNumber ORDER BY OrderNumber) FROM "
                                           "quorvel_order_header WHERE WebSite = 'S1' AND Processed = 0"))
                   .toString(),
