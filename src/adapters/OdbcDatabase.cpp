@@ -41,6 +41,13 @@ QString errorText(const QSqlError& error)
     return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
 }
 
+// The driver's message with its native error number (e.g. 2013 for a lost
+// MySQL connection), which callers test where a message text is not stable.
+Status failureOf(const QSqlError& error)
+{
+    return Status::failure(errorText(error), error.nativeErrorCode());
+}
+
 class OdbcDatabase final : public Database {
 public:
     OdbcDatabase()
@@ -57,16 +64,16 @@ public:
     Status open(const QString& connectionString) override
     {
         close();
-        QString failure;
+        Status failure = Status::success();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
             db.setDatabaseName(connectionString);
             if (!db.open())
-                failure = errorText(db.lastError());
+                failure = failureOf(db.lastError());
         }
-        if (!failure.isEmpty()) {
+        if (!failure) {
             QSqlDatabase::removeDatabase(m_name);
-            return Status::failure(failure);
+            return failure;
         }
         m_open = true;
         m_textAsUtf8 = keepsTerminatorOfText();
@@ -105,7 +112,7 @@ public:
             data << row;
         }
         if (q.lastError().isValid())
-            return Status::failure(errorText(q.lastError()));
+            return failureOf(q.lastError());
         rows = SqlRows(columns, data);
         return Status::success();
     }
@@ -128,7 +135,7 @@ public:
             return Status::failure(QStringLiteral("The database connection is not open"));
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!db.transaction())
-            return Status::failure(errorText(db.lastError()));
+            return failureOf(db.lastError());
         return Status::success();
     }
 
@@ -136,8 +143,8 @@ public:
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!m_open || !db.commit())
-            return Status::failure(m_open ? errorText(db.lastError())
-                                          : QStringLiteral("The database connection is not open"));
+            return m_open ? failureOf(db.lastError())
+                          : Status::failure(QStringLiteral("The database connection is not open"));
         return Status::success();
     }
 
@@ -145,8 +152,8 @@ public:
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!m_open || !db.rollback())
-            return Status::failure(m_open ? errorText(db.lastError())
-                                          : QStringLiteral("The database connection is not open"));
+            return m_open ? failureOf(db.lastError())
+                          : Status::failure(QStringLiteral("The database connection is not open"));
         return Status::success();
     }
 
@@ -206,17 +213,17 @@ private:
     {
         if (params.isEmpty()) {
             if (!q.exec(sql))
-                return Status::failure(errorText(q.lastError()));
+                return failureOf(q.lastError());
             return Status::success();
         }
         if (m_textAsUtf8)
             textFix(sql, params);
         if (!q.prepare(sql))
-            return Status::failure(errorText(q.lastError()));
+            return failureOf(q.lastError());
         for (const QVariant& p : params)
             q.addBindValue(p);
         if (!q.exec())
-            return Status::failure(errorText(q.lastError()));
+            return failureOf(q.lastError());
         return Status::success();
     }
 

@@ -75,6 +75,26 @@ QString FormatDateDMY(const QDate& date)
     return isoFromDmy(date.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+bool isDigitsOnly(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+bool isBlank(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
 void GetWebDbConnectionSpec(const Settings& s, QString& spec)
 {
     const QChar bar = QLatin1Char('|');

@@ -38,6 +38,15 @@ QString FormatDateDMY(const QDate& date);
 // "|" login "|" server "|" port "|" database "|" password, from the settings.
 void GetWebDbConnectionSpec(const Settings& settings, QString& spec);
 
+// True when `text` is one or more of the digits 0-9 and nothing else: the
+// test for ids and numbers that go into statements, URLs or file names
+// (no sign, blank, point, exponent or other script's digits).
+bool isDigitsOnly(const QString& text);
+
+// True when `text` is empty once its blanks (" ") are removed; a tab, line
+// break or no-break space counts as content.
+bool isBlank(const QString& text);
+
 // For a single-quoted MySQL literal: ' becomes "&#39;", then \ becomes \\.
 QString EscapeSqlText(const QString& text);
 // The stored-data step of EscapeSqlText only (' becomes "&#39;"), for values

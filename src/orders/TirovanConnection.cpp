@@ -17,12 +17,20 @@ TirovanConnection::TirovanConnection(Factory factory, int timeoutSeconds)
 void TirovanConnection::renew()
 {
     m_db = m_factory();
+    m_database.clear();
 }
 
-Status TirovanConnection::open(const QString& connectionString)
+void TirovanConnection::release()
+{
+    m_db.reset();
+    m_database.clear();
+}
+
+Status TirovanConnection::open(const QString& connectionString, const QString& databaseName)
 {
     if (!m_db)
         renew();
+    m_database = databaseName;
     // The MariaDB driver's names (also under the MySQL driver names that
     // scripts/setup registers for it).
     const QString timeouts = QStringLiteral(";CONN_TIMEOUT=%1;READ_TIMEOUT=%1;WRITE_TIMEOUT=%1").arg(m_timeoutSeconds);
@@ -51,7 +59,8 @@ Status TirovanConnection::timed(Call call)
     // not say that the server went silent.
     return Status::failure(QStringLiteral("The web database did not answer within %1 seconds: ")
                                .arg(m_timeoutSeconds)
-                           + s.errorText());
+                               + s.errorText(),
+                           s.nativeCode());
 }
 
 Status TirovanConnection::query(const QString& sql, const QVariantList& params, SqlRows& rows)
@@ -99,21 +108,33 @@ QString webDbConnectionString(const QString& driver, const QString& server, cons
            + QStringLiteral(";UID=") + odbcBraced(login) + QStringLiteral(";PWD=") + odbcBraced(password);
 }
 
-bool openTirovan(Context& ctx, TirovanConnection& connection, const QString& databaseName, bool silent,
-                 const QString& details)
+bool openTirovan(Context& ctx, TirovanConnection& connection, QString& databaseName, bool silent,
+                 const QString& details, QString* failure)
 {
     QString spec = details;
     if (spec.isEmpty())
         GetWebDbConnectionSpec(ctx.settings, spec);
+    if (spec.isEmpty()) {
+        if (failure)
+            *failure = QStringLiteral("There are no web database connection details");
+        return false;
+    }
     const QString bar = QStringLiteral("|");
-    const QString database = databaseName.isEmpty() ? GetField(spec, 5, bar) : databaseName;
+    if (databaseName.isEmpty())
+        databaseName = GetField(spec, 5, bar);
     connection.renew();
-    const Status s = connection.open(webDbConnectionString(ctx.settings.cmbODBC, GetField(spec, 3, bar), database,
+    const Status s = connection.open(webDbConnectionString(ctx.settings.cmbODBC, GetField(spec, 3, bar), databaseName,
                                                            GetField(spec, 4, bar), GetField(spec, 2, bar),
-                                                           GetField(spec, 6, bar)));
-    if (!s && !silent)
-        ctx.person.showMessage(QStringLiteral("Couldn't connect onto Web Site"));
-    return s.ok();
+                                                           GetField(spec, 6, bar)),
+                                     databaseName);
+    if (s)
+        return true;
+    connection.release();
+    if (failure)
+        *failure = s.errorText();
+    if (!silent)
+        ctx.person.showMessage(QStringLiteral("Couldn't connect onto Web Site") + kCrLf + s.errorText());
+    return false;
 }
 
 } // namespace quorvel

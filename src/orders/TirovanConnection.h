@@ -31,12 +31,18 @@ public:
     // Puts a new, unopened connection object in place of whatever was held.
     void renew();
     // Opens with the driver's connect, read and write time-outs added to
-    // `connectionString`.
-    Status open(const QString& connectionString);
+    // `connectionString`. `databaseName` is the web site's database that the
+    // string names; it is kept so that a writer that loses the connection can
+    // open the same site's database again (see databaseName()).
+    Status open(const QString& connectionString, const QString& databaseName = QString());
     bool isOpen() const { return m_db && m_db->isOpen(); }
     void close();
     // Lets go of the connection object (without an explicit close).
-    void release() { m_db.reset(); }
+    void release();
+
+    // The database that the last open() was given; empty once the object is
+    // renewed or released, or when the opener did not name it.
+    const QString& databaseName() const { return m_database; }
 
     Status query(const QString& sql, const QVariantList& params, SqlRows& rows);
     Status execute(const QString& sql, const QVariantList& params, int* rowsAffected = nullptr);
@@ -52,6 +58,7 @@ private:
     Factory m_factory;
     int m_timeoutSeconds;
     std::unique_ptr<Database> m_db;
+    QString m_database;
 };
 
 // An order id as a statement parameter: a whole number when it is one (the
@@ -64,12 +71,17 @@ QVariant orderIdParameter(const QString& orderId);
 QString webDbConnectionString(const QString& driver, const QString& server, const QString& database,
                               const QString& port, const QString& login, const QString& password);
 
-// Opens the shared connection again for the 2-way links: `databaseName` ""
-// means the configured database, `details` "" means the connection details
-// built from the settings ("|login|server|port|database|password"). Returns
-// true when connected; on failure shows "Couldn't connect onto Web Site"
-// unless silent.
-bool openTirovan(Context& ctx, TirovanConnection& connection, const QString& databaseName,
-                 bool silent, const QString& details = QString());
+// Opens the shared connection for the 2-way links and the web database
+// writers, in place of whatever it held. `details` is the connection-details
+// text "|login|server|port|database|password"; "" means the one built from the
+// settings. `databaseName` is the database to open; when "" the details' own
+// database (the configured setting) is opened and written back into it. The
+// driver is the settings' ODBC driver; the password is used as it stands.
+// Returns true when connected. On failure the connection holds nothing, and
+// unless silent the person sees "Couldn't connect onto Web Site" with the
+// driver's description on the next line; `failure`, when given, receives
+// that description so a silent caller can log it.
+bool openTirovan(Context& ctx, TirovanConnection& connection, QString& databaseName, bool silent,
+                 const QString& details = QString(), QString* failure = nullptr);
 
 } // namespace quorvel

@@ -67,7 +67,7 @@ public:
             const QString connectionString =
                 webDbConnectionString(s.cmbODBC, s.txtServer, database, s.txtPort, s.txtLogin, s.DatabasePassword);
             m_tracking = QStringLiteral("2");
-            check(m_connection.open(connectionString));
+            check(m_connection.open(connectionString, database));
 
             s.txtDefaultTaxRate = defaultVat();
 

@@ -13,14 +13,6 @@ namespace quorvel {
 
 namespace {
 
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' '))
-            return false;
-    return true;
-}
-
 // Adds one part to a CR LF joined text: blank parts only when they are kept.
 void appendPart(QString& text, const QString& part, bool keepBlankParts)
 {

@@ -86,46 +86,6 @@ CREATE TABLE customers_costcentres (
   costCentreCode VARCHAR(50) NULL
 ) DEFAULT CHARSET=utf8mb4;
 
-CREATE TABLE customers (
-  idcustomer INT NOT NULL PRIMARY KEY,
-  name VARCHAR(100) NULL,
-  lastname VARCHAR(100) NULL,
-  customerCompany VARCHAR(255) NULL,
-  phone VARCHAR(50) NULL,
-  fax VARCHAR(50) NULL,
-  email VARCHAR(255) NULL,
-  mobileNumber VARCHAR(50) NULL,
-  visionAccount VARCHAR(50) NULL,
-  idAddress INT NULL
-) DEFAULT CHARSET=utf8mb4;
-
-CREATE TABLE addresses (
-  idAddress INT NOT NULL PRIMARY KEY,
-  name VARCHAR(100) NULL,
-  lastName VARCHAR(100) NULL,
-  address VARCHAR(255) NULL,
-  address1 VARCHAR(255) NULL,
-  city VARCHAR(100) NULL,
-  state VARCHAR(100) NULL,
-  countryCode VARCHAR(10) NULL,
-  zip VARCHAR(20) NULL,
-  description VARCHAR(255) NULL,
-  BackOfficeAccount VARCHAR(50) NULL
-) DEFAULT CHARSET=utf8mb4;
-
-CREATE TABLE customers_users (
-  idUser INT NOT NULL PRIMARY KEY,
-  name VARCHAR(100) NULL,
-  lastname VARCHAR(100) NULL,
-  email VARCHAR(255) NULL,
-  userPhone VARCHAR(50) NULL
-) DEFAULT CHARSET=utf8mb4;
-
-CREATE TABLE customers_settings (
-  idUser INT NOT NULL PRIMARY KEY,
-  department INT NULL
-) DEFAULT CHARSET=utf8mb4;
-
 CREATE TABLE customers_departments (
   idDepartment INT NOT NULL PRIMARY KEY,
   departmentCode VARCHAR(50) NULL

@@ -421,13 +421,21 @@ TEST(WebOrderPickup, OpenTirovanUsesTheConfiguredDatabase)
 {
     ShopFixture f(QStringLiteral("open_tirovan"));
     ASSERT_TRUE(f.web.ready());
-    EXPECT_TRUE(openTirovan(f.p.ctx, f.connection, QString(), false));
+    QString database;
+    EXPECT_TRUE(openTirovan(f.p.ctx, f.connection, database, false));
+    EXPECT_EQ(database, f.web.name());
+    EXPECT_EQ(f.connection.databaseName(), f.web.name());
     SqlRows rows;
     EXPECT_TRUE(f.connection.query(QStringLiteral("SELECT COUNT(*) AS n FROM orders"), {}, rows));
     EXPECT_EQ(rows.value(0, QStringLiteral("n")).toInt(), 5);
     f.p.settings.txtPort = QStringLiteral("1");
-    EXPECT_FALSE(openTirovan(f.p.ctx, f.connection, QString(), false));
-    EXPECT_EQ(f.p.person.messages, QStringList{QStringLiteral("Couldn't connect onto Web Site")});
+    QString failure;
+    EXPECT_FALSE(openTirovan(f.p.ctx, f.connection, database, false, QString(), &failure));
+    ASSERT_EQ(f.p.person.messages.size(), 1);
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_EQ(f.p.person.messages[0], QStringLiteral("Couldn't connect onto Web Site\r\n") + failure);
+    EXPECT_FALSE(f.connection.isOpen());
+    EXPECT_TRUE(f.connection.databaseName().isEmpty());
     EXPECT_FALSE(f.connection.query(QStringLiteral("SELECT 1"), {}, rows));
 }
 

@@ -202,7 +202,7 @@ TEST(WebOrderReader, DepartmentCodeOfTheOrderingUser)
     ASSERT_TRUE(GetOrderDepartmentCode(f.connection, QStringLiteral("1001"), code));
     EXPECT_TRUE(code.isEmpty());
     f.web.exec(QStringLiteral("INSERT INTO customers_departments VALUES (5, 'MKTG')"));
-    f.web.exec(QStringLiteral("INSERT INTO customers_settings VALUES (3001, 5)"));
+    f.web.exec(QStringLiteral("INSERT INTO customers_settings (idUser, department) VALUES (3001, 5)"));
     ASSERT_TRUE(GetOrderDepartmentCode(f.connection, QStringLiteral("1001"), code));
     EXPECT_EQ(code, QStringLiteral("MKTG"));
 }

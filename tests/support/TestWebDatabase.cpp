@@ -61,7 +61,9 @@ void TestWebDatabase::create(const QString& label)
         return;
     m_ready = runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_products.sql"))
               && exec(QStringLiteral("USE `%1`").arg(m_name))
-              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_orders.sql"));
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_orders.sql"))
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_customers.sql"))
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_catalogues.sql"));
 }
 
 TestWebDatabase::~TestWebDatabase()

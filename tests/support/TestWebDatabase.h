@@ -1,7 +1,8 @@
 #pragma once
 // A web shop database of its own for one test on the loopback MariaDB
-// (scripts/servers/mariadb.sh): created with the order-side schema of
-// tests/data, dropped afterwards. The server comes from the
+// (scripts/servers/mariadb.sh): created with the order, customer and
+// catalogue tables of tests/data (and the shared product schemas), dropped
+// afterwards. The server comes from the
 // QUORVEL_TEST_MYSQL_* variables; when they are missing the test fails.
 
 #include "adapters/Database.h"

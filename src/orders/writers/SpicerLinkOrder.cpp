@@ -18,11 +18,6 @@ QString value(QString text)
     return text.replace(QLatin1Char('\\'), QLatin1Char(' '));
 }
 
-bool isBlank(const QString& text)
-{
-    return QString(text).remove(QLatin1Char(' ')).isEmpty();
-}
-
 QString addressRecord(const char* tag, const QString& v)
 {
     return QLatin1String(tag) + QLatin1Char('=') + value(v) + QStringLiteral("\\") + kCrLf;
