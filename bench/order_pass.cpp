@@ -137,7 +137,8 @@ bool seedShop(const Server& server, const QString& name, int orders)
         if (!db->execute(st, {}))
             return false;
     if (!runScript(*db, data + QStringLiteral("/webdb_products.sql")) || !db->execute(QStringLiteral("USE `%1`").arg(name), {})
-        || !runScript(*db, data + QStringLiteral("/webdb_orders.sql")))
+        || !runScript(*db, data + QStringLiteral("/webdb_orders.sql"))
+        || !runScript(*db, data + QStringLiteral("/webdb_customers.sql")))
         return false;
     const QStringList seed = {
         QStringLiteral("INSERT INTO _config_store VALUES ('cs_defaultVat', '20')"),
@@ -145,8 +146,10 @@ bool seedShop(const Server& server, const QString& name, int orders)
         QStringLiteral("INSERT INTO payments VALUES (1, 'On Account', 2)"),
         QStringLiteral("INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, vatCode, PackSize1, idSupplier) "
                        "SELECT 910000 + seq, CONCAT('WEB-BENCH-', seq), CONCAT('Bench product ', seq), '1', 'EACH', 7 FROM seq_1_to_5"),
-        QStringLiteral("INSERT INTO customers VALUES (1, 'Bench', 'Buyer', 'Bench Ltd', '0113 000', NULL, 'b@bench.example', NULL, 'BENCH01', 1)"),
-        QStringLiteral("INSERT INTO addresses VALUES (1, 'Bench', 'Buyer', '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'LS1 1AA', 'Office', 'B-1')"),
+        QStringLiteral("INSERT INTO customers (idCustomer, name, lastName, customerCompany, phone, fax, email, mobileNumber, "
+                       "visionAccount, idAddress) VALUES (1, 'Bench', 'Buyer', 'Bench Ltd', '0113 000', NULL, 'b@bench.example', NULL, 'BENCH01', 1)"),
+        QStringLiteral("INSERT INTO addresses (idAddress, name, lastName, address, address1, city, state, countryCode, zip, "
+                       "description, BackOfficeAccount) VALUES (1, 'Bench', 'Buyer', '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'LS1 1AA', 'Office', 'B-1')"),
         QStringLiteral("INSERT INTO orders (idOrder, orderStatus, opTran, idCustomer, idDbSessionCart, idCustomerUser, reportDate, obs, "
                        "user1, user2, user3, deliveryCharge, taxAmount, total, rptSubTotal, rptDiscount, address, address1, city, "
                        "state, countryCode, zip, idAddressInvoice, idAddressDelivery) "

@@ -143,7 +143,7 @@ TEST(OrderFiles, PrimaClic2Xml)
     ShopFixture f(QStringLiteral("files_prima"));
     ASSERT_TRUE(f.web.ready());
     f.web.exec(QStringLiteral("INSERT INTO customers_departments VALUES (5, 'MKTG')"));
-    f.web.exec(QStringLiteral("INSERT INTO customers_settings VALUES (3001, 5)"));
+    f.web.exec(QStringLiteral("INSERT INTO customers_settings (idUser, department) VALUES (3001, 5)"));
     Settings& s = f.p.settings;
     s.cmbSystem = QStringLiteral("Prima");
     s.txtPrimaSite = QStringLiteral("LEEDS");
