@@ -86,7 +86,7 @@ bool isDigitsOnly(const QString& text)
     return true;
 }
 
-bool isBlank(const QString& text)
+bool isBlankText(const QString& text)
 {
     for (const QChar c : text) {
         if (c != QLatin1Char(' '))

@@ -45,7 +45,7 @@ bool isDigitsOnly(const QString& text);
 
 // True when `text` is empty once its blanks (" ") are removed; a tab, line
 // break or no-break space counts as content.
-bool isBlank(const QString& text);
+bool isBlankText(const QString& text);
 
 // For a single-quoted MySQL literal: ' becomes "&#39;", then \ becomes \\.
 QString EscapeSqlText(const QString& text);

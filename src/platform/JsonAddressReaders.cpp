@@ -16,7 +16,7 @@ namespace {
 // Adds one part to a CR LF joined text: blank parts only when they are kept.
 void appendPart(QString& text, const QString& part, bool keepBlankParts)
 {
-    if (isBlank(part) && !keepBlankParts)
+    if (isBlankText(part) && !keepBlankParts)
         return;
     if (!text.isEmpty())
         text += kCrLf;
@@ -79,7 +79,7 @@ CustomerRecord readRecord(const Context& ctx, const JsonValue& object, const Rea
     r.AddressTitle = memberText(object, "title");
     r.DeliveryBranchCode = memberText(object, "code");
 
-    if (isBlank(r.Postcode))
+    if (isBlankText(r.Postcode))
         r.Postcode = QStringLiteral("NA");
     r.CustomerStatus = QStringLiteral("Prospect");
     return r;

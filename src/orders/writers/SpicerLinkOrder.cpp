@@ -28,10 +28,10 @@ QString addressRecord(const char* tag, const QString& v)
 QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t lineCount, OrderRecords& order)
 {
     CustomerRecord& del = order.delCustomer;
-    const bool hasName = !isBlank(del.Name);
+    const bool hasName = !isBlankText(del.Name);
     if (ctx.settings.chkForceOrderingCompanyAsDeliveryCompany == QLatin1String("1") && hasName)
         del.CompanyName = order.ordCustomer.CompanyName;
-    const bool hasCompany = !isBlank(del.CompanyName);
+    const bool hasCompany = !isBlankText(del.CompanyName);
     const QString line1 = del.Address1;
     const QString line2 = del.Address2.section(kCrLf, 0, 0);
 
