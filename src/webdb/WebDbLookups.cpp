@@ -10,17 +10,16 @@ namespace quorvel {
 
 QString getidProduct(Context& ctx, TirovanConnection& connection, const QString& sku, bool activeOnly)
 {
-    QString sql = QStringLiteral(
-        "SELECT cp.idProductCatalogue AS idProduct"
-        " FROM catalogues c, catalogues_products cp, pelmor_gravik.gv_p_products gvp"
-        " WHERE cp.idProductCatalogue = gvp.idProduct"
-        " AND c.idCatalogue = cp.idCatalogueProduct"
-        " AND gvp.sku = ?");
+    QString sql = QStringLiteral("SELECT cp.idProductCatalogue AS idProduct"
+                                 " FROM catalogues c, catalogues_products cp, pelmor_gravik.gv_p_products gvp"
+                                 " WHERE cp.idProductCatalogue = gvp.idProduct"
+                                 " AND c.idCatalogue = cp.idCatalogueProduct"
+                                 " AND gvp.sku = ?");
     if (activeOnly)
         sql += QStringLiteral(" AND gvp.active = -1");
     sql += QStringLiteral(" ORDER BY cp.IdCatalogueProduct = 5 DESC, c.Priority LIMIT 1");
     try {
-        return WebDbStatements(connection).firstText(sql, {EscapeSqlValue(sku)}, QStringLiteral("idProduct"));
+        return WebDbStatements(connection).firstText(sql, {webText(sku)}, QStringLiteral("idProduct"));
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getidProduct", failure.status);
         return QString();
@@ -34,11 +33,12 @@ QString getTirovanBrandName(Context& ctx, TirovanConnection& connection, const Q
     bool fits = false;
     const qlonglong id = brandId.toLongLong(&fits);
     if (!fits)
-        return QString();   // longer than any key the table can hold
+        return QString(); // longer than any key the table can hold
     try {
-        return WebDbStatements(connection).firstText(
-            QStringLiteral("SELECT brandName FROM `pelmor_gravik`.`brands` WHERE id_gv_a_brand = ?"), {id},
-            QStringLiteral("brandName"));
+        return WebDbStatements(connection)
+            .firstText(
+                QStringLiteral("SELECT brandName FROM `pelmor_gravik`.`brands` WHERE id_gv_a_brand = ?"),
+                {id}, QStringLiteral("brandName"));
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getTirovanBrandName", failure.status);
         return QString();

@@ -12,27 +12,39 @@ SqlRows WebDbStatements::query(const QString& sql, const QVariantList& params)
 {
     SqlRows rows;
     if (Status s = m_connection.query(sql, params, rows); !s)
-        throw WebDbFailure{s};
+        throw WebDbFailure {s};
     return rows;
 }
 
 void WebDbStatements::execute(const QString& sql, const QVariantList& params)
 {
     if (Status s = m_connection.execute(sql, params); !s)
-        throw WebDbFailure{s};
+        throw WebDbFailure {s};
 }
 
 QString WebDbStatements::firstText(const QString& sql, const QVariantList& params, const QString& column)
 {
-    const SqlRows rows = query(sql, params);
-    if (rows.isEmpty() || rows.isNull(0, column))
-        return QString();
-    return rows.value(0, column).toString();
+    return textOf(query(sql, params), 0, column);
 }
 
 QString WebDbStatements::lastInsertId(const QString& alias)
 {
     return firstText(QStringLiteral("SELECT LAST_INSERT_ID() AS ") + alias, {}, alias);
+}
+
+QString textOf(const SqlRows& rows, int row, const QString& column)
+{
+    return rows.isNull(row, column) ? QString() : rows.value(row, column).toString();
+}
+
+QVariant webText(const QString& text)
+{
+    return webCode(EscapeSqlValue(text));
+}
+
+QVariant webCode(const QString& code)
+{
+    return code.isNull() ? QString(QLatin1String("")) : code;
 }
 
 QVariant webIdParameter(const QString& id)
@@ -50,8 +62,9 @@ QVariant webIdParameter(const QString& id)
 
 void logWebDbFailure(Context& ctx, const char* procedure, const Status& failure)
 {
-    logStamped(ctx, QStringLiteral(" modTirovan_") + QLatin1String(procedure) + QStringLiteral(": ")
-                        + maskEncryptionKey(failure.errorText(), ctx.platform.GdprEncryptionKey));
+    logStamped(ctx,
+               QStringLiteral(" modTirovan_") + QLatin1String(procedure) + QStringLiteral(": ")
+                   + maskEncryptionKey(failure.errorText(), ctx.platform.GdprEncryptionKey));
 }
 
 } // namespace quorvel

@@ -23,7 +23,7 @@ struct WebDbFailure {
 
 class WebDbStatements {
 public:
-    explicit WebDbStatements(TirovanConnection& connection) : m_connection(connection) {}
+    explicit WebDbStatements(TirovanConnection& connection) : m_connection(connection) { }
 
     SqlRows query(const QString& sql, const QVariantList& params = {});
     void execute(const QString& sql, const QVariantList& params = {});
@@ -39,6 +39,18 @@ public:
 private:
     TirovanConnection& m_connection;
 };
+
+// `column` of row `row` as text; "" for NULL (a NULL number column would
+// otherwise read as "0").
+QString textOf(const SqlRows& rows, int row, const QString& column);
+
+// A free text as the shop stores it: "'" as "&#39;"; never NULL (a missing
+// value is the empty text, as the shop's rows have it).
+QVariant webText(const QString& text);
+
+// A key or code (account, reference, country code) exactly as it stands;
+// never NULL.
+QVariant webCode(const QString& code);
 
 // A web database key (idCustomer, idAddress, idUser) as a parameter: a whole
 // number when it is digits only, NULL when empty, else the text as it stands

@@ -18,7 +18,8 @@ using testing::WebDbFixture;
 // the shared schema is used by tests running at the same time).
 QString addSharedProduct(WebDbFixture& f, const QString& sku, int active)
 {
-    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, description, active) VALUES (?, 'x', ?)"),
+    f.web.exec(QStringLiteral(
+                   "INSERT INTO pelmor_gravik.gv_p_products (sku, description, active) VALUES (?, 'x', ?)"),
                {sku, active});
     return f.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
 }
@@ -38,8 +39,10 @@ TEST(WebDbLookups, ProductIdPrefersCatalogueFiveThenTheLowestPriority)
     f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES "
                               "(2, 'Core', 1), (3, 'Extra', 4), (5, 'Site', 9)"));
     auto list = [&](int catalogue, const QString& product) {
-        f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (?, ?)"),
-                   {catalogue, product.toInt()});
+        f.web.exec(
+            QStringLiteral(
+                "INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (?, ?)"),
+            {catalogue, product.toInt()});
     };
     list(3, inLowPriority);
     list(2, inHighPriority);
@@ -78,7 +81,8 @@ TEST(WebDbLookups, LookupFailuresAreLoggedAndGiveNothing)
     f.script->failWhen = [](const QString&) { return true; };
     EXPECT_EQ(getidProduct(f.p.ctx, f.connection, QStringLiteral("ANY"), true), QString());
     EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QStringLiteral("1")), QString());
-    EXPECT_TRUE(f.log().contains(QStringLiteral(" modTirovan_getidProduct: Injected failure"))) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains(QStringLiteral(" modTirovan_getidProduct: Injected failure")))
+        << f.log().toStdString();
     EXPECT_TRUE(f.log().contains(QStringLiteral(" modTirovan_getTirovanBrandName: Injected failure")));
     EXPECT_TRUE(f.p.person.messages.isEmpty());
 }
@@ -89,8 +93,8 @@ TEST(WebDbLookups, MarkupFromMargin)
         double margin;
         double markup;
     } cases[] = {
-        {20, 25},     {50, 100},    {0, 0},         {100, 0},      {25, 33.33},  {33.33, 49.99},
-        {10, 11.11},  {-25, -20},   {150, -300},    {99.5, 19900}, {12.5, 14.29}, {60, 150},
+        {20, 25},    {50, 100},  {0, 0},      {100, 0},      {25, 33.33},   {33.33, 49.99},
+        {10, 11.11}, {-25, -20}, {150, -300}, {99.5, 19900}, {12.5, 14.29}, {60, 150},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.margin);
@@ -107,7 +111,8 @@ TEST(WebDbLookups, StoreIdMustBeDigits)
         SCOPED_TRACE(bad);
         const Status s = checkTirovanStoreId(QString::fromLatin1(bad), QStringLiteral("shopdb"));
         ASSERT_FALSE(s);
-        EXPECT_TRUE(s.errorText().startsWith(QStringLiteral("The web database name \"shopdb\" gives no store number")))
+        EXPECT_TRUE(s.errorText().startsWith(
+            QStringLiteral("The web database name \"shopdb\" gives no store number")))
             << s.errorText().toStdString();
     }
 }
@@ -123,6 +128,8 @@ TEST(WebDbLookups, LostConnectionByDriverCodeOrMessage)
         {"[ma-3.1.15]Server has gone away", "2006", true},
         {"Lost connection to server at 'handshake'", "2055", true},
         {"Connection was killed", "1927", true},
+        {"[ma-3.1.15][10.11.19-MariaDB]Write error: Broken pipe (32)", "5014", true},
+        {"[ma-3.1.15]Read error: Connection reset by peer (104)", "5013", true},
         {"[MySQL][ODBC 5.1 Driver]MySQL server has gone away", "", true},
         {"lost connection to mysql server during query", "", true},
         {"Table 'shop.addresses' doesn't exist", "1146", false},
@@ -131,7 +138,8 @@ TEST(WebDbLookups, LostConnectionByDriverCodeOrMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(isLostConnection(Status::failure(QString::fromLatin1(c.text), QString::fromLatin1(c.code))), c.lost);
+        EXPECT_EQ(isLostConnection(Status::failure(QString::fromLatin1(c.text), QString::fromLatin1(c.code))),
+                  c.lost);
     }
     EXPECT_FALSE(isLostConnection(Status::success()));
 }
@@ -142,9 +150,10 @@ TEST(WebDbConnection, OpensTheNamedDatabaseFromConnectionDetails)
     ASSERT_TRUE(f.ready());
     const auto& server = f.web.server();
     // Field 5 names another database; the name given wins and is kept.
-    const QString details = QStringLiteral("|%1|%2|%3|%4|%5").arg(server.user, server.host, server.port,
-                                                                 QStringLiteral("no_such_db"), server.password);
-    f.p.settings.txtLogin = QStringLiteral("wrong");   // the details, not the settings, are used
+    const QString details =
+        QStringLiteral("|%1|%2|%3|%4|%5")
+            .arg(server.user, server.host, server.port, QStringLiteral("no_such_db"), server.password);
+    f.p.settings.txtLogin = QStringLiteral("wrong"); // the details, not the settings, are used
     QString database = f.web.name();
     ASSERT_TRUE(openTirovan(f.p.ctx, f.connection, database, true, details));
     EXPECT_EQ(database, f.web.name());
