@@ -1,6 +1,8 @@
 #include "webdb/WebCustomerValues.h"
 
+#include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "platform/CustomerRecord.h"
 
 #include <QStringList>
 
@@ -15,6 +17,22 @@ ContactName splitContactName(const QString& name)
         clean.remove(QLatin1String(title), Qt::CaseSensitive);
     const QStringList words = clean.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     return {words.value(0), words.mid(1, 3).join(QLatin1Char(' '))};
+}
+
+QString deliveryAddressDescription(const CustomerRecord& address, const Settings& settings, bool postcodeLast)
+{
+    if (settings.chkProgressUseAddressDescription == QLatin1String("1"))
+        return address.DeliveryBranchCode;
+    if (!isBlankText(address.AddressDescription))
+        return address.AddressDescription;
+    if (postcodeLast && isBlankText(address.CompanyName))
+        return address.Postcode;
+    return address.CompanyName;
+}
+
+bool keyDeliveryAddressByReference(const Settings& settings, bool progressRoad)
+{
+    return progressRoad || settings.cmbSystem == QLatin1String("Horizon");
 }
 
 QString webCountryCode(const QString& code, const QString& defaultCode)

@@ -6,6 +6,9 @@
 
 namespace quorvel {
 
+struct CustomerRecord;
+struct Settings;
+
 struct ContactName {
     QString first;
     QString last;
@@ -17,6 +20,18 @@ struct ContactName {
 // first word is the first name and words 2 to 4, joined by one blank, the last
 // name; further words are dropped.
 ContactName splitContactName(const QString& name);
+
+// The description (title) of a delivery address: the DeliveryBranchCode when
+// chkProgressUseAddressDescription is "1"; otherwise AddressDescription
+// unless blank; otherwise CompanyName, and, when `postcodeLast` (the
+// platform's title), Postcode when CompanyName is blank too.
+QString deliveryAddressDescription(const CustomerRecord& address, const Settings& settings,
+                                   bool postcodeLast);
+
+// Whether an existing delivery address is known by its back-office
+// reference (the Progress road, and every road when the back office is
+// "Horizon") rather than by its description.
+bool keyDeliveryAddressByReference(const Settings& settings, bool progressRoad);
 
 // The country code a web address gets: `defaultCode` when `code` is blank,
 // then "UK" (any case) as "GB"; any other code as it stands.

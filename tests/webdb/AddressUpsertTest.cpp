@@ -1,0 +1,223 @@
+#include "webdb/AddressUpsert.h"
+
+#include "core/Settings.h"
+#include "support/QtPrinters.h"
+#include "webdb/WebCustomerValues.h"
+#include "webdb/WebDbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::WebDbFixture;
+
+// A web customer of account `account` with id 40, as the customer writer
+// leaves it: its default address carries the account in idOP, "0" as its
+// reference.
+void addWebCustomer(WebDbFixture& f, const QString& account)
+{
+    f.web.exec(
+        QStringLiteral(
+            "INSERT INTO customers (idCustomer, visionAccount, idUser, idAddress) VALUES (40, ?, 400, 90)"),
+        {account});
+    f.web.exec(
+        QStringLiteral(
+            "INSERT INTO addresses (idAddress, idCustomer, description, address, idOP, BackOfficeAccount)"
+            " VALUES (90, 40, 'Invoice', '1 Main St', ?, '0')"),
+        {account});
+}
+
+CustomerRecord delivery(const QString& account, const QString& reference, const QString& description,
+                        const QString& line1)
+{
+    CustomerRecord a;
+    a.AccountCode = account;
+    a.DeliveryBranchCode = reference;
+    a.AddressDescription = description;
+    a.CompanyName = QStringLiteral("Acme's Depot");
+    a.Name = QStringLiteral("Goods In");
+    a.Address1 = line1;
+    a.Address2 = QStringLiteral("Canal Wharf");
+    a.Address3 = QStringLiteral("not kept");
+    a.City = QStringLiteral("Wakefield");
+    a.County = QStringLiteral("West Yorkshire");
+    a.Postcode = QStringLiteral("WF1 2XX");
+    a.CountryCode = QStringLiteral("uk");
+    return a;
+}
+
+QStringList deliveryRows(WebDbFixture& f)
+{
+    const SqlRows rows =
+        f.web.rows(QStringLiteral("SELECT idCustomer, description, address, address1, city, zip, state, "
+                                  "countryCode, active, BackOfficeAccount, idOP"
+                                  " FROM addresses WHERE idAddress <> 90 ORDER BY idAddress"));
+    QStringList out;
+    for (int i = 0; i < rows.size(); ++i) {
+        QStringList values;
+        for (const QString& column : rows.columns())
+            values << rows.value(i, column).toString();
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+TEST(AddressUpsert, XmlRoadKeysByDescriptionWithinTheCustomer)
+{
+    WebDbFixture f(QStringLiteral("address_description"));
+    ASSERT_TRUE(f.ready());
+    addWebCustomer(f, QStringLiteral("ACC'9"));
+    f.p.settings.cmbSystem = QStringLiteral("Pulse");
+    QList<CustomerRecord> list {
+        CustomerRecord {},
+        delivery(QStringLiteral("ACC'9"), QStringLiteral("D1"), QStringLiteral("Warehouse"),
+                 QStringLiteral("Unit 7")),
+        delivery(QStringLiteral("ACC'9"), QStringLiteral("D2"), QStringLiteral("Warehouse"),
+                 QStringLiteral("Unit 8")),
+        delivery(QStringLiteral("ACC'9"), QStringLiteral("D3"), QString(), QStringLiteral("Dock 1"))};
+    list[3].CountryCode = QStringLiteral("  ");
+    f.p.settings.txtPulseDefaultCountryCode = QStringLiteral("IE");
+    QString webId;
+    UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    EXPECT_EQ(webId, QStringLiteral("40"));
+    EXPECT_EQ(
+        deliveryRows(f),
+        (QStringList {
+            QStringLiteral("40|Warehouse|Unit 8|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|D2|ACC'9"),
+            QStringLiteral(
+                "40|Acme&#39;s Depot|Dock 1|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|IE|-1|D3|ACC'9")}));
+    EXPECT_EQ(list[1].CountryCode, QStringLiteral("GB"));
+    EXPECT_EQ(list[3].CountryCode, QStringLiteral("IE"));
+
+    // Only create: the existing one stays, a new description is still added.
+    QList<CustomerRecord> later {CustomerRecord {},
+                                 delivery(QStringLiteral("ACC'9"), QStringLiteral("D1"),
+                                          QStringLiteral("Warehouse"), QStringLiteral("Moved")),
+                                 delivery(QStringLiteral("ACC'9"), QStringLiteral("D4"),
+                                          QStringLiteral("Shop"), QStringLiteral("High St"))};
+    UpsertTirovanAddress(f.p.ctx, f.connection, webId, later, QStringLiteral("1"), false);
+    const QStringList rows = deliveryRows(f);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("|Unit 8|")));
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("40|Shop|High St|")));
+    // The customer's own default address is never touched.
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT address FROM addresses WHERE idAddress = 90")).toString(),
+              QStringLiteral("1 Main St"));
+}
+
+TEST(AddressUpsert, ProgressRoadAndHorizonKeyByReference)
+{
+    const struct {
+        const char* name;
+        bool progressRoad;
+        const char* system;
+    } roads[] = {{"progress", true, "Progress"}, {"horizon_xml", false, "Horizon"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        WebDbFixture f(QStringLiteral("address_reference"));
+        ASSERT_TRUE(f.ready());
+        addWebCustomer(f, QStringLiteral("PR1"));
+        f.p.settings.cmbSystem = QString::fromLatin1(road.system);
+        QList<CustomerRecord> list {CustomerRecord {},
+                                    delivery(QStringLiteral("PR1"), QStringLiteral("BR 1"),
+                                             QStringLiteral("Old name"), QStringLiteral("Unit 7")),
+                                    delivery(QStringLiteral("PR1"), QStringLiteral("BR 2"),
+                                             QStringLiteral("Old name"), QStringLiteral("Unit 9"))};
+        QString webId = QStringLiteral("40");
+        UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), road.progressRoad);
+        // Same description, two references: two addresses.
+        EXPECT_EQ(deliveryRows(f).size(), 2);
+
+        list[1].AddressDescription = QStringLiteral("New name");
+        list[1].Address1 = QStringLiteral("Unit 7a");
+        UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), road.progressRoad);
+        EXPECT_EQ(
+            deliveryRows(f),
+            (QStringList {
+                QStringLiteral(
+                    "40|New name|Unit 7a|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 1|PR1"),
+                QStringLiteral(
+                    "40|Old name|Unit 9|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 2|PR1")}));
+
+        // A record with no address values leaves the address as it is.
+        CustomerRecord empty = list[2];
+        empty.Address1.clear();
+        empty.Address2.clear();
+        empty.City.clear();
+        empty.Postcode.clear();
+        empty.AddressDescription = QStringLiteral("Renamed");
+        QList<CustomerRecord> blank {CustomerRecord {}, empty};
+        UpsertTirovanAddress(f.p.ctx, f.connection, webId, blank, QStringLiteral("0"), road.progressRoad);
+        EXPECT_TRUE(deliveryRows(f)[1].startsWith(QStringLiteral("40|Old name|Unit 9|")));
+    }
+}
+
+TEST(AddressUpsert, NoWebCustomerNoAddress)
+{
+    WebDbFixture f(QStringLiteral("address_no_customer"));
+    ASSERT_TRUE(f.ready());
+    QList<CustomerRecord> list {CustomerRecord {},
+                                delivery(QStringLiteral("NOWEB"), QStringLiteral("D1"),
+                                         QStringLiteral("Depot"), QStringLiteral("Unit 1"))};
+    QString webId;
+    const qsizetype before = f.statements().size();
+    UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    EXPECT_EQ(webId, QString());
+    EXPECT_EQ(f.statements().size(), before + 1); // the look-up only
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM addresses")), 0);
+}
+
+TEST(AddressUpsert, FailureSkipsTheRestAndIsLogged)
+{
+    WebDbFixture f(QStringLiteral("address_failure"));
+    ASSERT_TRUE(f.ready());
+    addWebCustomer(f, QStringLiteral("F1"));
+    QList<CustomerRecord> list {CustomerRecord {}};
+    for (const char* description : {"One", "Two", "Three"})
+        list << delivery(QStringLiteral("F1"), QString(), QString::fromLatin1(description),
+                         QStringLiteral("Unit"));
+    int inserts = 0;
+    f.script->failWhen = [&](const QString& sql) {
+        return sql.startsWith(QLatin1String("INSERT INTO addresses")) && ++inserts == 2;
+    };
+    QString webId = QStringLiteral("40");
+    UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    EXPECT_EQ(inserts, 2);
+    EXPECT_EQ(deliveryRows(f).size(), 1);
+    EXPECT_TRUE(
+        f.log().contains(QStringLiteral("v 4.127.0 - Error encountered in 2-way\r\nInjected failure\r\n"
+                                        "idCustomer: 40")))
+        << f.log().toStdString();
+
+    // A web customer id that is not a whole number never reaches a statement.
+    f.script->failWhen = nullptr;
+    const qsizetype before = f.statements().size();
+    QString badId = QStringLiteral("40 OR 1=1");
+    UpsertTirovanAddress(f.p.ctx, f.connection, badId, list, QStringLiteral("0"), false);
+    EXPECT_EQ(f.statements().size(), before);
+    EXPECT_TRUE(f.log().contains(QStringLiteral("The web customer id is not a whole number")));
+}
+
+TEST(WebCustomerValues, DeliveryAddressDescription)
+{
+    Settings settings;
+    CustomerRecord a;
+    a.DeliveryBranchCode = QStringLiteral("BR1");
+    a.AddressDescription = QStringLiteral(" ");
+    a.CompanyName = QStringLiteral("  ");
+    a.Postcode = QStringLiteral("LS1 1AA");
+    EXPECT_EQ(deliveryAddressDescription(a, settings, false), QStringLiteral("  "));
+    EXPECT_EQ(deliveryAddressDescription(a, settings, true), QStringLiteral("LS1 1AA"));
+    a.CompanyName = QStringLiteral("Acme");
+    EXPECT_EQ(deliveryAddressDescription(a, settings, true), QStringLiteral("Acme"));
+    a.AddressDescription = QStringLiteral("Depot");
+    EXPECT_EQ(deliveryAddressDescription(a, settings, false), QStringLiteral("Depot"));
+    settings.chkProgressUseAddressDescription = QStringLiteral("1");
+    EXPECT_EQ(deliveryAddressDescription(a, settings, false), QStringLiteral("BR1"));
+    a.DeliveryBranchCode.clear();
+    EXPECT_EQ(deliveryAddressDescription(a, settings, true), QString());
+}
+
+} // namespace
+} // namespace quorvel
