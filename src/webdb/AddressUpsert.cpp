@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "webdb/CustomerUpsert.h"
 #include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbStatements.h"
 
@@ -30,9 +31,8 @@ public:
     {
         try {
             if (webCustomerId.isEmpty() && addresses.size() > 1)
-                webCustomerId = m_sql.firstText(
-                    QStringLiteral("SELECT idCustomer FROM customers WHERE visionAccount = ?"),
-                    {webCode(addresses[1].AccountCode)}, QStringLiteral("idCustomer"));
+                webCustomerId = textOf(webCustomersOfAccount(m_sql, addresses[1].AccountCode), 0,
+                                       QStringLiteral("idCustomer"));
             if (webCustomerId.isEmpty())
                 return;
             if (!isDigitsOnly(webCustomerId))

@@ -30,8 +30,9 @@ struct Context;
 class TirovanConnection;
 
 // `webCustomerId`: the web idCustomer; when "" it is looked up by the account
-// of address 1 and written back ("" again when the account has no web
-// customer: then nothing is written). `addresses`: the list as the links hand
+// of address 1, as the customer writer finds it (a complete customer before
+// one left half written), and written back ("" again when the account has no
+// web customer: then nothing is written). `addresses`: the list as the links hand
 // it on, element 0 unused, the addresses from index 1; each record's
 // CountryCode is written back (the default country setting when blank, "UK"
 // as "GB"). `progressRoad`: true from the Progress customer import.

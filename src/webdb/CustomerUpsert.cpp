@@ -119,10 +119,7 @@ private:
     // By account, a complete row first; a half-written one is completed.
     void findByAccount()
     {
-        const SqlRows rows = m_sql.query(
-            QStringLiteral("SELECT idCustomer, idUser, idAddress FROM customers WHERE VisionAccount = ?"
-                           " ORDER BY idUser IS NULL, idAddress IS NULL, idCustomer"),
-            {webCode(m_account)});
+        const SqlRows rows = webCustomersOfAccount(m_sql, m_account);
         if (rows.isEmpty())
             return;
         m_idCustomer = textOf(rows, 0, QStringLiteral("idCustomer"));
@@ -409,6 +406,14 @@ private:
 };
 
 } // namespace
+
+SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account)
+{
+    return sql.query(
+        QStringLiteral("SELECT idCustomer, idUser, idAddress FROM customers WHERE VisionAccount = ?"
+                       " ORDER BY idUser IS NULL, idAddress IS NULL, idCustomer"),
+        {webCode(account)});
+}
 
 QString InsertTirovanCustomer(Context& ctx, TirovanConnection& connection, CustomerRecord& customer,
                               bool silent, QString& message, const CustomerUpdateFlags& flags,

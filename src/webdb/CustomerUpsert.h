@@ -32,6 +32,7 @@
 // completes it (see above).
 
 #include "platform/CustomerRecord.h"
+#include "webdb/WebDbStatements.h"
 
 #include <QList>
 #include <QString>
@@ -74,6 +75,12 @@ struct CustomerUpdateFlags {
 // the connection is opened again on the same site's database (a failure to
 // reopen is shown unless `silent`); the customer is not retried. Both logged
 // messages come back with the log's version prefix, as written.
+// The web customer rows of a back-office account (idCustomer, idUser,
+// idAddress), the complete one first: an older run may have left rows
+// without idUser or idAddress beside it, and every writer of the account's
+// data must pick the same customer as this writer does. Throws WebDbFailure.
+SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account);
+
 QString InsertTirovanCustomer(Context& ctx, TirovanConnection& connection, CustomerRecord& customer,
                               bool silent, QString& message, const CustomerUpdateFlags& flags,
                               NewWebUserList& newUsers);

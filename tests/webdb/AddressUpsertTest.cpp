@@ -168,6 +168,25 @@ TEST(AddressUpsert, NoWebCustomerNoAddress)
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM addresses")), 0);
 }
 
+TEST(AddressUpsert, LooksUpTheCustomerTheCustomerWriterUses)
+{
+    WebDbFixture f(QStringLiteral("address_half_written"));
+    ASSERT_TRUE(f.ready());
+    // An older run stopped half way (no user, no address yet) and left this
+    // row beside the complete customer 40: the addresses belong to 40.
+    f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, visionAccount) VALUES (30, 'HW1')"));
+    addWebCustomer(f, QStringLiteral("HW1"));
+    QList<CustomerRecord> list {CustomerRecord {},
+                                delivery(QStringLiteral("HW1"), QStringLiteral("D1"),
+                                         QStringLiteral("Depot"), QStringLiteral("Unit 1"))};
+    QString webId;
+    UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    EXPECT_EQ(webId, QStringLiteral("40"));
+    const QStringList rows = deliveryRows(f);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("40|Depot|Unit 1|"))) << rows[0].toStdString();
+}
+
 TEST(AddressUpsert, FailureSkipsTheRestAndIsLogged)
 {
     WebDbFixture f(QStringLiteral("address_failure"));
