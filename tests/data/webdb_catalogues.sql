@@ -1,7 +1,8 @@
 -- The catalogues of one web shop's database as the product look-up reads
--- them. In catalogues_products the names are crossed, as the shop has them:
--- idProductCatalogue holds the product id and idCatalogueProduct the
--- catalogue id. Catalogue 5 ranks first, then the lowest Priority.
+-- them and the product import writes them. In catalogues_products the names
+-- are crossed, as the shop has them: idProductCatalogue holds the product id
+-- and idCatalogueProduct the catalogue id. Catalogue 5 ranks first, then the
+-- lowest Priority.
 
 CREATE TABLE catalogues (
   idCatalogue INT NOT NULL PRIMARY KEY,
@@ -12,5 +13,16 @@ CREATE TABLE catalogues (
 CREATE TABLE catalogues_products (
   idCatalogueProduct INT NOT NULL,
   idProductCatalogue INT NOT NULL,
-  PRIMARY KEY (idCatalogueProduct, idProductCatalogue)
+  sku VARCHAR(100) NULL,
+  matrix VARCHAR(10) NULL,
+  costPrice DECIMAL(14,4) NULL,
+  rrpPrice DECIMAL(14,4) NULL,
+  active INT NULL,
+  ISPCStandard VARCHAR(10) NULL,
+  ISPCFull VARCHAR(10) NULL,
+  vatCode VARCHAR(10) NULL,
+  recycled INT NULL,
+  brandGroup INT NULL,
+  PRIMARY KEY (idCatalogueProduct, idProductCatalogue),
+  KEY catalogues_products_sku (sku)
 ) DEFAULT CHARSET=utf8mb4;

@@ -63,7 +63,8 @@ void TestWebDatabase::create(const QString& label)
               && exec(QStringLiteral("USE `%1`").arg(m_name))
               && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_orders.sql"))
               && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_customers.sql"))
-              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_catalogues.sql"));
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_catalogues.sql"))
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_product_tables.sql"));
 }
 
 TestWebDatabase::~TestWebDatabase()

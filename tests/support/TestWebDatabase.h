@@ -1,7 +1,7 @@
 #pragma once
 // A web shop database of its own for one test on the loopback MariaDB
-// (scripts/servers/mariadb.sh): created with the order, customer and
-// catalogue tables of tests/data (and the shared product schemas), dropped
+// (scripts/servers/mariadb.sh): created with the order, customer, catalogue
+// and product tables of tests/data (and the shared product schemas), dropped
 // afterwards. The server comes from the
 // QUORVEL_TEST_MYSQL_* variables; when they are missing the test fails.
 
