@@ -24,5 +24,6 @@ CREATE TABLE catalogues_products (
   recycled INT NULL,
   brandGroup INT NULL,
   PRIMARY KEY (idCatalogueProduct, idProductCatalogue),
+  KEY catalogues_products_product (idProductCatalogue),
   KEY catalogues_products_sku (sku)
 ) DEFAULT CHARSET=utf8mb4;

@@ -9,7 +9,8 @@ CREATE TABLE products_costfile (
   catalogue VARCHAR(10) NOT NULL,
   sku VARCHAR(100) NULL,
   date DATE NULL,
-  UNIQUE KEY products_costfile_product (idProduct, catalogue)
+  UNIQUE KEY products_costfile_product (idProduct, catalogue),
+  KEY products_costfile_sku (sku)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE categories_products (
@@ -19,21 +20,24 @@ CREATE TABLE categories_products (
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE catalogues_products_deactivate (
-  idProduct INT NOT NULL
+  idProduct INT NOT NULL,
+  KEY catalogues_products_deactivate_product (idProduct)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE products_offers_list (
   idOfferList INT NOT NULL,
   idProduct INT NOT NULL,
   date DATE NULL,
-  price DECIMAL(14,4) NULL
+  price DECIMAL(14,4) NULL,
+  KEY products_offers_list_product (idProduct)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE products_content (
   IdProductContent INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   idProduct INT NOT NULL,
   content TEXT NULL,
-  dateAdded DATE NULL
+  dateAdded DATE NULL,
+  KEY products_content_product (idProduct)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE global_contracts (
@@ -42,7 +46,8 @@ CREATE TABLE global_contracts (
   contractStart DATE NULL,
   contractEnd DATE NULL,
   contractPriority INT NULL,
-  active INT NULL
+  active INT NULL,
+  KEY global_contracts_name (contractName)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE discountproduct_qty (
@@ -59,5 +64,6 @@ CREATE TABLE global_specialprices (
   specialPrice DECIMAL(14,4) NULL,
   sku VARCHAR(100) NULL,
   idContract INT NOT NULL,
-  date DATE NULL
+  date DATE NULL,
+  KEY global_specialprices_product (idProduct, idContract)
 ) DEFAULT CHARSET=utf8mb4;

@@ -40,7 +40,9 @@ TEST(ProductSideTables, StockExtraTextAndAttributesKeepOneRow)
     ProductFixture f(QStringLiteral("side_tables"));
     ASSERT_TRUE(f.ready());
     const ProductImportRecord r = f.product(QStringLiteral("S'1"));
-    const QString id = QStringLiteral("77");
+    // An id of its own in the shared stock and attribute tables.
+    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku) VALUES (?)"), {r.ProductCode});
+    const QString id = f.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
     const QString store = QStringLiteral("12");
     auto& ctx = f.p.ctx;
 
@@ -50,16 +52,16 @@ TEST(ProductSideTables, StockExtraTextAndAttributesKeepOneRow)
     const Status bad = UpdateTirovanStockLevel(ctx, f.connection, id, r, QStringLiteral("8; DROP"), store);
     EXPECT_EQ(bad.errorText(), QStringLiteral("modTirovan_UpdateTirovanStockLevel: Product %1: the stock level "
                                               "\"8; DROP\" is not a number").arg(r.ProductCode));
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock WHERE idproduct = 77 AND stock = 8")), 1);
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock WHERE idproduct = 77")), 1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock WHERE idproduct = ? AND stock = 8"), {id}), 1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock WHERE idproduct = ?"), {id}), 1);
 
     for (const char* brandId : {"", "999999999"}) {   // no brand of that id: the name is empty
         SCOPED_TRACE(brandId);
         ASSERT_TRUE(updateTirovanAttribute(ctx, f.connection, id, store, r, kBrandAttribute, QString::fromLatin1(brandId)));
         ASSERT_TRUE(updateTirovanAttribute(ctx, f.connection, id, store, r, kEcoAwareAttribute, QStringLiteral("Yes")));
     }
-    const SqlRows attributes = f.row(QStringLiteral("SELECT * FROM gravik_data.products_attributes WHERE Idproduct = 77"
-                                                    " ORDER BY attribute_name"));
+    const SqlRows attributes = f.row(QStringLiteral("SELECT * FROM gravik_data.products_attributes WHERE Idproduct = ?"
+                                                    " ORDER BY attribute_name"), {id});
     ASSERT_EQ(attributes.size(), 2);
     EXPECT_EQ(attributes.value(0, QStringLiteral("attribute_value")).toString(), QString());
     EXPECT_EQ(attributes.value(0, QStringLiteral("sku")).toString(), f.sku(QStringLiteral("S&#39;1")));

@@ -1,0 +1,356 @@
+// The product import against the loopback MariaDB: 10,000 products inserted
+// into a site's database, then the same 10,000 amended, each through
+// UpdateTirovanProduct as a product link calls it. The floor is the database
+// alone writing the same rows: the rows of the 10,000 new products loaded
+// with LOAD DATA LOCAL INFILE through the `mariadb` client in the same run.
+// Prints products per second of each road and of the floor, and how many
+// times the floor each road takes.
+//
+// Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh:
+//   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
+//   source scripts/servers/mariadb.sh; start_mariadb; build/bench/bench_product_import
+
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/PlatformConfig.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "orders/TirovanConnection.h"
+#include "webdb/ProductImport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace quorvel {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// The store the benchmark's products belong to, and the one of the floor's
+// rows, so neither meets the other's or a test's rows in the shared schema.
+const QString kImportStore = QStringLiteral("9001");
+const QString kFloorStore = QStringLiteral("9002");
+constexpr int kFloorFirstId = 900000000;
+
+// Forwards to the real connection, counting statements and the time in them.
+class CountingDatabase final : public Database {
+public:
+    CountingDatabase(std::unique_ptr<Database> inner, long& statements, Steady::duration& waited)
+        : m_inner(std::move(inner)), m_statements(statements), m_waited(waited)
+    {
+    }
+    Status open(const QString& c) override { return m_inner->open(c); }
+    bool isOpen() const override { return m_inner->isOpen(); }
+    void close() override { m_inner->close(); }
+    Status query(const QString& sql, const QVariantList& p, SqlRows& rows) override
+    {
+        return counted([&] { return m_inner->query(sql, p, rows); });
+    }
+    Status execute(const QString& sql, const QVariantList& p, int* n) override
+    {
+        return counted([&] { return m_inner->execute(sql, p, n); });
+    }
+    Status beginTransaction() override { return counted([&] { return m_inner->beginTransaction(); }); }
+    Status commit() override { return counted([&] { return m_inner->commit(); }); }
+    Status rollback() override { return counted([&] { return m_inner->rollback(); }); }
+
+private:
+    template <typename F>
+    Status counted(F f)
+    {
+        const auto start = Steady::now();
+        Status s = f();
+        m_waited += Steady::now() - start;
+        ++m_statements;
+        return s;
+    }
+    std::unique_ptr<Database> m_inner;
+    long& m_statements;
+    Steady::duration& m_waited;
+};
+
+class QuietPerson final : public Person {
+public:
+    void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    bool askYesNo(const QString&) override { return false; }
+    void setStatus(const QString&) override {}
+    void showCounters(const Counters&) override {}
+    void setWebReference(const QString&) override {}
+};
+
+struct Server {
+    QString host = qEnvironmentVariable("QUORVEL_TEST_MYSQL_HOST");
+    QString port = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PORT");
+    QString user = qEnvironmentVariable("QUORVEL_TEST_MYSQL_USER");
+    QString password = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PASSWORD");
+    QString connectionString(const QString& db) const
+    {
+        return webDbConnectionString(QStringLiteral("MariaDB Unicode"), host, db, port, user, password);
+    }
+};
+
+const QString kData = QString::fromStdString(
+    (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data").string());
+
+bool run(Database& db, const QString& sql)
+{
+    if (Status s = db.execute(sql, {}); !s) {
+        std::fprintf(stderr, "%s\n  %s\n", qPrintable(sql), qPrintable(s.errorText()));
+        return false;
+    }
+    return true;
+}
+
+bool runScript(Database& db, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    for (const QString& st : text.split(QRegularExpression(QStringLiteral(";\\s*\n")))) {
+        if (!st.trimmed().isEmpty() && !run(db, st.trimmed()))
+            return false;
+    }
+    return true;
+}
+
+// Removes what earlier runs left in the shared schema for the two stores.
+bool clearSharedRows(Database& db)
+{
+    const QString stores = kImportStore + QLatin1Char(',') + kFloorStore;
+    const QString products = QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores);
+    return run(db, QStringLiteral("DELETE FROM pelmor_gravik.product_search WHERE idProduct IN (%1)").arg(products))
+           && run(db, QStringLiteral("DELETE FROM pelmor_gravik.catalogues_products WHERE tirovan_store IN (%1)").arg(stores))
+           && run(db, QStringLiteral("DELETE FROM pelmor_gravik.product_searches WHERE tirovan_store IN (%1)").arg(stores))
+           && run(db, QStringLiteral("DELETE FROM gravik_data.products_attributes WHERE IdStore IN (%1)").arg(stores))
+           && run(db, QStringLiteral("DELETE FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores));
+}
+
+// A fresh site database with the product tables and catalogue 5.
+bool createShop(const Server& server, const QString& name)
+{
+    auto db = createOdbcDatabase();
+    if (!db->open(server.connectionString(QString())))
+        return false;
+    return run(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+           && run(*db, QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARSET=utf8mb4").arg(name))
+           && runScript(*db, kData + QStringLiteral("/webdb_products.sql")) && clearSharedRows(*db)
+           && run(*db, QStringLiteral("USE `%1`").arg(name))
+           && runScript(*db, kData + QStringLiteral("/webdb_catalogues.sql"))
+           && runScript(*db, kData + QStringLiteral("/webdb_product_tables.sql"))
+           && run(*db, QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+}
+
+// Product i as a back-office link would hand it over; `amended` changes its
+// prices, descriptions and category.
+ProductImportRecord benchProduct(int i, bool amended)
+{
+    ProductImportRecord r;
+    r.ProductCode = QStringLiteral("BENCH-%1").arg(i, 6, 10, QLatin1Char('0'));
+    r.ShortDescription = QStringLiteral("Bench product %1, box of %2").arg(i).arg(i % 50 + 1);
+    r.LongDescription = r.ShortDescription + QStringLiteral(" - a longer text as the back office gives it");
+    r.TaxCode = 1;
+    r.UnitSell = 1.0 + i % 997 / 100.0 + (amended ? 0.5 : 0.0);
+    r.UnitCost = r.UnitSell * 0.6;
+    r.Weight = 0.25;
+    r.PackSize = i % 50 + 1;
+    r.DiscountLetter = QStringLiteral("B");
+    r.ManufacturesCode = QStringLiteral("M%1").arg(i);
+    r.BOSSFCode = QString::number(10000 + i % 900 * 10 + (amended ? 10 : 0));
+    r.Recycled = i % 5 == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return r;
+}
+
+// The rows the import writes for a new product, as tab-separated files for
+// LOAD DATA, with ids from kFloorFirstId and the floor's store.
+struct FloorFile {
+    QString table;
+    QString columns;
+    QString set;   // SET clause for values the server fills in
+    QString path;
+};
+
+QList<FloorFile> writeFloorFiles(const QString& folder, int products)
+{
+    QList<FloorFile> files = {
+        {QStringLiteral("pelmor_gravik.gv_p_products"),
+         QStringLiteral("idProduct, vatCode, idSupplier, description, shortDescription, details, price, listPrice, "
+                        "bToBPrice, sku, weight, active, cost, discountLetter, kingfieldCode, spicersCode, "
+                        "manufacturerCode, ISPCstandard, packSize1, packSize2, idGravikCatalogue, idGravikSupplier, "
+                        "idGravikManufacturer, recycled, priority, manufacturerGroup, brandGroup, supplierGroup, idInsert, "
+                        "tirovan_store, furniture, ISPCfull, imageUrl, smallImageUrl"),
+         QStringLiteral("dateAdded = NOW()"), {}},
+        {QStringLiteral("products_costfile"), QStringLiteral("idProduct, costPrice, catalogue, sku"),
+         QStringLiteral("date = CURDATE()"), {}},
+        {QStringLiteral("catalogues_products"),
+         QStringLiteral("IdCatalogueProduct, idProductCatalogue, matrix, costPrice, rrpPrice, active, ISPCStandard, "
+                        "ISPCFull, vatCode, recycled, brandGroup, sku"),
+         {}, {}},
+        {QStringLiteral("pelmor_gravik.catalogues_products"),
+         QStringLiteral("IdCatalogueProduct, idProductCatalogue, matrix, costPrice, rrpPrice, active, ISPCStandard, "
+                        "tirovan_store, vatCode, atomic, ISPCFull, brandGroup, recycled"),
+         {}, {}},
+        {QStringLiteral("categories_products"), QStringLiteral("idProduct, idCategory"), {}, {}},
+        {QStringLiteral("pelmor_gravik.product_searches"), QStringLiteral("tirovan_store, keyword"), {}, {}},
+        {QStringLiteral("pelmor_gravik.product_search"), QStringLiteral("idProduct, search"), {}, {}},
+        {QStringLiteral("gravik_data.products_attributes"),
+         QStringLiteral("Idproduct, IdSupplier, IdStore, filter, sku, sequence, attribute_name, attribute_value"), {}, {}},
+    };
+    QList<QFile*> out;
+    QList<QTextStream*> streams;
+    for (int f = 0; f < files.size(); ++f) {
+        files[f].path = folder + QStringLiteral("/floor_%1.tsv").arg(f);
+        out << new QFile(files[f].path);
+        out.last()->open(QIODevice::WriteOnly);
+        streams << new QTextStream(out.last());
+    }
+    auto line = [&](int f, const QStringList& values) { *streams[f] << values.join(QLatin1Char('\t')) << '\n'; };
+    for (int i = 1; i <= products; ++i) {
+        const ProductImportRecord r = benchProduct(i, false);
+        const QString id = QString::number(kFloorFirstId + i);
+        const QString ispc = r.BOSSFCode;
+        const QString sell = QString::number(r.UnitSell, 'f', 4), cost = QString::number(r.UnitCost, 'f', 4);
+        const QString recycled = r.Recycled == QStringLiteral("1") ? QStringLiteral("-1") : QStringLiteral("0");
+        const QString pack = QString::number(r.PackSize);
+        line(0, {id, "1", "5", r.ShortDescription, r.ShortDescription, r.LongDescription, sell, sell, sell,
+                 r.ProductCode, "0.25", "-1", cost, r.DiscountLetter, "", "", r.ManufacturesCode, ispc, pack, pack,
+                 "5", "5", "5", recycled, "1", "0", "801", "1", "0", kFloorStore, "0", ispc, "", ""});
+        line(1, {id, cost, "5", r.ProductCode});
+        line(2, {"5", id, r.DiscountLetter, cost, sell, "-1", ispc, ispc, "1", recycled, "801", r.ProductCode});
+        line(3, {"5", id, r.DiscountLetter, cost, sell, "-1", ispc, kFloorStore, "1", "0", ispc, "801", recycled});
+        line(4, {id, ispc});
+        line(5, {kFloorStore, r.ProductCode});
+        line(6, {id, r.ShortDescription + QLatin1Char(' ') + r.ProductCode});
+        if (recycled == QStringLiteral("-1"))
+            line(7, {id, "5", kFloorStore, "Y", r.ProductCode, "0", "Eco-Aware", "Yes"});
+    }
+    for (int f = 0; f < files.size(); ++f) {
+        delete streams[f];
+        delete out[f];
+    }
+    return files;
+}
+
+// Loads the files through the mariadb client in one session; the seconds
+// it took, or a negative number when it failed.
+double loadFloor(const Server& server, const QString& database, const QList<FloorFile>& files)
+{
+    QString sql;
+    for (const FloorFile& f : files) {
+        sql += QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 (%3)%4;\n")
+                   .arg(f.path, f.table, f.columns, f.set.isEmpty() ? QString() : QStringLiteral(" SET ") + f.set);
+    }
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), server.password);
+    client.setProcessEnvironment(env);
+    const auto start = Steady::now();
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"),
+                                             QStringLiteral("-h"), server.host, QStringLiteral("-P"), server.port,
+                                             QStringLiteral("-u"), server.user, database, QStringLiteral("-e"), sql});
+    if (!client.waitForFinished(600000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+        std::fprintf(stderr, "mariadb client failed: %s\n", client.readAllStandardError().constData());
+        return -1;
+    }
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+void BM_ProductImport(benchmark::State& state)
+{
+    const int products = static_cast<int>(state.range(0));
+    const Server server;
+    if (server.host.isEmpty()) {
+        state.SkipWithError("QUORVEL_TEST_MYSQL_* not set: start scripts/servers/mariadb.sh first");
+        return;
+    }
+    const QString name = QStringLiteral("bench_products");
+    for (auto _ : state) {
+        if (!createShop(server, name)) {
+            state.SkipWithError("could not create the bench shop");
+            return;
+        }
+        QTemporaryDir folder;
+        Settings settings;
+        PlatformConfig platform;
+        AppState appState;
+        appState.TirovanStoreId = kImportStore;
+        QuietPerson person;
+        SystemClock clock;
+        Log log(folder.path(), clock);
+        Context ctx{settings, platform, appState, person, clock, log, folder.path()};
+        long statements = 0;
+        Steady::duration waited{};
+        TirovanConnection connection([&] { return std::make_unique<CountingDatabase>(createOdbcDatabase(), statements, waited); });
+        if (!connection.open(server.connectionString(name), name)) {
+            state.SkipWithError("could not open the bench shop");
+            return;
+        }
+
+        double seconds[2] = {0, 0};
+        long roadStatements[2] = {0, 0};
+        for (int road = 0; road < 2; ++road) {
+            const QString expected = road == 0 ? kProductInserted : kProductUpdated;
+            statements = 0;
+            waited = {};
+            const auto start = Steady::now();
+            for (int i = 1; i <= products; ++i) {
+                ProductImportRecord r = benchProduct(i, road == 1);
+                QString failure;
+                if (UpdateTirovanProduct(ctx, connection, r, {}, &failure) != expected) {
+                    state.SkipWithError(qPrintable(QStringLiteral("product %1 not %2: %3").arg(i).arg(expected, failure)));
+                    return;
+                }
+            }
+            seconds[road] = std::chrono::duration<double>(Steady::now() - start).count();
+            roadStatements[road] = statements;
+            state.counters[road == 0 ? "insert_db_call_share" : "amend_db_call_share"] =
+                std::chrono::duration<double>(waited).count() / seconds[road];
+        }
+        connection.close();
+
+        const double floor = loadFloor(server, name, writeFloorFiles(folder.path(), products));
+        if (floor < 0) {
+            state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
+            return;
+        }
+        state.SetIterationTime(seconds[0] + seconds[1]);
+        state.counters["insert_per_s"] = products / seconds[0];
+        state.counters["amend_per_s"] = products / seconds[1];
+        state.counters["load_data_per_s"] = products / floor;
+        state.counters["insert_statements_each"] = double(roadStatements[0]) / products;
+        state.counters["amend_statements_each"] = double(roadStatements[1]) / products;
+        std::printf("%d products: insert %.0f/s, amend %.0f/s, LOAD DATA floor %.0f/s; "
+                    "insert takes %.1fx the floor, amend %.1fx\n",
+                    products, products / seconds[0], products / seconds[1], products / floor, seconds[0] / floor,
+                    seconds[1] / floor);
+        auto db = createOdbcDatabase();
+        if (db->open(server.connectionString(QString())))
+            clearSharedRows(*db) && run(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+    }
+}
+
+BENCHMARK(BM_ProductImport)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quorvel
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
