@@ -7,11 +7,11 @@
 //   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
 //   source scripts/servers/mariadb.sh; start_mariadb; build/bench/bench_order_pass
 
+#include "BenchSupport.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Context.h"
 #include "core/Log.h"
-#include "core/Person.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "orders/TirovanConnection.h"
@@ -19,111 +19,25 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 
 namespace quorvel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// CPU time of this thread: what the ODBC driver and Qt spend on our side of
-// a database call, as opposed to waiting for the server.
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-// Forwards to the real connection and adds up the time spent in it.
-class TimedDatabase final : public Database {
-public:
-    TimedDatabase(std::unique_ptr<Database> inner, Clock::duration& waited, double& clientCpu)
-        : m_inner(std::move(inner)), m_waited(waited), m_clientCpu(clientCpu)
-    {
-    }
-    Status open(const QString& c) override { return timed([&] { return m_inner->open(c); }); }
-    bool isOpen() const override { return m_inner->isOpen(); }
-    void close() override { timed([&] { m_inner->close(); return Status::success(); }); }
-    Status query(const QString& sql, const QVariantList& p, SqlRows& rows) override
-    {
-        return timed([&] { return m_inner->query(sql, p, rows); });
-    }
-    Status execute(const QString& sql, const QVariantList& p, int* n) override
-    {
-        return timed([&] { return m_inner->execute(sql, p, n); });
-    }
-    Status beginTransaction() override { return timed([&] { return m_inner->beginTransaction(); }); }
-    Status commit() override { return timed([&] { return m_inner->commit(); }); }
-    Status rollback() override { return timed([&] { return m_inner->rollback(); }); }
-
-private:
-    template <typename F>
-    Status timed(F f)
-    {
-        const auto start = Clock::now();
-        const double cpu = threadCpuSeconds();
-        Status s = f();
-        m_waited += Clock::now() - start;
-        m_clientCpu += threadCpuSeconds() - cpu;
-        return s;
-    }
-    std::unique_ptr<Database> m_inner;
-    Clock::duration& m_waited;
-    double& m_clientCpu;
-};
-
-class QuietPerson final : public Person {
-public:
-    void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    bool askYesNo(const QString&) override { return false; }
-    void setStatus(const QString&) override {}
-    void showCounters(const Counters&) override {}
-    void setWebReference(const QString&) override {}
-};
-
-struct Server {
-    QString host = qEnvironmentVariable("QUORVEL_TEST_MYSQL_HOST");
-    QString port = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PORT");
-    QString user = qEnvironmentVariable("QUORVEL_TEST_MYSQL_USER");
-    QString password = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PASSWORD");
-    QString connectionString(const QString& db) const
-    {
-        return webDbConnectionString(QStringLiteral("MariaDB Unicode"), host, db, port, user, password);
-    }
-};
-
-bool runScript(Database& db, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    for (const QString& st : text.split(QRegularExpression(QStringLiteral(";\\s*\n")))) {
-        if (st.trimmed().isEmpty())
-            continue;
-        if (Status s = db.execute(st.trimmed(), {}); !s) {
-            std::fprintf(stderr, "%s\n", qPrintable(s.errorText()));
-            return false;
-        }
-    }
-    return true;
-}
+using bench::DatabaseTime;
+using bench::MeasuredDatabase;
+using bench::QuietPerson;
+using bench::Server;
+using bench::runScript;
+using Clock = bench::Steady;
 
 // A fresh shop with `orders` orders of 5 lines each, waiting on channel 0.
 bool seedShop(const Server& server, const QString& name, int orders)
 {
-    const QString data = QString::fromStdString(
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data").string());
     auto db = createOdbcDatabase();
     if (!db->open(server.connectionString(QString())))
         return false;
@@ -136,9 +50,8 @@ bool seedShop(const Server& server, const QString& name, int orders)
     for (const QString& st : statements)
         if (!db->execute(st, {}))
             return false;
-    if (!runScript(*db, data + QStringLiteral("/webdb_products.sql")) || !db->execute(QStringLiteral("USE `%1`").arg(name), {})
-        || !runScript(*db, data + QStringLiteral("/webdb_orders.sql"))
-        || !runScript(*db, data + QStringLiteral("/webdb_customers.sql")))
+    if (!runScript(*db, QStringLiteral("webdb_products.sql")) || !db->execute(QStringLiteral("USE `%1`").arg(name), {})
+        || !runScript(*db, QStringLiteral("webdb_orders.sql")) || !runScript(*db, QStringLiteral("webdb_customers.sql")))
         return false;
     const QStringList seed = {
         QStringLiteral("INSERT INTO _config_store VALUES ('cs_defaultVat', '20')"),
@@ -206,11 +119,8 @@ void BM_OrderPass(benchmark::State& state)
         Log log(folder.path(), clock);
         Context ctx{settings, platform, appState, person, clock, log, folder.path()};
 
-        Clock::duration waited{};
-        double clientCpu = 0;
-        TirovanConnection connection([&waited, &clientCpu] {
-            return std::make_unique<TimedDatabase>(createOdbcDatabase(), waited, clientCpu);
-        });
+        DatabaseTime dbTime;
+        TirovanConnection connection(MeasuredDatabase::factory(dbTime));
         WebDatabaseOrderRoute route(ctx, connection);
         SiteValues site;
         site.databaseName = name;
@@ -233,8 +143,8 @@ void BM_OrderPass(benchmark::State& state)
         state.counters["orders_per_s"] = orders / seconds;
         // Share of the pass inside database calls, and of that the part our
         // own process spent computing (driver and Qt) rather than waiting.
-        state.counters["db_call_share"] = std::chrono::duration<double>(waited).count() / seconds;
-        state.counters["db_client_cpu_share"] = clientCpu / seconds;
+        state.counters["db_call_share"] = std::chrono::duration<double>(dbTime.waited).count() / seconds;
+        state.counters["db_client_cpu_share"] = dbTime.clientCpu / seconds;
     }
 }
 

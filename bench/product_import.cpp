@@ -10,32 +10,35 @@
 //   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
 //   source scripts/servers/mariadb.sh; start_mariadb; build/bench/bench_product_import
 
+#include "BenchSupport.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Context.h"
 #include "core/Log.h"
-#include "core/Person.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
-#include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
 #include "webdb/ProductImport.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 
 namespace quorvel {
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using bench::DatabaseTime;
+using bench::MeasuredDatabase;
+using bench::QuietPerson;
+using bench::Server;
+using bench::Steady;
+using bench::runScript;
+using bench::runStatement;
 
 // The store the benchmark's products belong to, and the one of the floor's
 // rows, so neither meets the other's or a test's rows in the shared schema.
@@ -43,99 +46,16 @@ const QString kImportStore = QStringLiteral("9001");
 const QString kFloorStore = QStringLiteral("9002");
 constexpr int kFloorFirstId = 900000000;
 
-// Forwards to the real connection, counting statements and the time in them.
-class CountingDatabase final : public Database {
-public:
-    CountingDatabase(std::unique_ptr<Database> inner, long& statements, Steady::duration& waited)
-        : m_inner(std::move(inner)), m_statements(statements), m_waited(waited)
-    {
-    }
-    Status open(const QString& c) override { return m_inner->open(c); }
-    bool isOpen() const override { return m_inner->isOpen(); }
-    void close() override { m_inner->close(); }
-    Status query(const QString& sql, const QVariantList& p, SqlRows& rows) override
-    {
-        return counted([&] { return m_inner->query(sql, p, rows); });
-    }
-    Status execute(const QString& sql, const QVariantList& p, int* n) override
-    {
-        return counted([&] { return m_inner->execute(sql, p, n); });
-    }
-    Status beginTransaction() override { return counted([&] { return m_inner->beginTransaction(); }); }
-    Status commit() override { return counted([&] { return m_inner->commit(); }); }
-    Status rollback() override { return counted([&] { return m_inner->rollback(); }); }
-
-private:
-    template <typename F>
-    Status counted(F f)
-    {
-        const auto start = Steady::now();
-        Status s = f();
-        m_waited += Steady::now() - start;
-        ++m_statements;
-        return s;
-    }
-    std::unique_ptr<Database> m_inner;
-    long& m_statements;
-    Steady::duration& m_waited;
-};
-
-class QuietPerson final : public Person {
-public:
-    void showMessage(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    bool askYesNo(const QString&) override { return false; }
-    void setStatus(const QString&) override {}
-    void showCounters(const Counters&) override {}
-    void setWebReference(const QString&) override {}
-};
-
-struct Server {
-    QString host = qEnvironmentVariable("QUORVEL_TEST_MYSQL_HOST");
-    QString port = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PORT");
-    QString user = qEnvironmentVariable("QUORVEL_TEST_MYSQL_USER");
-    QString password = qEnvironmentVariable("QUORVEL_TEST_MYSQL_PASSWORD");
-    QString connectionString(const QString& db) const
-    {
-        return webDbConnectionString(QStringLiteral("MariaDB Unicode"), host, db, port, user, password);
-    }
-};
-
-const QString kData = QString::fromStdString(
-    (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data").string());
-
-bool run(Database& db, const QString& sql)
-{
-    if (Status s = db.execute(sql, {}); !s) {
-        std::fprintf(stderr, "%s\n  %s\n", qPrintable(sql), qPrintable(s.errorText()));
-        return false;
-    }
-    return true;
-}
-
-bool runScript(Database& db, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    for (const QString& st : text.split(QRegularExpression(QStringLiteral(";\\s*\n")))) {
-        if (!st.trimmed().isEmpty() && !run(db, st.trimmed()))
-            return false;
-    }
-    return true;
-}
-
 // Removes what earlier runs left in the shared schema for the two stores.
 bool clearSharedRows(Database& db)
 {
     const QString stores = kImportStore + QLatin1Char(',') + kFloorStore;
     const QString products = QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores);
-    return run(db, QStringLiteral("DELETE FROM pelmor_gravik.product_search WHERE idProduct IN (%1)").arg(products))
-           && run(db, QStringLiteral("DELETE FROM pelmor_gravik.catalogues_products WHERE tirovan_store IN (%1)").arg(stores))
-           && run(db, QStringLiteral("DELETE FROM pelmor_gravik.product_searches WHERE tirovan_store IN (%1)").arg(stores))
-           && run(db, QStringLiteral("DELETE FROM gravik_data.products_attributes WHERE IdStore IN (%1)").arg(stores))
-           && run(db, QStringLiteral("DELETE FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores));
+    return runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.product_search WHERE idProduct IN (%1)").arg(products))
+           && runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.catalogues_products WHERE tirovan_store IN (%1)").arg(stores))
+           && runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.product_searches WHERE tirovan_store IN (%1)").arg(stores))
+           && runStatement(db, QStringLiteral("DELETE FROM gravik_data.products_attributes WHERE IdStore IN (%1)").arg(stores))
+           && runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores));
 }
 
 // A fresh site database with the product tables and catalogue 5.
@@ -144,13 +64,13 @@ bool createShop(const Server& server, const QString& name)
     auto db = createOdbcDatabase();
     if (!db->open(server.connectionString(QString())))
         return false;
-    return run(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
-           && run(*db, QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARSET=utf8mb4").arg(name))
-           && runScript(*db, kData + QStringLiteral("/webdb_products.sql")) && clearSharedRows(*db)
-           && run(*db, QStringLiteral("USE `%1`").arg(name))
-           && runScript(*db, kData + QStringLiteral("/webdb_catalogues.sql"))
-           && runScript(*db, kData + QStringLiteral("/webdb_product_tables.sql"))
-           && run(*db, QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    return runStatement(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+           && runStatement(*db, QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARSET=utf8mb4").arg(name))
+           && runScript(*db, QStringLiteral("webdb_products.sql")) && clearSharedRows(*db)
+           && runStatement(*db, QStringLiteral("USE `%1`").arg(name))
+           && runScript(*db, QStringLiteral("webdb_catalogues.sql"))
+           && runScript(*db, QStringLiteral("webdb_product_tables.sql"))
+           && runStatement(*db, QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
 }
 
 // Product i as a back-office link would hand it over; `amended` changes its
@@ -290,9 +210,8 @@ void BM_ProductImport(benchmark::State& state)
         SystemClock clock;
         Log log(folder.path(), clock);
         Context ctx{settings, platform, appState, person, clock, log, folder.path()};
-        long statements = 0;
-        Steady::duration waited{};
-        TirovanConnection connection([&] { return std::make_unique<CountingDatabase>(createOdbcDatabase(), statements, waited); });
+        DatabaseTime dbTime;
+        TirovanConnection connection(MeasuredDatabase::factory(dbTime));
         if (!connection.open(server.connectionString(name), name)) {
             state.SkipWithError("could not open the bench shop");
             return;
@@ -302,8 +221,7 @@ void BM_ProductImport(benchmark::State& state)
         long roadStatements[2] = {0, 0};
         for (int road = 0; road < 2; ++road) {
             const QString expected = road == 0 ? kProductInserted : kProductUpdated;
-            statements = 0;
-            waited = {};
+            dbTime = {};
             const auto start = Steady::now();
             for (int i = 1; i <= products; ++i) {
                 ProductImportRecord r = benchProduct(i, road == 1);
@@ -314,9 +232,9 @@ void BM_ProductImport(benchmark::State& state)
                 }
             }
             seconds[road] = std::chrono::duration<double>(Steady::now() - start).count();
-            roadStatements[road] = statements;
+            roadStatements[road] = dbTime.statements;
             state.counters[road == 0 ? "insert_db_call_share" : "amend_db_call_share"] =
-                std::chrono::duration<double>(waited).count() / seconds[road];
+                std::chrono::duration<double>(dbTime.waited).count() / seconds[road];
         }
         connection.close();
 
@@ -337,7 +255,7 @@ void BM_ProductImport(benchmark::State& state)
                     seconds[1] / floor);
         auto db = createOdbcDatabase();
         if (db->open(server.connectionString(QString())))
-            clearSharedRows(*db) && run(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+            clearSharedRows(*db) && runStatement(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
     }
 }
 

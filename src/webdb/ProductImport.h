@@ -46,7 +46,8 @@ struct ProductImportOptions {
 // - kStandardCatalogue when the sku is a product of store 0 (the shared core
 //   catalogue) that this site's catalogues list: the product row is not
 //   written, only its quantity breaks, net price, offer-list row and extra
-//   text; the caller refuses the product with its own message;
+//   text (a failure among these is logged and given in `failure`); the
+//   caller refuses the product with its own message;
 // - kProductInserted or kProductUpdated when the product and all the side
 //   data asked for were written;
 // - "" when anything failed (bad record values, a failed statement). The
