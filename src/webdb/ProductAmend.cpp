@@ -1,8 +1,9 @@
+#include "webdb/ProductRows.h"
+
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/TextHelpers.h"
 #include "webdb/ProductFailure.h"
-#include "webdb/ProductRows.h"
 #include "webdb/ProductRules.h"
 #include "webdb/WebDbLookups.h"
 #include "webdb/WebDbStatements.h"

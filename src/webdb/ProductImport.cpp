@@ -3,7 +3,6 @@
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Context.h"
-#include "core/ErrorReporter.h"
 #include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
 #include "webdb/GlobalContracts.h"
@@ -116,6 +115,7 @@ bool ProductImport::writeProduct(QString& result)
                                                         m_options.silent, m_idProduct)
                                   : InsertTirovanProduct(m_ctx, m_connection, m_product, m_store,
                                                          m_options.noImages, m_options.silent, m_idProduct);
+    m_lookedUp = true;   // the road found the product's id, or that there is none
     if (!written) {
         fail(written);
         return false;

@@ -1,9 +1,10 @@
+#include "webdb/ProductRows.h"
+
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
 #include "webdb/ProductFailure.h"
-#include "webdb/ProductRows.h"
 #include "webdb/ProductRules.h"
 #include "webdb/WebDbStatements.h"
 
@@ -72,26 +73,26 @@ Status InsertTirovanProduct(Context& ctx, TirovanConnection& connection, Product
     idProduct.clear();
     product.BOSSFCode = ispcForInsert(product.BOSSFCode);
     const QString image = imageForInsert(product, store, noImages);
-    Status failure = connection.beginTransaction();
-    if (failure) {
+    Status outcome = connection.beginTransaction();
+    if (outcome) {
         try {
             WebDbStatements db(connection);
             insertRows(ctx, db, product, store, product.BOSSFCode, image, idProduct);
-            failure = connection.commit();
-        } catch (const WebDbFailure& f) {
-            failure = f.status;
+            outcome = connection.commit();
+        } catch (const WebDbFailure& failure) {
+            outcome = failure.status;
         }
     }
-    if (failure)
-        return failure;
+    if (outcome)
+        return outcome;
     // Nothing of a product that failed half way stays: the next import
     // inserts it whole instead of amending rows that were never written.
     connection.rollback();
     idProduct.clear();
     QString shown;
-    ErrorHandlerControl(ctx, QStringLiteral("Problem saving product to web.") + kCrLf + failure.errorText(), 0,
+    ErrorHandlerControl(ctx, QStringLiteral("Problem saving product to web.") + kCrLf + outcome.errorText(), 0,
                         QStringLiteral("modTirovan_InsertTirovanProduct"), silent, shown);
-    return reportProductFailure(ctx, "InsertTirovanProduct", product, failure);
+    return reportProductFailure(ctx, "InsertTirovanProduct", product, outcome);
 }
 
 } // namespace quorvel
