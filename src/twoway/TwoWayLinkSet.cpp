@@ -1,20 +1,26 @@
 #include "twoway/TwoWayLinkSet.h"
 
+#include "twoway/ProductXmlImport.h"
+
 namespace quorvel {
 
 namespace {
 
 // Customer files wait for the customer import; until it exists the poller
 // leaves them in the folder.
-XmlFileImports xmlImports()
+XmlFileImports xmlImports(Context& ctx, TirovanConnection& connection)
 {
-    return XmlFileImports{};
+    XmlFileImports imports;
+    imports.products = [&ctx, &connection](const QString& path) {
+        return ImportXmlProductFile(ctx, connection, path);
+    };
+    return imports;
 }
 
 } // namespace
 
 TwoWayLinkSet::TwoWayLinkSet(Context& ctx, TirovanConnection& connection)
-    : m_xml(ctx, connection, m_ftp, xmlImports()), m_notYetBuilt(ctx)
+    : m_xml(ctx, connection, m_ftp, xmlImports(ctx, connection)), m_notYetBuilt(ctx)
 {
 }
 

@@ -148,11 +148,13 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
     const bool onDatabase = site.restApiKey.isEmpty();
     if (onDatabase) {
         QString database = site.databaseName;
-        if (!openTirovan(m_ctx, m_connection, database, silent)) {
+        QString why;
+        if (!openTirovan(m_ctx, m_connection, database, silent, QString(), &why)) {
             m_ctx.state.ErrorText
                 += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - cannot connect to Tirovan Server");
             logStamped(m_ctx,
-                QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - cannot connect to Tirovan Server"));
+                QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - cannot connect to Tirovan Server")
+                    + kCrLf + why);
             return;
         }
     }
