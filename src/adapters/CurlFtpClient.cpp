@@ -206,12 +206,10 @@ public:
         names.clear();
         if (hasLineBreak(remoteDir))
             return failure(Failure::List, QStringLiteral("The remote folder holds a line break"));
-        CURL* h = start();
-        if (!h)
-            return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
         Command command;
-        command.prepare(
-            h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
+        CURL* h = begin(command, folderPath(remoteDir));
+        if (!h)
+            return noSession();
         QByteArray listing;
         curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBytes);
@@ -233,13 +231,10 @@ public:
     {
         if (hasLineBreak(remoteDir) || !isPlainName(name))
             return failure(Failure::Get, QStringLiteral("Not a plain file name: ") + name);
-        CURL* h = start();
-        if (!h)
-            return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
         Command command;
-        command.prepare(h, m_server,
-            hostPart(m_server) + folderPath(remoteDir) + QUrl::toPercentEncoding(name), m_connectTimeout,
-            m_stallTimeout);
+        CURL* h = begin(command, folderPath(remoteDir) + QUrl::toPercentEncoding(name));
+        if (!h)
+            return noSession();
         Sink target{&sink};
         // libcurl gives an ASCII download's lines with LF alone on this platform.
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
@@ -258,12 +253,10 @@ public:
     {
         if (hasLineBreak(remoteDir) || !isPlainName(name))
             return failure(Failure::Delete, QStringLiteral("Not a plain file name: ") + name);
-        CURL* h = start();
-        if (!h)
-            return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
         Command command;
-        command.prepare(
-            h, m_server, hostPart(m_server) + folderPath(remoteDir), m_connectTimeout, m_stallTimeout);
+        CURL* h = begin(command, folderPath(remoteDir));
+        if (!h)
+            return noSession();
         // No transfer: change to the folder, then delete there.
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
         const SList after = list({"DELE " + name.toUtf8()});
@@ -275,18 +268,27 @@ public:
     }
 
 private:
-    // The session's handle, its options cleared for the next command. The
-    // connection stays open in it, so later commands need no new login.
-    CURL* start()
+    // The session's handle, its options cleared and set for `command` on the
+    // URL path `path`. The connection stays open in the handle, so later
+    // commands need no new login. Null when no handle could be made.
+    CURL* begin(Command& command, const QByteArray& path)
     {
         ensureCurlInitialised();
         if (!m_easy)
             m_easy.reset(curl_easy_init());
         else
             curl_easy_reset(m_easy.get());
-        if (m_easy)
-            curl_easy_setopt(m_easy.get(), CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-        return m_easy.get();
+        CURL* h = m_easy.get();
+        if (!h)
+            return nullptr;
+        command.prepare(h, m_server, hostPart(m_server) + path, m_connectTimeout, m_stallTimeout);
+        curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        return h;
+    }
+
+    static FtpResult noSession()
+    {
+        return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
     }
 
     FtpServer m_server;
