@@ -1,6 +1,7 @@
 #include "adapters/CurlFtpClient.h"
 
 #include "adapters/CurlGlobal.h"
+#include "adapters/FtpListing.h"
 
 #include <QIODevice>
 #include <QUrl>
@@ -217,13 +218,7 @@ public:
         const CURLcode rc = curl_easy_perform(h);
         if (rc != CURLE_OK)
             return command.failed(rc, Failure::List);
-        for (QByteArray line : listing.split('\n')) {
-            if (line.endsWith('\r'))
-                line.chop(1);
-            if (line.isEmpty() || line == "." || line == "..")
-                continue;
-            names << QString::fromUtf8(line);
-        }
+        names = namesInFtpListing(listing);
         return {};
     }
 

@@ -48,7 +48,7 @@ FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QSt
 {
     FetchedFile file;
     file.name = name;
-    if (!isSafeFileName(name) || hasControlCharacter(name)) {
+    if (!isFetchableName(name)) {
         file.outcome = FetchedFile::Outcome::UnsafeName;
         file.reason = QStringLiteral("the name would not stay inside the local folder");
         return file;
@@ -78,6 +78,11 @@ FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QSt
 }
 
 } // namespace
+
+bool isFetchableName(const QString& name)
+{
+    return isSafeFileName(name) && !hasControlCharacter(name);
+}
 
 FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
                               bool ascii, const std::function<bool(const QString& name)>& wanted)

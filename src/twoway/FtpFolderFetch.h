@@ -35,6 +35,11 @@ struct FolderFetch {
     QList<FetchedFile> files;
 };
 
+// A name the server listed that may become localFolder/name: a plain name
+// (no "/", "\", "." or "..") without control characters. Any other is
+// refused (FetchedFile::Outcome::UnsafeName) and stays on the server.
+bool isFetchableName(const QString& name);
+
 // Lists `remoteFolder` and fetches each listed name that `wanted` accepts
 // (all when it is empty), in the listed order, into localFolder/name: the
 // bytes go to a temporary file beside it that replaces any file of that name
