@@ -32,6 +32,20 @@ Status overflow(const QString& element, const QString& text)
                            QStringLiteral("\" does not fit"));
 }
 
+// A whole-number field (PackSize, TaxCode): 1 when the text is no number, a
+// failure when it does not fit the field.
+template <typename T>
+Status wholeNumberIn(const QString& element, const QString& text,
+                     std::optional<T> (*convert)(double), T& field)
+{
+    const std::optional<double> n = numberIn(text);
+    const std::optional<T> value = n ? convert(*n) : std::optional<T>(1);
+    if (!value)
+        return overflow(element, text);
+    field = *value;
+    return Status::success();
+}
+
 double moneyIn(const QString& text)
 {
     const std::optional<double> n = numberIn(text);
@@ -48,11 +62,8 @@ Status readPrice(const QDomElement& price, ProductImportRecord& product)
         } else if (name == QLatin1String("UnitCost")) {
             product.UnitCost = moneyIn(text);
         } else if (name == QLatin1String("TaxCode")) {
-            const std::optional<double> n = numberIn(text);
-            const std::optional<int16_t> code = n ? toInt16(*n) : std::optional<int16_t>(1);
-            if (!code)
-                return overflow(name, text);
-            product.TaxCode = *code;
+            if (Status s = wholeNumberIn(name, text, toInt16, product.TaxCode); !s)
+                return s;
         }
     }
     return Status::success();
@@ -99,11 +110,8 @@ Status ProductXmlFile::read(int index, ProductImportRecord& product) const
         } else if (name == QLatin1String("ManufacturesCode")) {
             product.ManufacturesCode = text;
         } else if (name == QLatin1String("PackSize")) {
-            const std::optional<double> n = numberIn(text);
-            const std::optional<int32_t> size = n ? toInt32(*n) : std::optional<int32_t>(1);
-            if (!size)
-                return overflow(name, text);
-            product.PackSize = *size;
+            if (Status s = wholeNumberIn(name, text, toInt32, product.PackSize); !s)
+                return s;
         } else if (name == QLatin1String("Price")) {
             if (Status s = readPrice(e, product); !s)
                 return s;
