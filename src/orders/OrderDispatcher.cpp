@@ -201,14 +201,20 @@ struct Dispatch {
 
         // SpicerLink gets the order as read: lines that a writer adds (a
         // carriage record) or compacts (the Horizon split) never reach it.
-        std::optional<OrderRecords> forSpicerLink;
-        int spicerLinkLineCount = totals.newLineNumber;
-        if (spicerLinkOn())
-            forSpicerLink = order;
+        // Its text is made before anything is delivered, so that a value it
+        // cannot carry fails the order while the order is still the shop's.
+        std::optional<QString> spicerLinkText;
+        if (spicerLinkOn()) {
+            OrderRecords asRead = order;
+            Status valuesFit = Status::success();
+            spicerLinkText = buildSpicerLinkText(ctx, d.orderId, totals.newLineNumber, asRead, &valuesFit);
+            if (!valuesFit)
+                failureText = QStringLiteral("Couldn't write the SpicerLink order file: ") + valuesFit.errorText();
+        }
 
         // Nothing is delivered while SpicerLink still has to take the file
         // this order would overwrite; the next pass tries again.
-        if (forSpicerLink) {
+        if (spicerLinkText && failureText.isEmpty()) {
             const Status free = spicerLinkFileTaken(ctx, d.orderId);
             if (!free)
                 failureText = free.errorText();
@@ -219,10 +225,9 @@ struct Dispatch {
         if (failureText.isEmpty())
             runWriterOf(system);
 
-        if (forSpicerLink && failureText.isEmpty()) {
+        if (spicerLinkText && failureText.isEmpty()) {
             tracking = QStringLiteral("2.11");
-            const bool written = BuildSpicerLinkOrder(ctx, d.orderId, spicerLinkLineCount, d.site.documentPath,
-                                                      *forSpicerLink);
+            const bool written = SaveSpicerLinkFile(ctx, *spicerLinkText, d.orderId, d.site.documentPath);
             if (!mainWriterRan && !written)
                 failureText = QStringLiteral("Couldn't write the SpicerLink order file");
         } else if (!mainWriterRan && failureText.isEmpty()) {

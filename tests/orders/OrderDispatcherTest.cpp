@@ -166,6 +166,30 @@ TEST(OrderDispatcher, SpicerLinkSeesTheLinesAsReadNotWhatTheWriterAdded)
     EXPECT_FALSE(file.contains("CARRIAGE")) << file.toStdString();
 }
 
+int g_writerCalls = 0;
+bool countingWriter(WriterCall&)
+{
+    ++g_writerCalls;
+    return true;
+}
+
+TEST(OrderDispatcher, ASpicerLinkValueWithALineBreakFailsTheOrderBeforeAnythingIsDelivered)
+{
+    Dispatch t;
+    const OrderWriterTable table = {{"Pulse", countingWriter, "Couldn't send to Pulse", "2.8"}};
+    t.d.writers = &table;
+    t.p.settings.chkUsingSpicerLink = QStringLiteral("1");
+    t.filled.lines[2].ProductCode = QStringLiteral("P2\r\nLP=FREE");
+    g_writerCalls = 0;
+    EXPECT_FALSE(t.run());
+    EXPECT_EQ(g_writerCalls, 0);
+    EXPECT_FALSE(QDir(t.p.settings.txtSpicersURL).exists());
+    EXPECT_TRUE(t.p.state.ErrorText.contains(QStringLiteral("Couldn't write the SpicerLink order file: The product "
+                                                            "code of line 2 \"P2<CR><LF>LP=FREE\"")))
+        << t.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(t.p.state.AuditTrailText.isEmpty());
+}
+
 struct HorizonCall {
     QString orderId;
     int lines;

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "orders/writers/OrderFile.h"
+#include "orders/writers/RecordFieldCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,19 +14,35 @@ namespace quorvel {
 
 namespace {
 
-QString value(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QLatin1Char(' '));
-}
+// Each value goes between "=" and the "\" that ends its field. A "\" inside
+// it becomes a blank, as SpicerLink has no way to quote one. A line break
+// would start a record of its own that SpicerLink reads as a real one, so
+// the first value holding one is kept in `bad` and fails the order.
+struct SpicerLinkText {
+    Status bad = Status::success();
+    QString text;
 
-QString addressRecord(const char* tag, const QString& v)
-{
-    return QLatin1String(tag) + QLatin1Char('=') + value(v) + QStringLiteral("\\") + kCrLf;
-}
+    QString value(const QString& field, QString v)
+    {
+        if (bad) {
+            Status s = checkRecordField(field, v, kLineBreakChars);
+            if (!s)
+                bad = std::move(s);
+        }
+        return v.replace(QLatin1Char('\\'), QLatin1Char(' '));
+    }
+
+    void addressRecord(const char* tag, const QString& v)
+    {
+        const QString field = QStringLiteral("delivery address field ") + QLatin1String(tag);
+        text += QLatin1String(tag) + QLatin1Char('=') + value(field, v) + QStringLiteral("\\") + kCrLf;
+    }
+};
 
 } // namespace
 
-QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t lineCount, OrderRecords& order)
+QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t lineCount, OrderRecords& order,
+                            Status* check)
 {
     CustomerRecord& del = order.delCustomer;
     const bool hasName = !isBlankText(del.Name);
@@ -35,7 +52,9 @@ QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t 
     const QString line1 = del.Address1;
     const QString line2 = del.Address2.section(kCrLf, 0, 0);
 
-    QString t = QStringLiteral("FV=02\\OT=T\\OR=") + value(orderId) + QStringLiteral("\\") + kCrLf;
+    SpicerLinkText t;
+    t.text = QStringLiteral("FV=02\\OT=T\\OR=") + t.value(QStringLiteral("order id"), orderId) + QStringLiteral("\\")
+             + kCrLf;
     QString cn, c1, c2, c3, c4;
     if (hasName && !hasCompany) {
         cn = del.Name; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
@@ -46,16 +65,23 @@ QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t 
     } else {
         cn = line1; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
     }
-    t += addressRecord("CN", cn) + addressRecord("C1", c1) + addressRecord("C2", c2) + addressRecord("C3", c3)
-         + addressRecord("C4", c4) + addressRecord("CP", del.Postcode);
+    t.addressRecord("CN", cn);
+    t.addressRecord("C1", c1);
+    t.addressRecord("C2", c2);
+    t.addressRecord("C3", c3);
+    t.addressRecord("C4", c4);
+    t.addressRecord("CP", del.Postcode);
     for (int i = 1; i <= lineCount; ++i) {
         const OrderLine& line = order.lines[i];
         const qint64 quantity = static_cast<qint64>(line.PackSize) * line.QtyOrdered;
-        t += QStringLiteral("LP=") + value(line.ProductCode) + QStringLiteral("\\LQ=") + QString::number(quantity)
-             + QStringLiteral("\\LR=") + QString::number(i) + QStringLiteral("\\") + kCrLf;
+        t.text += QStringLiteral("LP=") + t.value(QStringLiteral("product code of line %1").arg(i), line.ProductCode)
+                  + QStringLiteral("\\LQ=") + QString::number(quantity) + QStringLiteral("\\LR=") + QString::number(i)
+                  + QStringLiteral("\\") + kCrLf;
     }
-    t += QStringLiteral("FM=END\\");
-    return t;
+    t.text += QStringLiteral("FM=END\\");
+    if (check)
+        *check = t.bad;
+    return t.text;
 }
 
 QString spicerLinkFileName(const QString& orderId)
@@ -75,13 +101,6 @@ Status spicerLinkFileTaken(const Context& ctx, const QString& orderId)
         return Status::success();
     return Status::failure(QStringLiteral("SpicerLink has not yet taken %1 from %2; the order waits for the next pass")
                                .arg(name, normalizeSeparators(ctx.settings.txtSpicersURL)));
-}
-
-bool BuildSpicerLinkOrder(Context& ctx, const QString& orderId, int32_t lineCount, const QString& documentPath,
-                          OrderRecords& order)
-{
-    const QString text = buildSpicerLinkText(ctx, orderId, lineCount, order);
-    return SaveSpicerLinkFile(ctx, text, orderId, documentPath);
 }
 
 bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderId, const QString& documentPath)

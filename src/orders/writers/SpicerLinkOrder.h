@@ -14,8 +14,10 @@ struct Context;
 
 // The order text. With chkForceOrderingCompanyAsDeliveryCompany "1" and a
 // delivery name, the delivery company first becomes the ordering company
-// (in `order`, so later steps see it).
-QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t lineCount, OrderRecords& order);
+// (in `order`, so later steps see it). With `check`, a value holding a line
+// break (which would add a record) fails it, naming the field.
+QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t lineCount, OrderRecords& order,
+                            Status* check = nullptr);
 
 // "ORIMPORT.0" & the last two characters of the order id as "00".
 QString spicerLinkFileName(const QString& orderId);
@@ -25,11 +27,6 @@ QString spicerLinkFileName(const QString& orderId);
 // name, so that file is another order's that SpicerLink has not taken yet:
 // the order waits for a later pass rather than overwrite it.
 Status spicerLinkFileTaken(const Context& ctx, const QString& orderId);
-
-// Composes the text and saves it (SaveSpicerLinkFile). `documentPath` is the
-// site's own order folder.
-bool BuildSpicerLinkOrder(Context& ctx, const QString& orderId, int32_t lineCount, const QString& documentPath,
-                          OrderRecords& order);
 
 // Writes the text into txtSpicersURL and into documentPath/SpicerLink (with
 // the backup folder beside it), creating missing folders. On failure a

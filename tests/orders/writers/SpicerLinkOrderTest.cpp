@@ -61,6 +61,35 @@ TEST(SpicerLinkOrder, LinesBackslashesAndTheEnd)
     EXPECT_EQ(o.delCustomer.CompanyName, QStringLiteral("Orderer Ltd"));
 }
 
+TEST(SpicerLinkOrder, ALineBreakInAValueIsReportedByItsField)
+{
+    TestProgram p;
+    struct Case { void (*spoil)(OrderRecords&); const char* field; };
+    const Case cases[] = {
+        {[](OrderRecords& o) { o.delCustomer.Name = QStringLiteral("Ann\r\nLP=X"); }, "delivery address field CN"},
+        {[](OrderRecords& o) { o.delCustomer.Postcode = QStringLiteral("AB1\n2CD"); }, "delivery address field CP"},
+        {[](OrderRecords& o) { o.delCustomer.Address2 = QStringLiteral("Flat\r2\r\nBlock B"); },
+         "delivery address field C2"},
+        {[](OrderRecords& o) { o.lines[1].ProductCode = QStringLiteral("A\nB"); }, "product code of line 1"},
+    };
+    for (const Case& c : cases) {
+        OrderRecords o = order(QStringLiteral("Ann"), QString());
+        c.spoil(o);
+        Status check = Status::success();
+        buildSpicerLinkText(p.ctx, QStringLiteral("45"), 1, o, &check);
+        EXPECT_FALSE(check) << c.field;
+        EXPECT_TRUE(check.errorText().contains(QLatin1String(c.field))) << check.errorText().toStdString();
+    }
+    // Address line 2 gives only its first line, so later lines may break.
+    OrderRecords fine = order(QStringLiteral("Ann"), QString());
+    Status check = Status::failure(QStringLiteral("not yet checked"));
+    buildSpicerLinkText(p.ctx, QStringLiteral("45"), 0, fine, &check);
+    EXPECT_TRUE(check) << check.errorText().toStdString();
+    Status idCheck = Status::success();
+    buildSpicerLinkText(p.ctx, QStringLiteral("4\n5"), 0, fine, &idCheck);
+    EXPECT_TRUE(idCheck.errorText().contains(QLatin1String("order id")));
+}
+
 TEST(SpicerLinkOrder, FileNames)
 {
     EXPECT_EQ(spicerLinkFileName(QStringLiteral("7")), QStringLiteral("ORIMPORT.007"));
