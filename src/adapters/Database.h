@@ -15,27 +15,49 @@
 
 namespace quorvel {
 
-// The rows of one result set. Column names are matched without regard to
-// case, as MySQL does; a null column reads as a null QVariant.
+// The column names of a result set and where each stands. Names are matched
+// without regard to case, as MySQL does; of two that differ only in case the
+// later one is found. One set of columns may serve many results.
+class SqlColumns {
+public:
+    SqlColumns() = default;
+    explicit SqlColumns(QStringList names);
+
+    const QStringList& names() const { return m_names; }
+    // The position of `name`, or -1.
+    int indexOf(const QString& name) const;
+
+private:
+    QStringList m_names;
+    QHash<QString, int> m_lower;   // lower-case name -> position
+    QHash<QString, int> m_exact;   // each name as spelt -> the same position, found without lower-casing
+};
+
+// The rows of one result set; a null column reads as a null QVariant.
 class SqlRows {
 public:
     SqlRows() = default;
     SqlRows(QStringList columns, QList<QVariantList> rows);
+    SqlRows(std::shared_ptr<const SqlColumns> columns, QList<QVariantList> rows);
 
     int size() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
-    const QStringList& columns() const { return m_columns; }
-    bool hasColumn(const QString& name) const { return m_index.contains(name.toLower()); }
+    const QStringList& columns() const { return m_columns->names(); }
+    bool hasColumn(const QString& name) const { return m_columns->indexOf(name) >= 0; }
+    // The position of column `name`, or -1.
+    int columnIndex(const QString& name) const { return m_columns->indexOf(name); }
 
     // The value of `column` in row `row`; an invalid QVariant when there is
     // no such row or column.
-    QVariant value(int row, const QString& column) const;
+    QVariant value(int row, const QString& column) const { return value(row, columnIndex(column)); }
+    QVariant value(int row, int column) const;
     bool isNull(int row, const QString& column) const { return value(row, column).isNull(); }
 
 private:
-    QStringList m_columns;
-    QHash<QString, int> m_index;   // lower-case name -> position
+    std::shared_ptr<const SqlColumns> m_columns = noColumns();
     QList<QVariantList> m_rows;
+
+    static const std::shared_ptr<const SqlColumns>& noColumns();
 };
 
 class Database {
@@ -59,7 +81,9 @@ public:
     virtual Status rollback() = 0;
 };
 
-// The real implementation: QtSql's ODBC driver.
+// The real implementation: QtSql's ODBC driver. On a MariaDB or MySQL
+// connection the statements run on the driver's own handle instead (see
+// OdbcStatements.h), with the same values, results and failure texts.
 std::unique_ptr<Database> createOdbcDatabase();
 
 // Quotes one value of an ODBC connection string in braces, so that ";", "="

@@ -1,4 +1,5 @@
 #include "adapters/Database.h"
+#include "adapters/OdbcStatements.h"
 
 #include <QAtomicInteger>
 #include <QSqlDatabase>
@@ -9,21 +10,42 @@
 
 namespace quorvel {
 
-SqlRows::SqlRows(QStringList columns, QList<QVariantList> rows)
-    : m_columns(std::move(columns)), m_rows(std::move(rows))
+SqlColumns::SqlColumns(QStringList names) : m_names(std::move(names))
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        m_index.insert(m_columns[i].toLower(), i);
+    for (int i = 0; i < m_names.size(); ++i)
+        m_lower.insert(m_names[i].toLower(), i);
+    for (const QString& name : std::as_const(m_names))
+        m_exact.insert(name, m_lower.value(name.toLower()));
 }
 
-QVariant SqlRows::value(int row, const QString& column) const
+int SqlColumns::indexOf(const QString& name) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (const auto it = m_exact.constFind(name); it != m_exact.constEnd())
+        return *it;
+    return m_lower.value(name.toLower(), -1);
+}
+
+SqlRows::SqlRows(QStringList columns, QList<QVariantList> rows)
+    : SqlRows(std::make_shared<const SqlColumns>(std::move(columns)), std::move(rows))
+{
+}
+
+SqlRows::SqlRows(std::shared_ptr<const SqlColumns> columns, QList<QVariantList> rows)
+    : m_columns(std::move(columns)), m_rows(std::move(rows))
+{
+}
+
+const std::shared_ptr<const SqlColumns>& SqlRows::noColumns()
+{
+    static const std::shared_ptr<const SqlColumns> none = std::make_shared<const SqlColumns>();
+    return none;
+}
+
+QVariant SqlRows::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0)
         return {};
-    const auto it = m_index.constFind(column.toLower());
-    if (it == m_index.constEnd())
-        return {};
-    return m_rows[row].value(*it);
+    return m_rows[row].value(column);
 }
 
 QString odbcBraced(const QString& value)
@@ -76,7 +98,14 @@ public:
             return failure;
         }
         m_open = true;
-        m_textAsUtf8 = keepsTerminatorOfText();
+        // MariaDB and MySQL connections run their statements on the
+        // connection's own handle (see OdbcStatements); others through QtSql.
+        const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+        void* connection = handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
+        if (connection && reachesMariaDb(connection))
+            m_statements = std::make_unique<OdbcStatements>(connection);
+        else
+            m_textAsUtf8 = keepsTerminatorOfText();
         return Status::success();
     }
 
@@ -86,6 +115,7 @@ public:
     {
         if (!m_open)
             return;
+        m_statements.reset();
         QSqlDatabase::database(m_name, false).close();
         m_open = false;
     }
@@ -95,6 +125,8 @@ public:
         rows = SqlRows();
         if (!m_open)
             return Status::failure(QStringLiteral("The database connection is not open"));
+        if (m_statements)
+            return m_statements->query(sql, params, rows);
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.setForwardOnly(true);
         if (Status s = run(q, sql, params); !s)
@@ -121,6 +153,8 @@ public:
     {
         if (!m_open)
             return Status::failure(QStringLiteral("The database connection is not open"));
+        if (m_statements)
+            return m_statements->execute(sql, params, rowsAffected);
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         if (Status s = run(q, sql, params); !s)
             return s;
@@ -133,6 +167,10 @@ public:
     {
         if (!m_open)
             return Status::failure(QStringLiteral("The database connection is not open"));
+        // An explicit transaction: one statement, where switching the
+        // connection's autocommit off and on again takes two.
+        if (m_statements)
+            return m_statements->transaction("START TRANSACTION", "Unable to disable autocommit");
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!db.transaction())
             return failureOf(db.lastError());
@@ -141,6 +179,8 @@ public:
 
     Status commit() override
     {
+        if (m_open && m_statements)
+            return m_statements->transaction("COMMIT", "Unable to commit transaction");
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!m_open || !db.commit())
             return m_open ? failureOf(db.lastError())
@@ -150,6 +190,8 @@ public:
 
     Status rollback() override
     {
+        if (m_open && m_statements)
+            return m_statements->transaction("ROLLBACK", "Unable to rollback transaction");
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!m_open || !db.rollback())
             return m_open ? failureOf(db.lastError())
@@ -230,6 +272,7 @@ private:
     QString m_name;
     bool m_open = false;
     bool m_textAsUtf8 = false;
+    std::unique_ptr<OdbcStatements> m_statements;
 };
 
 } // namespace

@@ -1,0 +1,144 @@
+#include "adapters/OdbcStatements.h"
+
+#include "adapters/OdbcValues.h"
+
+namespace quorvel {
+
+namespace {
+
+// More distinct statements than a pass uses; past it the kept ones are let go.
+constexpr size_t kMaxKept = 64;
+
+} // namespace
+
+struct OdbcStatements::Kept {
+    SQLHSTMT handle = nullptr;
+    odbc::ResultColumns columns;
+    qsizetype parameterCount = 0;
+
+    ~Kept()
+    {
+        if (handle)
+            SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    }
+};
+
+OdbcStatements::OdbcStatements(void* connection) : m_connection(connection) {}
+
+OdbcStatements::~OdbcStatements() = default;
+
+OdbcStatements::Kept* OdbcStatements::kept(const QString& sql, Status& result)
+{
+    if (const auto it = m_kept.find(sql); it != m_kept.end())
+        return it->second.get();
+    if (m_kept.size() >= kMaxKept)
+        m_kept.clear();
+    auto kept = std::make_unique<Kept>();
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &kept->handle))) {
+        kept->handle = nullptr;
+        result = odbc::failure(m_connection, nullptr, "Unable to allocate statement");
+        return nullptr;
+    }
+    QByteArray text = sql.toUtf8();
+    if (!SQL_SUCCEEDED(SQLPrepare(kept->handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())))) {
+        result = odbc::failure(m_connection, kept->handle, "Unable to prepare statement");
+        return nullptr;
+    }
+    return m_kept.emplace(sql, std::move(kept)).first->second.get();
+}
+
+Status OdbcStatements::run(const QString& sql, const QVariantList& params, bool keep, SqlRows* rows,
+                           int* rowsAffected, const char* failureWords)
+{
+    Status s = Status::success();
+    // A statement without parameters runs directly on a handle of its own,
+    // unless it is one of the few that run again and again.
+    const bool prepared = keep || !params.isEmpty();
+    std::unique_ptr<Kept> once;
+    Kept* k = nullptr;
+    if (prepared) {
+        k = kept(sql, s);
+    } else {
+        once = std::make_unique<Kept>();
+        if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &once->handle)))
+            k = once.get();
+        else
+            s = odbc::failure(m_connection, nullptr, "Unable to allocate statement");
+    }
+    if (!k)
+        return s;
+
+    // Parameters are bound afresh for every run; a run with as many as the
+    // last one binds over them, any other first lets the old ones go.
+    if (params.size() != k->parameterCount)
+        SQLFreeStmt(k->handle, SQL_RESET_PARAMS);
+    k->parameterCount = params.size();
+    odbc::Parameters bound;
+    s = bound.bind(m_connection, k->handle, params);
+    if (s) {
+        QByteArray text;
+        SQLRETURN r;
+        if (prepared) {
+            r = SQLExecute(k->handle);
+        } else {
+            text = sql.toUtf8();
+            r = SQLExecDirect(k->handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+        }
+        // An UPDATE or DELETE that meets no row gives "no data".
+        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+            s = odbc::failure(m_connection, k->handle, failureWords);
+    }
+    if (s && rowsAffected) {
+        SQLLEN n = -1;
+        *rowsAffected = SQL_SUCCEEDED(SQLRowCount(k->handle, &n)) ? int(n) : -1;
+    }
+    // A result read to its end needs no closing: the statement's next run
+    // starts afresh. One that is not read is closed.
+    if (s && rows) {
+        s = k->columns.readRows(m_connection, k->handle, *rows);
+    } else if (s && prepared) {
+        SQLSMALLINT columns = 0;
+        if (!SQL_SUCCEEDED(SQLNumResultCols(k->handle, &columns)) || columns > 0)
+            SQLFreeStmt(k->handle, SQL_CLOSE);
+    }
+    // A kept statement that failed is prepared afresh next time, as it would
+    // be had it never been kept.
+    if (!s && prepared)
+        m_kept.erase(sql);
+    return s;
+}
+
+Status OdbcStatements::query(const QString& sql, const QVariantList& params, SqlRows& rows)
+{
+    rows = SqlRows();
+    return run(sql, params, false, &rows, nullptr);
+}
+
+Status OdbcStatements::execute(const QString& sql, const QVariantList& params, int* rowsAffected)
+{
+    return run(sql, params, false, nullptr, rowsAffected);
+}
+
+Status OdbcStatements::transaction(const char* sql, const char* failureWords)
+{
+    return run(QLatin1String(sql), {}, true, nullptr, nullptr, failureWords);
+}
+
+bool reachesMariaDb(void* connection)
+{
+    SQLCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(connection), SQL_DBMS_NAME, name, sizeof name, &length)))
+        return false;
+    const QString dbms = QString::fromUtf8(reinterpret_cast<const char*>(name)).toLower();
+    if (!dbms.contains(QLatin1String("mariadb")) && !dbms.contains(QLatin1String("mysql")))
+        return false;
+    // Bound columns are read with SQLGetData too when longer than their buffer.
+    SQLUINTEGER getData = 0;
+    const SQLUINTEGER needed = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
+    return SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(connection), SQL_GETDATA_EXTENSIONS, &getData,
+                                    sizeof getData, nullptr))
+           && (getData & needed) == needed;
+}
+
+} // namespace quorvel

@@ -1,0 +1,65 @@
+#pragma once
+// Values between QVariant and the narrow ODBC interface, for OdbcStatements:
+// statement parameters in the types QtSql's ODBC driver binds (text as UTF-8
+// of its exact length), and result columns read into the QVariant types
+// and nulls QtSql's ODBC driver gives for them. Columns of fixed size and
+// text are bound, so one fetch fills a whole row; the driver's own
+// SQLGetData walks every column of the row on each call.
+
+#include "adapters/Database.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel::odbc {
+
+// A failure worded as QtSql's ODBC driver words it: the driver's messages
+// for the last call on the connection and on `statement` (may be null),
+// then "QODBC: " and `what`.
+Status failure(SQLHDBC connection, SQLHSTMT statement, const char* what);
+
+// The parameters of one run, bound to the statement; the values live as
+// long as this object.
+class Parameters {
+public:
+    Parameters();
+    ~Parameters();
+    Status bind(SQLHDBC connection, SQLHSTMT statement, const QVariantList& values);
+    bool isEmpty() const { return m_values.empty(); }
+
+private:
+    struct Value;
+    std::vector<std::unique_ptr<Value>> m_values;
+};
+
+// How a result's columns are read: their names, how each is read and, for
+// bound columns, where a fetch puts the value. A kept statement keeps its
+// columns from one run to the next.
+class ResultColumns {
+public:
+    ResultColumns();
+    ~ResultColumns();
+    ResultColumns(const ResultColumns&) = delete;
+    ResultColumns& operator=(const ResultColumns&) = delete;
+
+    // Reads every row of the statement's result into `rows`, describing and
+    // binding the columns first unless they are as the last run found them.
+    Status readRows(SQLHDBC connection, SQLHSTMT statement, SqlRows& rows);
+
+private:
+    struct Column;
+    bool unchanged(SQLHSTMT statement, SQLSMALLINT count) const;
+    Status describe(SQLHDBC connection, SQLHSTMT statement, SQLSMALLINT count);
+    // A column's value from its bound buffer, or read with SQLGetData.
+    QVariant bound(SQLHSTMT statement, size_t column) const;
+    QVariant fetched(SQLHSTMT statement, size_t column) const;
+
+    std::shared_ptr<const SqlColumns> m_names;
+    std::vector<Column> m_columns;
+    std::vector<char> m_buffer;   // bound columns' values; never moves once bound
+};
+
+} // namespace quorvel::odbc
