@@ -50,10 +50,11 @@ void incrementDigits(std::string& digits)
 
 } // namespace
 
-QString formatFixed(double value, int decimals)
+namespace {
+
+// formatFixed's text for a finite value.
+std::string fixedText(double value, int decimals)
 {
-    if (!std::isfinite(value))
-        return QString();
     if (decimals < 0)
         decimals = 0;
     const DecimalImage img = imageOf(value);
@@ -81,14 +82,29 @@ QString formatFixed(double value, int decimals)
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
     if (img.negative && !zero)
         out.insert(out.begin(), '-');
-    return QString::fromStdString(out);
+    return out;
+}
+
+} // namespace
+
+QString formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    return QString::fromStdString(fixedText(value, decimals));
 }
 
 double roundHalfAwayFromZero(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    return QString(formatFixed(value, decimals)).toDouble();
+    // The text read back as the nearest double; rounding up past the largest
+    // double gives an infinity.
+    const std::string text = fixedText(value, decimals);
+    double result = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), result).ec == std::errc::result_out_of_range)
+        return std::copysign(HUGE_VAL, value);
+    return result;
 }
 
 std::optional<int32_t> toInt32(double value)

@@ -6,6 +6,22 @@
 
 namespace quorvel {
 
+size_t OrderLines::checked(int position)
+{
+    if (!isValidPosition(position)) {
+        // The failure a fixed array of 1000 lines gives, word for word.
+        static const std::vector<char> fixedArray(kOrderLineSlots);
+        (void)fixedArray.at(static_cast<size_t>(position));
+    }
+    return static_cast<size_t>(position);
+}
+
+const OrderLine& OrderLines::blankLine()
+{
+    static const OrderLine blank;
+    return blank;
+}
+
 std::optional<int32_t> packSizeFromText(const QString& packText)
 {
     if (const std::optional<double> n = parseNumber(packText))

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -63,15 +64,30 @@ inline constexpr int kMaxOrderLines = kOrderLineSlots - 1;
 
 // The fixed line array. It does not know its count: that travels beside it
 // as OrderTotals::newLineNumber, and positions above it must not be read.
+// A line comes into being when first used (an order fills few of the 1000
+// positions); one never used reads as a blank line. A position outside
+// 0..999 throws std::out_of_range.
 class OrderLines {
 public:
-    OrderLines() : m_lines(kOrderLineSlots) {}
-    OrderLine& operator[](int position) { return m_lines.at(static_cast<size_t>(position)); }
-    const OrderLine& operator[](int position) const { return m_lines.at(static_cast<size_t>(position)); }
+    OrderLine& operator[](int position)
+    {
+        const size_t p = checked(position);
+        if (p >= m_lines.size())
+            m_lines.resize(p + 1);   // a deque keeps the lines already handed out where they are
+        return m_lines[p];
+    }
+    const OrderLine& operator[](int position) const
+    {
+        const size_t p = checked(position);
+        return p < m_lines.size() ? m_lines[p] : blankLine();
+    }
     static bool isValidPosition(int position) { return position >= 0 && position < kOrderLineSlots; }
 
 private:
-    std::vector<OrderLine> m_lines;
+    static size_t checked(int position);
+    static const OrderLine& blankLine();
+
+    std::deque<OrderLine> m_lines;
 };
 
 // The values that travel beside the records from the reader to the writers.

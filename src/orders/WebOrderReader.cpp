@@ -122,9 +122,10 @@ private:
     QVariant value(const char* column) const
     {
         const QString name = QLatin1String(column);
-        if (!m_rows.hasColumn(name))
+        const int index = m_rows.columnIndex(name);
+        if (index < 0)
             throw ReadFailure{QStringLiteral("Item cannot be found in the collection: %1").arg(name)};
-        return m_rows.value(m_row, name);
+        return m_rows.value(m_row, index);
     }
     static QString textOf(const QVariant& v)
     {

@@ -1,6 +1,10 @@
 #include "core/Numbers.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -29,6 +33,29 @@ TEST(Numbers, FormatFixedOtherWidths)
     EXPECT_EQ(formatFixed(7, 4), QStringLiteral("7.0000"));
     EXPECT_DOUBLE_EQ(roundMoney(2.675), 2.68);
     EXPECT_DOUBLE_EQ(roundMoney(-1.005), -1.01);
+}
+
+TEST(Numbers, RoundingIsTheFormattedTextReadBack)
+{
+    // Exactly the double that the "0.00" text reads back as, bit for bit,
+    // also for halves, negatives, huge values and rounding past the largest
+    // double (an infinity, as a text parser gives).
+    std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 2.675, 0.125, -0.125, 1e-9, 123456789012.345,
+                                  9007199254740993.0, 1e22, -1e300, std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    uint64_t seed = 17;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double magnitude = std::pow(10.0, int(seed >> 60) - 4);
+        values.push_back((double(seed >> 11) / double(1ULL << 53) - 0.5) * magnitude);
+    }
+    for (const double v : values) {
+        for (const int decimals : {0, 2, 3}) {
+            const double expected = formatFixed(v, decimals).toDouble();
+            const double rounded = roundHalfAwayFromZero(v, decimals);
+            EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded), 0) << v << " to " << decimals;
+        }
+    }
 }
 
 TEST(Numbers, ToInt32RoundsHalfToEven)

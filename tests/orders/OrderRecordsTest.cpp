@@ -1,6 +1,8 @@
 #include "orders/OrderRecords.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 namespace quorvel {
 namespace {
@@ -17,6 +19,40 @@ TEST(OrderRecords, PackSizeRule)
         EXPECT_EQ(*size, c.expected) << "pack text '" << c.text << "'";
     }
     EXPECT_FALSE(packSizeFromText(QStringLiteral("99999999999")).has_value());
+}
+
+TEST(OrderRecords, LineArrayHasPositions0To999AndBlankLinesUntilUsed)
+{
+    OrderLines lines;
+    const OrderLines& unused = lines;
+    EXPECT_EQ(unused[999].ProductCode, QString());
+    EXPECT_EQ(unused[999].QtyOrdered, 0);
+    EXPECT_EQ(unused[999].Options, QStringList{QString()});
+
+    OrderLine& first = lines[1];
+    first.ProductCode = QStringLiteral("A1");
+    lines[999].QtyOrdered = 4;   // a later position leaves the earlier line in place
+    first.QtyOrdered = 2;
+    EXPECT_EQ(unused[1].ProductCode, QStringLiteral("A1"));
+    EXPECT_EQ(unused[1].QtyOrdered, 2);
+    EXPECT_EQ(unused[999].QtyOrdered, 4);
+    EXPECT_EQ(unused[500].QtyOrdered, 0);
+
+    // Outside the array: the failure a fixed array of 1000 gives, which
+    // reaches the error text of the order.
+    for (const int position : {1000, -1}) {
+        try {
+            (void)lines[position];
+            ADD_FAILURE() << "position " << position << " was accepted";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()), "vector::_M_range_check: __n (which is "
+                                                 + std::to_string(static_cast<size_t>(position))
+                                                 + ") >= this->size() (which is 1000)");
+        }
+    }
+    const OrderLines copy = lines;
+    EXPECT_EQ(copy[1].ProductCode, QStringLiteral("A1"));
+    EXPECT_EQ(copy[999].QtyOrdered, 4);
 }
 
 TEST(OrderRecords, LineTotalsAddRoundedAmounts)
