@@ -26,6 +26,9 @@ public:
     const QStringList& names() const { return m_names; }
     // The position of `name`, or -1.
     int indexOf(const QString& name) const;
+    // The same for a name given as Latin-1 text (a column named in the
+    // code), found without making a QString of it when spelt as selected.
+    int indexOf(QLatin1String name) const;
 
 private:
     QStringList m_names;
@@ -46,6 +49,7 @@ public:
     bool hasColumn(const QString& name) const { return m_columns->indexOf(name) >= 0; }
     // The position of column `name`, or -1.
     int columnIndex(const QString& name) const { return m_columns->indexOf(name); }
+    int columnIndex(QLatin1String name) const { return m_columns->indexOf(name); }
 
     // The value of `column` in row `row`; an invalid QVariant when there is
     // no such row or column.

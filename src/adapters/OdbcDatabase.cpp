@@ -25,6 +25,15 @@ int SqlColumns::indexOf(const QString& name) const
     return m_lower.value(name.toLower(), -1);
 }
 
+int SqlColumns::indexOf(QLatin1String name) const
+{
+    for (const QString& spelt : m_names) {
+        if (spelt == name)
+            return m_exact.value(spelt);
+    }
+    return m_lower.value(QString(name).toLower(), -1);
+}
+
 SqlRows::SqlRows(QStringList columns, QList<QVariantList> rows)
     : SqlRows(std::make_shared<const SqlColumns>(std::move(columns)), std::move(rows))
 {

@@ -384,21 +384,26 @@ struct ResultColumns::Column {
 ResultColumns::ResultColumns() = default;
 ResultColumns::~ResultColumns() = default;
 
-// The type and sign of each column, cheap to ask for, as the last run found
-// them (the names then stand too).
-// The type and sign of each column, cheap to ask for, as the last run
-// described them (the names then stand too).
+// The type of each column, and the sign of a whole number, cheap to ask
+// for, as the last run described them (the names then stand too).
 bool ResultColumns::unchanged(SQLHSTMT statement, SQLSMALLINT count) const
 {
     if (!m_names || m_columns.size() != size_t(count))
         return false;
     for (SQLSMALLINT i = 1; i <= count; ++i) {
         const Column& was = m_columns[size_t(i - 1)];
-        SQLLEN type = 0, isUnsigned = SQL_FALSE;
+        SQLLEN type = 0;
         if (!SQL_SUCCEEDED(SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type))
-            || type != was.sqlType
-            || !SQL_SUCCEEDED(SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned))
-            || (isUnsigned != SQL_FALSE) != was.isUnsigned)
+            || type != was.sqlType)
+            return false;
+        // The sign matters to whole numbers only.
+        const bool whole = type == SQL_TINYINT || type == SQL_SMALLINT || type == SQL_INTEGER || type == SQL_BIGINT
+                           || type == SQL_BIT;
+        SQLLEN isUnsigned = SQL_FALSE;
+        if (whole
+            && (!SQL_SUCCEEDED(SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_UNSIGNED, nullptr, 0, nullptr,
+                                               &isUnsigned))
+                || (isUnsigned != SQL_FALSE) != was.isUnsigned))
             return false;
     }
     return true;

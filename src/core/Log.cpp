@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quorvel {
 
 namespace {
@@ -30,17 +35,26 @@ QString Log::stamp() const
 void Log::writeLog(QString& text)
 {
     text = QLatin1String(kVersionText) + QStringLiteral(" - ") + text;
-    const QString path = m_folder + QLatin1Char('/') + fileNameFor(m_clock.now().date());
-    QFile file(path);
+    const QByteArray path = QFile::encodeName(m_folder + QLatin1Char('/') + fileNameFor(m_clock.now().date()));
     // A new month's file is created readable by the owner only: it holds
-    // customers' names and addresses.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // customers' names and addresses. Plain open, write and close: an entry
+    // is written for every order, and a QFile asks the system twice as often.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
         return;
     QString body = text;
     body += QStringLiteral("\r\n");
     // One file line per CR LF piece; a trailing CR LF gives a last, empty line.
-    file.write(encodeWindows1252(body));
-    file.close();
+    const QByteArray bytes = encodeWindows1252(body);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
 }
 
 } // namespace quorvel

@@ -4,10 +4,16 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace quorvel {
 
 QByteArray encodeWindows1252(const QString& text)
 {
+    // Plain ASCII is the same in the code page; a converter costs more to
+    // set up than most texts (a log line, an order file) cost to copy.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     QStringEncoder encoder("windows-1252");
     QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())

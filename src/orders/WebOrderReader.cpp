@@ -121,10 +121,9 @@ public:
 private:
     QVariant value(const char* column) const
     {
-        const QString name = QLatin1String(column);
-        const int index = m_rows.columnIndex(name);
+        const int index = m_rows.columnIndex(QLatin1String(column));
         if (index < 0)
-            throw ReadFailure{QStringLiteral("Item cannot be found in the collection: %1").arg(name)};
+            throw ReadFailure{QStringLiteral("Item cannot be found in the collection: %1").arg(QLatin1String(column))};
         return m_rows.value(m_row, index);
     }
     static QString textOf(const QVariant& v)

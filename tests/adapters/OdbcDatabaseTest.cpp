@@ -15,6 +15,26 @@ TEST(OdbcDatabase, BracedValuesCannotChangeTheConnectionString)
     EXPECT_EQ(odbcBraced(QString()), QStringLiteral("{}"));
 }
 
+TEST(OdbcDatabase, ColumnsAreFoundWithoutRegardToCase)
+{
+    // Two names that differ in case only: the later one is found, however
+    // the name is spelt and however it is given.
+    const SqlRows rows(QStringList{QStringLiteral("idOrder"), QStringLiteral("Name"), QStringLiteral("NAME")},
+                       {{1, QStringLiteral("first"), QStringLiteral("second")}});
+    for (const QString& name : {QStringLiteral("Name"), QStringLiteral("NAME"), QStringLiteral("name")}) {
+        EXPECT_EQ(rows.value(0, name), QVariant(QStringLiteral("second"))) << name.toStdString();
+        EXPECT_EQ(rows.columnIndex(name), 2);
+    }
+    for (const char* name : {"Name", "NAME", "name", "nAmE"})
+        EXPECT_EQ(rows.columnIndex(QLatin1String(name)), 2) << name;
+    EXPECT_EQ(rows.columnIndex(QLatin1String("idorder")), 0);
+    EXPECT_EQ(rows.columnIndex(QLatin1String("missing")), -1);
+    EXPECT_FALSE(rows.value(0, QStringLiteral("missing")).isValid());
+    EXPECT_FALSE(rows.value(1, QStringLiteral("idOrder")).isValid());
+    EXPECT_TRUE(SqlRows().columns().isEmpty());
+    EXPECT_FALSE(SqlRows().hasColumn(QStringLiteral("idOrder")));
+}
+
 TEST(OdbcDatabase, BoundValuesAreStoredExactly)
 {
     TestWebDatabase web(QStringLiteral("adapter_bound"));

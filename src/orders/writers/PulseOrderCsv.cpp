@@ -7,6 +7,8 @@
 #include "orders/writers/OrderFile.h"
 #include "orders/writers/RecordFieldCheck.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -72,7 +74,7 @@ public:
             if (left > 0)
                 record += QLatin1Char(',');
         }
-        text = AppendCsvText(text, record, true);
+        text = AppendCsvText(std::move(text), record, true);
     }
 
     QString text;
@@ -82,6 +84,9 @@ private:
     void check(const Field& f, QStringView separators)
     {
         if (!fieldsFit)
+            return;
+        // The field's name is only wanted for a failure.
+        if (std::none_of(f.value.begin(), f.value.end(), [&](QChar c) { return separators.contains(c); }))
             return;
         const QString name = f.number ? QString::fromLatin1(f.name).arg(f.number) : QString::fromLatin1(f.name);
         fieldsFit = checkRecordField(name, f.value, separators);
@@ -212,9 +217,12 @@ PulseRecords pulseOrderRecords(const QString& orderId, int32_t lineCount, double
 
 } // namespace
 
-QString AppendCsvText(const QString& text, const QString& piece, bool newLine)
+QString AppendCsvText(QString text, const QString& piece, bool newLine)
 {
-    return newLine ? text + piece + kCrLf : text + piece;
+    text += piece;
+    if (newLine)
+        text += kCrLf;
+    return text;
 }
 
 QString buildCsvOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, double totalLineNet,

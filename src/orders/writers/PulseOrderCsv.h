@@ -15,8 +15,9 @@ namespace quorvel {
 
 struct Context;
 
-// text & piece, then CR LF when `newLine`.
-QString AppendCsvText(const QString& text, const QString& piece, bool newLine);
+// text & piece, then CR LF when `newLine`. Appends in place when `text` is
+// handed over (std::move), as the writers do record by record.
+QString AppendCsvText(QString text, const QString& piece, bool newLine);
 
 // The interface layout's text and its file name (reference & ".csv").
 QString buildCsvOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, double totalLineNet,
