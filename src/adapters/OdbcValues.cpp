@@ -15,9 +15,9 @@ constexpr SQLLEN kMinBoundText = 64;
 constexpr SQLLEN kChunk = 4096;
 
 // The driver's messages for the last call on one handle, joined by blanks
-// (a message that repeats the text so far is left out), and the last
-// native code.
-QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
+// (a message that repeats the text so far is left out); `nativeCode` takes
+// the native error number of each message in turn.
+QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, QString& nativeCode)
 {
     QString text;
     for (SQLSMALLINT record = 1;; ++record) {
@@ -34,6 +34,7 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
         }
         if (!SQL_SUCCEEDED(r))
             break;
+        nativeCode = QString::number(code);
         const QString piece = QString::fromUtf8(reinterpret_cast<const char*>(message.constData()),
                                                 qMin<qsizetype>(length, message.size() - 1));
         if (text != piece)
@@ -233,11 +234,12 @@ const T& at(const std::vector<char>& buffer, size_t offset)
 
 Status failure(SQLHDBC connection, SQLHSTMT statement, const char* what)
 {
-    QString text = diagnostics(SQL_HANDLE_DBC, connection);
+    QString nativeCode;
+    QString text = diagnostics(SQL_HANDLE_DBC, connection, nativeCode);
     if (statement)
-        appendWords(text, diagnostics(SQL_HANDLE_STMT, statement));
+        appendWords(text, diagnostics(SQL_HANDLE_STMT, statement, nativeCode));
     appendWords(text, QStringLiteral("QODBC: ") + QLatin1String(what));
-    return Status::failure(text.trimmed());
+    return Status::failure(text.trimmed(), nativeCode);
 }
 
 struct Parameters::Value {

@@ -18,7 +18,8 @@ namespace quorvel::odbc {
 
 // A failure worded as QtSql's ODBC driver words it: the driver's messages
 // for the last call on the connection and on `statement` (may be null),
-// then "QODBC: " and `what`.
+// then "QODBC: " and `what`; with the native error number of the last
+// message, as QtSql gives it.
 Status failure(SQLHDBC connection, SQLHSTMT statement, const char* what);
 
 // The parameters of one run, bound to the statement; the values live as

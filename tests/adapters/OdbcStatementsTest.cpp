@@ -36,6 +36,7 @@ public:
         QStringList columns;
         QList<QVariantList> rows;
         QString error;
+        QString nativeCode;
     };
     Result run(const QString& sql, const QVariantList& params = {}) const
     {
@@ -53,6 +54,7 @@ public:
         }
         if (!ok) {
             r.error = q.lastError().text().trimmed();
+            r.nativeCode = q.lastError().nativeErrorCode();
             return r;
         }
         for (int i = 0; i < q.record().count(); ++i)
@@ -217,7 +219,10 @@ TEST(OdbcStatements, FailuresReadAsQtSqlWordsThem)
         SCOPED_TRACE(c.sql);
         const Status s = db->execute(QLatin1String(c.sql), c.params);
         ASSERT_FALSE(s);
-        EXPECT_EQ(s.errorText(), qt.run(QLatin1String(c.sql), c.params).error);
+        const QtSqlConnection::Result theirs = qt.run(QLatin1String(c.sql), c.params);
+        EXPECT_EQ(s.errorText(), theirs.error);
+        EXPECT_EQ(s.nativeCode(), theirs.nativeCode);
+        EXPECT_FALSE(s.nativeCode().isEmpty());
         // The statement is usable again once the cause is gone.
     }
     ASSERT_TRUE(web.exec(QStringLiteral("DELETE FROM u")));
