@@ -33,6 +33,10 @@ QByteArray encodeWindows1252(const QString& text)
 
 QString decodeWindows1252(const QByteArray& bytes)
 {
+    // Most files are plain ASCII, which the code page leaves as it is; a
+    // converter costs more to set up than a short field costs to copy.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder("windows-1252");
     return decoder.decode(bytes);
 }

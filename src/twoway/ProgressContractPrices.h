@@ -1,0 +1,61 @@
+#pragma once
+// The Progress price files turned into ContractPrices documents, one per
+// account, each handed to the platform as soon as it is complete:
+//
+// - ProcessProgressContractPrices (the fast method) reads a replace file
+//   once into a table sorted by account; time and memory grow with the rows.
+// - ProcessProgressContractPricesSlow (chosen by chkProgressUseSlowMethod)
+//   reads a replace file line by line, one pass per account, accounts in
+//   the order they first appear; it holds one document at a time, at the
+//   cost of reading the file once per account.
+// - ConvertProgressAmendPrices turns an amend file into amend documents,
+//   through the same table as the fast method.
+//
+// Each returns true when the whole file was converted and every document
+// was taken by the platform. False leaves the file for the next cycle:
+// after an error (reported to the log and the error text; what was sent
+// before it stays sent) or when a document was not taken after all its
+// tries (the converter goes on with the next account first, so the others
+// are not held up). A replace price of an account then comes again in full
+// with the next cycle, so no price is lost.
+
+#include "core/Status.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quorvel {
+
+struct Context;
+class ContractPricesDocument;
+enum class ContractPricesKind;
+
+// One price file of one site, as the Progress driver hands it over.
+struct ProgressPriceJob {
+    QString database;           // the site's web-database name
+    QString folder;             // the site's prolink folder
+    QString fileName;           // the price file, inside `folder`
+    bool silent = true;
+    QString newCustomerPrefix;  // the site's account prefix
+    QString apiEndpoint;
+    QString apiKey;             // empty: the FTP route
+    QString sitePrefix;         // names the site in log lines
+};
+
+// Where finished documents go. Sets `taken` when the platform took the
+// document; a failure (the file could not be written) ends the converter.
+using ContractPricesOutlet =
+    std::function<Status(const ContractPricesDocument& document, ContractPricesKind kind, bool& taken)>;
+
+bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
+bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job,
+                                       const ContractPricesOutlet& outlet);
+bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
+
+// The SellNet text of a Progress price: the file's pence divided by 100,
+// as a plain number of up to 15 significant digits ("." as the separator,
+// no trailing zeros: 250 gives "2.5", 300 gives "3", 99 gives "0.99").
+QString progressSellNet(double contractPrice);
+
+} // namespace quorvel
