@@ -9,6 +9,7 @@
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
 #include "twoway/ContractPricesDocument.h"
+#include "twoway/ContractPricesSending.h"
 #include "twoway/ProgressPriceFile.h"
 
 #include <QFile>
@@ -150,7 +151,32 @@ bool walkPriceTable(Context& ctx, const ProgressPriceJob& job, const ContractPri
     return sender.allTaken();
 }
 
+ContractPricesOutlet sendingOutlet(Context& ctx, const ProgressPriceJob& job)
+{
+    const ContractPricesDestination destination{normalizeSeparators(job.folder) + QStringLiteral("/temp"),
+                                                job.database, job.apiEndpoint, job.apiKey, job.silent,
+                                                job.sitePrefix};
+    return [&ctx, destination](const ContractPricesDocument& document, ContractPricesKind kind, bool& taken) {
+        return SendContractPricesFile(ctx, document, kind, destination, taken);
+    };
+}
+
 } // namespace
+
+bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job)
+{
+    return ProcessProgressContractPrices(ctx, job, sendingOutlet(ctx, job));
+}
+
+bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job)
+{
+    return ProcessProgressContractPricesSlow(ctx, job, sendingOutlet(ctx, job));
+}
+
+bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job)
+{
+    return ConvertProgressAmendPrices(ctx, job, sendingOutlet(ctx, job));
+}
 
 QString progressSellNet(double contractPrice)
 {

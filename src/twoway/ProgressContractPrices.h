@@ -48,6 +48,13 @@ struct ProgressPriceJob {
 using ContractPricesOutlet =
     std::function<Status(const ContractPricesDocument& document, ContractPricesKind kind, bool& taken)>;
 
+// The converters, each document sent with SendContractPricesFile from the
+// prolink folder's "temp" subfolder.
+bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job);
+bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job);
+bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job);
+
+// The same with the outlet given.
 bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
 bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job,
                                        const ContractPricesOutlet& outlet);

@@ -1,0 +1,175 @@
+#include "twoway/ContractPricesSending.h"
+
+#include "core/SettingsTable.h"
+#include "core/TextFile.h"
+#include "support/QtPrinters.h"
+#include "support/RestStandIn.h"
+#include "support/TestFolder.h"
+#include "support/TestFtpServer.h"
+#include "twoway/ContractPricesDocument.h"
+#include "twoway/ProgressContractPrices.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::readFileBytes;
+using testing::RestStandIn;
+using testing::StandInReply;
+using testing::TestFtpServer;
+using testing::TestProgram;
+
+QByteArray priceLine(const QByteArray& account, const QByteArray& product, const QByteArray& price)
+{
+    return "x|ean|" + product + '|' + account + "|a|b|c|d|1|e|" + price + "\r\n";
+}
+
+// A site's prolink folder with its temp folder, a price file and the
+// platform's REST stand-in.
+class ContractPricesSendingTest : public ::testing::Test {
+protected:
+    ContractPricesSendingTest()
+    {
+        applySettingDefaults(p.settings, p.folder(), p.platform);
+        p.settings.txtFailuresEmailAddress = "fail@example.com";
+        job.database = "shop_12";
+        job.folder = p.folder() + "/site/prolink";
+        job.fileName = "s_accountproducts_replace.txt";
+        job.apiEndpoint = api.baseUrl();
+        job.apiKey = "KEY";
+        job.sitePrefix = "SITE";
+        QDir().mkpath(job.folder + "/temp");
+    }
+    void writePriceFile(const QByteArray& bytes)
+    {
+        QFile f(job.folder + "/" + job.fileName);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList temp() const { return QDir(job.folder + "/temp").entryList(QDir::Files, QDir::Name); }
+    QString log() const { return decodeWindows1252(p.logBytes()); }
+    // The file each upload carried, by name, in order.
+    std::vector<std::pair<QString, QByteArray>> posted() const
+    {
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (const auto& r : api.requests()) {
+            const qsizetype at = r.body.indexOf("filename=\"") + 10;
+            const qsizetype content = r.body.indexOf("\r\n\r\n") + 4;
+            files.emplace_back(QString::fromUtf8(r.body.mid(at, r.body.indexOf('"', at) - at)),
+                               r.body.mid(content, r.body.lastIndexOf("\r\n--") - content));
+        }
+        return files;
+    }
+
+    RestStandIn api;
+    TestProgram p;
+    ProgressPriceJob job;
+};
+
+QByteArray documentOf(const QByteArray& account, const QByteArray& details)
+{
+    return "<ContractPrices>\r\n<FailureEmailAddress>fail@example.com</FailureEmailAddress>\r\n"
+           "<ContractPriority>0</ContractPriority>\r\n<BackOfficeAccount>"
+           + account + "</BackOfficeAccount>" + details + "\r\n</ContractPrices>";
+}
+
+QByteArray detailsOf(const QByteArray& product, const QByteArray& sellNet)
+{
+    return "\r\n<ContractDetails>\r\n<ProductCode>" + product + "</ProductCode>\r\n<SellNet>" + sellNet
+           + "</SellNet>\r\n<OnContract>1</OnContract>\r\n</ContractDetails>";
+}
+
+TEST_F(ContractPricesSendingTest, OverRestEachAccountsDocumentIsPostedByteForByteAndThenDeleted)
+{
+    writePriceFile(priceLine("B/2", "P1", "250") + priceLine("A1", "P2", "300") + priceLine("B/2", "P3", "99"));
+    EXPECT_TRUE(ProcessProgressContractPrices(p.ctx, job));
+
+    const auto files = posted();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].first, "A1-20261212103000_replace_prices.xml");
+    EXPECT_EQ(files[0].second, documentOf("A1", detailsOf("P2", "3")));
+    EXPECT_EQ(files[1].first, "B2-20261212103000_replace_prices.xml");
+    EXPECT_EQ(files[1].second, documentOf("B/2", detailsOf("P1", "2.5") + detailsOf("P3", "0.99")));
+    EXPECT_EQ(api.requests()[0].path, "/pricing/bulk");
+    EXPECT_EQ(*api.requests()[0].header("Authorization"), "Bearer KEY");
+    EXPECT_TRUE(temp().isEmpty());
+    EXPECT_TRUE(log().contains("10:30:00 SITE Back Office Account: \"B/2\" replace contract ftp sent (1)\r\n"))
+        << log().toStdString();
+    EXPECT_TRUE(p.clock.sleeps.empty());
+}
+
+// Ten refusals make the file a failure: the document stays in temp, the
+// log and the error text say so, and the price file is not done with.
+TEST_F(ContractPricesSendingTest, TenRefusedHandOversKeepTheDocumentAndFailTheFile)
+{
+    api.script("POST", "/pricing/bulk", std::vector<StandInReply>(10, {200, "{\"status\":\"error\"}", {}}));
+    job.fileName = "s_accountproducts_amend.txt";
+    writePriceFile(priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200"));
+    EXPECT_FALSE(ConvertProgressAmendPrices(p.ctx, job));
+
+    EXPECT_EQ(p.clock.sleeps, std::vector<int64_t>(10, 7000));
+    ASSERT_EQ(posted().size(), 11u);
+    EXPECT_EQ(posted()[10].first, "B2-20261212103110_amend_prices.xml") << "the next account still goes";
+    EXPECT_EQ(temp(), QStringList{"A1-20261212103000_amend_prices.xml"});
+    EXPECT_EQ(readFileBytes(job.folder + "/temp/A1-20261212103000_amend_prices.xml"),
+              documentOf("A1", detailsOf("P1", "1")));
+    const QString notSent = " SITE Back Office Account: \"A1\" amend contract not sent after 10 tries; " + job.folder
+                            + "/temp/A1-20261212103000_amend_prices.xml kept";
+    EXPECT_TRUE(log().contains(notSent)) << log().toStdString();
+    EXPECT_TRUE(p.state.ErrorText.contains(notSent));
+    EXPECT_TRUE(log().contains("SITE Back Office Account: \"B2\" amend contract ftp sent (1)"));
+}
+
+TEST_F(ContractPricesSendingTest, WithoutAKeyTheDocumentGoesByFtpUnderTheDatabasesName)
+{
+    TestFtpServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    const QString remote = ftp.makeFolder("progress");
+    p.platform.PriceFileFtpServer = ftp.server();
+    p.platform.PriceFileFtpLogin = ftp.login;
+    p.platform.PriceFileFtpPassword = ftp.password;
+    job.apiKey.clear();
+    job.database = TestFtpServer::uniqueName("shop_");
+    writePriceFile(priceLine("A1", "P1", "100"));
+    EXPECT_TRUE(ProcessProgressContractPricesSlow(p.ctx, job));
+
+    const QString name = job.database + "_A1-20261212103000_replace_prices.xml";
+    // The price-file server keeps lines in its own way: LF after an ASCII upload.
+    EXPECT_EQ(readFileBytes(remote + "/" + name), documentOf("A1", detailsOf("P1", "1")).replace("\r\n", "\n"));
+    QFile::remove(remote + "/" + name);
+    EXPECT_TRUE(temp().isEmpty());
+    EXPECT_TRUE(api.requests().empty());
+    EXPECT_TRUE(log().contains("10:30:00 SITE Back Office Account: \"A1\" replace contract ftp sent (1)"));
+}
+
+TEST_F(ContractPricesSendingTest, AnAccountThatCannotNameAFileIsReportedAndNothingIsSent)
+{
+    ContractPricesDocument document("", "0", "A\r1\"");
+    document.finish();
+    bool taken = true;
+    const ContractPricesDestination destination{job.folder + "/temp", "shop_12", api.baseUrl(), "KEY", true,
+                                                std::nullopt};
+    EXPECT_TRUE(SendContractPricesFile(p.ctx, document, ContractPricesKind::Replace, destination, taken).ok());
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(api.requests().empty());
+    EXPECT_TRUE(temp().isEmpty());
+    EXPECT_TRUE(p.state.ErrorText.contains("10:30:00 Back Office Account: \"A\r1\"\" replace contract not sent: "
+                                           "the account cannot be part of a file name"));
+}
+
+TEST_F(ContractPricesSendingTest, AMissingTempFolderEndsTheConversionWithAReport)
+{
+    QDir(job.folder + "/temp").removeRecursively();
+    writePriceFile(priceLine("A1", "P1", "100"));
+    EXPECT_FALSE(ProcessProgressContractPrices(p.ctx, job));
+    EXPECT_TRUE(api.requests().empty());
+    EXPECT_TRUE(p.state.ErrorText.contains("Cannot create a temporary file beside " + job.folder + "/temp/A1-"))
+        << p.state.ErrorText.toStdString();
+    EXPECT_TRUE(log().contains("s_accountproducts_replace.txt SITE 12/12/2026 10:30:00 - Cannot create"));
+}
+
+} // namespace
+} // namespace quorvel
