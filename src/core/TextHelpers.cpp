@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quorvel {
 
 QString GetField(const QString& list, int32_t first, const QString& delimiter, int32_t last)
@@ -145,6 +147,26 @@ QString normalizeSeparators(const QString& path)
     QString out = path;
     out.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return out;
+}
+
+namespace {
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+} // namespace
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), isControl);
+}
+
+QString controlsShown(QString text)
+{
+    std::replace_if(text.begin(), text.end(), isControl, QLatin1Char('?'));
+    return text;
 }
 
 void CreateFolderPath(Context& ctx, const QString& path)

@@ -70,4 +70,11 @@ void CreateFolderPath(Context& ctx, const QString& path);
 // "\" in a stored path read as a separator: the path with "/" only.
 QString normalizeSeparators(const QString& path);
 
+// Whether `text` holds a control character (U+0000 to U+001F, or DEL): names
+// from outside that hold one cannot go into a command, header or log line.
+bool hasControlCharacter(const QString& text);
+// `text` with each control character shown as "?", so that a name from
+// outside cannot start a log line of its own.
+QString controlsShown(QString text);
+
 } // namespace quorvel

@@ -36,16 +36,16 @@ QString putFailureText(const QString& context, const QString& localPath, const Q
 
 bool FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
                    const QString& login, const QString& password, const QString& remoteDir,
-                   const QString& localFolder, const QString& context, bool logOnly)
+                   const QString& localFolder, const QString& context, bool logOnly, FtpTransfer transfer)
 {
     CurlFtpClient ftp;
     return FtpUploadFile(ctx, ftp, finalName, tempName, server, login, password, remoteDir, localFolder, context,
-                         logOnly);
+                         logOnly, transfer);
 }
 
 bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
                    const QString& server, const QString& login, const QString& password, const QString& remoteDir,
-                   const QString& localFolder, const QString& context, bool logOnly)
+                   const QString& localFolder, const QString& context, bool logOnly, FtpTransfer transfer)
 {
     const QString remotePrefix = remoteDir.isEmpty() ? QString() : remoteDir + QLatin1Char('/');
     const QString localPath = normalizeSeparators(localFolder) + QLatin1Char('/') + finalName;
@@ -54,7 +54,7 @@ bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const
     upload.remoteDir = normalizeSeparators(remoteDir);
     upload.remoteName = tempName;
     upload.renameTo = finalName == tempName ? QString() : finalName;
-    upload.ascii = true;
+    upload.ascii = transfer == FtpTransfer::Ascii;
 
     FtpResult result;
     QFile file(localPath);

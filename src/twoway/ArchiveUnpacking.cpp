@@ -1,30 +1,16 @@
 #include "twoway/ArchiveUnpacking.h"
 
 #include "adapters/ZipArchive.h"
+#include "core/TextHelpers.h"
 #include "orders/writers/OrderFile.h"
 
 #include <QSaveFile>
 
-#include <algorithm>
 #include <memory>
 
 namespace quorvel {
 
 namespace {
-
-bool isControl(QChar c)
-{
-    return c.unicode() < 0x20 || c.unicode() == 0x7f;
-}
-
-QString shown(QString path)
-{
-    for (QChar& c : path) {
-        if (isControl(c))
-            c = QLatin1Char('?');
-    }
-    return path;
-}
 
 class FolderSink final : public ZipEntrySink {
 public:
@@ -36,7 +22,7 @@ public:
         m_name = unpackedFileName(entry, reason);
         if (m_name.isEmpty()) {
             if (!reason.isEmpty())
-                m_result.refused << RefusedEntry{shown(entry.path), reason};
+                m_result.refused << RefusedEntry{controlsShown(entry.path), reason};
             return false;
         }
         m_file = std::make_unique<QSaveFile>(orderFilePath(m_folder, m_name));
@@ -91,7 +77,7 @@ QString unpackedFileName(const ZipEntry& entry, QString& reason)
         reason = QStringLiteral("it is a link or a special file");
         return QString();
     }
-    if (!isSafeFileName(entry.path) || std::any_of(entry.path.begin(), entry.path.end(), isControl)) {
+    if (!isSafeFileName(entry.path) || hasControlCharacter(entry.path)) {
         reason = QStringLiteral("its name would not stay inside the folder");
         return QString();
     }

@@ -1,7 +1,6 @@
 #include "twoway/ContractPricesSending.h"
 
 #include "core/AppState.h"
-#include "core/AtomicWrite.h"
 #include "core/Clock.h"
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
@@ -13,7 +12,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 
 namespace quorvel {
 
@@ -22,9 +20,7 @@ namespace {
 // The name travels in an FTP command and a multipart header as it stands.
 bool fitsInCommandsAndHeaders(const QString& name)
 {
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('"');
-    });
+    return !hasControlCharacter(name) && !name.contains(QLatin1Char('"'));
 }
 
 QString accountPart(const ContractPricesDestination& destination, const QString& account)
@@ -41,6 +37,20 @@ void reportNotSent(Context& ctx, const QString& text)
 
 } // namespace
 
+Status writeContractPricesFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // Half a document is of no use to anyone.
+        const QString reason = file.errorString();
+        file.remove();
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    }
+    return Status::success();
+}
+
 Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& document, ContractPricesKind kind,
                               const ContractPricesDestination& destination, bool& taken)
 {
@@ -56,7 +66,7 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
     }
 
     const QString path = orderFilePath(destination.folder, name);
-    const Status written = writeFileAtomically(path, document.bytes(), FileAccess::Shared);
+    const Status written = writeContractPricesFile(path, document.bytes());
     if (!written)
         return written;
     document.logDropped(ctx, name);

@@ -8,6 +8,7 @@
 
 #include "core/Status.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -36,6 +37,11 @@ struct ContractPricesDestination {
 // character or a double quote), the log and the error text say so and a
 // file that was written stays in the folder. Fails, with the cause, only
 // when the file cannot be written (the folder is missing, the disk full).
+// Writes the file's bytes in one piece, replacing a file of that name. The
+// file lives only until its hand-over, and its price file stays until every
+// document was taken, so it is not forced to disk first.
+Status writeContractPricesFile(const QString& path, const QByteArray& bytes);
+
 Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& document, ContractPricesKind kind,
                               const ContractPricesDestination& destination, bool& taken);
 

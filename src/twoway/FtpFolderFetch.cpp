@@ -14,35 +14,6 @@ namespace quorvel {
 
 namespace {
 
-bool hasControlCharacter(const QString& name)
-{
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    }
-    return false;
-}
-
-// A listed name as it may appear in a log line: control characters shown as
-// "?", so a name cannot start a line of its own.
-QString shown(const QString& name)
-{
-    QString out = name;
-    for (QChar& c : out) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char('?');
-    }
-    return out;
-}
-
-// A server's reply never holds the password, but a failure text is masked all the same.
-QString masked(QString text, const QString& password)
-{
-    if (password.size() >= 4)
-        text.replace(password, QStringLiteral("********"));
-    return text;
-}
-
 FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
                      const QString& name, bool ascii)
 {
@@ -84,6 +55,14 @@ bool isFetchableName(const QString& name)
     return isSafeFileName(name) && !hasControlCharacter(name);
 }
 
+// A server's reply never holds the password, but a failure text is masked all the same.
+QString maskedFtpReply(QString text, const QString& password)
+{
+    if (password.size() >= 4)
+        text.replace(password, QStringLiteral("********"));
+    return text;
+}
+
 FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
                               bool ascii, const std::function<bool(const QString& name)>& wanted)
 {
@@ -121,18 +100,18 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
     if (!fetch.listed) {
         logStamped(ctx,
             QStringLiteral(" - Could not list the FTP folder ") + remoteFolder + QStringLiteral(" on ")
-                + server + kCrLf + masked(fetch.listFailure, password));
+                + server + kCrLf + maskedFtpReply(fetch.listFailure, password));
         return true;
     }
     bool result = true;
     for (const FetchedFile& file : fetch.files) {
-        const QString remotePath = remoteFolder + QLatin1Char('/') + shown(file.name);
+        const QString remotePath = remoteFolder + QLatin1Char('/') + controlsShown(file.name);
         switch (file.outcome) {
         case FetchedFile::Outcome::Fetched:
             logStamped(ctx, QStringLiteral(" - Transferred: ") + file.name);
             if (!file.removed)
                 logStamped(ctx, QStringLiteral(" - Could not delete the remote file ") + remotePath + kCrLf +
-                                    masked(file.removeFailure, password));
+                                    maskedFtpReply(file.removeFailure, password));
             break;
         case FetchedFile::Outcome::UnsafeName:
             result = false;
@@ -148,7 +127,7 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
                 += kCrLf + ctx.log.stamp() + QStringLiteral(" - Could not transfer file: ") + remotePath;
             logStamped(ctx,
                 QStringLiteral(" - Could not transfer file") + kCrLf + remotePath + QStringLiteral(": ")
-                    + masked(file.reason, password));
+                    + maskedFtpReply(file.reason, password));
             break;
         }
     }

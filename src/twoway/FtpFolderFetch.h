@@ -47,6 +47,9 @@ bool isFetchableName(const QString& name);
 FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
                               bool ascii, const std::function<bool(const QString& name)>& wanted = {});
 
+// `text` (a server's reply) with `password` shown as eight asterisks.
+QString maskedFtpReply(QString text, const QString& password);
+
 // GetFtpFiles: the XML link's fetch of its remote folder (every file, ASCII)
 // into its local folder, before the local folder is read. `server` is
 // "host" or "host:port"; nothing is done when it is empty. An empty remote

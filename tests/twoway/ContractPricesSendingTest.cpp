@@ -2,6 +2,7 @@
 
 #include "core/SettingsTable.h"
 #include "core/TextFile.h"
+#include "support/FullDisk.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
@@ -166,9 +167,21 @@ TEST_F(ContractPricesSendingTest, AMissingTempFolderEndsTheConversionWithAReport
     writePriceFile(priceLine("A1", "P1", "100"));
     EXPECT_FALSE(ProcessProgressContractPrices(p.ctx, job));
     EXPECT_TRUE(api.requests().empty());
-    EXPECT_TRUE(p.state.ErrorText.contains("Cannot create a temporary file beside " + job.folder + "/temp/A1-"))
+    EXPECT_TRUE(p.state.ErrorText.contains("Cannot write " + job.folder + "/temp/A1-"))
         << p.state.ErrorText.toStdString();
-    EXPECT_TRUE(log().contains("s_accountproducts_replace.txt SITE 12/12/2026 10:30:00 - Cannot create"));
+    EXPECT_TRUE(log().contains("s_accountproducts_replace.txt SITE 12/12/2026 10:30:00 - Cannot write"));
+}
+
+TEST(ContractPricesFile, AFullDiskLeavesNoHalfDocument)
+{
+    testing::FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString path = disk.folder() + "/A1-20261212103000_replace_prices.xml";
+    const Status status = writeContractPricesFile(path, QByteArray(256 * 1024, 'x'));
+    EXPECT_FALSE(status.ok());
+    EXPECT_TRUE(status.errorText().contains("No space left on device")) << status.errorText().toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "adapters/CurlFtpClient.h"
 #include "core/AppState.h"
+#include "support/ForwardingFtpClient.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 
@@ -13,6 +14,7 @@
 namespace quorvel {
 namespace {
 
+using testing::ForwardingClient;
 using testing::readFileBytes;
 using testing::TestFtpServer;
 using testing::TestProgram;
@@ -28,56 +30,6 @@ QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// The real client, with a session that can add names to a listing or break a
-// download half-way, as a misbehaving server would.
-class ForwardingSession final : public FtpSession {
-public:
-    explicit ForwardingSession(std::unique_ptr<FtpSession> real) : m_real(std::move(real)) {}
-    FtpResult listNames(const QString& dir, QStringList& names) override
-    {
-        FtpResult r = m_real->listNames(dir, names);
-        names += extraNames;
-        return r;
-    }
-    FtpResult download(const QString& dir, const QString& name, QIODevice& sink, bool ascii) override
-    {
-        if (name != breakDownloadOf)
-            return m_real->download(dir, name, sink, ascii);
-        sink.write("<Products><Prod");
-        FtpResult r;
-        r.failure = FtpResult::Failure::Get;
-        r.description = QStringLiteral("426 Connection closed; transfer aborted.");
-        return r;
-    }
-    FtpResult remove(const QString& dir, const QString& name) override { return m_real->remove(dir, name); }
-
-    QStringList extraNames;
-    QString breakDownloadOf;
-
-private:
-    std::unique_ptr<FtpSession> m_real;
-};
-
-class ForwardingClient final : public FtpClient {
-public:
-    FtpResult upload(const FtpServer& server, const FtpUpload& upload) override
-    {
-        return m_real.upload(server, upload);
-    }
-    std::unique_ptr<FtpSession> openSession(const FtpServer& server) override
-    {
-        auto session = std::make_unique<ForwardingSession>(m_real.openSession(server));
-        session->extraNames = extraNames;
-        session->breakDownloadOf = breakDownloadOf;
-        return session;
-    }
-    QStringList extraNames;
-    QString breakDownloadOf;
-
-private:
-    CurlFtpClient m_real{5, 5};
-};
 
 class GetFtpFilesTest : public ::testing::Test {
 protected:

@@ -1,0 +1,38 @@
+#pragma once
+// An FTP server of one test's own (Debian's pyftpdlib, as the shared one of
+// scripts/servers/ftp.sh), for tests whose folders have fixed names that
+// tests running side by side on the shared server would fight over (the
+// Progress link always fetches "/download"). Its root is a temporary folder
+// the test may read and prepare directly; it stops with the test.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quorvel::testing {
+
+class OwnFtpServer {
+public:
+    // Adds a test failure when the server does not start.
+    OwnFtpServer();
+    ~OwnFtpServer();
+    OwnFtpServer(const OwnFtpServer&) = delete;
+    OwnFtpServer& operator=(const OwnFtpServer&) = delete;
+
+    bool ready() const { return m_ready; }
+    // "host:port", as a server setting holds it.
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString login() const { return QStringLiteral("progress"); }
+    QString password() const { return QStringLiteral("own-ftp-pw"); }
+    // Creates `folder` under the root and gives its path.
+    QString makeFolder(const QString& folder) const;
+    QString path(const QString& name) const { return m_root.path() + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+    int m_port = 0;
+    bool m_ready = false;
+};
+
+} // namespace quorvel::testing
