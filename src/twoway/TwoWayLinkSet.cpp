@@ -20,7 +20,8 @@ XmlFileImports xmlImports(Context& ctx, TirovanConnection& connection)
 } // namespace
 
 TwoWayLinkSet::TwoWayLinkSet(Context& ctx, TirovanConnection& connection)
-    : m_xml(ctx, connection, m_ftp, xmlImports(ctx, connection)), m_notYetBuilt(ctx)
+    : m_xml(ctx, connection, m_ftp, xmlImports(ctx, connection)),
+      m_progress(ctx, m_ftp, ProgressCustomerImport{}), m_notYetBuilt(ctx)
 {
 }
 
@@ -31,7 +32,7 @@ void TwoWayLinkSet::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLastXm
 
 void TwoWayLinkSet::ProcessProgressTwoWay(const SiteValues& site, bool isLastXmlSite, bool silent)
 {
-    m_notYetBuilt.ProcessProgressTwoWay(site, isLastXmlSite, silent);
+    m_progress.ProcessProgressTwoWay(site, isLastXmlSite, silent);
 }
 
 void TwoWayLinkSet::ProcessPulseTwoWay(const SiteValues& site, bool silent)

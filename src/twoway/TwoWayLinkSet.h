@@ -1,11 +1,12 @@
 #pragma once
 // The 2-way links that the processing clock and the 2-way "Process Now" call
-// for each web site: the XML folder link, and the links this build does not
-// carry yet, which only log that they ran.
+// for each web site: the XML folder link, the Progress link, and the links
+// this build does not carry yet, which only log that they ran.
 
 #include "adapters/CurlFtpClient.h"
 #include "core/LoggingRoutes.h"
 #include "core/ProcessingRoutes.h"
+#include "twoway/ProgressLink.h"
 #include "twoway/XmlFolderPoller.h"
 
 namespace quorvel {
@@ -26,6 +27,7 @@ public:
 private:
     CurlFtpClient m_ftp;
     XmlFolderPoller m_xml;
+    ProgressLink m_progress;
     LoggingTwoWayLinks m_notYetBuilt;
 };
 
