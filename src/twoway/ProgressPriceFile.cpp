@@ -193,32 +193,41 @@ ProgressPriceRow ProgressPriceTable::row(qsizetype index) const
     return row;
 }
 
-Status CheckForProgressSchema(const QString& folder, const QString& fileName)
+QByteArray progressSchemaAddition(const QByteArray& existing, const QString& fileName)
 {
-    const QString path = schemaPath(folder);
     const QString head = QLatin1Char('[') + fileName + QLatin1Char(']');
-    QFile file(path);
-    QByteArray section;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return Status::failure(path + QStringLiteral(": ") + file.errorString());
-        const QByteArray existing = file.readAll();
-        file.close();
-        for (QString line : decodeWindows1252(existing).split(QLatin1Char('\n'))) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (line == head)
-                return Status::success();
-        }
-        // A last line without its line end would run into the section head.
-        if (!existing.isEmpty() && !existing.endsWith('\n'))
-            section += "\r\n";
+    for (QString line : decodeWindows1252(existing).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line == head)
+            return QByteArray();
     }
+    QByteArray section;
+    // A last line without its line end would run into the section head.
+    if (!existing.isEmpty() && !existing.endsWith('\n'))
+        section += "\r\n";
     QStringList lines{head, QStringLiteral("ColNameHeader = False"), QStringLiteral("Format=Delimited(|)")};
     for (int k = 0; k < kPriceFileFields; ++k)
         lines << QStringLiteral("Col%1=%2 Text").arg(k + 1).arg(QLatin1String(kColumnNames[k]));
     for (const QString& line : lines)
         section += encodeWindows1252(line) + "\r\n";
+    return section;
+}
+
+Status CheckForProgressSchema(const QString& folder, const QString& fileName)
+{
+    const QString path = schemaPath(folder);
+    QFile file(path);
+    QByteArray existing;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return Status::failure(path + QStringLiteral(": ") + file.errorString());
+        existing = file.readAll();
+        file.close();
+    }
+    const QByteArray section = progressSchemaAddition(existing, fileName);
+    if (section.isEmpty())
+        return Status::success();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(section) != section.size()
         || !file.flush())
         return Status::failure(path + QStringLiteral(": ") + file.errorString());

@@ -101,4 +101,10 @@ private:
 // Fails, naming the file, when it cannot be read or written.
 Status CheckForProgressSchema(const QString& folder, const QString& fileName);
 
+// What CheckForProgressSchema appends to a schema.ini that holds `existing`
+// (its bytes, read from outside): nothing when a line of it already is the
+// section's head, else the section, after a line end when the last line
+// has none.
+QByteArray progressSchemaAddition(const QByteArray& existing, const QString& fileName);
+
 } // namespace quorvel
