@@ -21,7 +21,12 @@ XmlFileImports xmlImports(Context& ctx, TirovanConnection& connection)
 
 TwoWayLinkSet::TwoWayLinkSet(Context& ctx, TirovanConnection& connection)
     : m_xml(ctx, connection, m_ftp, xmlImports(ctx, connection)),
-      m_progress(ctx, m_ftp, ProgressCustomerImport{}), m_notYetBuilt(ctx)
+      m_progressCustomers(ctx, connection),
+      m_progress(ctx, m_ftp,
+                 [this](const QString& path, const SiteValues& site, bool silent) {
+                     return m_progressCustomers.processProgressCustomers(path, site, silent);
+                 }),
+      m_notYetBuilt(ctx)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "adapters/CurlFtpClient.h"
 #include "core/LoggingRoutes.h"
 #include "core/ProcessingRoutes.h"
+#include "twoway/ProgressCustomers.h"
 #include "twoway/ProgressLink.h"
 #include "twoway/XmlFolderPoller.h"
 
@@ -27,6 +28,7 @@ public:
 private:
     CurlFtpClient m_ftp;
     XmlFolderPoller m_xml;
+    ProgressCustomers m_progressCustomers;
     ProgressLink m_progress;
     LoggingTwoWayLinks m_notYetBuilt;
 };

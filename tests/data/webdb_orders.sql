@@ -82,8 +82,13 @@ CREATE TABLE cartRows (
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE customers_costcentres (
-  idCostCentre INT NOT NULL PRIMARY KEY,
-  costCentreCode VARCHAR(50) NULL
+  idCostCentre INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  costCentreCode VARCHAR(50) NULL,
+  costCentredescription VARCHAR(255) NULL,
+  idCustomer INT NULL,
+  active INT NULL,
+  idUser INT NULL,
+  KEY customers_costcentres_customer (idCustomer, costCentreCode)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE customers_departments (

@@ -237,6 +237,8 @@ def model_reply(method, path, query, body):
             break
     else:
         return None
+    if path[len(prefix):].strip("/").split("/")[0] not in ("customers", "users"):
+        return None  # not a customer call (a price file upload, say): the ordinary answers serve it
     params = urllib.parse.parse_qs(query, keep_blank_values=True)
     data = {}
     if method in ("POST", "PUT"):

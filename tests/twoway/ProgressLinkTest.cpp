@@ -8,6 +8,8 @@
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 #include "support/TestZip.h"
+#include "orders/TirovanConnection.h"
+#include "twoway/ProgressCustomers.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,6 +190,38 @@ TEST_F(ProgressLinkTest, ControlFilesWaitForTheCustomerImport)
     EXPECT_EQ(imported, QStringList{prolink + "/ABC_CONTROL.TXT SITE silent"});
     EXPECT_EQ(files(), QStringList{"abc_control.txt.bak"});
     EXPECT_EQ(p.person.statuses.last(), "Processing Progress Customers");
+}
+
+// An archive with a control file and a price file, end to end: the
+// customer reaches the platform before its prices, and both files go.
+TEST_F(ProgressLinkTest, AnArchivesCustomersGoBeforeItsPrices)
+{
+    api.seedModel("{}");
+    TirovanConnection connection;
+    ProgressCustomers customers(p.ctx, connection);
+    ProgressLink withCustomers(p.ctx, ftp, [&](const QString& path, const SiteValues& site, bool silent) {
+        return customers.processProgressCustomers(path, site, silent);
+    });
+    upload("progress.zip",
+           {{"s_accountproducts_replace.txt", priceLine("A1", "P1", "250")},
+            {"S_Control.txt", "addAccountFromProgress'A1','Lee & Co','','','','','','','','','','GBP','Ann','Lee',"
+                              "'ann@example.com'\r\n"
+                              "addAddress'LS1 1AA','1 High St'+CHAR(13)+CHAR(10)+'Leeds','A1','0'\r\n"}});
+    withCustomers.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), true, true);
+
+    const JsonValue model = api.model();
+    ASSERT_EQ(model["customers"].count(), 1) << log().toStdString();
+    EXPECT_EQ(model["customers"].at(1)["account_number"].text(), QStringLiteral("A1"));
+    const QStringList calls = api.calls();
+    const qsizetype created = calls.indexOf(QStringLiteral("POST /customers?asd"));
+    qsizetype priced = -1;
+    for (qsizetype i = 0; i < calls.size() && priced < 0; ++i) {
+        if (calls.at(i).startsWith(QLatin1String("POST /pricing/bulk")))
+            priced = i;
+    }
+    EXPECT_TRUE(created >= 0 && created < priced) << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+    EXPECT_TRUE(log().contains("xml file: " + prolink + "/S_Control.txt processed OK"));
 }
 
 TEST_F(ProgressLinkTest, AMissingFolderIsReportedAsAnErrorOfTheLink)
