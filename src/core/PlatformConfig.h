@@ -23,6 +23,9 @@ struct PlatformConfig {
     QString UploadTestKey;
     // ODBC driver of the "SM" back office's SQL Server; empty means "FreeTDS".
     QString SqlServerOdbcDriver;
+    // ODBC driver of the Pulse back office's Access database; empty means
+    // the Access driver's usual name (see adapters/PulseDatabase.h).
+    QString PulseOdbcDriver;
 };
 
 } // namespace quorvel

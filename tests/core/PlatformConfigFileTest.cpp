@@ -26,6 +26,7 @@ TEST(PlatformConfigFile, ReadsTheShippedSample)
     EXPECT_EQ(config.SplitArchiveFtpLogin, QStringLiteral("quoRVEL!"));
     EXPECT_TRUE(config.WebDbServer.isEmpty());
     EXPECT_TRUE(config.SqlServerOdbcDriver.isEmpty());
+    EXPECT_TRUE(config.PulseOdbcDriver.isEmpty());
 }
 
 TEST(PlatformConfigFile, TakesGoodLinesAndNamesTheBadOnesWithoutTheirValues)
@@ -33,11 +34,12 @@ TEST(PlatformConfigFile, TakesGoodLinesAndNamesTheBadOnesWithoutTheirValues)
     testing::TestProgram p;
     writeBytes(platformConfigPath(p.folder()),
                "# comment\r\n\r\n WebDbServer = db.example:3307 \r\nUploadTestKey=k=v\nNoSuchKey=secret1\r\n"
-               "garbage secret2\r\n");
+               "garbage secret2\r\nPulseOdbcDriver= Microsoft Access Driver (*.mdb, *.accdb) \r\n");
     PlatformConfig config;
     const Status read = readPlatformConfig(platformConfigPath(p.folder()), config);
     EXPECT_EQ(config.WebDbServer, QStringLiteral("db.example:3307"));
     EXPECT_EQ(config.UploadTestKey, QStringLiteral("k=v"));
+    EXPECT_EQ(config.PulseOdbcDriver, QStringLiteral("Microsoft Access Driver (*.mdb, *.accdb)"));
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.errorText().contains(QStringLiteral("line 5: unknown key NoSuchKey")));
     EXPECT_TRUE(read.errorText().contains(QStringLiteral("line 6: not key=value")));

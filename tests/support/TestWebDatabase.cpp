@@ -1,5 +1,7 @@
 #include "support/TestWebDatabase.h"
 
+#include "support/SqlScript.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -75,49 +77,22 @@ TestWebDatabase::~TestWebDatabase()
 
 bool TestWebDatabase::runScript(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return false;
-    }
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    // Statements end with ";" at the end of a line; values may hold ";".
-    for (const QString& statement : text.split(QRegularExpression(QStringLiteral(";\\s*\n")))) {
-        if (statement.trimmed().isEmpty())
-            continue;
-        if (!exec(statement.trimmed()))
-            return false;
-    }
-    return true;
+    return m_db && runSqlScript(*m_db, path);
 }
 
 bool TestWebDatabase::exec(const QString& sql, const QVariantList& params)
 {
-    if (!m_db)
-        return false;
-    Status s = m_db->execute(sql, params);
-    if (!s)
-        ADD_FAILURE() << "statement failed: " << sql.toStdString() << "\n  " << s.errorText().toStdString();
-    return s.ok();
+    return m_db && execOrFail(*m_db, sql, params);
 }
 
 SqlRows TestWebDatabase::rows(const QString& sql, const QVariantList& params)
 {
-    SqlRows out;
-    if (!m_db)
-        return out;
-    if (Status s = m_db->query(sql, params, out); !s)
-        ADD_FAILURE() << "query failed: " << sql.toStdString() << "\n  " << s.errorText().toStdString();
-    return out;
+    return m_db ? rowsOrFail(*m_db, sql, params) : SqlRows();
 }
 
 QVariant TestWebDatabase::scalar(const QString& sql, const QVariantList& params)
 {
-    SqlRows r = rows(sql, params);
-    if (r.isEmpty() || r.columns().isEmpty())
-        return {};
-    return r.value(0, r.columns().first());
+    return m_db ? scalarOrFail(*m_db, sql, params) : QVariant();
 }
 
 void TestWebDatabase::configure(Settings& settings) const
