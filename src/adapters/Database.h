@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <string>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 namespace quorvel {
 
@@ -34,6 +38,15 @@ private:
     QStringList m_names;
     QHash<QString, int> m_lower;   // lower-case name -> position
     QHash<QString, int> m_exact;   // each name as spelt -> the same position, found without lower-casing
+
+    // Each name that Latin-1 can spell, as spelt -> its position: a column
+    // named in the code is found by hashing the name's bytes, without making
+    // a QString or comparing it with every name.
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, BytesHash, std::equal_to<>> m_latin1;
 };
 
 // The rows of one result set; a null column reads as a null QVariant.

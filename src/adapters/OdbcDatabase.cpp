@@ -2,6 +2,7 @@
 #include "adapters/OdbcStatements.h"
 
 #include <QAtomicInteger>
+#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -14,8 +15,12 @@ SqlColumns::SqlColumns(QStringList names) : m_names(std::move(names))
 {
     for (int i = 0; i < m_names.size(); ++i)
         m_lower.insert(m_names[i].toLower(), i);
-    for (const QString& name : std::as_const(m_names))
-        m_exact.insert(name, m_lower.value(name.toLower()));
+    for (const QString& name : std::as_const(m_names)) {
+        const int at = m_lower.value(name.toLower());
+        m_exact.insert(name, at);
+        if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() <= 0xff; }))
+            m_latin1.emplace(name.toLatin1().toStdString(), at);
+    }
 }
 
 int SqlColumns::indexOf(const QString& name) const
@@ -27,10 +32,8 @@ int SqlColumns::indexOf(const QString& name) const
 
 int SqlColumns::indexOf(QLatin1String name) const
 {
-    for (const QString& spelt : m_names) {
-        if (spelt == name)
-            return m_exact.value(spelt);
-    }
+    if (const auto it = m_latin1.find(std::string_view(name.data(), size_t(name.size()))); it != m_latin1.end())
+        return it->second;
     return m_lower.value(QString(name).toLower(), -1);
 }
 

@@ -33,6 +33,14 @@ TEST(OdbcDatabase, ColumnsAreFoundWithoutRegardToCase)
     EXPECT_FALSE(rows.value(1, QStringLiteral("idOrder")).isValid());
     EXPECT_TRUE(SqlRows().columns().isEmpty());
     EXPECT_FALSE(SqlRows().hasColumn(QStringLiteral("idOrder")));
+    EXPECT_EQ(SqlRows().columnIndex(QLatin1String("idOrder")), -1);
+
+    // A name beyond ASCII, given as Latin-1 text; one Latin-1 cannot spell is
+    // still found by a QString.
+    const SqlRows accented(QStringList{QStringLiteral("Stra\u00dfe"), QStringLiteral("\u20acPrice")}, {});
+    EXPECT_EQ(accented.columnIndex(QLatin1String("Stra\xdf" "e")), 0);
+    EXPECT_EQ(accented.columnIndex(QLatin1String("\x80Price")), -1);
+    EXPECT_EQ(accented.columnIndex(QStringLiteral("\u20acprice")), 1);
 }
 
 TEST(OdbcDatabase, BoundValuesAreStoredExactly)
