@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,18 @@ QString Log::fileNameFor(const QDate& date)
 
 QString Log::stamp() const
 {
-    return m_clock.now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDateTime now = m_clock.now();
+    const QDate date = now.date();
+    // Every order writes three entries: the digits are put down directly
+    // rather than by parsing the format each time. Years outside four digits
+    // keep the general formatter's form.
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QTime time = now.time();
+    char text[20];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", date.day(), date.month(), date.year(),
+                  time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, 19);
 }
 
 void Log::writeLog(QString& text)

@@ -15,6 +15,26 @@ TEST(Log, FileNameIsMonthAndYear)
     EXPECT_EQ(Log::fileNameFor(QDate(2027, 1, 31)), QStringLiteral("Quorvel_Jan_2027.log"));
 }
 
+TEST(Log, StampIsDayMonthYearAndTimeWithLeadingZeros)
+{
+    testing::FakeClock clock;
+    Log log(QString(), clock);
+    const struct {
+        QDateTime at;
+        const char* stamp;
+    } cases[] = {
+        {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 999)), "02/01/2026 03:04:05"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "31/12/2026 23:59:59"},
+        {QDateTime(QDate(987, 6, 7), QTime(0, 0, 0)), "07/06/0987 00:00:00"},
+        {QDateTime(), ""},
+    };
+    for (const auto& c : cases) {
+        clock.setNow(c.at);
+        EXPECT_EQ(log.stamp(), QLatin1String(c.stamp)) << c.stamp;
+        EXPECT_EQ(log.stamp(), c.at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))) << c.stamp;
+    }
+}
+
 TEST(Log, EachCrLfPieceIsOneLineAndOnlyTheFirstCarriesThePrefix)
 {
     testing::TestProgram p;
