@@ -1,0 +1,60 @@
+#pragma once
+// Addresses of Pulse customers in the web shop: the postal address of a
+// Customers row as the link writes it, and the delivery addresses of a
+// customer or branch (Delivery_Addresses rows), each kept in the web
+// database's addresses table under the key "<CustID>_<DelAddID>" (idOP), or
+// sent to the platform on the REST route.
+
+#include "platform/CustomerRecord.h"
+
+#include <QList>
+#include <QString>
+
+namespace quorvel {
+
+struct PulseRun;
+class SqlRows;
+class WebDbStatements;
+
+// CustStreet1, CustStreet2 and CustTown, each on a line of its own (CR LF
+// between) when the column is not null, then the county when it is not
+// blank. Lines keep their position: a null first street leaves an empty
+// first line.
+QString pulseCustomerAddress(const SqlRows& customers, int row);
+
+// CustCounty with every occurrence of the postcode taken out, then blanks
+// trimmed (a county that repeats the postcode adds nothing).
+QString pulseCounty(const QString& county, const QString& postcode);
+
+// One web address keyed by idOP, as the link keeps branch and delivery
+// addresses: the lines of an existing one are updated (description,
+// address, address1, city, zip, state), else it is inserted for the web
+// customer with the default country code, active, and `backOfficeAccount`
+// when one is given. Returns the address's idAddress. Throws WebDbFailure.
+struct PulseWebAddress {
+    QString idOP;
+    QString description;
+    QString line1, line2, city, zip, state;
+    bool withBackOfficeAccount = false;
+    QString backOfficeAccount;
+};
+QString keepPulseWebAddress(PulseRun& run, WebDbStatements& web, const QString& webCustomerId,
+                            const PulseWebAddress& address);
+
+// ImportPulseDeliveryAddresses: the customer's delivery addresses. A failure
+// ends the addresses only: it is logged and added to the error text, and the
+// customer goes on.
+void ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QString& webCustomerId);
+
+// ImportPulseBranchDeliveryAddresses: a branch's delivery addresses, with
+// the branch code as their back-office account (web-database route only).
+// Throws on failure, ending the customer.
+void ImportPulseBranchDeliveryAddresses(PulseRun& run, const QString& branchId, const QString& branchCode,
+                                        const QString& webCustomerId);
+
+// Sends `addresses` (customer records holding delivery addresses, the first
+// at index 0) to the platform as delivery addresses of platform customer
+// `webCustomerId`; nothing when the list is empty.
+void sendPulsePlatformAddresses(PulseRun& run, const QString& webCustomerId, const QList<CustomerRecord>& addresses);
+
+} // namespace quorvel

@@ -1,0 +1,93 @@
+#include "twoway/PulseProduct.h"
+
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "twoway/PulseReports.h"
+#include "twoway/PulseRun.h"
+#include "webdb/ProductImport.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+const QString kNoCategory = QStringLiteral("99900");
+
+double priceOrDefault(const SqlRows& items, int row, const QString& column)
+{
+    const std::optional<double> value = pulseNumber(items, row, column);
+    return value ? roundMoney(*value) : 999.0;
+}
+
+template <typename Whole, typename Convert>
+Whole wholeOrDefault(const SqlRows& items, int row, const QString& column, Whole fallback, Convert convert)
+{
+    const std::optional<double> value = pulseNumber(items, row, column);
+    if (!value)
+        return fallback;
+    if (const auto whole = convert(*value))
+        return *whole;
+    throw PulseFailure{QStringLiteral("%1 %2 is not a whole number the shop can hold")
+                           .arg(column, pulseText(items, row, column))};
+}
+
+} // namespace
+
+ProductImportRecord pulseProductRecord(const Settings& settings, const SqlRows& items, int row)
+{
+    ProductImportRecord product;
+    product.ProductCode = pulseText(items, row, QStringLiteral("ItemCode"));
+    if (isBlankText(product.ProductCode))
+        throw PulseFailure{QStringLiteral("The item has no product code (ItemCode)")};
+    product.ShortDescription = items.isNull(row, QStringLiteral("ItemShortDesc"))
+                                   ? QStringLiteral("N/A")
+                                   : pulseText(items, row, QStringLiteral("ItemShortDesc"));
+    product.LongDescription = product.ShortDescription;
+    product.UnitSell = priceOrDefault(items, row, QStringLiteral("ItemRRP"));
+    product.UnitCost = priceOrDefault(items, row, QStringLiteral("ItemCost"));
+    product.ManufacturesCode = pulseText(items, row, QStringLiteral("ItemManCode"));
+    product.BOSSFCode = items.isNull(row, QStringLiteral("ItemXref10")) ? kNoCategory
+                                                                         : pulseText(items, row, QStringLiteral("ItemXref10"));
+    if (product.BOSSFCode.isEmpty() || product.BOSSFCode == QStringLiteral("0") || !parseNumber(product.BOSSFCode))
+        product.BOSSFCode = kNoCategory;
+    product.PackSize = wholeOrDefault<int32_t>(items, row, QStringLiteral("ItemPack"), 1, toInt32);
+    product.TaxCode = wholeOrDefault<int16_t>(items, row, QStringLiteral("ItemVat"), 1, toInt16);
+    if (settings.chkPulseCreateImageName == QStringLiteral("1"))
+        product.ImageName = product.ProductCode + QStringLiteral(".jpg");
+    return product;
+}
+
+void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
+{
+    Context& ctx = run.ctx;
+    const QString code = pulseText(items, row, QStringLiteral("ItemCode"));
+    QString marker = QStringLiteral("2.14");
+    const std::optional<QString> failure = failureOf([&] {
+        ProductImportRecord product = pulseProductRecord(ctx.settings, items, row);
+        marker = QStringLiteral("2.22");
+        QString why;
+        const QString result = UpdateTirovanProduct(ctx, run.web, product, ProductImportOptions{}, &why);
+        run.pulse().execute(QStringLiteral("UPDATE Items SET WebUpdate = 0 WHERE ItemCode = ?"), {code});
+        if (result == kProductInserted || result == kProductUpdated) {
+            countProductGood(ctx);
+            ctx.state.AuditTrailText += kCrLf + QStringLiteral("Product: ") + code + QLatin1Char(' ') + result;
+        } else {
+            // The import logged its reason; the error text gets it too, so
+            // the person sees why without the log.
+            countProductBad(ctx);
+            ctx.state.ErrorText += kCrLf + QStringLiteral("Product: ") + code + QLatin1Char(' ')
+                                   + (result.isEmpty() ? why : result);
+        }
+        marker = QStringLiteral("28");
+    });
+    if (failure) {
+        reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse product code: "), code, *failure),
+                           PulseCount::ProductBad);
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,33 @@
+#pragma once
+// What one run of the Pulse link shares between its steps: the program, the
+// open Pulse database, the web database connection of site 1, the site's
+// values and the catalogue ids read at the start of the customer passes.
+
+#include "core/SiteValues.h"
+#include "twoway/PulseStatements.h"
+
+#include <QStringList>
+
+namespace quorvel {
+
+struct Context;
+class Database;
+class TirovanConnection;
+
+struct PulseRun {
+    Context& ctx;
+    Database& pulseDb;
+    TirovanConnection& web;
+    const SiteValues& site;   // databaseName, documentPath, restEndpoint, restApiKey
+    bool silent;
+    // The web database's catalogue ids: each discount row is written once
+    // per catalogue. Read on the web-database route only.
+    QStringList catalogueIds;
+
+    // A site with a REST key is served through the platform's API; products
+    // and discount rows then stay behind.
+    bool restRoute() const { return !site.restApiKey.isEmpty(); }
+    PulseStatements pulse() const { return PulseStatements(pulseDb); }
+};
+
+} // namespace quorvel

@@ -1,0 +1,45 @@
+#include "twoway/PulseStatements.h"
+
+#include "core/Numbers.h"
+
+namespace quorvel {
+
+SqlRows PulseStatements::query(const QString& sql, const QVariantList& params)
+{
+    SqlRows rows;
+    if (Status s = m_db.query(sql, params, rows); !s)
+        throw PulseFailure{s.errorText()};
+    return rows;
+}
+
+void PulseStatements::execute(const QString& sql, const QVariantList& params)
+{
+    if (Status s = m_db.execute(sql, params); !s)
+        throw PulseFailure{s.errorText()};
+}
+
+QString pulseText(const SqlRows& rows, int row, const QString& column)
+{
+    const QVariant value = rows.value(row, column);
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double) {
+        // A key or code held in a floating-point column reads as "12", not "12.0".
+        return numberToText(value.toDouble());
+    }
+    return value.toString();
+}
+
+std::optional<double> pulseNumber(const SqlRows& rows, int row, const QString& column)
+{
+    const QVariant value = rows.value(row, column);
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok)
+        return number;
+    return parseNumber(value.toString());
+}
+
+} // namespace quorvel

@@ -1,0 +1,136 @@
+#include "twoway/PulseProduct.h"
+
+#include "core/AppState.h"
+#include "core/Settings.h"
+#include "support/QtPrinters.h"
+#include "twoway/PulseFixture.h"
+#include "webdb/ProductImport.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::PulseFixture;
+
+SqlRows itemRows(const QVariantList& values)
+{
+    return SqlRows({QStringLiteral("ItemCode"), QStringLiteral("ItemShortDesc"), QStringLiteral("ItemRRP"),
+                    QStringLiteral("ItemCost"), QStringLiteral("ItemManCode"), QStringLiteral("ItemXref10"),
+                    QStringLiteral("ItemPack"), QStringLiteral("ItemVat")},
+                   {values});
+}
+
+TEST(PulseProduct, ItemRowBecomesAPlainProductRecord)
+{
+    Settings settings;
+    const QVariant null;
+    ProductImportRecord r = pulseProductRecord(settings, itemRows({QStringLiteral("P'1"), QStringLiteral("O'Neil pen"),
+                                                                   2.675, 1.004, QStringLiteral("M1"),
+                                                                   QStringLiteral("12345"), 12.0, 2}),
+                                               0);
+    EXPECT_EQ(r.ProductCode, QStringLiteral("P'1"));
+    // Texts stay plain: the product import stores them in the shop's form once.
+    EXPECT_EQ(r.ShortDescription, QStringLiteral("O'Neil pen"));
+    EXPECT_EQ(r.LongDescription, QStringLiteral("O'Neil pen"));
+    EXPECT_EQ(r.UnitSell, 2.68);
+    EXPECT_EQ(r.UnitCost, 1.0);
+    EXPECT_EQ(r.ManufacturesCode, QStringLiteral("M1"));
+    EXPECT_EQ(r.BOSSFCode, QStringLiteral("12345"));
+    EXPECT_EQ(r.PackSize, 12);
+    EXPECT_EQ(r.TaxCode, 2);
+    EXPECT_TRUE(r.ImageName.isEmpty());
+
+    settings.chkPulseCreateImageName = QStringLiteral("1");
+    r = pulseProductRecord(settings, itemRows({QStringLiteral("P2"), null, null, null, null, null, null, null}), 0);
+    EXPECT_EQ(r.ShortDescription, QStringLiteral("N/A"));
+    EXPECT_EQ(r.UnitSell, 999.0);
+    EXPECT_EQ(r.UnitCost, 999.0);
+    EXPECT_EQ(r.BOSSFCode, QStringLiteral("99900"));
+    EXPECT_EQ(r.PackSize, 1);
+    EXPECT_EQ(r.TaxCode, 1);
+    EXPECT_EQ(r.ImageName, QStringLiteral("P2.jpg"));
+
+    for (const char* code : {"0", "", "abc"}) {
+        r = pulseProductRecord(settings, itemRows({QStringLiteral("P3"), null, 1, 1, null, QString::fromLatin1(code),
+                                                   1, 1}),
+                               0);
+        EXPECT_EQ(r.BOSSFCode, QStringLiteral("99900")) << code;
+    }
+    // A pack size that is no whole number the shop holds fails the item.
+    EXPECT_THROW(pulseProductRecord(settings, itemRows({QStringLiteral("P4"), null, 1, 1, null, null, 1e12, 1}), 0),
+                 PulseFailure);
+}
+
+void flagItem(PulseFixture& f, int id, const QString& code, double rrp, int vat = 1)
+{
+    f.pulse.exec(QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemShortDesc, ItemRRP, ItemCost, ItemXref10,"
+                                " ItemPack, ItemVat, WebItem, WebUpdate) VALUES (?, ?, 'Blue pen', ?, 0.5, '12345',"
+                                " 10, ?, -1, -1)"),
+                 {id, code, rrp, vat});
+}
+
+void importFlagged(PulseFixture& f)
+{
+    PulseRun run = f.run();
+    const SqlRows items = run.pulse().query(QString::fromLatin1(kPulseFlaggedItems));
+    for (int i = 0; i < items.size(); ++i)
+        ProcessPulseProduct(run, items, i);
+}
+
+TEST(PulseProduct, FlaggedItemIsInsertedThenAmendedAndLosesItsFlag)
+{
+    PulseFixture f(QStringLiteral("pulse_product"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const QString sku = f.web.name() + QStringLiteral("-P1");
+    flagItem(f, 1, sku, 1.25);
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1) << f.p.state.ErrorText.toStdString() << f.log().toStdString();
+    EXPECT_EQ(f.p.state.AuditTrailText, QStringLiteral("\r\nProduct: ") + sku + QStringLiteral(" Inserted"));
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT bToBPrice FROM pelmor_gravik.gv_p_products WHERE sku = ?"), {sku})
+                  .toDouble(),
+              1.25);
+
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemRRP = 2.5, WebUpdate = -1"));
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 2);
+    EXPECT_TRUE(f.p.state.AuditTrailText.endsWith(QStringLiteral("Product: ") + sku + QStringLiteral(" Updated")));
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT bToBPrice FROM pelmor_gravik.gv_p_products WHERE sku = ?"), {sku})
+                  .toDouble(),
+              2.5);
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+}
+
+TEST(PulseProduct, RefusedProductIsCountedBadAndStillLosesItsFlag)
+{
+    PulseFixture f(QStringLiteral("pulse_product_bad"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    const QString sku = f.web.name() + QStringLiteral("-BAD");
+    flagItem(f, 1, sku, 1.25, 99);   // no VAT code of the shop
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
+    EXPECT_TRUE(f.p.state.ErrorText.startsWith(QStringLiteral("\r\nProduct: ") + sku + QLatin1Char(' ')))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+}
+
+TEST(PulseProduct, ItemThatCannotBeReadKeepsItsFlag)
+{
+    PulseFixture f(QStringLiteral("pulse_product_unread"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.pulse.exec(QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemPack, WebUpdate) VALUES (1, ' ', 1, 1)"));
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Error encountered in Pulse 2-way\r\nTracking Ref: 2.14\r\n"
+                                                            "Pulse product code:  \r\n")))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 1);
+}
+
+} // namespace
+} // namespace quorvel
