@@ -1,5 +1,5 @@
 // The Pulse link's readers of Pulse database rows: a customer's postal
-// address and county, the band and colour letters of the settings, and the
+// address, county and e-mail test, the band and colour letters of the settings, and the
 // net price a contract gives. The input's lines are the row's values in
 // column order (a line holding only "\x01" is a null column); the first two
 // lines are also the band settings, the last four numbers of the contract.
@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "twoway/PulseAddresses.h"
 #include "twoway/PulseContractPricing.h"
+#include "twoway/PulseCustomer.h"
 #include "twoway/PulseStatements.h"
 
 #include <QStringList>
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SqlRows rows(kColumns, {row});
 
     pulseCustomerAddress(rows, 0);
+    const QString email = pulseUsableEmail(values.value(3));
+    fuzz::require(email.isEmpty() || email == values.value(3), "an e-mail address is taken whole or not at all");
 
     Settings settings;
     settings.txtPulseSpicersPriceBands = values.value(0);

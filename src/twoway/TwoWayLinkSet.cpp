@@ -26,7 +26,7 @@ TwoWayLinkSet::TwoWayLinkSet(Context& ctx, TirovanConnection& connection)
                  [this](const QString& path, const SiteValues& site, bool silent) {
                      return m_progressCustomers.processProgressCustomers(path, site, silent);
                  }),
-      m_notYetBuilt(ctx)
+      m_pulse(ctx, connection)
 {
 }
 
@@ -42,7 +42,7 @@ void TwoWayLinkSet::ProcessProgressTwoWay(const SiteValues& site, bool isLastXml
 
 void TwoWayLinkSet::ProcessPulseTwoWay(const SiteValues& site, bool silent)
 {
-    m_notYetBuilt.ProcessPulseTwoWay(site, silent);
+    m_pulse.ProcessPulseTwoWay(site, silent);
 }
 
 } // namespace quorvel

@@ -1,13 +1,13 @@
 #pragma once
 // The 2-way links that the processing clock and the 2-way "Process Now" call
-// for each web site: the XML folder link, the Progress link, and the links
-// this build does not carry yet, which only log that they ran.
+// for each web site: the XML folder link, the Progress link and, for site 1,
+// the Pulse database link.
 
 #include "adapters/CurlFtpClient.h"
-#include "core/LoggingRoutes.h"
 #include "core/ProcessingRoutes.h"
 #include "twoway/ProgressCustomers.h"
 #include "twoway/ProgressLink.h"
+#include "twoway/PulseLink.h"
 #include "twoway/XmlFolderPoller.h"
 
 namespace quorvel {
@@ -30,7 +30,7 @@ private:
     XmlFolderPoller m_xml;
     ProgressCustomers m_progressCustomers;
     ProgressLink m_progress;
-    LoggingTwoWayLinks m_notYetBuilt;
+    PulseLink m_pulse;
 };
 
 } // namespace quorvel
