@@ -65,6 +65,19 @@ inline const CustomerRecord gBlankCustomerRecord{};
 // The customer's cost centres travel beside the record in a list of their own.
 using CostCentreList = QList<CostCentreEntry>;
 
+// One discount of a customer's discount matrix: a percentage off the
+// products of a discount letter, of a discount type and in a catalogue
+// (the shop's codes for both; a blank catalogue means the shop's main one).
+struct DiscountMatrixEntry {
+    QString DiscountLetter;
+    double DiscountPercentage = 0.0;
+    QString DiscountType;
+    QString DiscountCatalogue;
+
+    bool operator==(const DiscountMatrixEntry&) const = default;
+};
+using DiscountMatrixList = QList<DiscountMatrixEntry>;
+
 // One web user that a customer writer created, handed back to the import
 // that asked for the customer (the password as the back office stored it).
 struct NewWebUserEntry {

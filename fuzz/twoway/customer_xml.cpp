@@ -1,0 +1,53 @@
+// Customer files of the XML link: any bytes either fail to load with a reason
+// or give customers whose discounts the shop can store as numbers, unless
+// the customer is refused with a reason.
+
+#include "FuzzInput.h"
+#include "core/Numbers.h"
+#include "twoway/CustomerXmlFile.h"
+
+#include <cmath>
+
+using namespace quorvel;
+
+namespace {
+
+bool isBlank(const QString& text)
+{
+    return QString(text).remove(QLatin1Char(' ')).isEmpty();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CustomerXmlFile file;
+    QString reason;
+    if (!file.load(fuzz::bytesOf(data, size), reason)) {
+        fuzz::require(!reason.isEmpty(), "a file that does not load gives no reason");
+        fuzz::require(file.customerCount() == 0, "a file that does not load still lists customers");
+        return 0;
+    }
+    for (int i = 0; i < file.customerCount(); ++i) {
+        XmlCustomer customer;
+        const Status s = file.read(i, customer);
+        const CustomerRecord& c = customer.record;
+        fuzz::require(c.DeliveryAddressRefs == QStringList{QString()}, "delivery references beyond the empty one");
+        fuzz::require(!isBlank(c.DefaultPaymentMethod), "a blank payment method");
+        fuzz::require(c.CountryCode.toUpper() != QLatin1String("UK"), "a UK country code");
+        fuzz::require(c.ReceiveNewsletter <= 1, "a newsletter flag other than 0 or 1");
+        for (const CostCentreEntry& cc : customer.costCentres)
+            fuzz::require(cc.Active == 1, "a cost centre read inactive");
+        if (!s) {
+            fuzz::require(!s.errorText().isEmpty(), "a customer that fails gives no reason");
+            continue;
+        }
+        for (const DiscountMatrixEntry& d : customer.discounts) {
+            fuzz::require(std::isfinite(d.DiscountPercentage), "a percentage that is no number");
+            fuzz::require(parseNumber(d.DiscountType).has_value(), "a discount type that is no number");
+            fuzz::require(isBlank(d.DiscountCatalogue) || parseNumber(d.DiscountCatalogue).has_value(),
+                          "a catalogue that is no number");
+        }
+    }
+    return 0;
+}
