@@ -4,20 +4,12 @@
 
 #include "FuzzInput.h"
 #include "core/Numbers.h"
+#include "core/TextHelpers.h"
 #include "twoway/CustomerXmlFile.h"
 
 #include <cmath>
 
 using namespace quorvel;
-
-namespace {
-
-bool isBlank(const QString& text)
-{
-    return QString(text).remove(QLatin1Char(' ')).isEmpty();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -33,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Status s = file.read(i, customer);
         const CustomerRecord& c = customer.record;
         fuzz::require(c.DeliveryAddressRefs == QStringList{QString()}, "delivery references beyond the empty one");
-        fuzz::require(!isBlank(c.DefaultPaymentMethod), "a blank payment method");
+        fuzz::require(!isBlankText(c.DefaultPaymentMethod), "a blank payment method");
         fuzz::require(c.CountryCode.toUpper() != QLatin1String("UK"), "a UK country code");
         fuzz::require(c.ReceiveNewsletter <= 1, "a newsletter flag other than 0 or 1");
         for (const CostCentreEntry& cc : customer.costCentres)
@@ -45,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const DiscountMatrixEntry& d : customer.discounts) {
             fuzz::require(std::isfinite(d.DiscountPercentage), "a percentage that is no number");
             fuzz::require(parseNumber(d.DiscountType).has_value(), "a discount type that is no number");
-            fuzz::require(isBlank(d.DiscountCatalogue) || parseNumber(d.DiscountCatalogue).has_value(),
+            fuzz::require(isBlankText(d.DiscountCatalogue) || parseNumber(d.DiscountCatalogue).has_value(),
                           "a catalogue that is no number");
         }
     }

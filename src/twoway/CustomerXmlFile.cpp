@@ -25,11 +25,6 @@ QString countryCode(const QString& text)
     return text.toUpper() == QLatin1String("UK") ? QStringLiteral("GB") : text;
 }
 
-bool isBlank(const QString& text)
-{
-    return QString(text).remove(QLatin1Char(' ')).isEmpty();
-}
-
 // The first problem of a customer is the one reported; reading goes on so
 // that the report can name the customer's account whatever its position.
 class Problems {
@@ -76,7 +71,7 @@ void readDiscount(const QDomElement& block, DiscountMatrixEntry& entry, Problems
     // Checked once the block is read: a later element replaces an earlier one.
     if (!parseNumber(entry.DiscountType))
         problems.notANumber(QStringLiteral("DiscountType"), entry.DiscountType);
-    if (!isBlank(entry.DiscountCatalogue) && !parseNumber(entry.DiscountCatalogue))
+    if (!isBlankText(entry.DiscountCatalogue) && !parseNumber(entry.DiscountCatalogue))
         problems.notANumber(QStringLiteral("DiscountCatalogue"), entry.DiscountCatalogue);
 }
 
@@ -223,7 +218,7 @@ Status CustomerXmlFile::read(int index, XmlCustomer& customer) const
                 customer.groupContracts.append(id.text());
         }
     }
-    if (isBlank(c.DefaultPaymentMethod))
+    if (isBlankText(c.DefaultPaymentMethod))
         c.DefaultPaymentMethod = QStringLiteral("Account");
     return problems.status();
 }

@@ -66,7 +66,8 @@ void TestWebDatabase::create(const QString& label)
               && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_orders.sql"))
               && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_customers.sql"))
               && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_catalogues.sql"))
-              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_product_tables.sql"));
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_product_tables.sql"))
+              && runScript(QStringLiteral(QUORVEL_TEST_DATA "/webdb_contracts.sql"));
 }
 
 TestWebDatabase::~TestWebDatabase()

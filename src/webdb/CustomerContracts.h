@@ -1,0 +1,36 @@
+#pragma once
+// A customer's discount matrix in the web shop (`UpdatePriceBandContract`):
+// the shop applies a customer's discounts through a contract of its own,
+// "Dravolt Price Bands (" account ")", which is kept running for a year from
+// each import and whose discount rows are replaced by the matrix the back
+// office sends now.
+
+#include "core/Status.h"
+#include "platform/CustomerRecord.h"
+
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+class TirovanConnection;
+
+// Over the open web database, for web customer `webCustomerId`:
+//  1. finds the customer's contract by its name;
+//  2. found: its end becomes today + 366 days and its priority the setting
+//     txtXMLMatrixPriority; not found and `discounts` not empty: it is
+//     created, from today to today + 366 days, with that priority, active;
+//  3. when there is a contract, its discountsmatrix rows of this customer
+//     are deleted and one row per discount is inserted, dated today, with
+//     catalogue 5 where the discount's is blank.
+// A customer without discounts and without a contract gets nothing. Every
+// statement runs at once, without a transaction. Fails when a statement
+// fails, with what ran before it kept; and, before any statement, when a
+// discount's type or catalogue is not a number.
+Status UpdatePriceBandContract(Context& ctx, TirovanConnection& connection, const QString& webCustomerId,
+                               const DiscountMatrixList& discounts, const QString& account);
+
+// The contract's name.
+QString priceBandContractName(const QString& account);
+
+} // namespace quorvel
