@@ -1,18 +1,23 @@
 #include "twoway/TwoWayLinkSet.h"
 
+#include "twoway/CustomerXmlImport.h"
 #include "twoway/ProductXmlImport.h"
 
 namespace quorvel {
 
 namespace {
 
-// Customer files wait for the customer import; until it exists the poller
-// leaves them in the folder.
+// The imports of the XML link's product and customer files, over the
+// program's shared web-database connection.
 XmlFileImports xmlImports(Context& ctx, TirovanConnection& connection)
 {
     XmlFileImports imports;
     imports.products = [&ctx, &connection](const QString& path) {
         return ImportXmlProductFile(ctx, connection, path);
+    };
+    imports.customers = [&ctx, &connection](const QString& path, const QString& apiEndpoint, const QString& apiKey,
+                                            bool silent) {
+        return ImportXmlCustomerFile(ctx, connection, path, apiEndpoint, apiKey, silent);
     };
     return imports;
 }

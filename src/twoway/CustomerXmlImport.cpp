@@ -1,0 +1,207 @@
+#include "twoway/CustomerXmlImport.h"
+
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "platform/TirovanXCostCentres.h"
+#include "platform/TirovanXCustomerPush.h"
+#include "twoway/CustomerXmlFile.h"
+#include "twoway/OtherUsersToTiroX.h"
+#include "webdb/AddressUpsert.h"
+#include "webdb/CustomerContracts.h"
+#include "webdb/CustomerUpsert.h"
+#include "webdb/GroupContracts.h"
+#include "webdb/TiroXAddress2Way.h"
+#include "webdb/XmlCostCentres.h"
+#include "webdb/XmlOtherUsers.h"
+
+#include <QFile>
+
+namespace quorvel {
+
+namespace {
+
+const QLatin1String kInvalidEmail("Invalid or no email address");
+const QLatin1String kErrorHeading("Error encountered in xml 2-way");
+
+// The address writers take their lists as every link hands them on: an
+// unused element 0, the entries from index 1.
+QList<CustomerRecord> fromIndexOne(const QList<CustomerRecord>& entries)
+{
+    QList<CustomerRecord> list{CustomerRecord{}};
+    list.append(entries);
+    return list;
+}
+
+// A customer writer that gives no id either refused the customer (its
+// e-mail address is another account's: it will be refused again) or failed
+// to write it (the server, the connection: worth another try).
+bool refusedForGood(const QString& message)
+{
+    return message.startsWith(QLatin1String("The email address: "));
+}
+
+class CustomerFileImport {
+public:
+    CustomerFileImport(Context& ctx, TirovanConnection& connection, const QString& path,
+                       const QString& apiEndpoint, const QString& apiKey, bool silent)
+        : m_ctx(ctx), m_connection(connection), m_path(path), m_endpoint(apiEndpoint), m_key(apiKey),
+          m_silent(silent)
+    {
+    }
+
+    bool run()
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            reportUnreadable(file.errorString());
+            return false;
+        }
+        CustomerXmlFile customers;
+        QString reason;
+        if (!customers.load(file.readAll(), reason)) {
+            reportUnreadable(reason);
+            return false;
+        }
+        file.close();
+
+        for (int i = 0; i < customers.customerCount(); ++i) {
+            XmlCustomer customer;
+            const Status read = customers.read(i, customer);
+            QString errors;
+            if (!isXmlCustomerEmail(customer.record.Email))
+                errors += kInvalidEmail;
+            if (!read)
+                errors += kCrLf + read.errorText();
+            if (errors.isEmpty()) {
+                const Status written = m_key.isEmpty() ? toWebDatabase(customer, errors) : toPlatform(customer, errors);
+                if (!written) {
+                    reportStopped(customer.record.AccountCode, written.errorText());
+                    return false;
+                }
+            }
+            report(customer.record.AccountCode, errors);
+        }
+        return m_complete;
+    }
+
+private:
+    Status toWebDatabase(XmlCustomer& customer, QString& errors)
+    {
+        CustomerRecord& c = customer.record;
+        QString message;
+        const QString id = InsertTirovanCustomer(m_ctx, m_connection, c, m_silent, message,
+                                                 CustomerUpdateFlags::fromSettings(m_ctx.settings), m_newUsers);
+        if (id.isEmpty()) {
+            notWritten(message, errors);
+            return Status::success();
+        }
+        if (Status s = LinkCustomerGroupContracts(m_connection, id, customer.groupContracts); !s)
+            return s;
+        QString addressCustomerId = id;
+        QList<CustomerRecord> addresses = fromIndexOne(customer.deliveryAddresses);
+        UpsertTirovanAddress(m_ctx, m_connection, addressCustomerId, addresses,
+                             m_ctx.settings.chkXMLOnlyCreateAddresses, false);
+        if (Status s = InsertXmlCostCentres(m_connection, id, customer.costCentres); !s)
+            return s;
+        if (Status s = UpdatePriceBandContract(m_ctx, m_connection, id, customer.discounts, c.AccountCode); !s)
+            return s;
+        return InsertXmlOtherUsers(m_connection, customer.otherUsers, id, c.DefaultPaymentMethod,
+                                   c.UserDeliveryAddressId, c.WebAddressId, c.CompanyName);
+    }
+
+    Status toPlatform(XmlCustomer& customer, QString& errors)
+    {
+        CustomerRecord& c = customer.record;
+        const Settings& s = m_ctx.settings;
+        QString message;
+        QString billingAddressId;
+        const QString id = InsertTirovanXCustomer(m_ctx, m_endpoint, m_key, c, m_silent, message,
+                                                  s.chkXMLOnlyCreateAddresses, s.chkDontUpdateDefaultPaymethod,
+                                                  s.chkDontUpdateNewsLetter, m_newUsers, billingAddressId,
+                                                  QString(), true);
+        if (id.isEmpty()) {
+            notWritten(message, errors);
+            return Status::success();
+        }
+        QString addressCustomerId = id;
+        QList<CustomerRecord> addresses = fromIndexOne(customer.deliveryAddresses);
+        ProcessTiroXAddress2Way(m_ctx, m_endpoint, m_key, addressCustomerId, addresses,
+                                s.chkXMLOnlyCreateAddresses, false, m_silent);
+        UpdateTirovanXCostCentres(m_ctx, m_endpoint, m_key, customer.costCentres, id);
+        return SendOtherUsersToTiroX(m_ctx, m_endpoint, m_key, customer.otherUsers, id, billingAddressId,
+                                     c.CompanyName);
+    }
+
+    // The writer has logged why; the customer counts bad with its message.
+    void notWritten(const QString& message, QString& errors)
+    {
+        if (!refusedForGood(message))
+            m_complete = false;
+        errors += kCrLf
+                  + (message.isEmpty() ? QStringLiteral("The customer was not written to the web site") : message);
+    }
+
+    void count(bool good)
+    {
+        Counters& c = m_ctx.state.counters;
+        ++(good ? c.CustomersGoodCount : c.CustomersBadCount);
+        m_ctx.person.showCounters(c);
+    }
+
+    void report(const QString& account, const QString& errors)
+    {
+        if (errors.isEmpty()) {
+            count(true);
+            m_ctx.state.AuditTrailText += kCrLf + QStringLiteral("Customer: ") + account + QStringLiteral(" updated");
+            return;
+        }
+        count(false);
+        const QString text = kErrorHeading + kCrLf + m_path + errors + kCrLf + QStringLiteral("Customer code: ")
+                             + account;
+        m_ctx.state.ErrorText += kCrLf + kCrLf + text;
+        m_ctx.log.write(text);
+    }
+
+    void reportStopped(const QString& account, const QString& description)
+    {
+        report(account, kCrLf + description);
+    }
+
+    void reportUnreadable(const QString& reason)
+    {
+        const QString text = QStringLiteral("You have error opening the xml customer file - ") + m_path;
+        m_ctx.state.ErrorText += kCrLf + text + kCrLf + kCrLf + reason;
+        m_ctx.log.write(text + kCrLf + kCrLf + reason);
+    }
+
+    Context& m_ctx;
+    TirovanConnection& m_connection;
+    const QString m_path;
+    const QString m_endpoint;
+    const QString m_key;
+    const bool m_silent;
+    // The writers record the web users they create here; the XML link has no
+    // use for them.
+    NewWebUserList m_newUsers{NewWebUserEntry{}};
+    bool m_complete = true;
+};
+
+} // namespace
+
+bool isXmlCustomerEmail(const QString& email)
+{
+    return QString(email).remove(QLatin1Char(' ')).size() >= 5 && email.indexOf(QLatin1Char('.'), 2) >= 0
+           && email.indexOf(QLatin1Char('@'), 1) >= 0;
+}
+
+bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path,
+                           const QString& apiEndpoint, const QString& apiKey, bool silent)
+{
+    return CustomerFileImport(ctx, connection, path, apiEndpoint, apiKey, silent).run();
+}
+
+} // namespace quorvel
