@@ -24,11 +24,17 @@ public:
     // The same with the critical-stop icon, for messages that mean the
     // program cannot go on with what was asked.
     virtual void showCriticalMessage(const QString& text) { showMessage(text); }
+    // The same with a title of the caller's own (one that says how a test
+    // ended, for instance) in place of the program's name.
+    virtual void showTitledMessage(const QString& text, const QString& title) { showMessage(text); }
     // A Yes/No question with the program's name as title, no icon and No as
     // the default button; true means Yes.
     virtual bool askYesNo(const QString& question) = 0;
     // The same question with the icon and default button of `look`.
     virtual bool askYesNoAs(const QString& question, QuestionLook look) { return askYesNo(question); }
+    // The busy (hourglass) pointer while a step keeps the thread, and the
+    // normal pointer again after it. Calls come in pairs (see BusyPointer).
+    virtual void showBusy(bool busy) {}
     // The main window's status line (lblStatus).
     virtual void setStatus(const QString& text) = 0;
     // What the status line shows now (a manual run restores it at its end).
@@ -48,6 +54,18 @@ public:
     {
         showMessage(message);
     }
+};
+
+// The busy pointer for as long as it lives.
+class BusyPointer {
+public:
+    explicit BusyPointer(Person& person) : m_person(person) { m_person.showBusy(true); }
+    ~BusyPointer() { m_person.showBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    Person& m_person;
 };
 
 } // namespace quorvel

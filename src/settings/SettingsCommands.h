@@ -38,8 +38,10 @@ struct SettingsCommandInput {
     // Every control as it stands, typed but not accepted.
     const SettingsForm& shown;
     // "New customer prefix" as it stood when the window opened: the old
-    // prefixes of the account-prefix change.
-    const QString& previousNewCustomerPrefix;
+    // prefixes of the account-prefix change. The change moves a database's
+    // field on to the new prefix once it has rewritten that database, so a
+    // second "Update" in the same opening does not prefix the codes again.
+    QString& previousNewCustomerPrefix;
 };
 
 class SettingsCommands {

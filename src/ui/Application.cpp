@@ -14,6 +14,7 @@
 #include "orders/WebOrderPickup.h"
 #include "platform/OstrelCalls.h"
 #include "settings/SettingsDialogOpener.h"
+#include "setupcommands/SettingsCommandSet.h"
 #include "twoway/TwoWayLinkSet.h"
 #include "ui/MainWindow.h"
 #include "ui/ModalRunner.h"
@@ -35,6 +36,7 @@ int runApplication(int argc, char** argv)
     AppState state;
     NoAccountingEngines engines;
     ModalRunner runner;
+    SettingsCommandSet settingsCommands;
     std::unique_ptr<SettingsDialogOpener> settingsWindow;
 
     MainWindowServices services{
@@ -46,7 +48,7 @@ int runApplication(int argc, char** argv)
         },
         [&settingsWindow](Context& ctx) { settingsWindow->openSettingsWindow(ctx); }};
     MainWindow window(ProgramParts{settings, platform, state, clock, log, folder}, services);
-    settingsWindow = std::make_unique<SettingsDialogOpener>(&window);
+    settingsWindow = std::make_unique<SettingsDialogOpener>(&window, &settingsCommands);
     Context& ctx = window.context();
 
     TirovanConnection connection;

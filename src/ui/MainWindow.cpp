@@ -11,6 +11,7 @@
 #include "ui/SageSession.h"
 #include "settings/UpDownSpinner.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -360,6 +361,21 @@ void MainWindow::showMessage(const QString& text)
 void MainWindow::showCriticalMessage(const QString& text)
 {
     showProgramMessage(m_services.runner, this, text, QMessageBox::Critical);
+}
+
+void MainWindow::showTitledMessage(const QString& text, const QString& title)
+{
+    quorvel::showTitledMessage(m_services.runner, this, text, title);
+}
+
+// Application-wide, so the pointer also shows busy over a modal window (the
+// settings window's tests) that keeps the thread.
+void MainWindow::showBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 bool MainWindow::askYesNo(const QString& question)

@@ -66,6 +66,8 @@ public:
     // Person
     void showMessage(const QString& text) override;
     void showCriticalMessage(const QString& text) override;
+    void showTitledMessage(const QString& text, const QString& title) override;
+    void showBusy(bool busy) override;
     bool askYesNo(const QString& question) override;
     bool askYesNoAs(const QString& question, QuestionLook look) override;
     void setStatus(const QString& text) override;

@@ -18,5 +18,8 @@ public:
 // A message box with the program's title and an OK button.
 int showProgramMessage(ModalRunner& runner, QWidget* parent, const QString& text,
                        QMessageBox::Icon icon = QMessageBox::NoIcon);
+// The same with a title of the caller's own.
+int showTitledMessage(ModalRunner& runner, QWidget* parent, const QString& text, const QString& title,
+                      QMessageBox::Icon icon = QMessageBox::NoIcon);
 
 } // namespace quorvel

@@ -12,7 +12,13 @@ namespace quorvel::testing {
 
 class FakePerson : public Person {
 public:
-    void showMessage(const QString& text) override { messages << text; }
+    void showMessage(const QString& text) override { showTitledMessage(text, QStringLiteral("Quorvel")); }
+    void showTitledMessage(const QString& text, const QString& title) override
+    {
+        messages << text;
+        titles << title;
+    }
+    void showBusy(bool busy) override { busyChanges << busy; }
     bool askYesNo(const QString& question) override
     {
         return askYesNoAs(question, QuestionLook::DefaultNo);
@@ -43,6 +49,8 @@ public:
     }
 
     QStringList messages;
+    QStringList titles;          // one per message
+    QList<bool> busyChanges;     // the busy pointer switched on (true) and off
     QStringList questions;
     QList<QuestionLook> looks;   // one per question
     QStringList statuses;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -410,6 +411,23 @@ TEST_F(MainWindowTest, SpicersDisablesTheOrdersProcessNow)
     ASSERT_TRUE(window().load());
     EXPECT_FALSE(processNow(0)->isEnabled());
     EXPECT_TRUE(processNow(1)->isEnabled());
+}
+
+// The settings window's tests title their own messages and show the busy
+// pointer while they wait for a server.
+TEST_F(MainWindowTest, TitledMessagesAndTheBusyPointer)
+{
+    Person& person = window();
+    person.showTitledMessage(QStringLiteral("Tirovan Connection OK for database shop_1"),
+                             QStringLiteral("Quorvel Successful"));
+    EXPECT_EQ(runner.messages.last(), QStringLiteral("Tirovan Connection OK for database shop_1"));
+    EXPECT_EQ(runner.titles.last(), QStringLiteral("Quorvel Successful"));
+    {
+        BusyPointer busy(person);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(MainWindowHelpers, FitToWidthAndAddUniqueToList)

@@ -1,0 +1,37 @@
+#pragma once
+// The settings window's bulk maintenance commands, one function per button,
+// named after the button's click handler. Each acts at once on the values
+// in the window's controls, asks first where it is destructive and writes
+// nothing to the settings file. The web-database commands reach each
+// database with the window's own account (platform.ini), not the login
+// boxes, on a connection of their own.
+
+#include <QString>
+
+namespace quorvel {
+
+struct Context;
+class SettingsForm;
+
+// Marks every order of every web database of "txtDatabase" as taken by the
+// "Channel" shown (opTran = channel + 1).
+void cmdSetOPTran_Click(Context& ctx, const SettingsForm& shown);
+
+// Asks each REST site for up to a batch of new unprocessed orders and marks
+// each processed, with one log line per order.
+void cmdSetAllTiroXOrdersToprocessed_Click(Context& ctx, const SettingsForm& shown);
+
+// In the first web database, deactivates every contract of a customer that
+// owns its own "Dravolt (<account>)" contract, except that contract and its
+// price-band contracts.
+void cmdPulseUpdateNewContractStructure_Click(Context& ctx, const SettingsForm& shown);
+
+// Replaces the old account prefix of each web database (its field of
+// `previousPrefixes`, the list as the window opened) by the new one typed in
+// "txtNewCustomerPrefix", in customers' account codes and addresses'
+// back-office ids. Each database is rewritten in one transaction; once it
+// is, its field of `previousPrefixes` becomes the new prefix, so a second
+// "Update" in the same opening of the window does not prefix again.
+void cmdUpdateProgressAccountPrefix_Click(Context& ctx, const SettingsForm& shown, QString& previousPrefixes);
+
+} // namespace quorvel
