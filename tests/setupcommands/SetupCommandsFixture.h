@@ -60,7 +60,7 @@ inline bool addMaintenanceTables(TestWebDatabase& web)
 {
     return web.exec(QStringLiteral("ALTER TABLE addresses ADD COLUMN IF NOT EXISTS idOP VARCHAR(50) NULL"))
            && web.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS customers_contracts ("
-                                      " idCustomerContract INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                                      " idContract INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
                                       " idCustomer INT NOT NULL, contractName VARCHAR(255) NOT NULL,"
                                       " active INT NOT NULL DEFAULT 1) DEFAULT CHARSET=utf8mb4"));
 }

@@ -80,7 +80,7 @@ TEST(UpdateNewContractStructure, OnlyTheOtherContractsOfACustomerWithItsOwnContr
 
     cmdPulseUpdateNewContractStructure_Click(p.ctx, typed({{"txtDatabase", web.name() + QStringLiteral(";other")}}));
 
-    const SqlRows rows = web.rows(QStringLiteral("SELECT active FROM customers_contracts ORDER BY idCustomerContract"));
+    const SqlRows rows = web.rows(QStringLiteral("SELECT active FROM customers_contracts ORDER BY idContract"));
     QStringList active;
     for (int i = 0; i < rows.size(); ++i)
         active << rows.value(i, QStringLiteral("active")).toString();
