@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
+#include "twoway/XmlFileElements.h"
 
 #include <QDomElement>
 
@@ -171,17 +172,7 @@ CustomerRecord readOtherUser(const QDomElement& block, const CustomerRecord& cus
 
 bool CustomerXmlFile::load(const QByteArray& bytes, QString& reason)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    m_document = QDomDocument();
-    if (!m_document.setContent(bytes, &message, &line, &column)) {
-        reason = message + QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
-        m_customers = QDomNodeList();
-        return false;
-    }
-    m_customers = m_document.elementsByTagName(QStringLiteral("Customer"));
-    return true;
+    return loadXmlFileElements(bytes, QStringLiteral("Customer"), m_document, m_customers, reason);
 }
 
 Status CustomerXmlFile::read(int index, XmlCustomer& customer) const

@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
+#include "twoway/XmlFileElements.h"
 
 #include <QDomElement>
 
@@ -73,17 +74,7 @@ Status readPrice(const QDomElement& price, ProductImportRecord& product)
 
 bool ProductXmlFile::load(const QByteArray& bytes, QString& reason)
 {
-    QString message;
-    int line = 0;
-    int column = 0;
-    m_document = QDomDocument();
-    if (!m_document.setContent(bytes, &message, &line, &column)) {
-        reason = message + QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
-        m_products = QDomNodeList();
-        return false;
-    }
-    m_products = m_document.elementsByTagName(QStringLiteral("Product"));
-    return true;
+    return loadXmlFileElements(bytes, QStringLiteral("Product"), m_document, m_products, reason);
 }
 
 Status ProductXmlFile::read(int index, ProductImportRecord& product) const
