@@ -40,6 +40,15 @@ void cmdTestMSSql_Click(Context& ctx, const SettingsForm& shown);
 // Whether the XML 2-way folder exists and at least one site takes part.
 void cmdCheck2Way_Click(Context& ctx, const SettingsForm& shown);
 
+// "1st Pulse Link Test": opens the Pulse database the path box names and
+// reads its customers; says when there are none.
+void cmdtestPulseLink_Click(Context& ctx, const SettingsForm& shown);
+// "Final Pulse Link Test": runs the Pulse link's selections of flagged
+// customers, items, contract prices and (when "Check Web Contacts" is
+// ticked) contacts, one message each with the seconds it took. A selection
+// that fails names the flag column that is probably missing.
+void Command1_Click(Context& ctx, const SettingsForm& shown);
+
 // Sends "TestFile.txt" from the developer folder (upload-test/ in the
 // program's folder) by the platform's large-file route, to the endpoint and
 // key of platform.ini (UploadTestEndpoint, UploadTestKey). Nothing happens

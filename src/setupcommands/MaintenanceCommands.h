@@ -26,6 +26,12 @@ void cmdSetAllTiroXOrdersToprocessed_Click(Context& ctx, const SettingsForm& sho
 // price-band contracts.
 void cmdPulseUpdateNewContractStructure_Click(Context& ctx, const SettingsForm& shown);
 
+// Clear the waiting flag (WebUpdate) of every item, or of every customer,
+// of the Pulse database the path box names, after a question whose default
+// is No: the Pulse link then leaves them until Pulse flags them again.
+void cmdResetAllPulseProducts_Click(Context& ctx, const SettingsForm& shown);
+void Command2_Click(Context& ctx, const SettingsForm& shown);
+
 // Replaces the old account prefix of each web database (its field of
 // `previousPrefixes`, the list as the window opened) by the new one typed in
 // "txtNewCustomerPrefix", in customers' account codes and addresses'

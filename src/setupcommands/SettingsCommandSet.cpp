@@ -5,17 +5,9 @@
 
 namespace quorvel {
 
-bool SettingsCommandSet::handles(SettingsButton button) const
+bool SettingsCommandSet::handles(SettingsButton) const
 {
-    switch (button) {
-    case SettingsButton::FirstPulseLinkTest:
-    case SettingsButton::FinalPulseLinkTest:
-    case SettingsButton::ResetPulseProducts:
-    case SettingsButton::ResetPulseCustomers:
-        return false;
-    default:
-        return true;
-    }
+    return true;
 }
 
 void SettingsCommandSet::run(SettingsButton button, const SettingsCommandInput& input)
@@ -48,10 +40,13 @@ void SettingsCommandSet::run(SettingsButton button, const SettingsCommandInput& 
     case SettingsButton::UpdateAccountPrefixes:
         return cmdUpdateProgressAccountPrefix_Click(ctx, shown, input.previousNewCustomerPrefix);
     case SettingsButton::FirstPulseLinkTest:
+        return cmdtestPulseLink_Click(ctx, shown);
     case SettingsButton::FinalPulseLinkTest:
+        return Command1_Click(ctx, shown);
     case SettingsButton::ResetPulseProducts:
+        return cmdResetAllPulseProducts_Click(ctx, shown);
     case SettingsButton::ResetPulseCustomers:
-        return;
+        return Command2_Click(ctx, shown);
     }
 }
 
