@@ -34,6 +34,7 @@ struct Section {
     QGroupBox* box = nullptr;
     QFormLayout* form = nullptr;
     QHBoxLayout* lastField = nullptr;   // where a box without a caption joins
+    QList<QPushButton*> buttons;         // its test and command buttons
     int rows = 0;
 };
 
@@ -154,7 +155,8 @@ QWidget* SettingsControls::buildTab(int tab, QString& switchCodes, const QString
         for (Section& s : sections)
             if (s.frame == caption)
                 return s;
-        Section s{caption};
+        Section s;
+        s.frame = caption;
         s.box = new QGroupBox(frame ? caption : looseFrameCaption(tab), page);
         if (!frame && s.box->title().isEmpty())
             s.box->setFlat(true);
@@ -245,8 +247,22 @@ QWidget* SettingsControls::buildTab(int tab, QString& switchCodes, const QString
         button->setToolTip(toolTipFor(button->objectName()));
         m_buttons.insert(button->objectName(), button);
         m_commandButtons.append({button, &b});
-        s.form->addRow(button);
+        auto* line = new QHBoxLayout;
+        line->addWidget(button);
+        line->addStretch(1);
+        s.form->addRow(line);
+        s.buttons.append(button);
         ++s.rows;
+    }
+    // A frame's buttons stand at its left edge, as wide as the widest of
+    // them with room around its caption: stretched across a wide tab a
+    // button reads as a bar, not as something to press.
+    for (const Section& s : sections) {
+        int width = 0;
+        for (QPushButton* button : s.buttons)
+            width = std::max(width, button->sizeHint().width() + button->fontMetrics().height());
+        for (QPushButton* button : s.buttons)
+            button->setMinimumWidth(width);
     }
 
     // Frames fill columns from the left; a frame moves to the next column
