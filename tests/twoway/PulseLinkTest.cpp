@@ -63,6 +63,10 @@ struct LinkFixture : PulseFixture {
         p.platform.PriceFileFtpServer = ftp.server();
         p.platform.PriceFileFtpLogin = ftp.login;
         p.platform.PriceFileFtpPassword = ftp.password;
+        // The platform's folder for price files, whichever test of the run
+        // comes first to the shared server.
+        if (ftp.ready())
+            ftp.makeFolder(QStringLiteral("progress"));
         if (ready())
             createContractTables(*this);
     }
