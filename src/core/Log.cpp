@@ -28,9 +28,10 @@ QString Log::fileNameFor(const QDate& date)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString Log::stamp() const
+QString Log::stamp() const { return stampOf(m_clock.now()); }
+
+QString Log::stampOf(const QDateTime& now)
 {
-    const QDateTime now = m_clock.now();
     const QDate date = now.date();
     // Every order writes three entries: the digits are put down directly
     // rather than by parsing the format each time. Years outside four digits
@@ -44,10 +45,24 @@ QString Log::stamp() const
     return QString::fromLatin1(text, 19);
 }
 
-void Log::writeLog(QString& text)
+void Log::writeLog(QString& text) { append(m_clock.now().date(), text); }
+
+void Log::writeStamped(const QString& text)
+{
+    const QDateTime now = m_clock.now();
+    QString entry = stampOf(now) + text;
+    append(now.date(), entry);
+}
+
+void Log::append(const QDate& date, QString& text)
 {
     text = QLatin1String(kVersionText) + QStringLiteral(" - ") + text;
-    const QByteArray path = QFile::encodeName(m_folder + QLatin1Char('/') + fileNameFor(m_clock.now().date()));
+    const int month = date.isValid() ? date.year() * 12 + date.month() - 1 : -1;
+    if (month < 0 || month != m_pathMonth) {
+        m_path = QFile::encodeName(m_folder + QLatin1Char('/') + fileNameFor(date));
+        m_pathMonth = month;
+    }
+    const QByteArray& path = m_path;
     // A new month's file is created readable by the owner only: it holds
     // customers' names and addresses. Plain open, write and close: an entry
     // is written for every order, and a QFile asks the system twice as often.

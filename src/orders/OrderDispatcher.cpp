@@ -22,9 +22,24 @@ namespace {
 
 QString today(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("dd/MM/yyyy")); }
 QString timeNow(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("HH:mm:ss")); }
+// "(dd/MM/yyyy - HH:mm:ss)", the date and the time from one reading of the
+// clock: two readings could pair one day's date with the next day's
+// midnight, and each reading asks the system for the time zone.
 QString stampInBrackets(const Context& ctx)
 {
-    return QStringLiteral("(") + today(ctx) + QStringLiteral(" - ") + timeNow(ctx) + QStringLiteral(")");
+    const QDateTime now = ctx.clock.now();
+    const QString stamp = Log::stampOf(now);
+    if (stamp.size() != 19)   // no time, or a year beyond four digits
+        return QStringLiteral("(") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+               + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(")");
+    QString text;
+    text.reserve(23);
+    text += QLatin1Char('(');
+    text += QStringView(stamp).left(10);
+    text += QLatin1String(" - ");
+    text += QStringView(stamp).mid(11);
+    text += QLatin1Char(')');
+    return text;
 }
 
 QString sitePartOf(const QString& sitePrefix)
@@ -34,7 +49,15 @@ QString sitePartOf(const QString& sitePrefix)
 
 bool isZeroDate(const QDateTime& date)
 {
-    return !date.isValid() || date == QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    if (!date.isValid())
+        return true;
+    // A moment that is not within a day of the zero date cannot be it
+    // whatever its zone; only then is the zero date made (a local time,
+    // which asks the system for the time zone) and compared.
+    const QDate zero(1899, 12, 30);
+    if (qAbs(date.date().daysTo(zero)) > 1)
+        return false;
+    return date == QDateTime(zero, QTime(0, 0));
 }
 
 // Completes an empty Name, CompanyName or Telephone of a slot that shares

@@ -114,26 +114,24 @@ private:
         return *rate;
     }
 
-    QString stamp() const { return m_ctx.log.stamp(); }
-
     void processOne(const QString& id)
     {
         m_orderId = id;
         const QString shownId = loggedOrderId(id);
         m_ctx.person.setWebReference(shownId + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(")"));
-        m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.databaseName + QStringLiteral(") Web ref: ") + shownId
-                        + QStringLiteral(" started"));
+        m_ctx.log.writeStamped(QStringLiteral(" (") + m_site.databaseName + QStringLiteral(") Web ref: ") + shownId
+                               + QStringLiteral(" started"));
         m_tracking = QStringLiteral("7");
         const bool delivered = ProcessWebOrder(m_ctx, m_connection, id, m_site, m_silent);
         Counters& counters = m_ctx.state.counters;
         if (delivered) {
             markTaken(id);
-            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + shownId
-                            + QStringLiteral(" processed OK"));
+            m_ctx.log.writeStamped(QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + shownId
+                                   + QStringLiteral(" processed OK"));
             ++counters.OrdersGoodCount;
         } else {
-            m_ctx.log.write(stamp() + QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + shownId
-                            + QStringLiteral(" DID NOT process"));
+            m_ctx.log.writeStamped(QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") Web ref: ") + shownId
+                                   + QStringLiteral(" DID NOT process"));
             ++counters.OrdersBadCount;
         }
         m_ctx.person.showCounters(counters);

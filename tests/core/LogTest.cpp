@@ -72,6 +72,22 @@ TEST(Log, ANewMonthStartsANewFileAndLeavesTheOldOne)
               QByteArray("v 4.127.0 - first of December\r\n"));
 }
 
+TEST(Log, AStampedEntryTakesItsStampAndItsMonthFromOneReadingOfTheClock)
+{
+    testing::TestProgram p;
+    p.clock.setNow(QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59, 999)));
+    p.clock.stepMsPerReading = 1;
+    p.log.writeStamped(QStringLiteral(" (A) Web ref: 7 started"));
+    p.log.writeStamped(QStringLiteral(" (A) Web ref: 7 processed OK"));
+    p.log.write(QStringLiteral("unstamped"));
+    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/Quorvel_Nov_2026.log")),
+              QByteArray("v 4.127.0 - 30/11/2026 23:59:59 (A) Web ref: 7 started\r\n"));
+    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/Quorvel_Dec_2026.log")),
+              QByteArray("v 4.127.0 - 01/12/2026 00:00:00 (A) Web ref: 7 processed OK\r\n"
+                         "v 4.127.0 - unstamped\r\n"));
+    EXPECT_EQ(Log::stampOf(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5))), QStringLiteral("02/01/2027 03:04:05"));
+}
+
 TEST(Log, ANewLogIsReadableByItsOwnerOnlyWhateverTheUmask)
 {
     // The log holds customers' names and addresses.

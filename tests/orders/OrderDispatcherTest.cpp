@@ -94,6 +94,50 @@ TEST(OrderDispatcher, CompletesTheAddressSlots)
     EXPECT_TRUE(u.order.InvoiceCustomer.Name.isEmpty());
 }
 
+TEST(OrderDispatcher, TheBlocksStampIsDateAndTimeOfOneReadingOfTheClock)
+{
+    const QDateTime times[] = {
+        QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59, 999)),   // the next reading is another day
+        QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+        QDateTime(QDate(10000, 1, 2), QTime(3, 4, 5)),              // beyond four digits of year
+        QDateTime(),
+    };
+    for (const QDateTime& at : times) {
+        TestProgram p;
+        p.clock.setNow(at);
+        p.clock.stepMsPerReading = 1;
+        const QString block = deliveredOrderBlock(p.ctx, QString(), QStringLiteral("1"));
+        const QString stamp = QStringLiteral("(") + at.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+                              + at.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(")");
+        EXPECT_TRUE(block.startsWith(QStringLiteral("\r\n\r\n") + stamp + QStringLiteral("\r\n")))
+            << block.toStdString() << " / " << stamp.toStdString();
+    }
+}
+
+TEST(OrderDispatcher, AZeroOrMissingOrderDateBecomesTodayAtMidnight)
+{
+    const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime today(QDate(2026, 12, 12), QTime(0, 0));
+    const struct {
+        QDateTime date;
+        QDateTime after;
+    } cases[] = {
+        {QDateTime(), today},
+        {zero, today},
+        {zero.toUTC(), today},                                     // the same moment in another zone
+        {zero.addSecs(1), zero.addSecs(1)},
+        {QDateTime(QDate(1899, 12, 31), QTime(0, 0)), QDateTime(QDate(1899, 12, 31), QTime(0, 0))},
+        {QDateTime(QDate(1899, 12, 29), QTime(23, 59)), QDateTime(QDate(1899, 12, 29), QTime(23, 59))},
+        {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QDateTime(QDate(2026, 12, 1), QTime(9, 0))},
+    };
+    for (const auto& c : cases) {
+        Dispatch t;
+        t.filled.header.OrderDate = c.date;
+        ASSERT_TRUE(t.run()) << t.p.state.ErrorText.toStdString();
+        EXPECT_EQ(t.order.header.OrderDate, c.after) << c.date.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST(OrderDispatcher, AuditAndErrorBlocks)
 {
     TestProgram p;

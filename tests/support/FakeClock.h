@@ -12,7 +12,12 @@ public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0)))
         : m_now(start) {}
 
-    QDateTime now() const override { return m_now; }
+    QDateTime now() const override
+    {
+        const QDateTime reading = m_now;
+        m_now = m_now.addMSecs(stepMsPerReading);
+        return reading;
+    }
     int64_t tickCountMs() const override { return m_ticks; }
     void sleepMs(int64_t ms) override
     {
@@ -30,9 +35,12 @@ public:
 
     std::vector<int64_t> sleeps;
     bool daylightSaving = false;
+    // How far each reading of now() moves the clock on: shows what reads
+    // the clock more than once where once is meant.
+    int64_t stepMsPerReading = 0;
 
 private:
-    QDateTime m_now;
+    mutable QDateTime m_now;
     int64_t m_ticks = 1000000;
 };
 
