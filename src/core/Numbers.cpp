@@ -1,88 +1,89 @@
 #include "core/Numbers.h"
 
-#include <QLocale>
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace quorvel {
 
 namespace {
 
-// The 15 significant digits of |value| and the power of ten of the first.
-struct DecimalImage {
-    bool negative = false;
-    std::string digits;  // exactly 15 digits
-    int exponent = 0;    // value = d.ddd... * 10^exponent
-};
+// A number's text while it is made: short texts stay on the stack.
+using Chars = QVarLengthArray<char, 64>;
 
-DecimalImage imageOf(double value)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    std::string s(buf, res.ptr);
-    DecimalImage img;
-    size_t i = 0;
-    if (s[i] == '-') {
-        img.negative = true;
-        ++i;
-    }
-    const size_t e = s.find('e');
-    for (size_t j = i; j < e; ++j)
-        if (s[j] != '.')
-            img.digits += s[j];
-    img.exponent = std::stoi(s.substr(e + 1));
-    return img;
-}
-
-// Adds one to a string of decimal digits.
-void incrementDigits(std::string& digits)
-{
-    for (size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return;
-        }
-        digits[i] = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
-} // namespace
-
-namespace {
-
-// formatFixed's text for a finite value.
-std::string fixedText(double value, int decimals)
+// formatFixed's text for a finite value: the value's 15-significant-digit
+// decimal image cut after `decimals` decimals, the first digit cut off
+// deciding whether the kept digits go up by one. Money is rounded this way
+// for every line and total of every order, so no step makes a string on
+// the heap.
+void fixedText(double value, int decimals, Chars& out)
 {
     if (decimals < 0)
         decimals = 0;
-    const DecimalImage img = imageOf(value);
-    // Digits of the image that lie before the cut (the integer part and
-    // `decimals` fraction digits); the first digit after it decides.
-    const long kept = static_cast<long>(img.exponent) + 1 + decimals;
-    std::string digits;
+    // "d.dddddddddddddde±x": the 15 significant digits of the value and the
+    // power of ten of the first.
+    char image[40];
+    const char* const imageEnd = std::to_chars(image, image + sizeof image, value, std::chars_format::scientific, 14).ptr;
+    const char* p = image;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    const char* const e = std::find(p, imageEnd, 'e');
+    char significant[16];
+    long n = 0;
+    for (; p < e; ++p)
+        if (*p != '.')
+            significant[n++] = *p;
+    int exponent = 0;
+    const char* exponentText = e + 1;
+    if (exponentText < imageEnd && *exponentText == '+')
+        ++exponentText;
+    std::from_chars(exponentText, imageEnd, exponent);
+
+    // The digits before the cut (the whole part and `decimals` decimals).
+    const long kept = long(exponent) + 1 + decimals;
+    Chars digits;
     int roundDigit = 0;
     if (kept >= 0) {
-        const long n = static_cast<long>(img.digits.size());
-        digits = img.digits.substr(0, static_cast<size_t>(std::min(kept, n)));
-        if (kept > n)
-            digits.append(static_cast<size_t>(kept - n), '0');
+        digits.append(significant, std::min(kept, n));
+        for (long i = n; i < kept; ++i)
+            digits.append('0');
         if (kept < n)
-            roundDigit = img.digits[static_cast<size_t>(kept)] - '0';
+            roundDigit = significant[kept] - '0';
     }
-    if (roundDigit >= 5)
-        incrementDigits(digits);
-    if (digits.size() < static_cast<size_t>(decimals) + 1)
-        digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
-    const size_t intLen = digits.size() - static_cast<size_t>(decimals);
-    std::string out = digits.substr(0, intLen);
-    if (decimals > 0)
-        out += '.' + digits.substr(intLen);
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    if (img.negative && !zero)
-        out.insert(out.begin(), '-');
-    return out;
+    if (roundDigit >= 5) {
+        qsizetype i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i > 0)
+            ++digits[i - 1];
+        else
+            digits.insert(qsizetype(0), '1');
+    }
+    if (digits.size() < qsizetype(decimals) + 1)
+        digits.insert(qsizetype(0), qsizetype(decimals) + 1 - digits.size(), '0');
+    const qsizetype wholeLength = digits.size() - decimals;
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    out.clear();
+    if (negative && !zero)
+        out.append('-');
+    out.append(digits.constData(), wholeLength);
+    if (decimals > 0) {
+        out.append('.');
+        out.append(digits.constData() + wholeLength, decimals);
+    }
+}
+
+// The double a text of digits reads as; an infinity of `sign`'s sign when
+// it is beyond the largest double.
+double readBack(const Chars& text, double sign)
+{
+    double result = 0;
+    if (std::from_chars(text.begin(), text.end(), result).ec == std::errc::result_out_of_range)
+        return std::copysign(HUGE_VAL, sign);
+    return result;
 }
 
 } // namespace
@@ -91,7 +92,9 @@ QString formatFixed(double value, int decimals)
 {
     if (!std::isfinite(value))
         return QString();
-    return QString::fromStdString(fixedText(value, decimals));
+    Chars text;
+    fixedText(value, decimals, text);
+    return QString::fromLatin1(text.constData(), text.size());
 }
 
 double roundHalfAwayFromZero(double value, int decimals)
@@ -100,11 +103,9 @@ double roundHalfAwayFromZero(double value, int decimals)
         return value;
     // The text read back as the nearest double; rounding up past the largest
     // double gives an infinity.
-    const std::string text = fixedText(value, decimals);
-    double result = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), result).ec == std::errc::result_out_of_range)
-        return std::copysign(HUGE_VAL, value);
-    return result;
+    Chars text;
+    fixedText(value, decimals, text);
+    return readBack(text, value);
 }
 
 std::optional<int32_t> toInt32(double value)
@@ -125,25 +126,71 @@ std::optional<int16_t> toInt16(double value)
     return static_cast<int16_t>(*whole);
 }
 
+namespace {
+
+// Whether `text` is a number as parseNumber takes it: an optional sign,
+// digits with at most one ".", at least one digit, and an optional exponent
+// of "e" or "E", an optional sign and digits.
+bool isPlainNumber(const char* p, const char* end)
+{
+    const auto digits = [&p, end] {
+        const char* start = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        return p - start;
+    };
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    qsizetype mantissa = digits();
+    if (p < end && *p == '.') {
+        ++p;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    return p == end;
+}
+
+} // namespace
+
 std::optional<double> parseNumber(const QString& text, bool allowComma)
 {
-    QString t = text.trimmed();
-    if (allowComma)
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    // Only digits, one ".", a sign and an exponent: the C locale's parser
-    // would also take group separators, which the files never hold.
-    for (QChar c : t) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-') &&
-            c != QLatin1Char('+') && c != QLatin1Char('e') && c != QLatin1Char('E'))
+    // Only digits, one ".", a sign and an exponent: a general parser would
+    // also take group separators, which the files never hold. Read without
+    // a locale or a copy of the text: a number is read for every value of
+    // every order.
+    Chars ascii;
+    ascii.reserve(t.size());
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (allowComma && u == u',')
+            ascii.append('.');
+        else if ((u >= u'0' && u <= u'9') || u == u'.' || u == u'-' || u == u'+' || u == u'e' || u == u'E')
+            ascii.append(char(u));
+        else
             return std::nullopt;
     }
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    const char* begin = ascii.begin();
+    const char* const end = ascii.end();
+    if (!isPlainNumber(begin, end))
+        return std::nullopt;
+    if (*begin == '+')
+        ++begin;
+    double v = 0;
+    const std::from_chars_result read = std::from_chars(begin, end, v);
+    // Beyond the largest double, or so small that it reads as zero, is no
+    // number; a value below the normal range but above zero is one.
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -156,16 +203,41 @@ std::optional<int16_t> parseInt16(const QString& text)
     return toInt16(*v);
 }
 
-QString numberToText(double value)
+namespace {
+
+// numberToText's characters; false for infinity and NaN.
+bool shownText(double value, char (&text)[32], qsizetype& length)
 {
     if (!std::isfinite(value))
+        return false;
+    length = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr - text;
+    if (length == 2 && text[0] == '-' && text[1] == '0')
+        length = 1, text[0] = '0';
+    return true;
+}
+
+} // namespace
+
+QString numberToText(double value)
+{
+    char text[32];
+    qsizetype length = 0;
+    if (!shownText(value, text, length))
         return QString();
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    std::string s(buf, res.ptr);
-    if (s == "-0")
-        s = "0";
-    return QString::fromStdString(s);
+    return QString::fromLatin1(text, length);
+}
+
+std::optional<double> numberAsShown(double value)
+{
+    char text[32];
+    qsizetype length = 0;
+    if (!shownText(value, text, length))
+        return std::nullopt;
+    double v = 0;
+    // Fifteen digits of the largest doubles round up past the largest.
+    if (std::from_chars(text, text + length, v).ec != std::errc())
+        return std::nullopt;
+    return v;
 }
 
 } // namespace quorvel

@@ -41,4 +41,9 @@ std::optional<int16_t> parseInt16(const QString& text);
 // ("20", "17.5", "0.3"): how a number is written into a settings line.
 QString numberToText(double value);
 
+// That text read back as parseNumber reads it, without making the text:
+// `value` to 15 significant digits, +0 for -0; nothing for infinity, NaN
+// and the largest doubles, whose text reads as beyond them.
+std::optional<double> numberAsShown(double value);
+
 } // namespace quorvel

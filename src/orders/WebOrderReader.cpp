@@ -100,7 +100,7 @@ public:
                 throw ReadFailure{invalidUseOfNull(QLatin1String(column))};
             return *whenNull;
         }
-        const std::optional<double> n = parseNumber(textOf(v));
+        const std::optional<double> n = numberOf(v);
         if (!n)
             throw ReadFailure{QStringLiteral("Type mismatch (column %1)").arg(QLatin1String(column))};
         return *n;
@@ -125,6 +125,22 @@ private:
         if (index < 0)
             throw ReadFailure{QStringLiteral("Item cannot be found in the collection: %1").arg(QLatin1String(column))};
         return m_rows.value(m_row, index);
+    }
+    // The number of the value's text, read without making the text where
+    // the value already is a number: a column of whole numbers is exact,
+    // and a double reads as its 15-digit text would.
+    static std::optional<double> numberOf(const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Double:
+            return numberAsShown(v.toDouble());
+        case QMetaType::Int:
+            return double(v.toInt());
+        case QMetaType::UInt:
+            return double(v.toUInt());
+        default:
+            return parseNumber(textOf(v));
+        }
     }
     static QString textOf(const QVariant& v)
     {

@@ -1,13 +1,127 @@
 #include "core/Numbers.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace quorvel {
 namespace {
+
+// The readers and rounding as they were first written, through QLocale and
+// std::string: what the faster forms must give, value for value.
+namespace former {
+
+std::optional<double> parseNumber(const QString& text, bool allowComma)
+{
+    QString t = text.trimmed();
+    if (allowComma)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty())
+        return std::nullopt;
+    for (QChar c : t) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-') &&
+            c != QLatin1Char('+') && c != QLatin1Char('e') && c != QLatin1Char('E'))
+            return std::nullopt;
+    }
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::string fixedText(double value, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string s(buf, res.ptr);
+    bool negative = false;
+    std::string image;
+    size_t i = 0;
+    if (s[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    const size_t e = s.find('e');
+    for (size_t j = i; j < e; ++j)
+        if (s[j] != '.')
+            image += s[j];
+    const int exponent = std::stoi(s.substr(e + 1));
+    const long kept = static_cast<long>(exponent) + 1 + decimals;
+    std::string digits;
+    int roundDigit = 0;
+    if (kept >= 0) {
+        const long n = static_cast<long>(image.size());
+        digits = image.substr(0, static_cast<size_t>(std::min(kept, n)));
+        if (kept > n)
+            digits.append(static_cast<size_t>(kept - n), '0');
+        if (kept < n)
+            roundDigit = image[static_cast<size_t>(kept)] - '0';
+    }
+    if (roundDigit >= 5) {
+        size_t k = digits.size();
+        for (; k-- > 0;) {
+            if (digits[k] != '9') {
+                ++digits[k];
+                break;
+            }
+            digits[k] = '0';
+        }
+        if (k == size_t(-1))
+            digits.insert(digits.begin(), '1');
+    }
+    if (digits.size() < static_cast<size_t>(decimals) + 1)
+        digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+    const size_t intLen = digits.size() - static_cast<size_t>(decimals);
+    std::string out = digits.substr(0, intLen);
+    if (decimals > 0)
+        out += '.' + digits.substr(intLen);
+    if (negative && digits.find_first_not_of('0') != std::string::npos)
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+} // namespace former
+
+bool sameNumber(std::optional<double> a, std::optional<double> b)
+{
+    return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, sizeof(double)) == 0);
+}
+
+// Doubles of every size and sign, with the awkward ones.
+std::vector<double> sampleDoubles()
+{
+    std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 2.675, 0.125, 9.995, 99.999, 0.5, 1e15, 1e16, 1e22,
+                                  123456789012.345, 9007199254740993.0, 1e-300, 1e308, -1e300,
+                                  std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min()};
+    uint64_t seed = 29;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        if (i % 4 == 0) {
+            // Any bit pattern but infinities and NaNs.
+            double v;
+            std::memcpy(&v, &seed, sizeof v);
+            if (std::isfinite(v))
+                values.push_back(v);
+        } else {
+            // Amounts of a few decimals, near halves.
+            const double cents = double(int64_t(seed >> 40) - (1LL << 23));
+            values.push_back(cents / 100 + (i % 4 == 1 ? 0.005 : i % 4 == 2 ? 0.0049999999 : 0));
+        }
+    }
+    return values;
+}
 
 TEST(Numbers, FormatMoneyRoundsHalfAwayFromZeroOnTheDecimalImage)
 {
@@ -56,6 +170,66 @@ TEST(Numbers, RoundingIsTheFormattedTextReadBack)
             EXPECT_EQ(std::memcmp(&rounded, &expected, sizeof rounded), 0) << v << " to " << decimals;
         }
     }
+}
+
+TEST(Numbers, FixedTextAndRoundingAreAsTheyWereFirstWritten)
+{
+    for (const double v : sampleDoubles()) {
+        for (const int decimals : {-1, 0, 1, 2, 3, 4, 6, 10}) {
+            const std::string text = former::fixedText(v, decimals);
+            ASSERT_EQ(formatFixed(v, decimals), QString::fromStdString(text)) << v << " to " << decimals;
+            double formerRounded = 0;
+            if (std::from_chars(text.data(), text.data() + text.size(), formerRounded).ec
+                == std::errc::result_out_of_range)
+                formerRounded = std::copysign(HUGE_VAL, v);
+            const double rounded = roundHalfAwayFromZero(v, decimals);
+            ASSERT_EQ(std::memcmp(&rounded, &formerRounded, sizeof rounded), 0) << v << " to " << decimals;
+        }
+    }
+}
+
+TEST(Numbers, ParseNumberReadsWhatTheCLocaleRead)
+{
+    std::vector<QString> texts;
+    for (const char* t : {"", " ", "0", "-0", "+0", "00012", "5.", ".5", "-.5", "+.5", ".", "-", "+", "+-5", "--5",
+                          "1e5", "1E5", "1e+5", "1e-5", "1e", "1e+", "e5", ".e5", "5e.5", "1e5e5", "1.2.3", "1..2",
+                          "1e400", "-1e400", "1e-400", "0e-400", "1e-310", "2e-324", "3e-324", "0.000e99999",
+                          "1.79769313486232e308", "1.7976931348623157e308", " \t12.5\n", "1,5", "1,000", "1,2,3",
+                          ",5", "5,", "12a", "0x10", "inf", "nan", "1 2", "\u0663", "\u00a012\u00a0",
+                          "9007199254740993", "0.1000000000000000055511151231257827",
+                          "123456789012345678901234567890123456789"})
+        texts.push_back(QString::fromUtf8(t));
+    const QString alphabet = QStringLiteral("0123456789.+-eE, x\t");
+    uint64_t seed = 41;
+    for (int i = 0; i < 30000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        QString t;
+        for (int n = int(seed >> 60); n > 0; --n) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            // Mostly digits, so that many texts are numbers.
+            const int pick = int((seed >> 33) % 30);
+            t += pick < 20 ? alphabet[pick % 10] : alphabet[10 + (pick - 20) % (alphabet.size() - 10)];
+        }
+        texts.push_back(t);
+    }
+    for (const QString& t : texts) {
+        for (const bool comma : {false, true})
+            ASSERT_TRUE(sameNumber(parseNumber(t, comma), former::parseNumber(t, comma)))
+                << t.toStdString() << (comma ? " with commas" : "");
+    }
+}
+
+TEST(Numbers, NumberAsShownIsItsTextReadBack)
+{
+    std::vector<double> values = sampleDoubles();
+    values.insert(values.end(), {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                 std::nan(""), std::nextafter(std::numeric_limits<double>::max(), 0.0),
+                                 1.79769313486231e308});
+    for (const double v : values)
+        ASSERT_TRUE(sameNumber(numberAsShown(v), former::parseNumber(numberToText(v), false))) << v;
+    EXPECT_FALSE(numberAsShown(std::numeric_limits<double>::max()));
+    EXPECT_TRUE(sameNumber(numberAsShown(-0.0), 0.0));
+    EXPECT_TRUE(sameNumber(numberAsShown(0.1 + 0.2), 0.3));
 }
 
 TEST(Numbers, ToInt32RoundsHalfToEven)
