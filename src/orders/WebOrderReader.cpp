@@ -3,8 +3,11 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "orders/TirovanConnection.h"
+#include "platform/JsonAddressReaders.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -180,16 +183,6 @@ QString graveFromBoth(QString text)
     return text.replace(QLatin1Char('\''), kGrave);
 }
 
-QString formatPostcode(const QString& postcode)
-{
-    QString p = postcode;
-    p.remove(QLatin1Char(' '));
-    p = p.toUpper();
-    if (p.size() >= 5)
-        return p.left(p.size() - 3) + QLatin1Char(' ') + p.right(3);
-    return p + QLatin1Char(' ');
-}
-
 CustomerRecord addressFromRow(const Settings& settings, const SqlRows& rows, bool leaveBlankLines)
 {
     CustomerRecord r = gBlankCustomerRecord;
@@ -237,7 +230,7 @@ CustomerRecord addressFromRow(const Settings& settings, const SqlRows& rows, boo
         r.Mobile = row.text("mobileNumber");
         r.AddressTitle = graveFromBoth(row.text("description"));
         r.DeliveryBranchCode = row.text("BackOfficeAccount");
-        if (QString(r.Postcode).remove(QLatin1Char(' ')).isEmpty())
+        if (std::all_of(r.Postcode.cbegin(), r.Postcode.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
             r.Postcode = QStringLiteral("NA");
     }
     r.CustomerStatus = QStringLiteral("Prospect");

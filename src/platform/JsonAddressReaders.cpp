@@ -102,12 +102,19 @@ CustomerRecord failedRead(Context& ctx, const QString& source, const QString& de
 
 QString formatPostcode(const QString& postcode)
 {
-    QString compact = postcode;
-    compact.remove(QLatin1Char(' '));
-    compact = compact.toUpper();
+    // Made in one string: every address of every order passes here.
+    QString compact;
+    compact.reserve(postcode.size() + 1);
+    for (const QChar c : postcode) {
+        if (c != QLatin1Char(' '))
+            compact += c;
+    }
+    compact = std::move(compact).toUpper();
     if (compact.size() < 5)
-        return compact + QLatin1Char(' ');
-    return compact.left(compact.size() - 3) + QLatin1Char(' ') + compact.right(3);
+        compact += QLatin1Char(' ');
+    else
+        compact.insert(compact.size() - 3, QLatin1Char(' '));
+    return compact;
 }
 
 CustomerRecord GetJsonAddressInfo(Context& ctx, const JsonValue& address, bool keepBlankParts, QString* failure)

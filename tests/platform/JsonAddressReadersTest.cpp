@@ -73,6 +73,22 @@ TEST(JsonAddressReaders, PostcodeAndCountryRules)
     }
 }
 
+TEST(JsonAddressReaders, FormatPostcodeBlankBeforeTheLastThree)
+{
+    const struct {
+        const char* postcode;
+        const char* formatted;
+    } cases[] = {
+        {"sw1a1aa", "SW1A 1AA"}, {" ls1  1ab ", "LS1 1AB"}, {"SW1A 1AA", "SW1A 1AA"}, {"je24", "JE24 "},
+        {"m1 1a", "M11A "},       {"ab1", "AB1 "},           {"", " "},                {"   ", " "},
+        {"stra\u00dfe", "STRA SSE"},   // upper case first: the sharp s becomes two letters
+        {"\t1a 2b3", "\t1A 2B3"},  // only blanks are taken out
+        {"\u00e9cole1", "\u00c9CO LE1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatPostcode(QString::fromUtf8(c.postcode)), QString::fromUtf8(c.formatted)) << c.postcode;
+}
+
 TEST(JsonAddressReaders, AddressLines)
 {
     const struct {
