@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvel {
@@ -15,67 +17,119 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
-QFileDevice::Permissions permissionsFor(FileAccess access)
+// Every order is written through here, so the file is handled with plain
+// system calls rather than a QFile, which asks the system more often and
+// makes several objects for each file.
+
+mode_t modeFor(FileAccess access)
 {
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (access == FileAccess::OwnerOnly)
-        return owner;
-    return owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-           QFileDevice::WriteOther;
+    return access == FileAccess::OwnerOnly ? S_IRUSR | S_IWUSR
+                                           : S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 }
 
-QString temporaryName(const QFileInfo& target)
-{
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
-           QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36) + QStringLiteral(".tmp");
-}
+// A system error as a QFile words it.
+QString reasonOf(int error) { return qt_error_string(error); }
 
-// Opens a new temporary file beside `target`; never takes over an existing one.
-bool openTemporary(QFile& temp, const QFileInfo& target, FileAccess access)
-{
-    for (int i = 0; i < kNameAttempts; ++i) {
-        temp.setFileName(temporaryName(target));
-        // Created with these permissions (less the umask) from the start, so
-        // a secret is never readable by others, not even for a moment.
-        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, permissionsFor(access)))
-            return true;
-        if (temp.error() != QFileDevice::OpenError || !QFile::exists(temp.fileName()))
-            return false;
+// A new temporary file beside the target, removed again unless renamed.
+class TemporaryFile {
+public:
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
     }
-    return false;
-}
 
-Status failAndRemove(QFile& temp, const QString& text)
-{
-    temp.close();
-    QFile::remove(temp.fileName());
-    return Status::failure(text);
-}
+    // Opens a new file under a name of its own in `folder`; never takes over
+    // an existing one. Created with these permissions (less the umask) from
+    // the start, so a secret is never readable by others, not even for a
+    // moment. False with errno set when it cannot.
+    bool open(const QString& folder, const QString& fileName, FileAccess access)
+    {
+        for (int i = 0; i < kNameAttempts; ++i) {
+            const QByteArray name = QFile::encodeName(
+                folder + QStringLiteral("/.") + fileName + QLatin1Char('.')
+                + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36) + QStringLiteral(".tmp"));
+            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeFor(access));
+            if (m_fd >= 0) {
+                m_name = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    // Writes all of `bytes`; false with errno set when it cannot.
+    bool write(const QByteArray& bytes)
+    {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    }
+
+    bool sync() { return ::fsync(m_fd) == 0; }
+
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+    // Renames the closed file over `target`; it is then no longer removed.
+    bool renameTo(const QByteArray& target)
+    {
+        if (std::rename(m_name.constData(), target.constData()) != 0)
+            return false;
+        m_name.clear();
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_name;
+};
 
 } // namespace
 
 Status writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     const QFileInfo target(path);
-    QFile temp;
-    if (!openTemporary(temp, target, access))
-        return Status::failure(QStringLiteral("Cannot create a temporary file beside %1: %2")
-                                   .arg(path, temp.errorString()));
-    if (temp.write(bytes) != bytes.size())
-        return failAndRemove(temp, QStringLiteral("Cannot write %1: %2").arg(path, temp.errorString()));
+    TemporaryFile temp;
+    if (!temp.open(target.absolutePath(), target.fileName(), access)) {
+        const int error = errno;
+        return Status::failure(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(path, reasonOf(error)));
+    }
+    if (!temp.write(bytes)) {
+        const int error = errno;
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, reasonOf(error)));
+    }
     // On disk before the rename, so a crash cannot leave an empty file under the final name.
-    if (::fsync(temp.handle()) != 0)
-        return failAndRemove(temp, QStringLiteral("Cannot write %1: %2")
-                                       .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    temp.close();
-    if (temp.error() != QFileDevice::NoError)
-        return failAndRemove(temp, QStringLiteral("Cannot write %1: %2").arg(path, temp.errorString()));
-    const QByteArray from = QFile::encodeName(temp.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    if (std::rename(from.constData(), to.constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp.fileName());
-        return Status::failure(QStringLiteral("Cannot replace %1: %2").arg(path, reason));
+    if (!temp.sync()) {
+        const int error = errno;
+        return Status::failure(
+            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    if (!temp.close()) {
+        const int error = errno;
+        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, reasonOf(error)));
+    }
+    if (!temp.renameTo(QFile::encodeName(target.absoluteFilePath()))) {
+        const int error = errno;
+        return Status::failure(
+            QStringLiteral("Cannot replace %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     return Status::success();
 }

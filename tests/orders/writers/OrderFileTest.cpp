@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -53,7 +54,9 @@ TEST(OrderFile, AWriteThatFailsHalfWayLeavesNoFileAndKeepsTheOldOne)
         FileSizeLimit limit(1000);
         const Status s = writeOrderFile(p.folder(), QStringLiteral("5.csv"), big);
         EXPECT_FALSE(s);
-        EXPECT_TRUE(s.errorText().contains(QStringLiteral("5.csv"))) << s.errorText().toStdString();
+        // The reason too, though the first part of the file was written.
+        EXPECT_EQ(s.errorText(), QStringLiteral("Cannot write ") + p.folder() + QStringLiteral("/5.csv: ")
+                                     + qt_error_string(EFBIG));
     }
     EXPECT_EQ(filesIn(p.folder()), QStringList());
 
