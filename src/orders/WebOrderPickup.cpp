@@ -24,11 +24,13 @@ namespace {
 const char kDefaultVatSql[] = "Select cs_value from _config_store WHERE cs_name = 'cs_defaultVat'";
 const char kOrderListSql[] =
     "Select idOrder from orders WHERE orderStatus = ? AND opTran = ? AND idCustomer <> 0 AND idDbSessionCart <> 0";
-const char kMarkSql[] = "UPDATE orders SET OPTran = ? WHERE idOrder = ?";
-const char kMarkInProgressSql[] = "UPDATE orders SET OPTran = ?, orderStatus = 1 WHERE idOrder = ?";
-const char kTransactionSql[] =
+// The statements of every order are QStrings from the start, not made
+// afresh from Latin-1 for each order.
+const QString kMarkSql = QStringLiteral("UPDATE orders SET OPTran = ? WHERE idOrder = ?");
+const QString kMarkInProgressSql = QStringLiteral("UPDATE orders SET OPTran = ?, orderStatus = 1 WHERE idOrder = ?");
+const QString kTransactionSql = QStringLiteral(
     "INSERT INTO orders_transactions (IdOrder, IdUser, transactionType, transaction, dateTime) "
-    "VALUES (?, 0, 0, ?, now())";
+    "VALUES (?, 0, 0, ?, now())");
 
 // A failure of the run's own statements, with what went wrong.
 struct RunFailure {
@@ -143,10 +145,10 @@ private:
         const Settings& s = m_ctx.settings;
         const bool inProgress = s.chkUpdateInProgress == QLatin1String("1");
         check(m_connection.beginTransaction());
-        Status st = m_connection.execute(QLatin1String(inProgress ? kMarkInProgressSql : kMarkSql),
+        Status st = m_connection.execute(inProgress ? kMarkInProgressSql : kMarkSql,
                                          {int(s.lblOPTranValue) + 1, orderIdParameter(id)});
         if (st)
-            st = m_connection.execute(QLatin1String(kTransactionSql),
+            st = m_connection.execute(kTransactionSql,
                                       {orderIdParameter(id), orderTransactionText(s.cmbSystem, inProgress)});
         if (st)
             st = m_connection.commit();

@@ -16,53 +16,56 @@ namespace {
 const QString kGrave = QStringLiteral("`");
 const QString kEncodedApostrophe = QStringLiteral("&#39;");
 
-const char kHeaderSql[] =
+// QStrings from the start: each order runs these, and a statement is found
+// among the prepared ones by its text.
+const QString kHeaderSql = QStringLiteral(
     "SELECT o.dealerNotes, o.deliveryCharge, o.taxAmount, o.discountDetails, o.obs, o.user1, "
     "s.shipmentDesc AS shipMentDetails,  p.paymentDesc AS paymentDetails, p.idCustomerType AS PaymentType, "
     "o.total, o.shipmentTracking, o.transactionResults, o.vatNumber, o.reportDate, o.rptTotal, o.rptDelivery, "
     "o.rptSubTotal, o.rptSubTotalDelivery, o.idCustomerUser, o.rptDiscount FROM orders o LEFT OUTER JOIN "
     "shipments s ON o.user3 = s.idShipment LEFT OUTER JOIN payments p ON o.user2 = p.idPayment WHERE "
-    "o.idOrder = ?";
+    "o.idOrder = ?");
 
-const char kItStoreLinesSql[] =
+const QString kItStoreLinesSql = QStringLiteral(
     "SELECT cr.idCartRow, gvp.sku, cr.costCenterName, cr.idCostCenter,ccc.costCentreCode, cr.quantity , "
     "cr.unitPrice, cr.personalizationDesc, gvp.vatCode, gvp.PackSize1, gvp.idSupplier, gvp.description, "
     "cr.lineRef  FROM dbSessionCart sc, gravik_data_it.gv_p_products gvp, cartRows cr  LEFT OUTER JOIN "
     "customers_costcentres ccc ON ccc.idCostCentre = cr.idCostCenter  Where sc.idDbSessionCart = "
-    "cr.idDbSessionCart AND cr.idProduct = gvp.idProduct  AND sc.idOrder=? ORDER BY cr.idcartrow";
+    "cr.idDbSessionCart AND cr.idProduct = gvp.idProduct  AND sc.idOrder=? ORDER BY cr.idcartrow");
 
-const char kLinesSql[] =
+const QString kLinesSql = QStringLiteral(
     "SELECT cr.idCartRow, gvp.sku, cr.costCenterName, cr.idCostCenter,ccc.costCentreCode, cr.quantity , "
     "cr.unitPrice, cr.personalizationDesc, gvp.vatCode, gvp.PackSize1, gvp.idSupplier, gvp.description, "
     "cr.lineRef  FROM orders, pelmor_gravik.gv_p_products gvp, cartRows cr  LEFT OUTER JOIN "
     "customers_costcentres ccc ON ccc.idCostCentre = cr.idCostCenter  Where orders.idDbSessionCart = "
     "cr.idDbSessionCart AND cr.idProduct = gvp.idProduct  AND orders.idOrder=? GROUP BY cr.idcartrow "
-    "ORDER BY cr.idcartrow";
+    "ORDER BY cr.idcartrow");
 
-const char kCustomerAddressSql[] =
+const QString kCustomerAddressSql = QStringLiteral(
     "SELECT o.idCustomer AS WebID, o.address, o.address1, o.city, o.state, o.countryCode, o.zip, c.name, "
     "c.lastname, c.customerCompany, c.phone, c.fax, c.email, c.mobileNumber, c.visionAccount,  c.idAddress,'' "
     "AS description,'' AS BackOfficeAccount FROM orders o, customers c WHERE o.idcustomer = c.idcustomer AND "
-    "o.idOrder = ?";
+    "o.idOrder = ?");
 
-const char kInvoiceAddressSql[] =
+const QString kInvoiceAddressSql = QStringLiteral(
     "SELECT o.idAddressInvoice AS WebID, a.name, a.lastName,a.address, a.address1, a.city, a.state, "
     "a.countryCode, a.zip,'' AS customerCompany, '' AS phone, '' AS fax, '' AS email, '' AS mobileNumber, '' "
     "AS visionAccount, o.idAddressInvoice AS idAddress, a.description, a.BackOfficeAccount AS "
-    "BackOfficeAccount FROM orders o, addresses a WHERE o.idAddressInvoice = a.idAddress AND o.idOrder = ?";
+    "BackOfficeAccount FROM orders o, addresses a WHERE o.idAddressInvoice = a.idAddress AND o.idOrder = ?");
 
-const char kDeliveryAddressSql[] =
+const QString kDeliveryAddressSql = QStringLiteral(
     "SELECT o.idAddressDelivery AS WebID, a.name, a.lastName,a.address, a.address1, a.city, a.state, "
     "a.countryCode, a.zip,'' AS customerCompany, '' AS phone, '' AS fax, '' AS email, '' AS mobileNumber, '' "
     "AS visionAccount, o.idAddressDelivery AS idAddress, a.description, a.BackOfficeAccount FROM orders o, "
-    "addresses a WHERE o.idAddressDelivery = a.idAddress AND o.idOrder = ?";
+    "addresses a WHERE o.idAddressDelivery = a.idAddress AND o.idOrder = ?");
 
-const char kOrderingUserSql[] = "SELECT name, lastname, email, userPhone FROM customers_users WHERE idUser = ?";
+const QString kOrderingUserSql = QStringLiteral(
+    "SELECT name, lastname, email, userPhone FROM customers_users WHERE idUser = ?");
 
-const char kDepartmentSql[] =
+const QString kDepartmentSql = QStringLiteral(
     "SELECT customers_departments.departmentCode FROM orders, customers_settings, customers_departments "
     "WHERE orders.idCustomerUser = customers_settings.idUser AND customers_settings.department = "
-    "customers_departments.idDepartment AND orders.idOrder = ?";
+    "customers_departments.idDepartment AND orders.idOrder = ?");
 
 // A failure that ends the read, with the description of what went wrong.
 struct ReadFailure {
@@ -164,10 +167,10 @@ int32_t wholeNumber(double value)
     return *n;
 }
 
-SqlRows runQuery(TirovanConnection& connection, const char* sql, const QVariantList& params)
+SqlRows runQuery(TirovanConnection& connection, const QString& sql, const QVariantList& params)
 {
     SqlRows rows;
-    if (Status s = connection.query(QLatin1String(sql), params, rows); !s)
+    if (Status s = connection.query(sql, params, rows); !s)
         throw ReadFailure{s.errorText()};
     return rows;
 }
@@ -391,11 +394,11 @@ private:
             m_errorText = QStringLiteral("No order lines present for web order: ") + m_orderId;
     }
 
-    void readAddress(const char* sql, CustomerRecord& slot)
+    void readAddress(const QString& sql, CustomerRecord& slot)
     {
         CustomerRecord record;
         const bool leaveBlank = m_settings.chkLeaveBlankLinesInAddress == QLatin1String("1");
-        if (Status s = ReadOrderAddressRecord(m_connection, m_settings, QLatin1String(sql), {orderIdParameter(m_orderId)},
+        if (Status s = ReadOrderAddressRecord(m_connection, m_settings, sql, {orderIdParameter(m_orderId)},
                                               leaveBlank, record);
             !s)
             throw ReadFailure{s.errorText()};
@@ -484,7 +487,7 @@ Status GetOrderDepartmentCode(TirovanConnection& connection, const QString& orde
 {
     code.clear();
     SqlRows rows;
-    if (Status s = connection.query(QLatin1String(kDepartmentSql), {orderIdParameter(orderId)}, rows); !s)
+    if (Status s = connection.query(kDepartmentSql, {orderIdParameter(orderId)}, rows); !s)
         return s;
     if (!rows.isEmpty() && !rows.isNull(0, QStringLiteral("departmentCode")))
         code = rows.value(0, QStringLiteral("departmentCode")).toString();
