@@ -17,6 +17,7 @@
 //   source scripts/servers/mariadb.sh; start_mariadb; build/bench/bench_order_pass
 
 #include "BenchSupport.h"
+#include "adapters/SqlPlaceholders.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Context.h"
@@ -126,27 +127,9 @@ QString sqlLiteral(const QVariant& v)
 // A statement with its values as SQL text, "?" by "?" outside quotes.
 QString withLiterals(const QString& sql, const QVariantList& params)
 {
-    QString out;
-    QChar quote;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            out += c;
-            if (c == QLatin1Char('\\') && i + 1 < sql.size())
-                out += sql[++i];
-            else if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            quote = c;
-            out += c;
-        } else if (c == QLatin1Char('?') && next < params.size()) {
-            out += sqlLiteral(params[next++]);
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return replacePlaceholders(sql, [&params](qsizetype index) {
+        return index < params.size() ? sqlLiteral(params[index]) : QStringLiteral("?");
+    });
 }
 
 // The statements of a pass, kept as they were sent (cheap: the texts and

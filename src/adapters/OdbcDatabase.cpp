@@ -1,5 +1,6 @@
 #include "adapters/Database.h"
 #include "adapters/OdbcStatements.h"
+#include "adapters/SqlPlaceholders.h"
 
 #include <QAtomicInteger>
 #include <algorithm>
@@ -229,38 +230,13 @@ private:
     // "CONVERT(? USING utf8mb4)" and its value UTF-8 bytes.
     static void textFix(QString& sql, QVariantList& params)
     {
-        QString out;
-        out.reserve(sql.size() + 32);
-        QChar quote;
-        int index = 0;
-        for (int i = 0; i < sql.size(); ++i) {
-            const QChar c = sql[i];
-            if (!quote.isNull()) {
-                out += c;
-                if (c == QLatin1Char('\\') && i + 1 < sql.size())
-                    out += sql[++i];
-                else if (c == quote)
-                    quote = QChar();
-                continue;
-            }
-            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-                quote = c;
-                out += c;
-                continue;
-            }
-            if (c != QLatin1Char('?')) {
-                out += c;
-                continue;
-            }
+        sql = replacePlaceholders(sql, [&params](qsizetype index) {
             if (index < params.size() && params[index].typeId() == QMetaType::QString && !params[index].isNull()) {
                 params[index] = params[index].toString().toUtf8();
-                out += QStringLiteral("CONVERT(? USING utf8mb4)");
-            } else {
-                out += c;
+                return QStringLiteral("CONVERT(? USING utf8mb4)");
             }
-            ++index;
-        }
-        sql = out;
+            return QStringLiteral("?");
+        });
     }
 
     Status run(QSqlQuery& q, QString sql, QVariantList params) const
