@@ -126,6 +126,32 @@ QByteArray folderPath(const QString& remoteDir)
     return path + "/";
 }
 
+// The errors that say the server as a whole is out of reach, not that it
+// refused one command: nothing reached it, it stopped answering within the
+// time-out, the connection broke, or it refused the login.
+bool meansServerDown(CURLcode rc)
+{
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 FtpResult failure(Failure kind, const QString& description)
 {
     FtpResult result;
@@ -170,6 +196,13 @@ struct Command {
     // The step a failed session command stopped at; `own` is the command's
     // own step (list, get or delete).
     FtpResult failed(CURLcode rc, Failure own) const
+    {
+        FtpResult result = stepOf(rc, own);
+        result.serverDown = meansServerDown(rc);
+        return result;
+    }
+
+    FtpResult stepOf(CURLcode rc, Failure own) const
     {
         switch (rc) {
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -363,7 +396,9 @@ FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload
     default:
         break;
     }
-    return failure(kind, command.why(rc));
+    FtpResult result = failure(kind, command.why(rc));
+    result.serverDown = meansServerDown(rc);
+    return result;
 }
 
 } // namespace quorvel

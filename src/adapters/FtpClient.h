@@ -22,6 +22,8 @@ struct FtpServer {
 
     // "host" or "host:port" as settings hold it.
     static FtpServer fromSetting(const QString& server, const QString& login, const QString& password);
+    // How the log names the server: "FTP server host:port".
+    QString displayName() const;
 };
 
 struct FtpUpload {
@@ -36,6 +38,11 @@ struct FtpResult {
     enum class Failure { None, Connect, Login, Folder, Put, Rename, List, Get, Delete };
     Failure failure = Failure::None;
     QString description; // what went wrong, with the server's last reply where there was one
+    // The server itself failed rather than the one command: the connection
+    // was refused or lost, the login refused, or the server stopped
+    // answering within the time-out. Nothing more should be sent to it in
+    // this pass.
+    bool serverDown = false;
 
     bool ok() const { return failure == Failure::None; }
 };

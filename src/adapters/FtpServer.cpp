@@ -20,4 +20,9 @@ FtpServer FtpServer::fromSetting(const QString& server, const QString& login, co
     return s;
 }
 
+QString FtpServer::displayName() const
+{
+    return QStringLiteral("FTP server %1:%2").arg(host).arg(port);
+}
+
 } // namespace quorvel

@@ -2,6 +2,8 @@
 // The main window's state that every processing step reads and updates.
 // It lives outside the window so processing code and tests need no widgets.
 
+#include "core/DeadServers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +25,7 @@ inline constexpr double kHeartbeatMinutes = 2.5;
 
 struct AppState {
     QString AuditTrailText;   // blocks of CR LF separated lines since start-up
-    QString ErrorText;        // errors of the current pass
+    QString ErrorText;        // errors of the current pass (cleared when a pass begins)
     Counters counters;
     // An order run is under way. Set by a manual run for its whole walk and by
     // the database order route for its own run; whoever sets it clears it.
@@ -46,6 +48,9 @@ struct AppState {
     // A platform reply without a usable X-RateLimit-Remaining has been
     // logged; later ones are not, so the log does not fill with it.
     bool RateLimitNoCountLogged = false;
+    // Servers that failed at connection level in the current pass: nothing
+    // more is sent to them until the next pass.
+    DeadServers deadServers;
     double VatRateTable[16] = {0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
                                1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     // The accounting engine and its workspace, made at start-up when the back

@@ -120,6 +120,9 @@ void ProcessingClock::tick()
         isDue(st.TwoWayIntervalText, st.MinutesSinceTwoWayCheck, m_badTwoWayInterval, "2-way");
     if (ordersDue || twoWayDue) {
         st.PassRunning = true;
+        // The error window shows what went wrong in this pass; the log keeps
+        // the record of earlier ones.
+        st.ErrorText.clear();
         try {
             walkSites({ordersDue, twoWayDue, true, false});
         } catch (const std::exception& e) {
@@ -173,6 +176,18 @@ void ProcessingClock::sendHeartbeats()
 
 void ProcessingClock::walkSites(const WalkKind& kind)
 {
+    DeadServers& dead = m_ctx.state.deadServers;
+    dead.clear();
+    struct ReportAtEnd {
+        ProcessingClock& clock;
+        DeadServers& dead;
+        ~ReportAtEnd()
+        {
+            for (const QString& line : dead.waitingReport())
+                clock.logLine(line);
+            dead.clear();
+        }
+    } report{*this, dead};
     const int lastXml = lastXmlSite(m_ctx.settings);
     SiteValues site = readSiteValues(m_ctx.settings, 1, lastXml);
     for (;;) {

@@ -34,7 +34,7 @@ QString putFailureText(const QString& context, const QString& localPath, const Q
 
 } // namespace
 
-bool FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
+FtpUploadOutcome FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
                    const QString& login, const QString& password, const QString& remoteDir,
                    const QString& localFolder, const QString& context, bool logOnly, FtpTransfer transfer)
 {
@@ -43,7 +43,7 @@ bool FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempNa
                          logOnly, transfer);
 }
 
-bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
+FtpUploadOutcome FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
                    const QString& server, const QString& login, const QString& password, const QString& remoteDir,
                    const QString& localFolder, const QString& context, bool logOnly, FtpTransfer transfer)
 {
@@ -56,30 +56,37 @@ bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const
     upload.renameTo = finalName == tempName ? QString() : finalName;
     upload.ascii = transfer == FtpTransfer::Ascii;
 
+    const FtpServer target = FtpServer::fromSetting(server, login, password);
+    FtpUploadOutcome outcome;
+    outcome.serverName = target.displayName();
     FtpResult result;
     QFile file(localPath);
     if (file.open(QIODevice::ReadOnly)) {
         upload.data = file.readAll();
         file.close();
-        result = ftp.upload(FtpServer::fromSetting(server, login, password), upload);
+        result = ftp.upload(target, upload);
     } else {
         result.failure = FtpResult::Failure::Put;
         result.description = file.errorString();
     }
-    if (result.ok())
-        return true;
+    if (result.ok()) {
+        outcome.sent = true;
+        return outcome;
+    }
 
     // The server's reply never holds the password, but mask it all the same.
     QString reason = maskEncryptionKey(result.description, ctx.platform.GdprEncryptionKey);
     if (password.size() >= 4)
         reason.replace(password, kMaskedPassword);
+    outcome.serverDown = result.serverDown;
+    outcome.reason = reason;
 
     // The entries are the program's own texts, directly after the time; what
     // the server said follows on a line of its own.
     if (result.failure == FtpResult::Failure::Rename) {
         ctx.log.write(ctx.log.stamp() + QStringLiteral("Could not rename remote file") + remotePrefix + tempName +
                       kCrLf + reason);
-        return false;
+        return outcome;
     }
     // A failed connection, login or change of folder shows as a failed put.
     // The log keeps it also when it is shown: a message window on an
@@ -88,7 +95,7 @@ bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const
     ctx.log.write(ctx.log.stamp() + text);
     if (!logOnly)
         ctx.person.showMessage(text);
-    return false;
+    return outcome;
 }
 
 } // namespace quorvel

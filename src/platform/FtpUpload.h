@@ -10,10 +10,23 @@ namespace quorvel {
 struct Context;
 class FtpClient;
 
+// What became of one upload. It converts to true when the file is on the
+// server under its final name.
+struct FtpUploadOutcome {
+    bool sent = false;
+    // The server itself failed (connection refused or lost, login refused,
+    // no answer within the time-out): the caller sends it nothing more this
+    // pass (AppState::deadServers, under `serverName`).
+    bool serverDown = false;
+    QString serverName;  // as the log names the server: "FTP server host:port"
+    QString reason;      // the server's reply or the local failure, password masked; empty when sent
+
+    explicit operator bool() const { return sent; }
+};
+
 // Sends localFolder/finalName to `server` ("host" or "host:port") as
 // `tempName` in `remoteDir` (empty: the account's start folder), then
-// renames it to `finalName` when the names differ. True when the file is on
-// the server under its final name.
+// renames it to `finalName` when the names differ.
 //
 // A failed connection, login, change of folder or put: the failure text
 // (context, "ftp failed.", local and remote path, server, login and the
@@ -25,11 +38,11 @@ class FtpClient;
 // Text files go in ASCII mode; an archive or any other binary file in
 // binary mode, which keeps its bytes.
 enum class FtpTransfer { Ascii, Binary };
-bool FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
+FtpUploadOutcome FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
                    const QString& login, const QString& password, const QString& remoteDir,
                    const QString& localFolder, const QString& context, bool logOnly,
                    FtpTransfer transfer = FtpTransfer::Ascii);
-bool FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
+FtpUploadOutcome FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
                    const QString& server, const QString& login, const QString& password, const QString& remoteDir,
                    const QString& localFolder, const QString& context, bool logOnly,
                    FtpTransfer transfer = FtpTransfer::Ascii);

@@ -48,7 +48,8 @@ int HandOverPriceFile(Context& ctx, const QString& folder, const QString& fileNa
                                  fileName, size, silent);
         return FtpUploadFile(ctx, fileName, tempName, p.PriceFileFtpServer, p.PriceFileFtpLogin,
                              p.PriceFileFtpPassword, QString::fromLatin1(kPriceFileRemoteFolder), folder,
-                             QString::fromLatin1(kPriceFileFtpContext), silent);
+                             QString::fromLatin1(kPriceFileFtpContext), silent)
+            .sent;
     };
     for (int attempt = 1; attempt <= kPriceFileTries; ++attempt) {
         const bool sent = sendOnce();

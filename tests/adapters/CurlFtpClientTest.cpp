@@ -1,5 +1,6 @@
 #include "adapters/CurlFtpClient.h"
 
+#include "support/OwnFtpServer.h"
 #include "support/TestFtpServer.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,71 @@ TEST_F(CurlFtpSessionTest, RefusesNamesThatLeaveTheFolderOrAddCommands)
     }
     EXPECT_TRUE(QFile::exists(local + "/keep.xml"));
     EXPECT_TRUE(QFile::exists(local + "/sub/keep.xml"));
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Whether a failure is the server's as a whole (nothing more should go to
+// it this pass) or only the one command's, for sessions and uploads alike.
+TEST(CurlFtpServerDown, RefusedConnectionsLoginsAndSilenceAreTheServersNotACommands)
+{
+    testing::OwnFtpServer own;
+    ASSERT_TRUE(own.ready());
+    own.makeFolder("in");
+    CurlFtpClient client{2, 2};
+    const FtpServer good = FtpServer::fromSetting(own.server(), own.login(), own.password());
+    const FtpServer wrongLogin = FtpServer::fromSetting(own.server(), own.login(), "not-the-password");
+    const FtpServer nobody = FtpServer::fromSetting("127.0.0.1:9", own.login(), own.password());
+
+    FtpUpload upload;
+    upload.remoteDir = "in";
+    upload.remoteName = "upl_1.xml";
+    upload.renameTo = "1.xml";
+    upload.data = "<x/>";
+    QStringList names;
+
+    struct Case {
+        const char* what;
+        FtpResult result;
+        bool down;
+    };
+    FtpUpload toMissingFolder = upload;
+    toMissingFolder.remoteDir = "missing";
+    const Case cases[] = {
+        {"upload, connection refused", client.upload(nobody, upload), true},
+        {"upload, login refused", client.upload(wrongLogin, upload), true},
+        {"list, connection refused", client.openSession(nobody)->listNames("in", names), true},
+        {"list, login refused", client.openSession(wrongLogin)->listNames("in", names), true},
+        {"upload, missing folder", client.upload(good, toMissingFolder), false},
+        {"list, missing folder", client.openSession(good)->listNames("missing", names), false},
+        {"delete, missing file", client.openSession(good)->remove("in", "absent.xml"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.result.ok());
+        EXPECT_EQ(c.result.serverDown, c.down) << c.result.description.toStdString();
+    }
+    // A rename the server refuses (the target is a folder) is the command's.
+    own.makeFolder("in/taken.xml");
+    FtpUpload renameRefused = upload;
+    renameRefused.renameTo = "taken.xml";
+    const FtpResult refused = client.upload(good, renameRefused);
+    EXPECT_EQ(refused.failure, FtpResult::Failure::Rename);
+    EXPECT_FALSE(refused.serverDown);
+
+    // A server that takes the connection and then says nothing is down once
+    // its time-out has passed.
+    own.freeze();
+    const FtpResult frozenUpload = client.upload(good, upload);
+    const FtpResult frozenList = client.openSession(good)->listNames("in", names);
+    own.resume();
+    EXPECT_TRUE(frozenUpload.serverDown) << frozenUpload.description.toStdString();
+    EXPECT_TRUE(frozenList.serverDown) << frozenList.description.toStdString();
+    EXPECT_TRUE(client.upload(good, upload).ok());
 }
 
 } // namespace

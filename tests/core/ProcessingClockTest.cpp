@@ -468,6 +468,77 @@ TEST_F(ClockTest, StartIsRefusedForSageWithoutAConnection)
     EXPECT_TRUE(p.state.ProcessRunning);
 }
 
+TEST_F(WalkTest, AClockPassStartsWithAnEmptyErrorTextAndNoDeadServers)
+{
+    p.settings.txtDatabase = QStringLiteral("shop_1");
+    p.state.ErrorText = QStringLiteral("an error of the pass before");
+    p.state.deadServers.markDown(QStringLiteral("FTP server old:21"), QStringLiteral("left over"));
+    QString errorsInside;
+    bool oldServerDownInside = true;
+    routes.during = [&](const QString&) {
+        errorsInside = p.state.ErrorText;
+        oldServerDownInside = p.state.deadServers.isDown(QStringLiteral("FTP server old:21"));
+    };
+    dueTick();
+    EXPECT_TRUE(errorsInside.isEmpty());
+    EXPECT_FALSE(oldServerDownInside);
+}
+
+TEST_F(WalkTest, ItemsLeftForADeadServerAreCountedInOneLineAtTheEndOfThePass)
+{
+    p.settings.txtPrefix = QStringLiteral("A;B");
+    p.settings.txtDatabase = QStringLiteral("shop_1;shop_2");
+    const QString server = QStringLiteral("FTP server 10.0.0.1:21");
+    routes.during = [&](const QString& call) {
+        if (!call.startsWith(QLatin1String("web")))
+            return;
+        DeadServers& dead = p.state.deadServers;
+        if (call.startsWith(QLatin1String("web 1")))
+            dead.markDown(server, QStringLiteral("Connection refused"));
+        for (int i = 0; i < 3; ++i)
+            dead.countWaiting(server, QStringLiteral("orders"));
+    };
+    dueTick();
+    EXPECT_EQ(log().count(QStringLiteral("left for the next pass")), 1) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral(
+        " orders left for the next pass because FTP server 10.0.0.1:21 did not answer (Connection refused): 6")))
+        << log().toStdString();
+    EXPECT_FALSE(p.state.deadServers.isDown(server));
+
+    // The next pass tries the server again.
+    bool downAtStart = true;
+    routes.during = [&](const QString&) { downAtStart = p.state.deadServers.isDown(server); };
+    dueTick();
+    EXPECT_FALSE(downAtStart);
+}
+
+TEST(DeadServers, KeepTheFirstReasonAndCountEachKindApart)
+{
+    DeadServers dead;
+    const QString a = QStringLiteral("FTP server a:21"), b = QStringLiteral("SQL Server b");
+    EXPECT_FALSE(dead.isDown(a));
+    EXPECT_TRUE(dead.waitingReport().isEmpty());
+    dead.markDown(a, QStringLiteral("first"));
+    dead.markDown(a, QStringLiteral("second"));
+    EXPECT_TRUE(dead.isDown(a));
+    EXPECT_EQ(dead.reasonFor(a), QStringLiteral("first"));
+    EXPECT_FALSE(dead.isDown(b));
+    dead.countWaiting(a, QStringLiteral("orders"));
+    dead.countWaiting(b, QStringLiteral("orders"));
+    dead.countWaiting(a, QStringLiteral("orders"));
+    dead.countWaiting(a, QStringLiteral("price files"));
+    EXPECT_EQ(dead.waiting(a, QStringLiteral("orders")), 2);
+    EXPECT_EQ(dead.waitingReport(),
+              (QStringList{
+                  QStringLiteral(" orders left for the next pass because FTP server a:21 did not answer (first): 2"),
+                  QStringLiteral(" orders left for the next pass because SQL Server b did not answer: 1"),
+                  QStringLiteral(
+                      " price files left for the next pass because FTP server a:21 did not answer (first): 1")}));
+    dead.clear();
+    EXPECT_FALSE(dead.isDown(a));
+    EXPECT_EQ(dead.waiting(a, QStringLiteral("orders")), 0);
+}
+
 TEST(IntervalSpinners, StepByOneAndStopAtOne)
 {
     struct Case { const char* in; const char* down; const char* up; };

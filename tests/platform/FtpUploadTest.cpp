@@ -156,3 +156,36 @@ TEST_F(FtpUploadTest, UnreachableServerFails)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(FtpUploadTest, TheOutcomeNamesTheServerAndSaysWhetherItIsDown)
+{
+    writeLocal("ord_6.xml", "z");
+    const FtpUploadOutcome refused = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", "127.0.0.1:9", login, password,
+                                                   "", p.folder(), "ctx", true);
+    EXPECT_FALSE(refused.sent);
+    EXPECT_TRUE(refused.serverDown);
+    EXPECT_EQ(refused.serverName, QStringLiteral("FTP server 127.0.0.1:9"));
+    EXPECT_FALSE(refused.reason.isEmpty());
+
+    const FtpUploadOutcome noFolder = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", server, login, password,
+                                                    remoteDir + "/nope", p.folder(), "ctx", true);
+    EXPECT_FALSE(noFolder.sent);
+    EXPECT_FALSE(noFolder.serverDown);
+
+    const FtpUploadOutcome wrongLogin = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", server, login,
+                                                      "wrong-password", remoteDir, p.folder(), "ctx", true);
+    EXPECT_TRUE(wrongLogin.serverDown);
+    EXPECT_FALSE(wrongLogin.reason.contains("wrong-password"));
+
+    const FtpUploadOutcome sent = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", server, login, password,
+                                                remoteDir, p.folder(), "ctx", true);
+    EXPECT_TRUE(sent.sent);
+    EXPECT_TRUE(bool(sent));
+    EXPECT_TRUE(sent.reason.isEmpty());
+}
+
+} // namespace
+} // namespace quorvel

@@ -44,6 +44,24 @@ OwnFtpServer::OwnFtpServer()
 
 OwnFtpServer::~OwnFtpServer()
 {
+    stop();
+}
+
+void OwnFtpServer::freeze()
+{
+    if (m_process.state() == QProcess::Running && ::kill(pid_t(m_process.processId()), SIGSTOP) == 0)
+        m_frozen = true;
+}
+
+void OwnFtpServer::resume()
+{
+    if (m_frozen && ::kill(pid_t(m_process.processId()), SIGCONT) == 0)
+        m_frozen = false;
+}
+
+void OwnFtpServer::stop()
+{
+    resume();
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.kill();

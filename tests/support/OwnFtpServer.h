@@ -4,6 +4,9 @@
 // tests running side by side on the shared server would fight over (the
 // Progress link always fetches "/download"). Its root is a temporary folder
 // the test may read and prepare directly; it stops with the test.
+// freeze() stops the server's process (SIGSTOP), as a hung host would: its
+// port still takes connections, but nothing answers until resume(). stop()
+// kills it, as a crashed server: the port refuses connections.
 
 #include <QProcess>
 #include <QString>
@@ -28,11 +31,16 @@ public:
     QString makeFolder(const QString& folder) const;
     QString path(const QString& name) const { return m_root.path() + QLatin1Char('/') + name; }
 
+    void freeze();
+    void resume();
+    void stop();
+
 private:
     QTemporaryDir m_root;
     QProcess m_process;
     int m_port = 0;
     bool m_ready = false;
+    bool m_frozen = false;
 };
 
 } // namespace quorvel::testing

@@ -146,7 +146,8 @@ bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, cons
         return false;
     }
     return FtpUploadFile(ctx, name, QLatin1Char('/') + name, server, login, password, kRemoteFolder, orderFolder,
-                         QStringLiteral("Sending to ProfS server"), false);
+                         QStringLiteral("Sending to ProfS server"), false)
+        .sent;
 }
 
 } // namespace quorvel
