@@ -1,15 +1,16 @@
 // Progress replace price files turned into ContractPrices documents: a file
 // of 1,000,000 rows over 5,000 accounts (rows of an account scattered over
 // the file, as the worst case for the slow method) through the fast and the
-// slow method, and the fast method also at 250,000 and 500,000 rows to show
-// that its cost grows with the rows. Each document is written and deleted
-// as the sending does before its hand-over; the hand-over itself (network)
-// is left out.
+// slow method, and both also at 250,000 and 500,000 rows to show that their
+// time grows with the rows while the slow method's memory does not. Each
+// document is written and deleted as the sending does before its hand-over;
+// the hand-over itself (network) is left out. Three rounds each.
 //
 // Printed per run: rows per second, peak memory of the process during the
 // run (VmHWM, reset before each run), and the ratio to the floor: reading
 // the price file and writing the same documents' bytes as files, measured
-// in the same run.
+// in the same run. At the end: the medians of the rounds, the slow method
+// against the fast one at 1,000,000 rows, and the load average.
 //
 //   build/bench/bench_contract_prices
 
@@ -30,11 +31,15 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <unistd.h>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <vector>
 #include <string>
 
 namespace quorvel {
@@ -172,7 +177,12 @@ Took floorTime(const QString& path, qint64 bytes, int documents)
     });
 }
 
-std::map<int, Took> g_fast;
+struct Round {
+    Took took;
+    double peakMiB = 0;
+};
+// Every round of each method and size: (rows, slow) -> rounds.
+std::map<std::pair<int, bool>, std::vector<Round>> g_rounds;
 
 void BM_ContractPrices(benchmark::State& state)
 {
@@ -207,8 +217,7 @@ void BM_ContractPrices(benchmark::State& state)
         state.counters["ratio_to_floor"] = took.wall / floor.wall;
         state.counters["cpu_ratio_to_floor"] = took.cpu / floor.cpu;
         state.counters["documents"] = documents;
-        if (!slow)
-            g_fast[rows] = took;
+        g_rounds[{rows, slow}].push_back(Round{took, peak});
     }
 }
 
@@ -217,10 +226,59 @@ BENCHMARK(BM_ContractPrices)
     ->Args({250000, 0})
     ->Args({500000, 0})
     ->Args({1000000, 0})
+    ->Args({250000, 1})
+    ->Args({500000, 1})
     ->Args({1000000, 1})
     ->Iterations(1)
+    ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+template <typename F>
+double median(const std::vector<Round>& rounds, F value)
+{
+    std::vector<double> v;
+    for (const Round& r : rounds)
+        v.push_back(value(r));
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void printMedians()
+{
+    std::printf("\nmedians of the rounds (wall s, CPU s, peak MiB):\n");
+    for (const auto& [key, rounds] : g_rounds) {
+        std::printf("  %-4s %8d rows, %zu rounds: %7.2f s  %7.2f s CPU  %7.1f MiB\n", key.second ? "slow" : "fast",
+                    key.first, rounds.size(), median(rounds, [](const Round& r) { return r.took.wall; }),
+                    median(rounds, [](const Round& r) { return r.took.cpu; }),
+                    median(rounds, [](const Round& r) { return r.peakMiB; }));
+    }
+    const auto fast = g_rounds.find({1000000, false});
+    const auto slow = g_rounds.find({1000000, true});
+    if (fast != g_rounds.end() && slow != g_rounds.end()) {
+        const auto wall = [](const Round& r) { return r.took.wall; };
+        const auto cpu = [](const Round& r) { return r.took.cpu; };
+        std::printf("slow against fast at 1,000,000 rows (target 2.0 or less): wall time %.2f, CPU time %.2f\n",
+                    median(slow->second, wall) / median(fast->second, wall),
+                    median(slow->second, cpu) / median(fast->second, cpu));
+    }
+    for (const bool slowMethod : {false, true}) {
+        const auto small = g_rounds.find({250000, slowMethod});
+        const auto large = g_rounds.find({1000000, slowMethod});
+        if (small == g_rounds.end() || large == g_rounds.end())
+            continue;
+        std::printf("%s method, 1,000,000 rows against 250,000 (linear: 4): wall time %.2f, peak memory %.2f\n",
+                    slowMethod ? "slow" : "fast",
+                    median(large->second, [](const Round& r) { return r.took.wall; })
+                        / median(small->second, [](const Round& r) { return r.took.wall; }),
+                    median(large->second, [](const Round& r) { return r.peakMiB; })
+                        / median(small->second, [](const Round& r) { return r.peakMiB; }));
+    }
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average: %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
+                    sysconf(_SC_NPROCESSORS_ONLN));
+}
 
 } // namespace
 } // namespace quorvel
@@ -231,9 +289,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto& s = quorvel::g_fast;
-    if (s.count(250000) && s.count(1000000))
-        std::printf("fast method, 1,000,000 rows against 250,000 (linear: 4): wall time %.2f, CPU time %.2f\n",
-                    s.at(1000000).wall / s.at(250000).wall, s.at(1000000).cpu / s.at(250000).cpu);
+    quorvel::printMedians();
     return 0;
 }

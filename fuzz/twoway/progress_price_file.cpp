@@ -1,9 +1,12 @@
 // Progress price files: any bytes give a table whose rows of one account
 // stand together, one row for every line that is not empty, and the same
-// lines through the line reader the slow method uses. Never a crash.
+// lines through the line reader; the slow method's grouping (in one run:
+// no target writes files) gives every line with an account, each account's
+// lines together. Never a crash.
 
 #include "FuzzInput.h"
 #include "twoway/ProgressPriceFile.h"
+#include "twoway/ProgressPriceFileByAccount.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -34,6 +37,29 @@ qsizetype readTable(const QByteArray& bytes, const std::optional<QString>& prefi
     return table.size();
 }
 
+qsizetype groupLines(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    PriceLinesByAccount walk;
+    walk.keep = [](const PriceLineFields& fields) { return !fields[kAccountCodeField - 1].isEmpty(); };
+    QSet<QByteArray> seen;
+    QByteArray previous;
+    qsizetype lines = 0;
+    walk.onLine = [&](const PriceLineOfAccount& line) {
+        if (lines == 0 || line.account != previous) {
+            fuzz::require(!seen.contains(line.account.toByteArray()), "an account's lines stand together");
+            seen.insert(line.account.toByteArray());
+            previous = line.account.toByteArray();
+        }
+        ++lines;
+        return Status::success();
+    };
+    fuzz::require(forEachPriceLineByAccount(buffer, walk).ok(), "a buffer always groups");
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,16 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     qsizetype lines = 0;
+    qsizetype withAccount = 0;
     const Status read = forEachPriceLine(buffer, [&](QByteArrayView line, qint64 start) {
         fuzz::require(start >= 0 && start + line.size() <= bytes.size(), "a line lies inside the file");
         fuzz::require(!line.contains('\n'), "a line holds no line feed");
         const PriceLineFields fields = splitPriceLine(line);
         (void)priceFieldText(fields[kAccountCodeField - 1]);
+        if (!fields[kAccountCodeField - 1].isEmpty())
+            ++withAccount;
         if (!line.isEmpty())
             ++lines;
     });
     fuzz::require(read.ok(), "a buffer always reads");
     fuzz::require(readTable(bytes, std::nullopt, true) == lines, "every line that is not empty is a row");
     (void)readTable(bytes, QStringLiteral("a"), false);
+    fuzz::require(groupLines(bytes) == withAccount, "every line with an account is grouped");
     return 0;
 }

@@ -1,5 +1,10 @@
 #include "twoway/ContractPricesDocument.h"
 
+#include "core/TextHelpers.h"
+#include "orders/writers/OrderFile.h"
+
+#include <QFile>
+
 namespace quorvel {
 
 namespace {
@@ -73,6 +78,13 @@ QString contractPricesFileName(ContractPricesKind kind, const QString& account, 
     name += plainAccount + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_')
             + contractPricesKindWord(kind) + QStringLiteral("_prices.xml");
     return name;
+}
+
+bool contractPricesFileNameUsable(const QString& name)
+{
+    constexpr qsizetype kLongestName = 255;
+    return isSafeFileName(name) && !hasControlCharacter(name) && !name.contains(QLatin1Char('"'))
+           && QFile::encodeName(name).size() <= kLongestName;
 }
 
 } // namespace quorvel

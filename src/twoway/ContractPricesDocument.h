@@ -87,4 +87,10 @@ QString contractPricesKindWord(ContractPricesKind kind);
 QString contractPricesFileName(ContractPricesKind kind, const QString& account, const QString& databaseName,
                                bool restRoute, const QDateTime& now);
 
+// Whether such a name can be written and handed over as it stands: a plain
+// file name (no "..", no separator) of at most 255 bytes, without a control
+// character or a double quote (it travels in an FTP command and a multipart
+// header). An account that makes it fail can have no document.
+bool contractPricesFileNameUsable(const QString& name);
+
 } // namespace quorvel

@@ -1,19 +1,20 @@
 #include "twoway/ProgressContractPrices.h"
 
 #include "core/AppState.h"
+#include "core/Clock.h"
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
 #include "twoway/ContractPricesDocument.h"
 #include "twoway/ContractPricesSending.h"
 #include "twoway/ProgressPriceFile.h"
+#include "twoway/ProgressPriceFileByAccount.h"
 
-#include <QFile>
-#include <QSet>
 
 #include <optional>
 
@@ -66,8 +67,29 @@ bool reportFailure(Context& ctx, const ProgressPriceJob& job, bool withSitePrefi
 {
     const QString stamp = ctx.log.stamp();
     ctx.state.ErrorText += kCrLf + stamp + QStringLiteral(" -") + message;
-    ctx.log.write(job.fileName + QLatin1Char(' ') + (withSitePrefix ? job.sitePrefix + QLatin1Char(' ') : QString())
-                  + stamp + QStringLiteral(" - ") + message);
+    ctx.log.write(controlsShown(job.fileName) + QLatin1Char(' ')
+                  + (withSitePrefix ? job.sitePrefix + QLatin1Char(' ') : QString()) + stamp + QStringLiteral(" - ")
+                  + message);
+    return false;
+}
+
+// Whether an account's document can be named. One that cannot is refused
+// by name, once: counted bad, logged and added to the error text; its rows
+// are passed over and the rest of the file goes on, so it does not keep the
+// price file (and every other account's document) for ever.
+bool accountCanBeNamed(Context& ctx, const ProgressPriceJob& job, ContractPricesKind kind, const QString& account)
+{
+    const QString name =
+        contractPricesFileName(kind, account, job.database, !job.apiKey.isEmpty(), ctx.clock.now());
+    if (contractPricesFileNameUsable(name))
+        return true;
+    const QString text = QLatin1Char(' ') + job.sitePrefix + QStringLiteral(" Back Office Account: \"")
+                         + controlsShown(account) + QStringLiteral("\" ") + contractPricesKindWord(kind)
+                         + QStringLiteral(" contract not sent: the account cannot be part of a file name");
+    logStamped(ctx, text);
+    ctx.state.ErrorText += kCrLf + ctx.log.stamp() + text;
+    ++ctx.state.counters.CustomersBadCount;
+    ctx.person.showCounters(ctx.state.counters);
     return false;
 }
 
@@ -77,12 +99,12 @@ struct TakenRow {
     bool onContract = false;
 };
 
-// The replace rule: a row with a null column, a price that is no number or
-// no product or account is left out.
+// The replace rule, the same for both methods: a row needs an account, a
+// product and a price that is a number; NA6 "1" puts it on contract, any
+// other value, or none, not.
 std::optional<TakenRow> replaceRow(const ProgressPriceRow& row)
 {
-    if (row.accountCode.isEmpty() || row.productCode.isEmpty() || row.contractPrice.isNull()
-        || row.onContract.isNull())
+    if (row.accountCode.isEmpty() || row.productCode.isEmpty())
         return std::nullopt;
     const auto price = parseNumber(row.contractPrice);
     if (!price)
@@ -107,6 +129,8 @@ std::optional<TakenRow> amendRow(const ProgressPriceRow& row)
 struct TableWalk {
     ContractPricesKind kind;
     std::optional<TakenRow> (*take)(const ProgressPriceRow& row);
+    // How the site's account prefix is compared.
+    PrefixMatch prefixMatch;
     // How a failure at `step` reads in the report, and whether the log
     // names the site.
     QString (*message)(const QString& description, const QString& step);
@@ -125,23 +149,30 @@ bool walkPriceTable(Context& ctx, const ProgressPriceJob& job, const ContractPri
 
     ProgressPriceTable table;
     status = table.read(pricePath(job),
-                        prefixSettingOn(ctx) ? std::optional<QString>(job.newCustomerPrefix) : std::nullopt);
+                        prefixSettingOn(ctx) ? std::optional<QString>(job.newCustomerPrefix) : std::nullopt,
+                        walk.prefixMatch);
     if (!status)
         return fail(status.errorText(), QStringLiteral("rs.Open"));
 
     Sender sender(outlet, walk.kind);
     std::optional<ContractPricesDocument> document;
+    std::optional<QString> refused;
     for (qsizetype i = 0; i < table.size(); ++i) {
         const ProgressPriceRow row = table.row(i);
         const auto taken = walk.take(row);
-        if (!taken)
+        if (!taken || row.accountCode == refused)
             continue;
         if (!document || row.accountCode != document->account()) {
+            if (document && !(status = sender.send(*document)))
+                return fail(status.errorText(), QStringLiteral("Do While Not rs.EOF"));
+            document.reset();
+            if (!accountCanBeNamed(ctx, job, walk.kind, row.accountCode)) {
+                refused = row.accountCode;
+                continue;
+            }
             logStamped(ctx, QLatin1Char(' ') + job.sitePrefix + QStringLiteral(" Back Office Account: \"")
                                 + row.accountCode + QStringLiteral("\" ") + contractPricesKindWord(walk.kind)
                                 + QStringLiteral(" contract started"));
-            if (document && !(status = sender.send(*document)))
-                return fail(status.errorText(), QStringLiteral("Do While Not rs.EOF"));
             document.emplace(startDocument(ctx, row.accountCode));
         }
         document->addDetails(row.productCode, progressSellNet(taken->price), taken->onContract);
@@ -185,7 +216,7 @@ QString progressSellNet(double contractPrice)
 
 bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet)
 {
-    const TableWalk walk{ContractPricesKind::Replace, replaceRow,
+    const TableWalk walk{ContractPricesKind::Replace, replaceRow, PrefixMatch::Exact,
                          [](const QString& description, const QString& step) {
                              return description + QLatin1Char('(') + step + QLatin1Char(')');
                          },
@@ -195,7 +226,7 @@ bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job, co
 
 bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet)
 {
-    const TableWalk walk{ContractPricesKind::Amend, amendRow,
+    const TableWalk walk{ContractPricesKind::Amend, amendRow, PrefixMatch::AnyCase,
                          [](const QString& description, const QString& step) {
                              return description + QStringLiteral(" err: ") + step;
                          },
@@ -203,63 +234,64 @@ bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const
     return walkPriceTable(ctx, job, outlet, walk);
 }
 
-// One pass per account: the first line of an account not yet done takes
-// that account for the pass; its lines are gathered and every other line is
-// passed over. The next pass starts at the first line of an account still
-// to do, since every line before it belongs to one that is done.
+// The file read once, its lines grouped by account on disk (see
+// ProgressPriceFileByAccount.h), accounts in the order of their first line
+// with an account and a product: the documents, and their order, that
+// reading the file once per account gives, with memory that does not grow
+// with the file. An account is taken by its first such line, so a first
+// line whose price is no number does not lose the account's other rows.
 bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job,
                                        const ContractPricesOutlet& outlet)
 {
     const auto fail = [&](const QString& description) { return reportFailure(ctx, job, false, description); };
+    if (Status s = checkPriceFileName(job.fileName); !s)
+        return fail(s.errorText());
     const std::optional<QByteArray> prefix =
         prefixSettingOn(ctx) ? std::optional<QByteArray>(encodeWindows1252(job.newCustomerPrefix)) : std::nullopt;
     Sender sender(outlet, ContractPricesKind::Replace);
-    QSet<QByteArray> done;
-    qint64 passStart = 0;
-    for (;;) {
-        QFile file(pricePath(job));
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(passStart))
-            return fail(file.fileName() + QStringLiteral(": ") + file.errorString());
-        QByteArray current;
-        std::optional<ContractPricesDocument> document;
-        qint64 nextStart = -1;
-        const Status read = forEachPriceLine(file, [&](QByteArrayView line, qint64 start) {
-            const PriceLineFields fields = splitPriceLine(line);
-            QByteArrayView account = fields[kAccountCodeField - 1];
-            const QByteArrayView product = fields[kProductCodeField - 1];
-            if (prefix && !account.startsWith(*prefix))
-                account = QByteArrayView();
-            if (product.isEmpty() || account.isEmpty())
-                return;
-            const QByteArray key = QByteArray::fromRawData(account.data(), account.size());
-            if (current.isEmpty()) {
-                if (done.contains(key))
-                    return;
-                current = account.toByteArray();
-                done.insert(current);
-            } else if (account != current) {
-                if (nextStart < 0 && !done.contains(key))
-                    nextStart = start;
-                return;
+    QByteArray current;
+    bool refused = false;
+    std::optional<ContractPricesDocument> document;
+
+    PriceLinesByAccount walk;
+    walk.keep = [&](const PriceLineFields& fields) {
+        const QByteArrayView account = fields[kAccountCodeField - 1];
+        if (prefix && !accountHasPrefix(account, *prefix))
+            return false;
+        return !account.isEmpty() && !fields[kProductCodeField - 1].isEmpty();
+    };
+    walk.onLine = [&](const PriceLineOfAccount& line) {
+        if (line.account != current) {
+            current = line.account.toByteArray();
+            refused = false;
+            if (document) {
+                const Status sent = sender.send(*document);
+                document.reset();
+                if (!sent)
+                    return sent;
             }
-            const auto price = parseNumber(priceFieldText(fields[kContractPriceField - 1]));
-            if (!price)
-                return;
-            if (!document)
-                document.emplace(startDocument(ctx, priceFieldText(account)));
-            document->addDetails(priceFieldText(product), progressSellNet(*price),
-                                 fields[kOnContractField - 1] == "1");
-        });
-        if (!read)
-            return fail(file.fileName() + QStringLiteral(": ") + read.errorText());
-        if (document) {
-            const Status sent = sender.send(*document);
-            if (!sent)
-                return fail(sent.errorText());
         }
-        if (nextStart < 0)
-            break;
-        passStart = nextStart;
+        if (refused)
+            return Status::success();
+        const auto price = parseNumber(priceFieldText(line.price));
+        if (!price)
+            return Status::success();
+        if (!document) {
+            const QString account = priceFieldText(line.account);
+            if (!accountCanBeNamed(ctx, job, ContractPricesKind::Replace, account)) {
+                refused = true;
+                return Status::success();
+            }
+            document.emplace(startDocument(ctx, account));
+        }
+        document->addDetails(priceFieldText(line.product), progressSellNet(*price), line.onContract == "1");
+        return Status::success();
+    };
+    if (Status s = forEachPriceLineByAccount(pricePath(job), walk); !s)
+        return fail(s.errorText());
+    if (document) {
+        if (Status s = sender.send(*document); !s)
+            return fail(s.errorText());
     }
     return sender.allTaken();
 }

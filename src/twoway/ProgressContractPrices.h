@@ -5,11 +5,14 @@
 // - ProcessProgressContractPrices (the fast method) reads a replace file
 //   once into a table sorted by account; time and memory grow with the rows.
 // - ProcessProgressContractPricesSlow (chosen by chkProgressUseSlowMethod)
-//   reads a replace file line by line, one pass per account, accounts in
-//   the order they first appear; it holds one document at a time, at the
-//   cost of reading the file once per account.
+//   reads a replace file once and groups its lines by account on disk,
+//   accounts in the order they first appear; time grows with the rows,
+//   memory only with the accounts, and it holds one document at a time.
+//   Both methods give the same documents: a row needs an account, a product
+//   and a price that is a number, NA6 "1" puts it on contract (any other
+//   value, or none, not), and the site's account prefix is compared exactly.
 // - ConvertProgressAmendPrices turns an amend file into amend documents,
-//   through the same table as the fast method.
+//   through the same table as the fast method (the prefix in any case).
 //
 // Each returns true when the whole file was converted and every document
 // was taken by the platform. False leaves the file for the next cycle:
@@ -17,7 +20,10 @@
 // before it stays sent) or when a document was not taken after all its
 // tries (the converter goes on with the next account first, so the others
 // are not held up). A replace price of an account then comes again in full
-// with the next cycle, so no price is lost.
+// with the next cycle, so no price is lost. A price file whose name holds a
+// control character is refused and left; an account that cannot be part of
+// a document's file name is refused by name and counted bad, and the file
+// goes on without it.
 
 #include "core/Status.h"
 

@@ -91,23 +91,24 @@ QString priceFieldText(QByteArrayView field)
     return decodeWindows1252(QByteArray::fromRawData(field.data(), field.size()));
 }
 
-Status ProgressPriceTable::read(const QString& path, const std::optional<QString>& accountPrefix)
+Status ProgressPriceTable::read(const QString& path, const std::optional<QString>& accountPrefix, PrefixMatch match)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(path + QStringLiteral(": ") + file.errorString());
-    const Status status = read(file, accountPrefix);
+    const Status status = read(file, accountPrefix, match);
     if (!status)
         return Status::failure(path + QStringLiteral(": ") + status.errorText());
     return status;
 }
 
-Status ProgressPriceTable::read(QIODevice& device, const std::optional<QString>& accountPrefix)
+Status ProgressPriceTable::read(QIODevice& device, const std::optional<QString>& accountPrefix, PrefixMatch match)
 {
     *this = ProgressPriceTable();
+    const QByteArray prefixBytes = accountPrefix ? encodeWindows1252(*accountPrefix) : QByteArray();
     const Status status = forEachPriceLine(device, [&](QByteArrayView line, qint64) {
         if (!line.isEmpty())
-            add(splitPriceLine(line), accountPrefix);
+            add(splitPriceLine(line), accountPrefix, match, prefixBytes);
     });
     if (!status)
         return status;
@@ -115,7 +116,19 @@ Status ProgressPriceTable::read(QIODevice& device, const std::optional<QString>&
     return Status::success();
 }
 
-void ProgressPriceTable::add(const PriceLineFields& fields, const std::optional<QString>& accountPrefix)
+bool ProgressPriceTable::wanted(QByteArrayView account, const QString& text,
+                                const std::optional<QString>& accountPrefix, PrefixMatch match,
+                                const QByteArray& prefixBytes) const
+{
+    if (!accountPrefix)
+        return true;
+    if (match == PrefixMatch::Exact)
+        return accountHasPrefix(account, prefixBytes);
+    return text.startsWith(*accountPrefix, Qt::CaseInsensitive);
+}
+
+void ProgressPriceTable::add(const PriceLineFields& fields, const std::optional<QString>& accountPrefix,
+                             PrefixMatch match, const QByteArray& prefixBytes)
 {
     const QByteArrayView account = fields[kAccountCodeField - 1];
     int32_t accountIndex = -1;
@@ -128,8 +141,7 @@ void ProgressPriceTable::add(const PriceLineFields& fields, const std::optional<
             const QByteArray bytes = account.toByteArray();
             m_accounts.push_back(bytes);
             m_accountTexts.push_back(priceFieldText(account));
-            m_accountWanted.push_back(
-                !accountPrefix || m_accountTexts.back().startsWith(*accountPrefix, Qt::CaseInsensitive));
+            m_accountWanted.push_back(wanted(account, m_accountTexts.back(), accountPrefix, match, prefixBytes));
             m_accountIndex.insert(bytes, accountIndex);
         }
     }
@@ -214,8 +226,19 @@ QByteArray progressSchemaAddition(const QByteArray& existing, const QString& fil
     return section;
 }
 
+Status checkPriceFileName(const QString& fileName)
+{
+    if (!hasControlCharacter(fileName))
+        return Status::success();
+    return Status::failure(QStringLiteral("The price file name \"%1\" holds a control character; the file is left "
+                                          "as it is")
+                               .arg(controlsShown(fileName)));
+}
+
 Status CheckForProgressSchema(const QString& folder, const QString& fileName)
 {
+    if (Status s = checkPriceFileName(fileName); !s)
+        return s;
     const QString path = schemaPath(folder);
     QFile file(path);
     QByteArray existing;

@@ -60,6 +60,18 @@ struct ProgressPriceRow {
     QString onContract;   // NA6
 };
 
+// How an account prefix is compared: in any case (as the text driver's
+// LIKE does), or exactly, byte for byte in the file's code page.
+enum class PrefixMatch { AnyCase, Exact };
+
+// Whether `account` (a field's bytes) begins with `prefix` (the same prefix
+// in the file's code page) exactly. A prefix that is empty takes every
+// account that is there.
+inline bool accountHasPrefix(QByteArrayView account, const QByteArray& prefix)
+{
+    return !account.isEmpty() && account.startsWith(prefix);
+}
+
 // A whole price file as a table: every line is a row, sorted by
 // account_code (exact, character by character), the rows of one account in
 // the order of the file, rows without an account first. Reading costs time
@@ -67,10 +79,13 @@ struct ProgressPriceRow {
 class ProgressPriceTable {
 public:
     // Reads the file at `path`. With an `accountPrefix`, only rows whose
-    // account begins with it, in any case, are kept (the prefix is taken
-    // literally). Fails, naming the file, when it cannot be read.
-    Status read(const QString& path, const std::optional<QString>& accountPrefix);
-    Status read(QIODevice& device, const std::optional<QString>& accountPrefix);
+    // account begins with it are kept (the prefix is taken literally,
+    // compared as `match` says). Fails, naming the file, when it cannot be
+    // read.
+    Status read(const QString& path, const std::optional<QString>& accountPrefix,
+                PrefixMatch match = PrefixMatch::AnyCase);
+    Status read(QIODevice& device, const std::optional<QString>& accountPrefix,
+                PrefixMatch match = PrefixMatch::AnyCase);
 
     qsizetype size() const { return qsizetype(m_order.size()); }
     ProgressPriceRow row(qsizetype index) const;
@@ -83,7 +98,10 @@ private:
         int32_t priceLength;
         int32_t onContractLength;
     };
-    void add(const PriceLineFields& fields, const std::optional<QString>& accountPrefix);
+    bool wanted(QByteArrayView account, const QString& text, const std::optional<QString>& accountPrefix,
+                PrefixMatch match, const QByteArray& prefixBytes) const;
+    void add(const PriceLineFields& fields, const std::optional<QString>& accountPrefix, PrefixMatch match,
+             const QByteArray& prefixBytes);
     void sortByAccount();
 
     QByteArray m_text;
@@ -98,13 +116,19 @@ private:
 // Writes the file's section ("[" + fileName + "]", then its columns) at the
 // end of folder/schema.ini, Windows-1252, CR LF, creating the file when
 // missing; nothing when a line of the file already is that section's head.
-// Fails, naming the file, when it cannot be read or written.
+// Fails, naming the file, when it cannot be read or written, and without
+// touching it when `fileName` holds a control character (a line end in it
+// would add lines of its own to schema.ini).
 Status CheckForProgressSchema(const QString& folder, const QString& fileName);
+
+// The refusal of a price file whose name holds a control character, naming
+// it with "?" in their place; success for any other name.
+Status checkPriceFileName(const QString& fileName);
 
 // What CheckForProgressSchema appends to a schema.ini that holds `existing`
 // (its bytes, read from outside): nothing when a line of it already is the
 // section's head, else the section, after a line end when the last line
-// has none.
+// has none. `fileName` holds no control character (checkPriceFileName).
 QByteArray progressSchemaAddition(const QByteArray& existing, const QString& fileName);
 
 } // namespace quorvel

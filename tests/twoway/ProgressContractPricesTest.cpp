@@ -1,5 +1,6 @@
 #include "twoway/ProgressContractPrices.h"
 
+#include "core/AppState.h"
 #include "core/TextFile.h"
 #include "support/TestFolder.h"
 #include "twoway/ContractPricesDocument.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace quorvel {
 namespace {
@@ -116,15 +119,15 @@ TEST_F(ProgressContractPricesTest, SlowMethodSendsTheSameDocumentsInOrderOfFirst
     EXPECT_FALSE(log().contains(QStringLiteral("contract started")));
 }
 
-// The rules each method has for a row with a gap in it.
-TEST_F(ProgressContractPricesTest, RowsWithGapsFollowEachMethodsRule)
+// One rule for a row with a gap in it, whichever method reads it.
+TEST_F(ProgressContractPricesTest, RowsWithGapsFollowOneRuleInBothMethods)
 {
     writePriceFile(priceLine("A1", "P1", "abc") + priceLine("A1", "P2", "100") + priceLine("A1", "P3", "100", "")
                    + priceLine("A1", "", "100") + priceLine("A1", "   ", "100") + priceLine("", "P4", "100")
                    + priceLine("B2", "P5", "") + priceLine("B2", "P6", "x"));
     EXPECT_TRUE(ProcessProgressContractPrices(p.ctx, job, outlet()));
     ASSERT_EQ(sentAccounts(), (QStringList{"A1"}));
-    EXPECT_EQ(sent[0].bytes, document("A1", {"P2 1 1"})) << "a row without NA6 is left out";
+    EXPECT_EQ(sent[0].bytes, document("A1", {"P2 1 1", "P3 1 0"})) << "a row without NA6 is not on contract";
 
     sent.clear();
     EXPECT_TRUE(ProcessProgressContractPricesSlow(p.ctx, job, outlet()));
@@ -142,21 +145,128 @@ TEST_F(ProgressContractPricesTest, RowsWithGapsFollowEachMethodsRule)
     EXPECT_TRUE(log().contains(QStringLiteral("SITE Back Office Account: \"A1\" amend contract started")));
 }
 
-TEST_F(ProgressContractPricesTest, AccountPrefixSettingChoosesTheSitesAccounts)
+// A replace file converted both ways gives the same documents, account by
+// account (only their order differs: by account, or by first appearance).
+TEST_F(ProgressContractPricesTest, BothMethodsGiveTheSameDocuments)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool prefixOn;
+        const char* prefix;
+    };
+    QByteArray mixed;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray account = QByteArray(i % 7 == 0 ? "ab" : "AB") + QByteArray::number(i * 7919 % 23);
+        const QByteArray na6 = i % 5 == 0 ? "" : i % 5 == 1 ? "0" : i % 5 == 2 ? "1 " : "1";
+        const QByteArray price = i % 11 == 0 ? "" : i % 13 == 0 ? "n/a" : QByteArray::number(i * 37 % 1000);
+        const QByteArray product = i % 17 == 0 ? "" : i % 19 == 0 ? "  " : "P" + QByteArray::number(i % 40);
+        mixed += priceLine(i % 29 == 0 ? "" : account, product, price, na6);
+    }
+    const Case cases[] = {
+        {"scattered accounts", kScattered, false, ""},
+        {"empty on-contract fields",
+         priceLine("A1", "P1", "100", "") + priceLine("B2", "P2", "5", "") + priceLine("A1", "P3", "7", "1"), false,
+         ""},
+        {"a first row without a price number", priceLine("A1", "P1", "x") + priceLine("A1", "P2", "5"), false, ""},
+        {"short lines and extra fields", "x|y|P1|A1\r\nx|y|P2|A1|||||1||250|more|fields\nx|y|P3|B2|||||||99", false,
+         ""},
+        {"Windows-1252 codes", priceLine("K\xe9", "P\xa3", "120") + priceLine("K\x80", "P1", "1"), false, ""},
+        {"mixed rows, every account", mixed, false, ""},
+        {"mixed rows, prefix AB", mixed, true, "AB"},
+        {"mixed rows, empty prefix", mixed, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.settings.chkProgressProcessDifferentWebSitesBasedOnAccountPrefix =
+            c.prefixOn ? QStringLiteral("1") : QStringLiteral("0");
+        job.newCustomerPrefix = QString::fromLatin1(c.prefix);
+        writePriceFile(c.file);
+        sent.clear();
+        ASSERT_TRUE(ProcessProgressContractPrices(p.ctx, job, outlet()));
+        std::map<QString, QByteArray> fast;
+        for (const SentDocument& d : sent)
+            EXPECT_TRUE(fast.emplace(d.account, d.bytes).second) << "one document per account";
+        sent.clear();
+        ASSERT_TRUE(ProcessProgressContractPricesSlow(p.ctx, job, outlet()));
+        std::map<QString, QByteArray> slow;
+        for (const SentDocument& d : sent)
+            EXPECT_TRUE(slow.emplace(d.account, d.bytes).second) << "one document per account";
+        EXPECT_FALSE(fast.empty());
+        EXPECT_EQ(fast, slow);
+    }
+}
+
+TEST_F(ProgressContractPricesTest, AccountPrefixSettingChoosesTheSitesAccountsExactly)
 {
     p.settings.chkProgressProcessDifferentWebSitesBasedOnAccountPrefix = QStringLiteral("1");
     job.newCustomerPrefix = QStringLiteral("AB");
     writePriceFile(priceLine("AB1", "P", "1") + priceLine("ab2", "P", "1") + priceLine("XY3", "P", "1"));
     EXPECT_TRUE(ProcessProgressContractPrices(p.ctx, job, outlet()));
-    EXPECT_EQ(sentAccounts(), (QStringList{"AB1", "ab2"})) << "the fast method matches in any case";
+    EXPECT_EQ(sentAccounts(), (QStringList{"AB1"}));
     sent.clear();
     EXPECT_TRUE(ProcessProgressContractPricesSlow(p.ctx, job, outlet()));
-    EXPECT_EQ(sentAccounts(), (QStringList{"AB1"})) << "the slow method compares exactly";
+    EXPECT_EQ(sentAccounts(), (QStringList{"AB1"}));
+    sent.clear();
+    job.fileName = QStringLiteral("x_accountproducts_amend.txt");
+    writePriceFile(priceLine("AB1", "P", "1") + priceLine("ab2", "P", "1") + priceLine("XY3", "P", "1"));
+    EXPECT_TRUE(ConvertProgressAmendPrices(p.ctx, job, outlet()));
+    EXPECT_EQ(sentAccounts(), (QStringList{"AB1", "ab2"})) << "amend files match the prefix in any case";
 
     sent.clear();
+    job.fileName = QStringLiteral("x_accountproducts_replace.txt");
     job.newCustomerPrefix.clear();
     EXPECT_TRUE(ProcessProgressContractPricesSlow(p.ctx, job, outlet()));
     EXPECT_EQ(sentAccounts().size(), 3) << "an empty prefix takes every account";
+}
+
+// An account that cannot be part of a document's name is refused by name
+// and counted bad; the others go, and the file is done.
+TEST_F(ProgressContractPricesTest, AnAccountThatCannotNameAFileIsRefusedAndTheFileGoesOn)
+{
+    writePriceFile(priceLine("B2", "P1", "100") + priceLine("A\"1", "P2", "5") + priceLine("C\t3", "P3", "5")
+                   + priceLine("B2", "P4", "7") + priceLine("D4", "P5", "1") + priceLine("A\"1", "P6", "5"));
+    using Convert = bool (*)(Context&, const ProgressPriceJob&, const ContractPricesOutlet&);
+    const std::pair<const char*, Convert> methods[] = {{"fast", ProcessProgressContractPrices},
+                                                       {"slow", ProcessProgressContractPricesSlow},
+                                                       {"amend", ConvertProgressAmendPrices}};
+    for (const auto& [name, convert] : methods) {
+        SCOPED_TRACE(name);
+        sent.clear();
+        p.state.ErrorText.clear();
+        p.state.counters = Counters();
+        EXPECT_TRUE(convert(p.ctx, job, outlet()));
+        QStringList accounts = sentAccounts();
+        accounts.sort();
+        EXPECT_EQ(accounts, (QStringList{"B2", "D4"}));
+        EXPECT_EQ(p.state.counters.CustomersBadCount, 2);
+        EXPECT_TRUE(p.state.ErrorText.contains(QStringLiteral("Back Office Account: \"A\"1\"")))
+            << p.state.ErrorText.toStdString();
+        EXPECT_TRUE(p.state.ErrorText.contains(QStringLiteral("Back Office Account: \"C?3\"")))
+            << "control characters are shown as \"?\"";
+        EXPECT_EQ(p.state.ErrorText.count(QStringLiteral("the account cannot be part of a file name")), 2);
+    }
+    EXPECT_FALSE(log().contains(QLatin1Char('\t')));
+}
+
+// A price file whose name holds a line end could add lines of its own to
+// schema.ini; it is refused and stays where it is.
+TEST_F(ProgressContractPricesTest, AFileNameWithControlCharactersIsRefused)
+{
+    job.fileName = QStringLiteral("x\r\n[evil.txt]\r\nFormat=Delimited(;)\r\n_accountproducts_replace.txt");
+    writePriceFile(kScattered);
+    using Convert = bool (*)(Context&, const ProgressPriceJob&, const ContractPricesOutlet&);
+    for (const Convert convert : {Convert(ProcessProgressContractPrices), Convert(ProcessProgressContractPricesSlow),
+                                  Convert(ConvertProgressAmendPrices)}) {
+        p.state.ErrorText.clear();
+        EXPECT_FALSE(convert(p.ctx, job, outlet()));
+        EXPECT_TRUE(p.state.ErrorText.contains(QStringLiteral("holds a control character")))
+            << p.state.ErrorText.toStdString();
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(QFile::exists(job.folder + QStringLiteral("/schema.ini")));
+    EXPECT_TRUE(QFile::exists(job.folder + QLatin1Char('/') + job.fileName));
+    EXPECT_FALSE(log().contains(QStringLiteral("\n[evil"))) << "the log shows the name on one line";
 }
 
 TEST_F(ProgressContractPricesTest, EmptyFileSendsNothing)

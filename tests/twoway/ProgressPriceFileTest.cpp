@@ -1,8 +1,10 @@
 #include "twoway/ProgressPriceFile.h"
+#include "twoway/ProgressPriceFileByAccount.h"
 
 #include "support/TestFolder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -113,6 +115,124 @@ TEST(ProgressPriceFile, LinesAcrossChunksComeWholeWithTheirPositions)
     ASSERT_TRUE(status.ok());
     EXPECT_EQ(n, 50000);
     EXPECT_TRUE(allWhole);
+}
+
+// The lines of each account, accounts in the order of their first line:
+// what reading the file once per account gives.
+std::vector<std::string> onePassPerAccount(const QByteArray& bytes)
+{
+    QList<QByteArray> fileLines = bytes.split('\n');
+    for (QByteArray& line : fileLines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    std::vector<QByteArray> accounts;
+    std::vector<std::string> lines;
+    for (const QByteArray& line : fileLines) {
+        const PriceLineFields f = splitPriceLine(line);
+        if (f[3].isEmpty() || f[2].isEmpty())
+            continue;
+        if (std::find(accounts.begin(), accounts.end(), f[3].toByteArray()) == accounts.end())
+            accounts.push_back(f[3].toByteArray());
+    }
+    for (const QByteArray& account : accounts) {
+        for (const QByteArray& line : fileLines) {
+            const PriceLineFields f = splitPriceLine(line);
+            if (f[3] == account && !f[2].isEmpty())
+                lines.push_back((account + '|' + f[2].toByteArray() + '|' + f[10].toByteArray() + '|'
+                                 + f[8].toByteArray())
+                                    .toStdString());
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> groupedLines(const QByteArray& bytes, qsizetype runBytes, const QString& workFolder)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<std::string> lines;
+    PriceLinesByAccount walk;
+    walk.keep = [](const PriceLineFields& f) { return !f[3].isEmpty() && !f[2].isEmpty(); };
+    walk.onLine = [&](const PriceLineOfAccount& l) {
+        lines.push_back((l.account.toByteArray() + '|' + l.product.toByteArray() + '|' + l.price.toByteArray() + '|'
+                         + l.onContract.toByteArray())
+                            .toStdString());
+        return Status::success();
+    };
+    walk.runBytes = runBytes;
+    walk.workFolder = workFolder;
+    const Status status = forEachPriceLineByAccount(buffer, walk);
+    EXPECT_TRUE(status.ok()) << status.errorText().toStdString();
+    return lines;
+}
+
+// Whether the lines fit one run, a few, or so many that runs are merged in
+// groups first, the walk gives what one pass per account gives, and leaves
+// no temporary file behind.
+TEST(ProgressPriceFile, LinesGroupedByAccountOnDiskComeAsOnePassPerAccountGives)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 6000; ++i) {
+        const uint32_t account = uint32_t(uint64_t(i) * 2654435761u >> 9) % 211;
+        bytes += priceLine(i % 53 == 0 ? "" : "ACC" + QByteArray::number(account),
+                           i % 41 == 0 ? "" : "P" + QByteArray::number(i), QByteArray::number(i % 997),
+                           i % 3 ? "1" : "")
+                 + (i % 2 ? "\r\n" : "\n");
+    }
+    const std::vector<std::string> expected = onePassPerAccount(bytes);
+    ASSERT_GT(expected.size(), 5000u);
+    QTemporaryDir work;
+    for (const qsizetype runBytes : {qsizetype(64) << 20, qsizetype(40000), qsizetype(2000)}) {
+        SCOPED_TRACE(runBytes);
+        EXPECT_EQ(groupedLines(bytes, runBytes, work.path()), expected);
+        EXPECT_TRUE(QDir(work.path()).isEmpty()) << "temporary runs are removed";
+    }
+}
+
+TEST(ProgressPriceFile, GroupingFailsNamingTheFolderItCannotWriteIn)
+{
+    QBuffer buffer;
+    QByteArray bytes = priceLine("A", "P1", "1") + "\n" + priceLine("B", "P2", "1") + "\n" + priceLine("A", "P3", "1");
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    PriceLinesByAccount walk;
+    walk.keep = [](const PriceLineFields&) { return true; };
+    int lines = 0;
+    walk.onLine = [&](const PriceLineOfAccount&) {
+        ++lines;
+        return Status::success();
+    };
+    walk.runBytes = 1;
+    walk.workFolder = QStringLiteral("/nonexistent/work");
+    const Status status = forEachPriceLineByAccount(buffer, walk);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.errorText().contains(QStringLiteral("/nonexistent/work"))) << status.errorText().toStdString();
+    EXPECT_EQ(lines, 0);
+}
+
+// A failure of the receiver ends the walk and comes back as it stands.
+TEST(ProgressPriceFile, GroupingStopsAtTheReceiversFailure)
+{
+    QBuffer buffer;
+    QByteArray bytes = priceLine("A", "P1", "1") + "\n" + priceLine("B", "P2", "1") + "\n" + priceLine("A", "P3", "1");
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    for (const qsizetype runBytes : {kPriceRunBytes, qsizetype(1)}) {
+        buffer.seek(0);
+        PriceLinesByAccount walk;
+        walk.keep = [](const PriceLineFields&) { return true; };
+        QList<QByteArray> seen;
+        walk.onLine = [&](const PriceLineOfAccount& l) {
+            seen << l.product.toByteArray();
+            return seen.size() == 2 ? Status::failure(QStringLiteral("disk full")) : Status::success();
+        };
+        walk.runBytes = runBytes;
+        const Status status = forEachPriceLineByAccount(buffer, walk);
+        EXPECT_EQ(status.errorText(), QStringLiteral("disk full"));
+        EXPECT_EQ(seen, (QList<QByteArray>{"P1", "P3"}));
+    }
 }
 
 TEST(ProgressPriceFile, AMissingFileFailsNamingIt)
