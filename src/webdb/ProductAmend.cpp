@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "webdb/ProductFailure.h"
 #include "webdb/ProductRules.h"
+#include "webdb/ProductStatements.h"
 #include "webdb/WebDbLookups.h"
 #include "webdb/WebDbStatements.h"
 
@@ -12,15 +13,17 @@ namespace quorvel {
 
 namespace {
 
-// A SET list built column by column with its bound values.
+// A SET list built column by column with its bound values; `table` is the
+// alias its columns are qualified with, if any.
 struct SetList {
+    QString table;
     QString sql;
     QVariantList values;
 
     void add(const char* column, const QVariant& value)
     {
-        sql += (sql.isEmpty() ? QStringLiteral(" SET ") : QStringLiteral(", ")) + QLatin1String(column)
-               + QStringLiteral(" = ?");
+        sql += (sql.isEmpty() ? QStringLiteral(" SET ") : QStringLiteral(", ")) + table
+               + QLatin1String(column) + QStringLiteral(" = ?");
         values << value;
     }
 };
@@ -85,33 +88,30 @@ void amendRows(Context& ctx, TirovanConnection& connection, const ProductImportR
                                   " WHERE cpd.idProduct = cp.idProductCatalogue) = 0"),
                    {sku});
     }
-    db.execute(QStringLiteral("UPDATE products_costfile SET costPrice = ? WHERE sku = ? AND catalogue = '5'"),
-               {product.UnitCost, sku});
+    db.execute(kCostFileUpdate, {product.UnitCost, sku, sku});
 
     idProduct = getidProduct(ctx, connection, product.ProductCode, false);
     if (idProduct.isEmpty())
         return;
     const QVariant id = webIdParameter(idProduct);
 
-    SetList site;
+    SetList site{QStringLiteral("cp."), {}, {}};
     site.add("vatCode", vat);
     site.add("costPrice", product.UnitCost);
     site.add("matrix", product.DiscountLetter);
     site.add("rrpPrice", product.UnitSell);
     site.add("recycled", recycled);
     addCategoryAndBrand(site, ispc, brand);
-    db.execute(QStringLiteral("UPDATE catalogues_products") + site.sql + QStringLiteral(" WHERE idproductcatalogue = ?"),
-               site.values + QVariantList{id});
+    db.execute(siteCatalogueRowsUpdate(site.sql), site.values + QVariantList{id});
 
-    SetList sharedCatalogue;
+    SetList sharedCatalogue{QStringLiteral("cp."), {}, {}};
     sharedCatalogue.add("matrix", product.DiscountLetter);
     sharedCatalogue.add("costPrice", product.UnitCost);
     sharedCatalogue.add("vatCode", vat);
     sharedCatalogue.add("rrpPrice", product.UnitSell);
     sharedCatalogue.add("recycled", recycled);
     addCategoryAndBrand(sharedCatalogue, ispc, brand);
-    db.execute(QStringLiteral("UPDATE pelmor_gravik.catalogues_products") + sharedCatalogue.sql
-                   + QStringLiteral(" WHERE idproductcatalogue = ? AND tirovan_store = ?"),
+    db.execute(sharedCatalogueRowsUpdate(sharedCatalogue.sql),
                sharedCatalogue.values + QVariantList{id, webIdParameter(store)});
 
     if (ispcIsSet(ispc))

@@ -9,6 +9,7 @@
 #include "webdb/ProductFailure.h"
 #include "webdb/ProductRows.h"
 #include "webdb/ProductRules.h"
+#include "webdb/ProductStatements.h"
 #include "webdb/ProductSideTables.h"
 #include "webdb/TirovanStoreId.h"
 #include "webdb/WebDbLookups.h"
@@ -93,11 +94,7 @@ int ProductImport::count(const QString& sql, const QVariantList& params)
 
 bool ProductImport::isCoreCatalogueProduct()
 {
-    return count(QStringLiteral("SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products gvpp, catalogues_products cp"
-                                " WHERE gvpp.idProduct = cp.idProductCatalogue AND gvpp.sku = ?"
-                                " AND gvpp.tirovan_store = 0"),
-                 {EscapeSqlValue(m_product.ProductCode)})
-           > 0;
+    return count(kCoreCatalogueCount, {EscapeSqlValue(m_product.ProductCode)}) > 0;
 }
 
 // The product's own row and catalogue rows, new or amended, then its side

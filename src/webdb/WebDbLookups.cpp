@@ -10,20 +10,31 @@ namespace quorvel {
 
 QString getidProduct(Context& ctx, TirovanConnection& connection, const QString& sku, bool activeOnly)
 {
-    QString sql = QStringLiteral("SELECT cp.idProductCatalogue AS idProduct"
-                                 " FROM catalogues c, catalogues_products cp, pelmor_gravik.gv_p_products gvp"
-                                 " WHERE cp.idProductCatalogue = gvp.idProduct"
-                                 " AND c.idCatalogue = cp.idCatalogueProduct"
-                                 " AND gvp.sku = ?");
-    if (activeOnly)
-        sql += QStringLiteral(" AND gvp.active = -1");
-    sql += QStringLiteral(" ORDER BY cp.IdCatalogueProduct = 5 DESC, c.Priority LIMIT 1");
     try {
-        return WebDbStatements(connection).firstText(sql, {webText(sku)}, QStringLiteral("idProduct"));
+        return WebDbStatements(connection).firstText(productIdStatement(activeOnly), {webText(sku)},
+                                                     QStringLiteral("idProduct"));
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getidProduct", failure.status);
         return QString();
     }
+}
+
+QString productIdStatement(bool activeOnly)
+{
+    // The shop's keys lead from the sku to its shared rows, and from each
+    // catalogue with a product id to that catalogue's row: the statement is
+    // joined in that order so that it reads a few rows whatever the size of
+    // the catalogues.
+    QString sql = QStringLiteral("SELECT cp.idProductCatalogue AS idProduct"
+                                 " FROM pelmor_gravik.gv_p_products gvp"
+                                 " STRAIGHT_JOIN catalogues c"
+                                 " STRAIGHT_JOIN catalogues_products cp"
+                                 " ON cp.idCatalogueProduct = c.idCatalogue AND cp.idProductCatalogue = gvp.idProduct"
+                                 " WHERE gvp.sku = ?");
+    if (activeOnly)
+        sql += QStringLiteral(" AND gvp.active = -1");
+    return sql + QStringLiteral(" ORDER BY cp.idCatalogueProduct = 5 DESC, c.Priority, cp.idCatalogueProduct,"
+                                " cp.idProductCatalogue LIMIT 1");
 }
 
 QString getTirovanBrandName(Context& ctx, TirovanConnection& connection, const QString& brandId)

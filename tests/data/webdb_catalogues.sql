@@ -3,6 +3,11 @@
 -- are crossed, as the shop has them: idProductCatalogue holds the product id
 -- and idCatalogueProduct the catalogue id. Catalogue 5 ranks first, then the
 -- lowest Priority.
+--
+-- The keys are the shop's own and no others: a catalogue by its id, a
+-- catalogue row by catalogue and product, in that order. A shop has no key
+-- that finds a catalogue row by its product alone or by its sku, so the
+-- program reaches a product's rows through the catalogues (see README).
 
 CREATE TABLE catalogues (
   idCatalogue INT NOT NULL PRIMARY KEY,
@@ -23,7 +28,5 @@ CREATE TABLE catalogues_products (
   vatCode VARCHAR(10) NULL,
   recycled INT NULL,
   brandGroup INT NULL,
-  PRIMARY KEY (idCatalogueProduct, idProductCatalogue),
-  KEY catalogues_products_product (idProductCatalogue),
-  KEY catalogues_products_sku (sku)
+  PRIMARY KEY (idCatalogueProduct, idProductCatalogue)
 ) DEFAULT CHARSET=utf8mb4;

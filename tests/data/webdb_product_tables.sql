@@ -1,7 +1,9 @@
 -- The product side of one web shop's database as the product import writes
 -- it: cost file, categories, deactivated products, offer list, extra content,
 -- and the global contracts with their quantity breaks and net prices. Named
--- as the shop names them; column types are ours.
+-- as the shop names them; column types are ours. The cost file has the one
+-- key a shop has on it, product and catalogue (its rows are replaced through
+-- it); none by sku.
 
 CREATE TABLE products_costfile (
   idProduct INT NOT NULL,
@@ -9,14 +11,13 @@ CREATE TABLE products_costfile (
   catalogue VARCHAR(10) NOT NULL,
   sku VARCHAR(100) NULL,
   date DATE NULL,
-  UNIQUE KEY products_costfile_product (idProduct, catalogue),
-  KEY products_costfile_sku (sku)
+  UNIQUE KEY products_costfile_product (idProduct, catalogue)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE categories_products (
   idProduct INT NOT NULL,
   idCategory INT NOT NULL,
-  KEY categories_products_product (idProduct)
+  KEY categories_products_product (idProduct, idCategory)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE catalogues_products_deactivate (

@@ -43,12 +43,14 @@ CREATE TABLE IF NOT EXISTS pelmor_gravik.gv_p_products (
   furniture INT NULL,
   imageUrl VARCHAR(255) NULL,
   smallImageUrl VARCHAR(255) NULL,
+  -- A product of a store is found by its sku and store.
   KEY gv_p_products_sku (sku, tirovan_store)
 ) DEFAULT CHARSET=utf8mb4;
 
 -- What the product import writes beside a shared product: its catalogue row
 -- per store, search words, stock per store, and (in gravik_data) its
--- filterable attributes.
+-- filterable attributes. A shared catalogue row has the key of a shop's own
+-- (catalogue, then product) with the store after them.
 CREATE TABLE IF NOT EXISTS pelmor_gravik.catalogues_products (
   idCatalogueProduct INT NOT NULL,
   idProductCatalogue INT NOT NULL,
@@ -58,12 +60,12 @@ CREATE TABLE IF NOT EXISTS pelmor_gravik.catalogues_products (
   active INT NULL,
   ISPCStandard VARCHAR(10) NULL,
   ISPCFull VARCHAR(10) NULL,
-  tirovan_store INT NULL,
+  tirovan_store INT NOT NULL,
   vatCode VARCHAR(10) NULL,
   atomic VARCHAR(10) NULL,
   brandGroup INT NULL,
   recycled INT NULL,
-  KEY catalogues_products_product (idProductCatalogue, tirovan_store)
+  PRIMARY KEY (idCatalogueProduct, idProductCatalogue, tirovan_store)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE IF NOT EXISTS pelmor_gravik.product_searches (

@@ -173,6 +173,67 @@ TEST(ProductImport, InsertThenAmendTheSameProduct)
     EXPECT_TRUE(f.p.person.messages.isEmpty());
 }
 
+// The rows the server has read for this connection so far (its handler
+// reads), as the slow log counts examined rows.
+long long rowsRead(ProductFixture& f)
+{
+    SqlRows rows;
+    EXPECT_TRUE(f.connection.query(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), {}, rows));
+    long long total = 0;
+    for (int i = 0; i < rows.size(); ++i)
+        total += rows.value(i, QStringLiteral("Value")).toLongLong();
+    return total;
+}
+
+// Rows read by amending one product of a shop whose catalogue 5 lists
+// `others` further products of the store.
+long long rowsReadByOneAmend(int others)
+{
+    ProductFixture f(QStringLiteral("product_rows_%1").arg(others));
+    if (!f.ready())
+        return -1;
+    // A second catalogue and a core product with its own catalogue row, so
+    // the look-ups have more than one catalogue to go through.
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (2, 'Core', 1)"));
+    const QString prefix = f.sku(QStringLiteral("FILL-"));
+    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description)"
+                              " SELECT CONCAT(?, seq), 12, 'x' FROM seq_1_to_%1").arg(others),
+               {prefix});
+    f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue, sku)"
+                              " SELECT 5, idProduct, sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
+               {prefix + QLatin1Char('%')});
+    f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue, sku)"
+                              " SELECT 2, idProduct, sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
+               {prefix + QLatin1Char('%')});
+    f.web.exec(QStringLiteral("INSERT INTO products_costfile (idProduct, costPrice, catalogue, sku)"
+                              " SELECT idProduct, 1, '5', sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
+               {prefix + QLatin1Char('%')});
+    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.catalogues_products (idCatalogueProduct, idProductCatalogue,"
+                              " tirovan_store) SELECT 5, idProduct, 12 FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
+               {prefix + QLatin1Char('%')});
+    f.web.exec(QStringLiteral("ANALYZE TABLE catalogues_products, products_costfile, pelmor_gravik.catalogues_products"));
+    ProductImportRecord r = f.product(QStringLiteral("P"));
+    EXPECT_EQ(f.import(r), kProductInserted) << f.lastFailure.toStdString();
+    r.UnitSell = 2.5;
+    const long long before = rowsRead(f);
+    EXPECT_EQ(f.import(r), kProductUpdated) << f.lastFailure.toStdString();
+    const long long read = rowsRead(f) - before;
+    EXPECT_DOUBLE_EQ(f.row(QStringLiteral("SELECT rrpPrice FROM catalogues_products WHERE sku = ?"), {r.ProductCode})
+                         .value(0, QStringLiteral("rrpPrice")).toDouble(), 2.5);
+    return read;
+}
+
+TEST(ProductImport, AmendingAProductReadsAHandfulOfRowsWhateverTheShopsSize)
+{
+    // The shop's keys lead to the product's own rows: amending one product
+    // of a shop of 3,000 reads no more rows than in a shop of 30.
+    const long long small = rowsReadByOneAmend(30);
+    const long long large = rowsReadByOneAmend(3000);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(small, 200);
+    EXPECT_LE(large, small + 10) << "small shop " << small << " rows, large shop " << large;
+}
+
 TEST(ProductImport, KeepDescriptionNoImagesAndAnIspcOfZeroOnAmend)
 {
     ProductFixture f(QStringLiteral("product_amend_options"));
@@ -243,7 +304,7 @@ TEST(ProductImport, FailuresAreReportedNotInsertedOrUpdated)
         {"insert, silent", false, "INSERT INTO categories_products", true, "modTirovan_InsertTirovanProduct", ""},
         {"insert, shown", false, "INSERT INTO pelmor_gravik.product_search ", false, "modTirovan_InsertTirovanProduct",
          "Problem saving product to web.\r\nInjected failure"},
-        {"amend, silent", true, "UPDATE catalogues_products", true, "modTirovan_AmendTirovanProduct", ""},
+        {"amend, silent", true, "UPDATE (SELECT DISTINCT idCatalogueProduct FROM catalogues_products)", true, "modTirovan_AmendTirovanProduct", ""},
         {"amend, shown", true, "UPDATE pelmor_gravik.gv_p_products", false, "modTirovan_AmendTirovanProduct",
          "Error updating web product.\r\nInjected failure"},
         {"core catalogue test", false, "SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products gvpp", false,

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
+#include <QHash>
 
 namespace quorvel {
 namespace {
@@ -53,6 +55,100 @@ TEST(WebDbLookups, ProductIdPrefersCatalogueFiveThenTheLowestPriority)
     // The catalogue 5 product is inactive: active only passes it over.
     EXPECT_EQ(getidProduct(f.p.ctx, f.connection, sku, true), inHighPriority);
     EXPECT_EQ(getidProduct(f.p.ctx, f.connection, f.web.name() + QStringLiteral("-none"), false), QString());
+}
+
+// The ranking of the plain three-table statement, which read every
+// catalogue row of the shop; the look-up must give a row it ranks first.
+QString plainLookup(WebDbFixture& f, const QString& stored, bool activeOnly)
+{
+    QString sql = QStringLiteral("SELECT cp.idProductCatalogue AS idProduct"
+                                 " FROM catalogues c, catalogues_products cp, pelmor_gravik.gv_p_products gvp"
+                                 " WHERE cp.idProductCatalogue = gvp.idProduct AND c.idCatalogue = cp.idCatalogueProduct"
+                                 " AND gvp.sku = ?");
+    if (activeOnly)
+        sql += QStringLiteral(" AND gvp.active = -1");
+    sql += QStringLiteral(" ORDER BY cp.IdCatalogueProduct = 5 DESC, c.Priority LIMIT 1");
+    const SqlRows rows = f.web.rows(sql, {stored});
+    return rows.isEmpty() ? QString() : rows.value(0, QStringLiteral("idProduct")).toString();
+}
+
+TEST(WebDbLookups, ProductIdRanksAsThePlainStatementAndBreaksTiesByCatalogueThenProduct)
+{
+    // A shared row: its name in the case, store and active flag.
+    struct Shared {
+        const char* name;
+        int store;
+        int active;
+    };
+    struct Listing {
+        int catalogue;
+        const char* product;
+    };
+    const struct {
+        const char* name;
+        const char* catalogues;   // id:priority, "-" for a NULL priority
+        std::vector<Shared> products;
+        std::vector<Listing> listings;
+        bool activeOnly;
+        const char* expected;     // "" when none
+        std::vector<const char*> tiedWith;   // rows the plain statement may give instead
+    } cases[] = {
+        {"catalogue 5 alone", "5:9", {{"a", 12, -1}}, {{5, "a"}}, false, "a", {}},
+        {"catalogue 5 before a lower priority", "2:1 5:9", {{"a", 12, -1}, {"b", 13, -1}}, {{2, "a"}, {5, "b"}},
+         false, "b", {}},
+        {"the lowest priority without catalogue 5", "2:4 3:1", {{"a", 12, -1}, {"b", 13, -1}},
+         {{2, "a"}, {3, "b"}}, false, "b", {}},
+        {"a NULL priority ranks first, as the plain order puts it", "2:1 3:-", {{"a", 12, -1}, {"b", 13, -1}},
+         {{2, "a"}, {3, "b"}}, false, "b", {}},
+        {"the core catalogue's row in catalogue 5", "3:1 5:9", {{"core", 0, -1}, {"own", 12, -1}},
+         {{5, "core"}, {3, "own"}}, false, "core", {}},
+        {"one product in several catalogues", "2:1 3:2 5:9", {{"a", 12, -1}}, {{2, "a"}, {3, "a"}, {5, "a"}},
+         false, "a", {}},
+        {"tie in catalogue 5: the lower product id", "5:9", {{"a", 12, -1}, {"b", 0, -1}}, {{5, "b"}, {5, "a"}},
+         false, "a", {"b"}},
+        {"tie in priority: the lower catalogue id", "4:2 3:2", {{"a", 12, -1}, {"b", 13, -1}},
+         {{4, "a"}, {3, "b"}}, false, "b", {"a"}},
+        {"a catalogue the site has no row for", "2:1", {{"a", 12, -1}}, {{7, "a"}}, false, "", {}},
+        {"not listed", "5:9", {{"a", 12, -1}}, {}, false, "", {}},
+        {"active only passes an inactive row over", "2:1 5:9", {{"a", 12, 0}, {"b", 13, -1}},
+         {{5, "a"}, {2, "b"}}, true, "b", {}},
+        {"an inactive row is found when not active only", "2:1 5:9", {{"a", 12, 0}, {"b", 13, -1}},
+         {{5, "a"}, {2, "b"}}, false, "a", {}},
+        {"active only and nothing active", "5:9", {{"a", 12, 0}}, {{5, "a"}}, true, "", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebDbFixture f(QStringLiteral("lookup_rank_%1").arg(n++));
+        ASSERT_TRUE(f.ready());
+        // A code with "'", stored as the product writers store it.
+        const QString code = f.web.name() + QStringLiteral("-O'Neil");
+        const QString stored = f.web.name() + QStringLiteral("-O&#39;Neil");
+        for (const QString& entry : QString::fromLatin1(c.catalogues).split(QLatin1Char(' '))) {
+            const QStringList parts = entry.split(QLatin1Char(':'));
+            f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (?, 'c', ?)"),
+                       {parts[0].toInt(), parts[1] == QLatin1String("-") ? QVariant() : QVariant(parts[1].toInt())});
+        }
+        QHash<QString, QString> ids;
+        for (const Shared& p : c.products) {
+            f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, active)"
+                                      " VALUES (?, ?, ?)"),
+                       {stored, p.store, p.active});
+            ids[QLatin1String(p.name)] = f.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
+        }
+        for (const Listing& l : c.listings)
+            f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue)"
+                                      " VALUES (?, ?)"),
+                       {l.catalogue, ids.value(QLatin1String(l.product)).toInt()});
+
+        const QString expected = ids.value(QLatin1String(c.expected));
+        EXPECT_EQ(getidProduct(f.p.ctx, f.connection, code, c.activeOnly), expected);
+        QStringList plainMayGive{expected};
+        for (const char* tie : c.tiedWith)
+            plainMayGive << ids.value(QLatin1String(tie));
+        EXPECT_TRUE(plainMayGive.contains(plainLookup(f, stored, c.activeOnly)))
+            << "the plain statement ranks another row first: " << plainLookup(f, stored, c.activeOnly).toStdString();
+    }
 }
 
 TEST(WebDbLookups, BrandNameOnlyForDigitIds)
