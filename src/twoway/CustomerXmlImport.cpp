@@ -2,10 +2,12 @@
 
 #include "core/AppState.h"
 #include "core/Context.h"
+#include "core/ErrorReporter.h"
 #include "core/Log.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "orders/TirovanConnection.h"
 #include "platform/TirovanXCostCentres.h"
 #include "platform/TirovanXCustomerPush.h"
 #include "twoway/CustomerXmlFile.h"
@@ -15,6 +17,7 @@
 #include "webdb/CustomerUpsert.h"
 #include "webdb/GroupContracts.h"
 #include "webdb/TiroXAddress2Way.h"
+#include "webdb/WebWriteFailure.h"
 #include "webdb/XmlCostCentres.h"
 #include "webdb/XmlOtherUsers.h"
 
@@ -76,8 +79,13 @@ public:
                 errors += kInvalidEmail;
             if (!read)
                 errors += kCrLf + read.errorText();
-            if (errors.isEmpty()) {
-                const Status written = m_key.isEmpty() ? toWebDatabase(customer, errors) : toPlatform(customer, errors);
+            if (errors.isEmpty() && m_key.isEmpty()) {
+                if (!toWebDatabase(customer, errors)) {
+                    reportConnectionLost(customer.record.AccountCode, customers.customerCount() - i);
+                    return false;
+                }
+            } else if (errors.isEmpty()) {
+                const Status written = toPlatform(customer, errors);
                 if (!written) {
                     reportStopped(customer.record.AccountCode, written.errorText());
                     return false;
@@ -89,28 +97,59 @@ public:
     }
 
 private:
-    Status toWebDatabase(XmlCustomer& customer, QString& errors)
+    // The customer and what it brings along, each write judged on its own
+    // (see WebWriteFailure.h): a refusal of the data or a failure of the
+    // server adds its reason to `errors` and the remaining writes still go
+    // on; a failure of the server also keeps the file. False when the
+    // connection failed: nothing more is sent (m_connectionFailure says why).
+    bool toWebDatabase(XmlCustomer& customer, QString& errors)
     {
         CustomerRecord& c = customer.record;
+        CustomerUpdateFlags flags = CustomerUpdateFlags::fromSettings(m_ctx.settings);
+        flags.useAddressFields = true;
         QString message;
-        const QString id = InsertTirovanCustomer(m_ctx, m_connection, c, m_silent, message,
-                                                 CustomerUpdateFlags::fromSettings(m_ctx.settings), m_newUsers);
-        if (id.isEmpty()) {
-            notWritten(message, errors);
-            return Status::success();
-        }
-        if (Status s = LinkCustomerGroupContracts(m_connection, id, customer.groupContracts); !s)
-            return s;
+        Status outcome = Status::success();
+        const QString id = InsertTirovanCustomer(m_ctx, m_connection, c, m_silent, message, flags, m_newUsers, &outcome);
+        if (id.isEmpty())
+            return judge(Status::failure(message.isEmpty() ? outcome.errorText() : message, outcome.nativeCode()),
+                         QString(), errors);
+        if (!judge(LinkCustomerGroupContracts(m_connection, id, customer.groupContracts),
+                   QStringLiteral("Group contracts: "), errors))
+            return false;
         QString addressCustomerId = id;
         QList<CustomerRecord> addresses = fromIndexOne(customer.deliveryAddresses);
-        UpsertTirovanAddress(m_ctx, m_connection, addressCustomerId, addresses,
-                             m_ctx.settings.chkXMLOnlyCreateAddresses, false);
-        if (Status s = InsertXmlCostCentres(m_connection, id, customer.costCentres); !s)
-            return s;
-        if (Status s = UpdatePriceBandContract(m_ctx, m_connection, id, customer.discounts, c.AccountCode); !s)
-            return s;
-        return InsertXmlOtherUsers(m_connection, customer.otherUsers, id, c.DefaultPaymentMethod,
-                                   c.UserDeliveryAddressId, c.WebAddressId, c.CompanyName);
+        if (!judge(UpsertTirovanAddress(m_ctx, m_connection, addressCustomerId, addresses,
+                                        m_ctx.settings.chkXMLOnlyCreateAddresses, false, false),
+                   QStringLiteral("Delivery addresses: "), errors))
+            return false;
+        if (!judge(InsertXmlCostCentres(m_connection, id, customer.costCentres), QStringLiteral("Cost centres: "),
+                   errors))
+            return false;
+        if (!judge(UpdatePriceBandContract(m_ctx, m_connection, id, customer.discounts, c.AccountCode),
+                   QStringLiteral("Price-band contract: "), errors))
+            return false;
+        return judge(InsertXmlOtherUsers(m_connection, customer.otherUsers, id, c.DefaultPaymentMethod,
+                                         c.UserDeliveryAddressId, c.WebAddressId, c.CompanyName),
+                     QStringLiteral("Other users: "), errors);
+    }
+
+    // True unless `written` failed for want of the connection.
+    bool judge(const Status& written, const QString& step, QString& errors)
+    {
+        if (written)
+            return true;
+        switch (kindOfWebWriteFailure(written, m_connection)) {
+        case WebWriteFailure::Connection:
+            m_connectionFailure = written.errorText();
+            return false;
+        case WebWriteFailure::Target:
+            m_complete = false;
+            break;
+        case WebWriteFailure::Refused:
+            break;
+        }
+        errors += kCrLf + step + written.errorText();
+        return true;
     }
 
     Status toPlatform(XmlCustomer& customer, QString& errors)
@@ -171,6 +210,22 @@ private:
         report(account, kCrLf + description);
     }
 
+    // After a failed connection the file stops at once, with one line for
+    // the person and the log, and waits whole for the next cycle; the
+    // connection is closed so that nothing more of this pass waits on that
+    // server.
+    void reportConnectionLost(const QString& account, int notWritten)
+    {
+        count(false);
+        const QString text = kErrorHeading + QStringLiteral(": ") + m_path
+            + QStringLiteral(" stopped at customer ") + account + QStringLiteral(" and kept for the next cycle (")
+            + QString::number(notWritten) + QStringLiteral(" customers not written): the web database connection failed: ")
+            + m_connectionFailure;
+        m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
+        logStamped(m_ctx, QLatin1Char(' ') + text);
+        m_connection.close();
+    }
+
     void reportUnreadable(const QString& reason)
     {
         const QString text = QStringLiteral("You have error opening the xml customer file - ") + m_path;
@@ -188,6 +243,7 @@ private:
     // use for them.
     NewWebUserList m_newUsers{NewWebUserEntry{}};
     bool m_complete = true;
+    QString m_connectionFailure;
 };
 
 } // namespace

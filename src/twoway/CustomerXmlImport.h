@@ -15,8 +15,16 @@
 // the reason, and "Customer code: <account>" in the error text and the log).
 // A customer is bad, and nothing of it is written, when its e-mail address
 // is invalid ("Invalid or no email address") or a discount of it is no
-// number; it is bad when the customer writer refused or failed to write it
-// (the writer's own message follows the path).
+// number; it is bad when the customer writer refused it (a blank account,
+// an e-mail address of another account) or failed to write it (the
+// writer's own message follows the path), and when one of its later writes
+// failed ("Delivery addresses: ", "Cost centres: " ... and the reason; the
+// customer's other writes still go on). The invoice address goes to the web
+// database as its separate lines (Address1, Address2, City, County).
+//
+// Whether a failure keeps the file follows WebWriteFailure.h: data that the
+// program or the shop refused would be refused again, so it does not; a
+// failure of the server does.
 
 #include <QString>
 
@@ -31,19 +39,28 @@ class TirovanConnection;
 // the customer writers.
 //
 // True when the file is done with: every customer was written, or refused
-// for good (an invalid e-mail address, a discount that is no number, an
-// e-mail address that belongs to another account). False keeps the file for
-// the next cycle, with the reason in the error text and the log:
+// for good (an invalid e-mail address, a discount that is no number, a blank
+// account, an e-mail address that belongs to another account, a value the
+// shop's database refuses). False keeps the file for the next cycle, with
+// the reason in the error text and the log:
 //  - it cannot be read or is not well-formed XML ("You have error opening
 //    the xml customer file - " and the path, then the reason); nothing is
 //    counted;
-//  - a customer writer failed to write a customer (the server, the
-//    connection): the customers after it are still written;
-//  - a write after the customer's own failed: the file stops there, the
-//    customer counts bad, and the error text gets "Error encountered in xml
-//    2-way", the path, the failure and "Customer code: <account>" on lines of
-//    their own. What was written before stays; the next cycle writes it
-//    again, which changes nothing.
+//  - the web database server failed a write of a customer (not for its
+//    data): the customer counts bad, the customers after it are still
+//    written;
+//  - the connection to the web database failed (lost, timed out, not open):
+//    the file stops at that customer, which counts bad, with one dated line
+//    in the error text and the log ("Error encountered in xml 2-way: ", the
+//    path, where it stopped, how many customers were not written and the
+//    server's reason), and the connection is closed so that nothing more of
+//    the pass waits on that server;
+//  - on the platform, a write after the customer's own failed: the file
+//    stops there, the customer counts bad, and the error text gets "Error
+//    encountered in xml 2-way", the path, the failure and "Customer code:
+//    <account>" on lines of their own.
+// What was written before stays; the next cycle writes it again, which
+// changes nothing.
 bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path,
                            const QString& apiEndpoint, const QString& apiKey, bool silent);
 

@@ -17,6 +17,18 @@ bool hasAddressValues(const CustomerRecord& a)
     return !a.Address1.isEmpty() || !a.Address2.isEmpty() || !a.City.isEmpty() || !a.Postcode.isEmpty();
 }
 
+// Added to every key: the address a customer has as its default (invoice)
+// address is never taken for one of its delivery addresses.
+const QString kNotAnInvoiceAddress =
+    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM customers c WHERE c.idAddress = addresses.idAddress)");
+
+// How an existing address of the list is found: a WHERE clause and its
+// values.
+struct AddressKey {
+    QString where;
+    QVariantList params;
+};
+
 class AddressUpsert {
 public:
     AddressUpsert(Context& ctx, TirovanConnection& connection, const QString& onlyCreateAddresses,
@@ -27,38 +39,61 @@ public:
     {
     }
 
-    void run(QString& webCustomerId, QList<CustomerRecord>& addresses)
+    Status run(QString& webCustomerId, QList<CustomerRecord>& addresses, bool logFailure)
     {
         try {
             if (webCustomerId.isEmpty() && addresses.size() > 1)
                 webCustomerId = textOf(webCustomersOfAccount(m_sql, addresses[1].AccountCode), 0,
                                        QStringLiteral("idCustomer"));
             if (webCustomerId.isEmpty())
-                return;
+                return Status::success();
             if (!isDigitsOnly(webCustomerId))
                 throw WebDbFailure {
                     Status::failure(QStringLiteral("The web customer id is not a whole number"))};
             m_idCustomer = webCustomerId.toLongLong();
             for (qsizetype i = 1; i < addresses.size(); ++i)
                 write(addresses[i]);
+            return Status::success();
         } catch (const WebDbFailure& failure) {
-            m_ctx.log.write(QStringLiteral("Error encountered in 2-way") + kCrLf + failure.status.errorText()
-                            + kCrLf + QStringLiteral("idCustomer: ") + webCustomerId);
+            if (logFailure)
+                m_ctx.log.write(QStringLiteral("Error encountered in 2-way") + kCrLf + failure.status.errorText()
+                                + kCrLf + QStringLiteral("idCustomer: ") + webCustomerId);
+            return failure.status;
         }
     }
 
 private:
+    // By reference: the record's reference and account. By description:
+    // the description within the web customer; an address without one (a
+    // blank description) by its reference among the customer's untitled
+    // addresses, or, without a reference either, by its first line and
+    // postcode.
+    AddressKey keyOf(const CustomerRecord& a, const QString& description) const
+    {
+        if (m_byReference)
+            return {QStringLiteral(" WHERE BackOfficeAccount = ? AND idOP = ?"),
+                    {webCode(a.DeliveryBranchCode), webCode(a.AccountCode)}};
+        AddressKey key {QStringLiteral(" WHERE idCustomer = ? AND description = ?"),
+                        {m_idCustomer, webText(description)}};
+        if (!isBlankText(description))
+            return key;
+        key.where += QStringLiteral(" AND BackOfficeAccount = ?");
+        key.params << webCode(a.DeliveryBranchCode);
+        if (isBlankText(a.DeliveryBranchCode)) {
+            key.where += QStringLiteral(" AND address = ? AND zip = ?");
+            key.params << webText(a.Address1) << webText(a.Postcode);
+        }
+        return key;
+    }
+
     void write(CustomerRecord& a)
     {
         const QString description = deliveryAddressDescription(a, m_ctx.settings, false);
         a.CountryCode = webCountryCode(a.CountryCode, m_ctx.settings.txtPulseDefaultCountryCode);
-        const SqlRows count = m_byReference
-            ? m_sql.query(QStringLiteral("SELECT COUNT(*) AS TempCount FROM addresses"
-                                         " WHERE BackOfficeAccount = ? AND idOP = ?"),
-                          {webCode(a.DeliveryBranchCode), webCode(a.AccountCode)})
-            : m_sql.query(QStringLiteral("SELECT COUNT(*) AS TempCount FROM addresses"
-                                         " WHERE description = ? AND idCustomer = ?"),
-                          {webText(description), m_idCustomer});
+        const AddressKey key = keyOf(a, description);
+        const SqlRows count = m_sql.query(
+            QStringLiteral("SELECT COUNT(*) AS TempCount FROM addresses") + key.where + kNotAnInvoiceAddress,
+            key.params);
         if (count.value(0, QStringLiteral("TempCount")).toLongLong() == 0) {
             m_sql.execute(
                 QStringLiteral("INSERT INTO addresses (idCustomer, description, address, address1, city, zip,"
@@ -71,23 +106,18 @@ private:
         }
         if (!m_mayUpdate || !hasAddressValues(a))
             return;
-        if (m_byReference) {
-            m_sql.execute(
-                QStringLiteral("UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?,"
-                               " zip = ?, state = ?, countryCode = ?"
-                               " WHERE BackOfficeAccount = ? AND idOP = ?"),
-                {webText(description), webText(a.Address1), webText(a.Address2), webText(a.City),
-                 webText(a.Postcode), webText(a.County), webCode(a.CountryCode),
-                 webCode(a.DeliveryBranchCode), webCode(a.AccountCode)});
-        } else if (!description.isEmpty()) {
-            m_sql.execute(
-                QStringLiteral("UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?,"
-                               " zip = ?, state = ?, BackOfficeAccount = ?, countryCode = ?"
-                               " WHERE idCustomer = ? AND description = ?"),
-                {webText(description), webText(a.Address1), webText(a.Address2), webText(a.City),
-                 webText(a.Postcode), webText(a.County), webCode(a.DeliveryBranchCode),
-                 webCode(a.CountryCode), m_idCustomer, webText(description)});
+        QString set = QStringLiteral("UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?,"
+                                     " zip = ?, state = ?,");
+        QVariantList params {webText(description), webText(a.Address1), webText(a.Address2),
+                             webText(a.City),      webText(a.Postcode), webText(a.County)};
+        // Keyed by description, the reference follows the record.
+        if (!m_byReference) {
+            set += QStringLiteral(" BackOfficeAccount = ?,");
+            params << webCode(a.DeliveryBranchCode);
         }
+        set += QStringLiteral(" countryCode = ?");
+        params << webCode(a.CountryCode);
+        m_sql.execute(set + key.where + kNotAnInvoiceAddress, params + key.params);
     }
 
     Context& m_ctx;
@@ -99,11 +129,11 @@ private:
 
 } // namespace
 
-void UpsertTirovanAddress(Context& ctx, TirovanConnection& connection, QString& webCustomerId,
-                          QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses,
-                          bool progressRoad)
+Status UpsertTirovanAddress(Context& ctx, TirovanConnection& connection, QString& webCustomerId,
+                            QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses,
+                            bool progressRoad, bool logFailure)
 {
-    AddressUpsert(ctx, connection, onlyCreateAddresses, progressRoad).run(webCustomerId, addresses);
+    return AddressUpsert(ctx, connection, onlyCreateAddresses, progressRoad).run(webCustomerId, addresses, logFailure);
 }
 
 } // namespace quorvel

@@ -8,17 +8,24 @@
 //    and its idOP the record's account) on the Progress road and whenever
 //    the back office is "Horizon";
 //  - otherwise by description within the web customer (two addresses of one
-//    list with the same description are one address: the second updates it).
+//    list with the same description are one address: the second updates it);
+//    an untitled address (a blank description) by its reference among the
+//    customer's untitled addresses, or, when it has no reference either, by
+//    its first line (Address1) and postcode, so that untitled addresses are
+//    kept apart.
+// No key ever finds an address that a web customer has as its default
+// (invoice) address: a delivery address titled like it, or carrying its
+// reference "0", is an address of its own.
 // A new one is inserted (active, its reference in BackOfficeAccount and the
 // account in idOP, as the customer writer's default address has them). One
 // already there is updated only when `onlyCreateAddresses` is "0" and the
-// record has at least one of Address1, Address2, City and Postcode (by
-// description: also only when the description is not empty). Address3 is
-// not kept by the web database.
+// record has at least one of Address1, Address2, City and Postcode.
+// Address3 is not kept by the web database.
 //
 // Every value is bound: free texts with "'" as "&#39;", references, the
 // account and the country code as they stand.
 
+#include "core/Status.h"
 #include "platform/CustomerRecord.h"
 
 #include <QList>
@@ -31,18 +38,19 @@ class TirovanConnection;
 
 // `webCustomerId`: the web idCustomer; when "" it is looked up by the account
 // of address 1, as the customer writer finds it (a complete customer before
-// one left half written), and written back ("" again when the account has no
-// web customer: then nothing is written). `addresses`: the list as the links hand
+// one left half written; never for a blank account), and written back (""
+// again when the account has no web customer: then nothing is written). `addresses`: the list as the links hand
 // it on, element 0 unused, the addresses from index 1; each record's
 // CountryCode is written back (the default country setting when blank, "UK"
 // as "GB"). `progressRoad`: true from the Progress customer import.
 //
 // A failure (or a web customer id that is not digits only) skips the rest of
-// the list and logs "Error encountered in 2-way", the description and
-// "idCustomer: " with the id on three lines; what was written stays. The
-// caller is not told.
-void UpsertTirovanAddress(Context& ctx, TirovanConnection& connection, QString& webCustomerId,
-                          QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses,
-                          bool progressRoad);
+// the list and is returned; what was written stays. Unless `logFailure` is
+// false (a caller that reports it itself), it is also logged: "Error
+// encountered in 2-way", the description and "idCustomer: " with the id on
+// three lines.
+Status UpsertTirovanAddress(Context& ctx, TirovanConnection& connection, QString& webCustomerId,
+                            QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses,
+                            bool progressRoad, bool logFailure = true);
 
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "webdb/WebDbStatements.h"
+#include "webdb/WebWriteFailure.h"
 
 #include <QList>
 
@@ -28,8 +29,8 @@ std::optional<QVariant> numberParameter(const QString& text)
 
 Status notANumber(const char* element, const QString& text)
 {
-    return Status::failure(QLatin1String(element) + QStringLiteral(" \"") + text
-                           + QStringLiteral("\" is not a number"));
+    return webDataRefusal(QLatin1String(element) + QStringLiteral(" \"") + text
+                          + QStringLiteral("\" is not a number"));
 }
 
 struct DiscountRow {

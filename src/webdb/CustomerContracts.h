@@ -26,7 +26,8 @@ class TirovanConnection;
 // A customer without discounts and without a contract gets nothing. Every
 // statement runs at once, without a transaction. Fails when a statement
 // fails, with what ran before it kept; and, before any statement, when a
-// discount's type or catalogue is not a number.
+// discount's type or catalogue is not a number (a refusal of the data,
+// isWebDataRefusal).
 Status UpdatePriceBandContract(Context& ctx, TirovanConnection& connection, const QString& webCustomerId,
                                const DiscountMatrixList& discounts, const QString& account);
 

@@ -10,6 +10,7 @@
 #include "webdb/LostConnection.h"
 #include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbStatements.h"
+#include "webdb/WebWriteFailure.h"
 
 #include <QStringList>
 #include <optional>
@@ -40,7 +41,7 @@ struct WebCustomer {
     QString description;
     QString password; // of each new user
 
-    explicit WebCustomer(const CustomerRecord& c) :
+    WebCustomer(const CustomerRecord& c, bool useAddressFields) :
         name(splitContactName(c.Name)),
         type(c.DefaultPaymentMethod.toUpper() == QLatin1String("ACCOUNT") ? 2 : 1),
         newsletter(c.ReceiveNewsletter == 1 ? -1 : 0), enforcePO(c.EnforcePONumber == 1 ? -1 : 0),
@@ -50,7 +51,14 @@ struct WebCustomer {
         description(isBlankText(c.AddressDescription) ? c.CompanyName : c.AddressDescription),
         password(isBlankText(c.Password) ? c.AccountCode : c.Password)
     {
-        setLines(c.Address);
+        if (useAddressFields) {
+            lines[0] = c.Address1;
+            lines[1] = c.Address2;
+            lines[2] = c.City;
+            lines[3] = c.County;
+        } else {
+            setLines(c.Address);
+        }
     }
 
     void setLines(const QString& address)
@@ -77,20 +85,31 @@ public:
     {
     }
 
-    // The web id, or "" with `message` set.
-    QString run(bool silent, QString& message, NewWebUserList& newUsers)
+    // The web id, or "" with `message` set. `outcome`, when given, receives
+    // the refusal or failure, which the caller then reports.
+    QString run(bool silent, QString& message, NewWebUserList& newUsers, Status* outcome)
     {
+        m_outcome = outcome;
+        // A blank account would find every web customer that has none.
+        if (isBlankText(m_account)) {
+            refuse(message, QStringLiteral("The customer ") + m_customer.Name + QStringLiteral(" (") + firstEmail()
+                                + QStringLiteral(") has no back office account, so it was not written"),
+                   false);
+            return QString();
+        }
         try {
             m_tracking = QStringLiteral("addresses idOP missing");
             m_sql.query(QStringLiteral("SELECT idOP FROM addresses LIMIT 1"));
             m_tracking = QStringLiteral("1");
             m_customer.CountryCode =
                 webCountryCode(m_customer.CountryCode, m_ctx.settings.txtPulseDefaultCountryCode);
-            m_web.emplace(m_customer);
+            m_web.emplace(m_customer, m_flags.useAddressFields);
             m_tracking = QStringLiteral("4");
             findByAccount();
-            if (m_idCustomer.isEmpty() && !findByEmail(message))
+            if (!checkEmails(message))
                 return QString();
+            if (m_idCustomer.isEmpty())
+                adoptByEmail();
             if (m_idCustomer.isEmpty())
                 createCustomer();
             else
@@ -128,33 +147,67 @@ private:
         m_completing = m_idUser.isEmpty() || m_idAddress.isEmpty();
     }
 
-    // False when the address belongs to another account (message set).
-    bool findByEmail(QString& message)
+    // False, with the customer refused, when one of its e-mail addresses is
+    // already the main address or a user of a web customer of another
+    // back-office account: a login must not end up under two companies.
+    // Addresses of web customers without an account are no conflict.
+    bool checkEmails(QString& message)
+    {
+        for (int k = 1;; ++k) {
+            const QString email = GetField(m_customer.Email, k, kSemicolon);
+            if (email.isEmpty())
+                return true;
+            m_tracking = QStringLiteral("9 - email: \"") + EscapeSqlValue(email) + QLatin1Char('"');
+            const SqlRows rows = m_sql.query(
+                QStringLiteral("SELECT DISTINCT c.VisionAccount FROM customers c, customers_users cu"
+                               " WHERE c.idCustomer = cu.idCustomer AND (UPPER(c.email) = ? OR UPPER(cu.email) = ?)"),
+                {upperEmail(email), upperEmail(email)});
+            for (int r = 0; r < rows.size(); ++r) {
+                const QString owner = textOf(rows, r, QStringLiteral("VisionAccount"));
+                // The database finds an account in any letter case.
+                if (isBlankText(owner) || owner.trimmed().compare(m_account.trimmed(), Qt::CaseInsensitive) == 0)
+                    continue;
+                m_tracking = QStringLiteral("10");
+                refuse(message, refusal(email, owner), true);
+                return false;
+            }
+        }
+    }
+
+    // A new account takes over the web customer whose main address is its
+    // first one, when that customer has users and no account (checkEmails
+    // has refused one of another account).
+    void adoptByEmail()
     {
         const QString email = firstEmail();
         m_tracking = QStringLiteral("9 - email: \"") + EscapeSqlValue(email) + QLatin1Char('"');
         // Customers without an address would all match one another's blank
         // e-mail: such a customer is simply new.
         if (isBlankText(email))
-            return true;
+            return;
         const SqlRows rows =
             m_sql.query(QStringLiteral("SELECT c.VisionAccount, c.idCustomer, cu.idUser, c.idAddress"
                                        " FROM customers c, customers_users cu"
                                        " WHERE c.idCustomer = cu.idCustomer AND UPPER(c.email) = ?"),
                         {upperEmail(email)});
         if (rows.isEmpty())
-            return true;
-        m_tracking = QStringLiteral("10");
-        const QString owner = textOf(rows, 0, QStringLiteral("VisionAccount"));
-        if (!isBlankText(owner)) {
-            message = refusal(email, owner);
-            m_ctx.log.write(m_account + QStringLiteral(" - ") + message);
-            return false;
-        }
+            return;
         m_idCustomer = textOf(rows, 0, QStringLiteral("idCustomer"));
         m_idUser = textOf(rows, 0, QStringLiteral("idUser"));
         m_idAddress = textOf(rows, 0, QStringLiteral("idAddress"));
-        return true;
+    }
+
+    // Nothing of the customer is written; the caller is told why, and the log
+    // unless the caller reports it (`withAccount`: the log line starts with
+    // the account).
+    void refuse(QString& message, const QString& reason, bool withAccount)
+    {
+        message = reason;
+        if (m_outcome) {
+            *m_outcome = webDataRefusal(reason);
+            return;
+        }
+        m_ctx.log.write(withAccount ? m_account + QStringLiteral(" - ") + reason : reason);
     }
 
     static QString refusal(const QString& email, const QString& owner)
@@ -259,7 +312,8 @@ private:
         m_customer.Address = EscapeSqlValue(m_customer.Address);
         m_customer.Postcode = EscapeSqlValue(m_customer.Postcode);
         WebCustomer& w = *m_web;
-        w.setLines(m_customer.Address);
+        if (!m_flags.useAddressFields)
+            w.setLines(m_customer.Address);
         m_sql.execute(
             QStringLiteral(
                 "INSERT INTO addresses (idCustomer, description, address, address1, city, zip, state,"
@@ -272,8 +326,8 @@ private:
         m_idAddress = m_sql.lastInsertId(QStringLiteral("idAddress"));
     }
 
-    // One user per e-mail address. A new customer's addresses are all new;
-    // otherwise an address that any web user has already is passed over.
+    // One user per e-mail address; an address that a web user has already
+    // (of this customer, or of one without an account) is passed over.
     void writeUsers()
     {
         m_tracking = m_creating ? QStringLiteral("15") : QStringLiteral("20");
@@ -281,7 +335,7 @@ private:
             const QString email = GetField(m_customer.Email, k, kSemicolon);
             if (email.isEmpty())
                 break;
-            if (!m_creating && emailTaken(email)) {
+            if (emailTaken(email)) {
                 if (k == 1 && m_completing && m_idUser.isEmpty())
                     m_idUser = m_sql.firstText(
                         QStringLiteral(
@@ -371,6 +425,8 @@ private:
 
     void handle(const Status& failure, bool silent, QString& message)
     {
+        if (m_outcome)
+            *m_outcome = failure;
         if (isLostConnection(failure)) {
             message = QStringLiteral("Quorvel lost its connection to the Tirovan MySQL server whilst "
                                      "processing Back Office "
@@ -378,6 +434,10 @@ private:
                 + m_account;
             // The site being processed, not the whole list of the database
             // setting: the next customer of this site must land in it.
+            // A caller that takes the outcome sends nothing more to the server
+            // in this pass.
+            if (m_outcome)
+                return;
             QString database = m_connection.databaseName();
             openTirovan(m_ctx, m_connection, database, silent);
         } else {
@@ -385,7 +445,8 @@ private:
                 + QStringLiteral("Back Office Account Ref: ") + m_account + kCrLf + m_tracking + kCrLf
                 + maskEncryptionKey(failure.errorText(), m_ctx.platform.GdprEncryptionKey);
         }
-        m_ctx.log.writeLog(message);
+        if (!m_outcome)
+            m_ctx.log.writeLog(message);
     }
 
     Context& m_ctx;
@@ -403,12 +464,15 @@ private:
     bool m_completing = false; // found by account, left half written before
     bool m_hasSettings = false; // the main user's settings row was written by this run
     NewWebUserList m_newUsers {NewWebUserEntry {}};
+    Status* m_outcome = nullptr;
 };
 
 } // namespace
 
 SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account)
 {
+    if (isBlankText(account))
+        return SqlRows();
     return sql.query(
         QStringLiteral("SELECT idCustomer, idUser, idAddress FROM customers WHERE VisionAccount = ?"
                        " ORDER BY idUser IS NULL, idAddress IS NULL, idCustomer"),
@@ -417,9 +481,9 @@ SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account)
 
 QString InsertTirovanCustomer(Context& ctx, TirovanConnection& connection, CustomerRecord& customer,
                               bool silent, QString& message, const CustomerUpdateFlags& flags,
-                              NewWebUserList& newUsers)
+                              NewWebUserList& newUsers, Status* outcome)
 {
-    return CustomerUpsert(ctx, connection, customer, flags).run(silent, message, newUsers);
+    return CustomerUpsert(ctx, connection, customer, flags).run(silent, message, newUsers, outcome);
 }
 
 } // namespace quorvel

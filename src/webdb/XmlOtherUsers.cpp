@@ -16,6 +16,31 @@ int genderNumber(const QString& gender)
     return 0;
 }
 
+// A further user's settings: ordering allowed, not an administrator.
+void insertSettings(WebDbStatements& db, const QVariant& customer, const QVariant& idUser)
+{
+    db.execute(QStringLiteral("INSERT INTO customers_settings (maximumProductOrderValue,"
+                              " maximumLineOrderValue, maximumTotalOrderValue, maximumSpendTimeFrame,"
+                              " maximumSpendTimeFrameDate, administrator, allowOrders,"
+                              " allowDepartmentSelection, allowCostCentreSelection, allowAddressSelection,"
+                              " authoriseAllOrders, costCentre, department, idCustomer, idUser)"
+                              " VALUES (0, 0, 0, 0, 0, 0, -1, 0, 0, -1, -1, 0, 0, ?, ?)"),
+               {customer, idUser});
+}
+
+// A known address is left as it is, except that a user of this customer
+// that an earlier run left without its settings row (it stopped between
+// the two inserts) gets it now.
+void completeSettings(WebDbStatements& db, const SqlRows& users, const QVariant& customer)
+{
+    for (int r = 0; r < users.size(); ++r) {
+        if (users.value(r, QStringLiteral("settings")).toLongLong() != 0
+            || webIdParameter(textOf(users, r, QStringLiteral("idCustomer"))) != customer)
+            continue;
+        insertSettings(db, customer, webIdParameter(textOf(users, r, QStringLiteral("idUser"))));
+    }
+}
+
 } // namespace
 
 Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRecord>& otherUsers,
@@ -30,11 +55,15 @@ Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRe
             const QString email = QString(other.Email).remove(QLatin1Char(' '));
             if (email.isEmpty())
                 continue;
-            const QString known = db.firstText(
-                QStringLiteral("SELECT COUNT(*) AS Cnt FROM customers_users WHERE UPPER(email) = ?"),
-                {EscapeSqlValue(email.toUpper())}, QStringLiteral("Cnt"));
-            if (known.toInt() != 0)
+            const SqlRows known = db.query(
+                QStringLiteral("SELECT u.idUser, u.idCustomer,"
+                               " (SELECT COUNT(*) FROM customers_settings s WHERE s.idUser = u.idUser) AS settings"
+                               " FROM customers_users u WHERE UPPER(u.email) = ?"),
+                {EscapeSqlValue(email.toUpper())});
+            if (!known.isEmpty()) {
+                completeSettings(db, known, customer);
                 continue;
+            }
             if (webDeliveryAddressId.isEmpty())
                 webDeliveryAddressId = webAddressId;
             const QString company = other.CompanyName.isEmpty() ? companyName : other.CompanyName;
@@ -49,14 +78,7 @@ Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRe
                  EscapeSqlValue(other.Fax), EscapeSqlValue(other.Mobile), customerType,
                  webIdParameter(webDeliveryAddressId), webIdParameter(webAddressId), customer,
                  genderNumber(other.Gender), other.ReceiveNewsletter == 1 ? -1 : 0});
-            const QString idUser = db.lastInsertId(QStringLiteral("idUser"));
-            db.execute(QStringLiteral("INSERT INTO customers_settings (maximumProductOrderValue,"
-                                      " maximumLineOrderValue, maximumTotalOrderValue, maximumSpendTimeFrame,"
-                                      " maximumSpendTimeFrameDate, administrator, allowOrders,"
-                                      " allowDepartmentSelection, allowCostCentreSelection, allowAddressSelection,"
-                                      " authoriseAllOrders, costCentre, department, idCustomer, idUser)"
-                                      " VALUES (0, 0, 0, 0, 0, 0, -1, 0, 0, -1, -1, 0, 0, ?, ?)"),
-                       {customer, webIdParameter(idUser)});
+            insertSettings(db, customer, webIdParameter(db.lastInsertId(QStringLiteral("idUser"))));
         }
         return Status::success();
     } catch (const WebDbFailure& f) {

@@ -1,7 +1,9 @@
 #pragma once
 // The further users a back-office customer names, added to its web customer
 // (`InsertXmlOtherUsers`). A user is known by e-mail address: one the shop
-// already has, for any customer and in any letter case, is left as it is.
+// already has, for any customer and in any letter case, is left as it is,
+// except that a user of this customer that an earlier run left without its
+// settings row (it stopped between the two inserts) gets that row.
 
 #include "core/Status.h"
 #include "platform/CustomerRecord.h"

@@ -143,6 +143,11 @@ TEST_F(ImportTest, ACustomerIsWrittenWithEverythingItBringsAndASecondImportChang
               QString::fromUtf8("O&#39;Brien & Sons <Ltd> Ünïcødé"));
     EXPECT_EQ(f.web.scalar("SELECT name FROM customers").toString(), QString::fromUtf8("Seán"));
 
+    // The invoice address's lines go to their own columns.
+    EXPECT_EQ(f.web.scalar("SELECT CONCAT_WS('|', a.description, a.address, a.address1, a.city, a.zip, a.state,"
+                           " a.countryCode) FROM addresses a, customers c WHERE a.idAddress = c.idAddress")
+                  .toString(),
+              "Head office|1 High St||Leeds|LS1 1AA||GB");
     const SqlRows delivery = f.web.rows("SELECT description, address1, city, zip, BackOfficeAccount FROM addresses"
                                         " WHERE idCustomer = ? AND description IN ('Depot', 'Yard')"
                                         " ORDER BY description",
@@ -258,7 +263,28 @@ TEST_F(ImportTest, AFileThatIsNotWellFormedIsKeptWithItsReasonAndNothingCounted)
     EXPECT_FALSE(importToDatabase(f.p.folder() + "/missing.xml"));
 }
 
-TEST_F(ImportTest, AWriteThatFailsAfterTheCustomerStopsTheFileThere)
+TEST_F(ImportTest, AFollowUpWriteRefusedForItsDataCountsTheCustomerBadAndTheFileGoesOn)
+{
+    ASSERT_TRUE(f.ready());
+    // The shop keeps discount types in an INT column: this one is out of its range.
+    const QString discount = "<DiscountMatrix><DiscountPercentage>5</DiscountPercentage>"
+                             "<DiscountType>99999999999</DiscountType></DiscountMatrix>";
+    const QString path = write(customerFile({plainCustomer("FIRST", "f@x.example"),
+                                             plainCustomer("SECOND", "s@x.example", discount),
+                                             plainCustomer("THIRD", "t@x.example")}));
+
+    EXPECT_TRUE(importToDatabase(path));   // the same data would be refused again
+
+    EXPECT_EQ(counters().CustomersGoodCount, 2);
+    EXPECT_EQ(counters().CustomersBadCount, 1);
+    const QString errors = f.p.state.ErrorText;
+    EXPECT_TRUE(errors.contains("\r\n\r\nError encountered in xml 2-way\r\n" + path + "\r\nPrice-band contract: "))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.endsWith("\r\nCustomer code: SECOND")) << errors.toStdString();
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers WHERE visionAccount IN ('FIRST', 'SECOND', 'THIRD')"), 3);
+}
+
+TEST_F(ImportTest, AFollowUpWriteTheServerFailedCountsTheCustomerBadAndKeepsTheFile)
 {
     ASSERT_TRUE(f.ready());
     const QString discount = "<DiscountMatrix><DiscountPercentage>5</DiscountPercentage>"
@@ -270,12 +296,143 @@ TEST_F(ImportTest, AWriteThatFailsAfterTheCustomerStopsTheFileThere)
 
     EXPECT_FALSE(importToDatabase(path));
 
-    EXPECT_EQ(counters().CustomersGoodCount, 1);
+    EXPECT_EQ(counters().CustomersGoodCount, 2);
     EXPECT_EQ(counters().CustomersBadCount, 1);
     EXPECT_TRUE(f.p.state.ErrorText.endsWith("\r\n\r\nError encountered in xml 2-way\r\n" + path
-                                             + "\r\nInjected failure\r\nCustomer code: SECOND"))
+                                             + "\r\nPrice-band contract: Injected failure\r\nCustomer code: SECOND"))
         << f.p.state.ErrorText.toStdString();
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers WHERE visionAccount = 'THIRD'"), 0);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers WHERE visionAccount = 'THIRD'"), 1);
+
+    // Next cycle the kept file lands whole, and nothing twice.
+    f.script->failWhen = nullptr;
+    EXPECT_TRUE(importToDatabase(path));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), 3);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM discountsmatrix"), 1);
+}
+
+TEST_F(ImportTest, AFailedAddressCostCentreOrUserCountsTheCustomerBadWithItsReason)
+{
+    const QString tooLong(300, QLatin1Char('x'));
+    const struct {
+        const char* name;
+        QString extra;
+        bool failTarget;   // the server fails the delivery address instead
+        const char* reason;
+        bool fileDone;
+    } cases[] = {
+        {"address refused",
+         "<DeliveryAddress><Description>Depot</Description><Address1>1 Dock</Address1><POSTCODE>" + tooLong
+             + "</POSTCODE></DeliveryAddress>",
+         false, "\r\nDelivery addresses: ", true},
+        {"address failed",
+         "<DeliveryAddress><Description>Depot</Description><Address1>1 Dock</Address1></DeliveryAddress>", true,
+         "\r\nDelivery addresses: Injected failure", false},
+        {"cost centre refused", "<CostCentre><Code>" + tooLong + "</Code></CostCentre>", false,
+         "\r\nCost centres: ", true},
+        {"user refused", "<OtherUser><FirstName>Al</FirstName><Email>" + tooLong + "@x.example</Email></OtherUser>",
+         false, "\r\nOther users: ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebDbFixture g{QStringLiteral("customer_xml_follow_up")};
+        ASSERT_TRUE(g.ready());
+        if (c.failTarget)
+            g.script->failWhen = [](const QString& sql) {
+                return sql.startsWith("INSERT INTO addresses") && sql.contains("BackOfficeAccount, idOP)");
+            };
+        const QString path = g.p.folder() + "/CUS1.xml";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(customerFile({plainCustomer("FIRST", "f@x.example"), plainCustomer("SECOND", "s@x.example", c.extra),
+                                 plainCustomer("THIRD", "t@x.example")})
+                       .toUtf8());
+        file.close();
+
+        EXPECT_EQ(ImportXmlCustomerFile(g.p.ctx, g.connection, path, QString(), QString(), true), c.fileDone);
+
+        EXPECT_EQ(g.p.state.counters.CustomersGoodCount, 2);
+        EXPECT_EQ(g.p.state.counters.CustomersBadCount, 1);
+        EXPECT_TRUE(g.p.state.ErrorText.contains(QString::fromLatin1(c.reason))) << g.p.state.ErrorText.toStdString();
+        EXPECT_TRUE(g.p.state.ErrorText.endsWith("\r\nCustomer code: SECOND"));
+        EXPECT_FALSE(g.p.state.AuditTrailText.contains("SECOND"));
+        EXPECT_EQ(g.count("SELECT COUNT(*) FROM customers WHERE visionAccount = 'THIRD'"), 1);
+    }
+}
+
+TEST_F(ImportTest, ABlankAccountIsRefusedByNameAndNoWebCustomerIsTakenOver)
+{
+    ASSERT_TRUE(f.ready());
+    // A shopper registered on the web shop, without a back-office account.
+    ASSERT_TRUE(f.web.exec("INSERT INTO addresses (idAddress, idCustomer, description, address) VALUES"
+                           " (70, 7, 'Home', 'Shopper Street')"));
+    ASSERT_TRUE(f.web.exec("INSERT INTO customers (idCustomer, name, email, visionAccount, idUser, idAddress)"
+                           " VALUES (7, 'Shopper', 'shopper@x.example', '', 700, 70)"));
+    ASSERT_TRUE(f.web.exec("INSERT INTO customers_users (idUser, idCustomer, email) VALUES (700, 7, 'shopper@x.example')"));
+    const QString path = write(customerFile({plainCustomer("", "first@x.example"), plainCustomer(" ", "b@x.example"),
+                                             plainCustomer("GOOD", "g@x.example")}));
+
+    EXPECT_TRUE(importToDatabase(path));
+
+    EXPECT_EQ(counters().CustomersGoodCount, 1);
+    EXPECT_EQ(counters().CustomersBadCount, 2);
+    EXPECT_TRUE(f.p.state.ErrorText.contains(
+        path + "\r\nThe customer Name (first@x.example) has no back office account, so it was not written\r\n"
+               "Customer code: \r\n"))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.web.scalar("SELECT name FROM customers WHERE idCustomer = 7").toString(), "Shopper");
+    EXPECT_EQ(f.web.scalar("SELECT address FROM addresses WHERE idAddress = 70").toString(), "Shopper Street");
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users"), 2);   // the shopper's and GOOD's
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), 2);
+}
+
+TEST_F(ImportTest, ALostConnectionStopsTheFileWithOneLineAndEverythingLandsOnceNextCycle)
+{
+    ASSERT_TRUE(f.ready());
+    QStringList customers;
+    for (int i = 1; i <= 5; ++i)
+        customers << plainCustomer(QStringLiteral("C%1").arg(i), QStringLiteral("c%1@x.example").arg(i),
+                                   "<DeliveryAddress><Description>Depot</Description><Address1>1 Dock</Address1>"
+                                   "</DeliveryAddress><CostCentre><Code>CC</Code></CostCentre>");
+    const QString path = write(customerFile(customers));
+    SqlRows rows;
+    ASSERT_TRUE(f.connection.query("SELECT CONNECTION_ID() AS id", {}, rows));
+    const qlonglong connectionId = rows.value(0, "id").toLongLong();
+    // The server drops the connection while the third customer's delivery
+    // address is written.
+    int deliveryInserts = 0;
+    f.script->failWhen = [&](const QString& sql) {
+        if (sql.startsWith("INSERT INTO addresses") && sql.contains("BackOfficeAccount, idOP)") && ++deliveryInserts == 3)
+            f.web.exec(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
+        return false;
+    };
+    const qsizetype logBefore = f.log().size();
+
+    EXPECT_FALSE(importToDatabase(path));
+
+    EXPECT_EQ(counters().CustomersGoodCount, 2);
+    EXPECT_EQ(counters().CustomersBadCount, 1);
+    const QString logged = f.log().mid(logBefore);
+    EXPECT_EQ(logged.count("\r\n"), 1) << logged.toStdString();   // one line
+    EXPECT_TRUE(logged.contains("Error encountered in xml 2-way: " + path + " stopped at customer C3 and kept for the"
+                                " next cycle (3 customers not written): the web database connection failed: "))
+        << logged.toStdString();
+    EXPECT_EQ(f.p.state.ErrorText.count("Error encountered"), 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_FALSE(f.connection.isOpen());   // nothing more is sent to that server in this pass
+    const qsizetype statements = f.statements().size();
+    EXPECT_FALSE(importToDatabase(path));   // a later file of the same pass: one line again, no statement
+    EXPECT_EQ(f.statements().size(), statements);
+
+    // Next cycle: every customer with its address and cost centre, once.
+    f.script->failWhen = nullptr;
+    QString database = f.web.name();
+    ASSERT_TRUE(openTirovan(f.p.ctx, f.connection, database, true));
+    EXPECT_TRUE(importToDatabase(path)) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), 5);
+    EXPECT_EQ(f.count("SELECT COUNT(DISTINCT visionAccount) FROM customers"), 5);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM addresses WHERE description = 'Depot'"), 5);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_costcentres"), 5);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users"), 5);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_settings"), 5);
 }
 
 TEST_F(ImportTest, ACustomerTheWriterFailedOnCountsBadAndKeepsTheFileForTheNextCycle)

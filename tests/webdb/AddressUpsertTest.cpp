@@ -201,7 +201,8 @@ TEST(AddressUpsert, FailureSkipsTheRestAndIsLogged)
         return sql.startsWith(QLatin1String("INSERT INTO addresses")) && ++inserts == 2;
     };
     QString webId = QStringLiteral("40");
-    UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    const Status failed = UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    EXPECT_EQ(failed.errorText(), QStringLiteral("Injected failure"));
     EXPECT_EQ(inserts, 2);
     EXPECT_EQ(deliveryRows(f).size(), 1);
     EXPECT_TRUE(
@@ -209,13 +210,89 @@ TEST(AddressUpsert, FailureSkipsTheRestAndIsLogged)
                                         "idCustomer: 40")))
         << f.log().toStdString();
 
+    // A caller that reports the failure itself gets it without a log line.
+    inserts = 0;
+    const QString logBefore = f.log();
+    const Status quiet =
+        UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false, false);
+    EXPECT_EQ(quiet.errorText(), QStringLiteral("Injected failure"));
+    EXPECT_EQ(f.log(), logBefore);
+
     // A web customer id that is not a whole number never reaches a statement.
     f.script->failWhen = nullptr;
     const qsizetype before = f.statements().size();
     QString badId = QStringLiteral("40 OR 1=1");
-    UpsertTirovanAddress(f.p.ctx, f.connection, badId, list, QStringLiteral("0"), false);
+    EXPECT_FALSE(UpsertTirovanAddress(f.p.ctx, f.connection, badId, list, QStringLiteral("0"), false));
     EXPECT_EQ(f.statements().size(), before);
     EXPECT_TRUE(f.log().contains(QStringLiteral("The web customer id is not a whole number")));
+}
+
+TEST(AddressUpsert, NoKeyMatchesTheInvoiceAddress)
+{
+    const struct {
+        const char* name;
+        bool progressRoad;
+        const char* reference;
+        const char* description;
+    } roads[] = {{"xml, titled like the invoice address", false, "D1", "Invoice"},
+                 {"progress, the invoice address's reference", true, "0", "Depot"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        WebDbFixture f(QStringLiteral("address_not_invoice"));
+        ASSERT_TRUE(f.ready());
+        addWebCustomer(f, QStringLiteral("INV1"));
+        const QString invoiceRow = f.web.rows(QStringLiteral("SELECT CONCAT_WS('|', description, address, idOP,"
+                                                             " BackOfficeAccount) AS r FROM addresses"))
+                                       .value(0, "r")
+                                       .toString();
+        QList<CustomerRecord> list {CustomerRecord {},
+                                    delivery(QStringLiteral("INV1"), QString::fromLatin1(road.reference),
+                                             QString::fromLatin1(road.description), QStringLiteral("Unit 7"))};
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            QString webId = QStringLiteral("40");
+            ASSERT_TRUE(
+                UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), road.progressRoad));
+            EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT CONCAT_WS('|', description, address, idOP,"
+                                                  " BackOfficeAccount) FROM addresses WHERE idAddress = 90"))
+                          .toString(),
+                      invoiceRow);
+            ASSERT_EQ(deliveryRows(f).size(), 1);
+            EXPECT_TRUE(deliveryRows(f)[0].contains(QStringLiteral("|Unit 7|"))) << deliveryRows(f)[0].toStdString();
+        }
+    }
+}
+
+TEST(AddressUpsert, UntitledAddressesAreToldApartByReferenceOrElseByLineAndPostcode)
+{
+    WebDbFixture f(QStringLiteral("address_untitled"));
+    ASSERT_TRUE(f.ready());
+    addWebCustomer(f, QStringLiteral("UT1"));
+    auto untitled = [](const char* reference, const char* line1, const char* postcode) {
+        CustomerRecord a = delivery(QStringLiteral("UT1"), QString::fromLatin1(reference), QString(),
+                                    QString::fromLatin1(line1));
+        a.CompanyName.clear();
+        a.Postcode = QString::fromLatin1(postcode);
+        return a;
+    };
+    QList<CustomerRecord> list {CustomerRecord {}, untitled("U1", "Unit 1", "WF1 1AA"),
+                                untitled("U2", "Unit 2", "WF1 1AA"), untitled("", "Dock 3", "WF1 1AA"),
+                                untitled("", "Dock 4", "WF1 1AA")};
+    QString webId = QStringLiteral("40");
+    ASSERT_TRUE(UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false));
+    ASSERT_EQ(deliveryRows(f).size(), 4);
+
+    // Next time: the referenced ones are found by reference and updated, the
+    // others by line and postcode; nothing is added.
+    list[1].Address1 = QStringLiteral("Unit 1a");
+    list[4].City = QStringLiteral("Leeds");
+    ASSERT_TRUE(UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false));
+    const QStringList rows = deliveryRows(f);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("40||Unit 1a|"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("40||Unit 2|"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("40||Dock 3|Canal Wharf|Wakefield|")));
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("40||Dock 4|Canal Wharf|Leeds|"))) << rows[3].toStdString();
 }
 
 TEST(WebCustomerValues, DeliveryAddressDescription)

@@ -1,6 +1,8 @@
 #include "webdb/CustomerUpsert.h"
 
 #include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "webdb/WebWriteFailure.h"
 #include "support/QtPrinters.h"
 #include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbFixture.h"
@@ -438,6 +440,134 @@ TEST(CustomerUpsert, LostConnectionReopensTheSameSitesDatabase)
     EXPECT_EQ(customersOf(f, QStringLiteral("LOST-B")), 0); // not retried
     EXPECT_EQ(siteOne.scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 0);
     EXPECT_TRUE(f.p.person.messages.isEmpty());
+}
+
+TEST(CustomerUpsert, ABlankAccountIsRefusedByNameAndNeverLookedUp)
+{
+    WebDbFixture f(QStringLiteral("customer_blank_account"));
+    ASSERT_TRUE(f.ready());
+    // A shopper who registered on the web shop: no back-office account.
+    f.web.exec(QStringLiteral("INSERT INTO addresses (idAddress, idCustomer, description, address) VALUES "
+                              "(70, 7, 'Home', 'Shopper Street')"));
+    f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, name, email, visionAccount, idUser, idAddress)"
+                              " VALUES (7, 'Shopper', 'shopper@example.com', '', 700, 70)"));
+    f.web.exec(QStringLiteral(
+        "INSERT INTO customers_users (idUser, idCustomer, email) VALUES (700, 7, 'shopper@example.com')"));
+    const QStringList before = row(f.web, QStringLiteral("SELECT * FROM customers"));
+
+    for (const char* account : {"", "   "}) {
+        SCOPED_TRACE(account);
+        f.script->statements.clear();
+        CustomerRecord c = janeSmith(QString::fromLatin1(account));
+        Status outcome = Status::success();
+        Upsert u;
+        u.id = InsertTirovanCustomer(f.p.ctx, f.connection, c, true, u.message, {}, u.users, &outcome);
+        EXPECT_EQ(u.id, QString());
+        EXPECT_EQ(u.message, QStringLiteral("The customer Mrs Jane Mary Ann Smith Extra (Jane@Example.com) has no"
+                                            " back office account, so it was not written"));
+        EXPECT_TRUE(isWebDataRefusal(outcome));
+        EXPECT_EQ(outcome.errorText(), u.message);
+        EXPECT_TRUE(f.statements().isEmpty()) << f.statements().join("\n").toStdString();
+    }
+    // Without a caller to report it, the writer logs the refusal itself.
+    CustomerRecord c = janeSmith(QString());
+    EXPECT_EQ(upsert(f, c).id, QString());
+    EXPECT_TRUE(f.log().contains(QStringLiteral("has no back office account, so it was not written")));
+    EXPECT_EQ(row(f.web, QStringLiteral("SELECT * FROM customers")), before);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users")), 1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM addresses")), 1);
+}
+
+TEST(CustomerUpsert, EveryEmailAddressIsCheckedAgainstEveryWebUserOnBothRoads)
+{
+    WebDbFixture f(QStringLiteral("customer_every_email"));
+    ASSERT_TRUE(f.ready());
+    // OTHER's second user is known only as a user; SHOPPER's user belongs to
+    // a web customer without an account.
+    CustomerRecord other = janeSmith(QStringLiteral("OTHER"));
+    other.Email = QStringLiteral("other@example.com;second@example.com");
+    ASSERT_FALSE(upsert(f, other).id.isEmpty());
+    f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, name, email, visionAccount, idUser, idAddress)"
+                              " VALUES (50, 'Shopper', 'shopper@example.com', NULL, 500, NULL)"));
+    f.web.exec(QStringLiteral(
+        "INSERT INTO customers_users (idUser, idCustomer, email) VALUES (500, 50, 'shopper@example.com')"));
+    CustomerRecord mine = janeSmith(QStringLiteral("MINE"));
+    mine.Email = QStringLiteral("mine@example.com");
+    const QString mineId = upsert(f, mine).id;
+    ASSERT_FALSE(mineId.isEmpty());
+    const int usersBefore = f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users"));
+
+    const struct {
+        const char* road;
+        const char* account;
+        const char* emails;
+    } refused[] = {
+        {"create, first address", "NEW1", "SECOND@example.com"},
+        {"create, later address", "NEW2", "new2@example.com;Second@Example.com"},
+        {"update, later address", "MINE", "mine@example.com;second@example.com"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.road);
+        CustomerRecord c = janeSmith(QString::fromLatin1(r.account));
+        c.Name = QStringLiteral("Changed Name");
+        c.Email = QString::fromLatin1(r.emails);
+        Status outcome = Status::success();
+        Upsert u;
+        u.id = InsertTirovanCustomer(f.p.ctx, f.connection, c, true, u.message, {}, u.users, &outcome);
+        EXPECT_EQ(u.id, QString());
+        const QString taken = GetField(c.Email, c.Email.contains(';') ? 2 : 1, QStringLiteral(";"));
+        EXPECT_TRUE(u.message.startsWith(QStringLiteral("The email address: ") + taken
+                                         + QStringLiteral(" already exists for back office account: OTHER\r\n")))
+            << u.message.toStdString();
+        EXPECT_TRUE(isWebDataRefusal(outcome));
+    }
+    EXPECT_EQ(customersOf(f, QStringLiteral("NEW1")) + customersOf(f, QStringLiteral("NEW2")), 0);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT name FROM customers WHERE idCustomer = ?"), {mineId}).toString(),
+              QStringLiteral("Jane"));
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users")), usersBefore);
+
+    // An address a customer without an account has as a user stays that
+    // user's: no second login is made for it, on either road.
+    CustomerRecord created = janeSmith(QStringLiteral("NEW3"));
+    created.Email = QStringLiteral("new3@example.com;shopper@example.com");
+    ASSERT_FALSE(upsert(f, created).id.isEmpty());
+    CustomerRecord updated = janeSmith(QStringLiteral("MINE"));
+    updated.Email = QStringLiteral("mine@example.com;SHOPPER@example.com");
+    ASSERT_EQ(upsert(f, updated).id, mineId);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users WHERE UPPER(email) = ?"),
+                      {QStringLiteral("SHOPPER@EXAMPLE.COM")}),
+              1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users")), usersBefore + 1);
+}
+
+TEST(CustomerUpsert, TheInvoiceAddressMayComeAsSeparateLines)
+{
+    WebDbFixture f(QStringLiteral("customer_address_fields"));
+    ASSERT_TRUE(f.ready());
+    CustomerUpdateFlags flags;
+    flags.useAddressFields = true;
+    CustomerRecord c = janeSmith(QStringLiteral("LINES1"));
+    c.Address1 = QStringLiteral("1 High St");
+    c.City = QStringLiteral("Leeds");
+    c.County = QStringLiteral("W Yorks");
+    c.Address = QStringLiteral("1 High St\r\nLeeds\r\nW Yorks");
+    ASSERT_FALSE(upsert(f, c, flags).id.isEmpty());
+    const QString lines = QStringLiteral("SELECT address, address1, city, state FROM addresses");
+    EXPECT_EQ(row(f.web, lines),
+              (QStringList {QStringLiteral("address=1 High St"), QStringLiteral("address1="),
+                            QStringLiteral("city=Leeds"), QStringLiteral("state=W Yorks")}));
+
+    CustomerRecord moved = c;
+    moved.Address1 = QStringLiteral("2 Mill Lane");
+    moved.Address2 = QStringLiteral("Holbeck");
+    moved.Address3 = QStringLiteral("Not kept");
+    moved.City = QStringLiteral("York");
+    moved.County.clear();
+    moved.Address = QStringLiteral("2 Mill Lane\r\nHolbeck\r\nNot kept\r\nYork");
+    ASSERT_FALSE(upsert(f, moved, flags).id.isEmpty());
+    EXPECT_EQ(row(f.web, lines),
+              (QStringList {QStringLiteral("address=2 Mill Lane"), QStringLiteral("address1=Holbeck"),
+                            QStringLiteral("city=York"), QStringLiteral("state=")}));
 }
 
 } // namespace

@@ -82,6 +82,24 @@ TEST(InsertXmlOtherUsers, AKnownDeliveryAddressAndACardCustomerAreKept)
     const Status s = InsertXmlOtherUsers(f.connection, {user("Bob", "bob@x.com")}, "41", "Card", delivery, "77", "");
     EXPECT_TRUE(s.errorText().contains("Injected failure")) << s.errorText().toStdString();
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users WHERE email = 'bob@x.com'"), 1);
+
+    // The next run completes the user that was left without its settings.
+    f.script->failWhen = nullptr;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(InsertXmlOtherUsers(f.connection, {user("Bob", "BOB@x.com")}, "41", "Card", delivery, "77", ""));
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users WHERE email = 'bob@x.com'"), 1);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_settings s, customers_users u WHERE s.idUser = u.idUser"
+                          " AND u.email = 'bob@x.com' AND s.idCustomer = 41 AND s.administrator = 0"
+                          " AND s.allowOrders = -1"),
+                  1);
+    }
+    // A user of another customer is never given settings here.
+    f.web.exec("INSERT INTO customers_users (name, email, idCustomer) VALUES ('Cy', 'cy@x.com', 9)");
+    ASSERT_TRUE(InsertXmlOtherUsers(f.connection, {user("Cy", "cy@x.com")}, "41", "Card", delivery, "77", ""));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_settings s, customers_users u WHERE s.idUser = u.idUser"
+                      " AND u.email = 'cy@x.com'"),
+              0);
 }
 
 } // namespace
