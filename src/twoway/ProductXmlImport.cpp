@@ -2,11 +2,13 @@
 
 #include "core/AppState.h"
 #include "core/Context.h"
+#include "core/ErrorReporter.h"
 #include "core/Log.h"
 #include "core/Person.h"
 #include "core/TextHelpers.h"
 #include "twoway/ProductXmlFile.h"
 #include "webdb/ProductImport.h"
+#include "webdb/TirovanStoreId.h"
 
 #include <QFile>
 
@@ -37,6 +39,17 @@ void countProduct(Context& ctx, bool good)
 }
 
 } // namespace
+
+bool productFilesWritable(Context& ctx, const QString& databaseName)
+{
+    const Status s = checkTirovanStoreId(ctx.state.TirovanStoreId, databaseName);
+    if (s)
+        return true;
+    const QString text = QStringLiteral(" XML product files not imported: ") + s.errorText();
+    logStamped(ctx, text);
+    ctx.state.ErrorText += kCrLf + ctx.log.stamp() + text;
+    return false;
+}
 
 bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QString& path)
 {

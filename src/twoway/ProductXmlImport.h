@@ -23,4 +23,11 @@ class TirovanConnection;
 // products are still written).
 bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QString& path);
 
+// Whether a site's product files can be written: the site's database name
+// (`databaseName`) must give the store number (ctx.state.TirovanStoreId).
+// When it does not, one line in the log and the error text says so, and
+// the caller leaves every product file of the site where it is. The folder
+// poller asks once per site and cycle, before the first product file.
+bool productFilesWritable(Context& ctx, const QString& databaseName);
+
 } // namespace quorvel

@@ -15,6 +15,7 @@ XmlFileImports xmlImports(Context& ctx, TirovanConnection& connection)
     imports.products = [&ctx, &connection](const QString& path) {
         return ImportXmlProductFile(ctx, connection, path);
     };
+    imports.productsWritable = [&ctx](const QString& databaseName) { return productFilesWritable(ctx, databaseName); };
     imports.customers = [&ctx, &connection](const QString& path, const QString& apiEndpoint, const QString& apiKey,
                                             bool silent) {
         return ImportXmlCustomerFile(ctx, connection, path, apiEndpoint, apiKey, silent);

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QList>
 
+#include <optional>
+
 namespace quorvel {
 
 namespace {
@@ -168,6 +170,9 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
         return;
     Person& person = m_ctx.person;
 
+    // The store number is checked once, before the site's first product
+    // file: when the database name gives none, every product file waits.
+    std::optional<bool> productsWritable;
     for (const ListedFile& file : cycle.files()) {
         if (!cycle.takes(file, XmlFileKind::Products))
             continue;
@@ -182,6 +187,10 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
             cycle.logFile(file.name, kNotImported);
             continue;
         }
+        if (!productsWritable)
+            productsWritable = !m_imports.productsWritable || m_imports.productsWritable(site.databaseName);
+        if (!*productsWritable)
+            continue;
         if (m_imports.products(cycle.path(file.name)) && !cycle.finish(file.name, XmlFileKind::Products))
             return;
     }

@@ -24,6 +24,10 @@ struct XmlFileImports {
     // ImportXmlProductFile: writes over the site's open web-database
     // connection.
     std::function<bool(const QString& path)> products;
+    // Asked once per site and cycle before its first product file, with the
+    // site's database name: false leaves all its product files where they
+    // are (the function says why). Not set: they are always imported.
+    std::function<bool(const QString& databaseName)> productsWritable;
     // ImportXmlCustomerFile, given the site's REST endpoint and key ("" for a
     // site on the web database) and the silent flag.
     std::function<bool(const QString& path, const QString& apiEndpoint, const QString& apiKey, bool silent)>

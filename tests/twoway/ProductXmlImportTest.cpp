@@ -255,5 +255,48 @@ TEST(ProductXmlImport, TheLinkSetImportsAndDeletesAProductFileOfADatabaseSite)
     EXPECT_FALSE(connection.isOpen());
 }
 
+TEST(ProductXmlImport, ASiteWithoutAStoreNumberLeavesItsProductFilesWithOneLine)
+{
+    ProductFileFixture f("xml_no_store");
+    ASSERT_TRUE(f.ready());
+    f.connection.close();
+    applySettingDefaults(f.p.settings, f.p.folder(), f.p.platform);
+    f.web.configure(f.p.settings);
+    const QString folder = f.p.folder() + "/xml2way";
+    QDir().mkpath(folder);
+    f.p.settings.txtXML2WayPath = folder;
+    f.p.settings.txtXmlSitesToUse = "1";
+    // The database name gives no store number ("q_..." has no digits-only
+    // second part).
+    f.p.state.TirovanStoreId = "xml";
+    QStringList codes;
+    for (const char* name : {"PRD1.xml", "PRD2.xml"}) {
+        QByteArray two = f.productXml(f.sku(QString::fromLatin1(name) + "A"), "1", "A");
+        two.replace("</Products>", "");
+        two += f.productXml(f.sku(QString::fromLatin1(name) + "B"), "1", "B").mid(10);
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(two);
+        codes << f.sku(QString::fromLatin1(name) + "A") << f.sku(QString::fromLatin1(name) + "B");
+    }
+
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        TirovanConnection connection;
+        TwoWayLinkSet links(f.p.ctx, connection);
+        links.ProcessXmlTwoWayFolder(readSiteValues(f.p.settings, 1, 1), true, true);
+        // The files wait; one line a cycle says why.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"PRD1.xml", "PRD2.xml"}));
+        EXPECT_EQ(f.log().count("gives no store number"), cycle) << f.log().toStdString();
+        EXPECT_EQ(f.p.state.ErrorText.count("gives no store number"), cycle);
+        EXPECT_TRUE(f.log().contains(" XML product files not imported: The web database name \"" + f.web.name()
+                                     + "\" gives no store number"))
+            << f.log().toStdString();
+    }
+    for (const QString& code : codes)
+        EXPECT_TRUE(f.product(code).isEmpty());
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, 0);
+}
+
 } // namespace
 } // namespace quorvel
