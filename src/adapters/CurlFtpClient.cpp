@@ -42,9 +42,23 @@ size_t readSource(char* buffer, size_t size, size_t count, void* user)
     return size_t(n);
 }
 
-size_t writeBytes(char* data, size_t size, size_t count, void* user)
+// A listing as it arrives, up to its limit: a server that sends more has
+// the transfer stopped there.
+struct Listing {
+    QByteArray bytes;
+    qsizetype limit = 0;
+    bool tooLarge = false;
+};
+
+size_t writeListing(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    auto* listing = static_cast<Listing*>(user);
+    const qsizetype n = qsizetype(size * count);
+    if (n > listing->limit - listing->bytes.size()) {
+        listing->tooLarge = true;
+        return 0;
+    }
+    listing->bytes.append(data, n);
     return size * count;
 }
 
@@ -223,8 +237,9 @@ struct Command {
 
 class CurlFtpSession final : public FtpSession {
 public:
-    CurlFtpSession(FtpServer server, long connectTimeout, long stallTimeout)
-        : m_server(std::move(server)), m_connectTimeout(connectTimeout), m_stallTimeout(stallTimeout)
+    CurlFtpSession(FtpServer server, long connectTimeout, long stallTimeout, qsizetype listingLimit)
+        : m_server(std::move(server)), m_connectTimeout(connectTimeout), m_stallTimeout(stallTimeout),
+          m_listingLimit(listingLimit)
     {
     }
     // Closing the connection still talks to the server (QUIT): the handle must
@@ -244,14 +259,18 @@ public:
         CURL* h = begin(command, folderPath(remoteDir));
         if (!h)
             return noSession();
-        QByteArray listing;
+        Listing listing{QByteArray(), m_listingLimit};
         curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBytes);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeListing);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
         const CURLcode rc = curl_easy_perform(h);
+        if (listing.tooLarge)
+            return failure(Failure::List, QStringLiteral("The listing of ") + remoteDir
+                                              + QStringLiteral(" is larger than ")
+                                              + ftpListingLimitText(m_listingLimit) + QStringLiteral(": not read"));
         if (rc != CURLE_OK)
             return command.failed(rc, Failure::List);
-        names = namesInFtpListing(listing);
+        names = namesInFtpListing(listing.bytes);
         return {};
     }
 
@@ -322,19 +341,20 @@ private:
     FtpServer m_server;
     long m_connectTimeout;
     long m_stallTimeout;
+    qsizetype m_listingLimit;
     Easy m_easy;
 };
 
 } // namespace
 
-CurlFtpClient::CurlFtpClient(long connectTimeoutSeconds, long stallTimeoutSeconds)
-    : m_connectTimeout(connectTimeoutSeconds), m_stallTimeout(stallTimeoutSeconds)
+CurlFtpClient::CurlFtpClient(long connectTimeoutSeconds, long stallTimeoutSeconds, qsizetype listingLimit)
+    : m_connectTimeout(connectTimeoutSeconds), m_stallTimeout(stallTimeoutSeconds), m_listingLimit(listingLimit)
 {
 }
 
 std::unique_ptr<FtpSession> CurlFtpClient::openSession(const FtpServer& server)
 {
-    return std::make_unique<CurlFtpSession>(server, m_connectTimeout, m_stallTimeout);
+    return std::make_unique<CurlFtpSession>(server, m_connectTimeout, m_stallTimeout, m_listingLimit);
 }
 
 FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload)

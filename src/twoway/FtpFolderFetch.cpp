@@ -14,6 +14,17 @@ namespace quorvel {
 
 namespace {
 
+// How many refused names, and how many failed transfers, one fetch names one
+// by one; the rest are counted in one line, so that a server listing a
+// million names it may not use cannot flood the log and the error text.
+constexpr int kFetchFailuresNamed = 10;
+
+// What stopped the local copy: the system's reason, with the file's path.
+QString localFailure(const QString& path, const QFileDevice& local)
+{
+    return QStringLiteral("Could not write the local file ") + path + QStringLiteral(": ") + local.errorString();
+}
+
 FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
                      const QString& name, bool ascii)
 {
@@ -24,24 +35,28 @@ FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QSt
         file.reason = QStringLiteral("the name would not stay inside the local folder");
         return file;
     }
-    QSaveFile local(orderFilePath(localFolder, name));
-    if (!local.open(QIODevice::WriteOnly)) {
-        file.outcome = FetchedFile::Outcome::NotTransferred;
-        file.reason = local.errorString();
+    file.outcome = FetchedFile::Outcome::NotTransferred;
+    const QString path = orderFilePath(localFolder, name);
+    // Unbuffered: every block reaches the system as it arrives, so a full
+    // disk fails the write that met it, with the system's reason. A buffered
+    // file would only meet it when the last block is flushed on commit,
+    // which then may still replace the old file with an empty one.
+    QSaveFile local(path);
+    if (!local.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        file.reason = localFailure(path, local);
         return file;
     }
     const FtpResult got = session.download(remoteFolder, name, local, ascii);
     if (!got.ok()) {
+        file.reason = local.error() != QFileDevice::NoError ? localFailure(path, local) : got.description;
         local.cancelWriting();
-        file.outcome = FetchedFile::Outcome::NotTransferred;
-        file.reason = got.description;
         return file;
     }
     if (!local.commit()) {
-        file.outcome = FetchedFile::Outcome::NotTransferred;
-        file.reason = local.errorString();
+        file.reason = localFailure(path, local);
         return file;
     }
+    file.outcome = FetchedFile::Outcome::Fetched;
     const FtpResult removed = session.remove(remoteFolder, name);
     file.removed = removed.ok();
     file.removeFailure = removed.description;
@@ -104,6 +119,8 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
         return true;
     }
     bool result = true;
+    int refused = 0;
+    int failed = 0;
     for (const FetchedFile& file : fetch.files) {
         const QString remotePath = remoteFolder + QLatin1Char('/') + controlsShown(file.name);
         switch (file.outcome) {
@@ -115,6 +132,8 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
             break;
         case FetchedFile::Outcome::UnsafeName:
             result = false;
+            if (++refused > kFetchFailuresNamed)
+                break;
             ctx.state.ErrorText += kCrLf + ctx.log.stamp()
                 + QStringLiteral(" - Refused file name from the FTP server: ") + remotePath;
             logStamped(ctx,
@@ -123,6 +142,8 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
             break;
         case FetchedFile::Outcome::NotTransferred:
             result = false;
+            if (++failed > kFetchFailuresNamed)
+                break;
             ctx.state.ErrorText
                 += kCrLf + ctx.log.stamp() + QStringLiteral(" - Could not transfer file: ") + remotePath;
             logStamped(ctx,
@@ -131,6 +152,16 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
             break;
         }
     }
+    const auto countBeyondNamed = [&](int count, const QString& what) {
+        if (count <= kFetchFailuresNamed)
+            return;
+        const QString line = QStringLiteral(" - ") + QString::number(count - kFetchFailuresNamed) + what
+            + QStringLiteral(" in ") + controlsShown(remoteFolder) + QStringLiteral(" (not listed one by one)");
+        ctx.state.ErrorText += kCrLf + ctx.log.stamp() + line;
+        logStamped(ctx, line);
+    };
+    countBeyondNamed(refused, QStringLiteral(" more file names from the FTP server refused"));
+    countBeyondNamed(failed, QStringLiteral(" more files from the FTP server not transferred"));
     return result;
 }
 

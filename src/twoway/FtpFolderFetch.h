@@ -55,9 +55,12 @@ QString maskedFtpReply(QString text, const QString& password);
 // "host" or "host:port"; nothing is done when it is empty. An empty remote
 // folder is the server's root. Each fetched file is logged
 // (" - Transferred: "); a failed one is logged (" - Could not transfer file")
-// and added to the error text with its remote path, and so is a name that
-// is refused. A server that cannot be reached or listed is logged and
-// counts as an empty folder. True when no listed file failed.
+// and added to the error text with its remote path (a local write that
+// failed gives the system's reason and the local path), and so is a name
+// that is refused; past the first ten of each kind one line counts the
+// rest. A server that cannot be reached or listed (its listing past
+// kFtpListingLimit included) is logged and counts as an empty folder. True
+// when no listed file failed.
 bool GetFtpFiles(Context& ctx, const QString& server, const QString& login, const QString& password,
                  const QString& localFolder, const QString& remoteFolder);
 bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login,

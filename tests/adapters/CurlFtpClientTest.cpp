@@ -1,6 +1,8 @@
 #include "adapters/CurlFtpClient.h"
+#include "adapters/FtpListing.h"
 
 #include "support/OwnFtpServer.h"
+#include "support/QtPrinters.h"
 #include "support/TestFtpServer.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,28 @@ TEST_F(CurlFtpSessionTest, ListsFilesAndFoldersByNameOnly)
     QDir(local).mkdir("empty");
     EXPECT_TRUE(session->listNames(folder + "/empty", names).ok());
     EXPECT_TRUE(names.isEmpty());
+}
+
+// A listing is read up to a limit and refused past it, however much more
+// the server would send: 100 names of 10 characters, each with its line
+// end, come as 1,100 bytes.
+TEST_F(CurlFtpSessionTest, AListingLargerThanItsLimitIsRefusedUnread)
+{
+    for (int i = 0; i < 100; ++i)
+        put(local + QStringLiteral("/PRD%1.xml").arg(i, 3, 10, QLatin1Char('0')), "a");
+    const FtpServer server = FtpServer::fromSetting(ftp.server(), ftp.login, ftp.password);
+    QStringList names;
+
+    const FtpResult atLimit = CurlFtpClient(5, 5, 1100).openSession(server)->listNames(folder, names);
+    EXPECT_TRUE(atLimit.ok()) << atLimit.description.toStdString();
+    EXPECT_EQ(names.size(), 100);
+
+    const FtpResult past = CurlFtpClient(5, 5, 1099).openSession(server)->listNames(folder, names);
+    EXPECT_EQ(past.failure, FtpResult::Failure::List);
+    EXPECT_FALSE(past.serverDown);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(past.description, "The listing of " + folder + " is larger than 1099 bytes: not read");
+    EXPECT_EQ(ftpListingLimitText(kFtpListingLimit), "32 MiB");
 }
 
 TEST_F(CurlFtpSessionTest, DownloadsAsciiWithLfAndBinaryByteForByte)

@@ -3,6 +3,7 @@
 #include "adapters/CurlFtpClient.h"
 #include "core/AppState.h"
 #include "support/ForwardingFtpClient.h"
+#include "support/FullDisk.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 
@@ -109,6 +110,26 @@ TEST_F(GetFtpFilesTest, NamesThatWouldLeaveTheFolderAreRefused)
     EXPECT_EQ(p.state.ErrorText.count("Refused file name"), 5);
 }
 
+// A server that lists a flood of names it may not use costs a few lines
+// and one count, not a line per name.
+TEST_F(GetFtpFilesTest, ManyRefusedNamesAreLoggedAFewAtATimeWithACount)
+{
+    put(remoteDir + "/PRD4.xml", "<Products/>");
+    for (int i = 0; i < 1000; ++i)
+        client.extraNames << QStringLiteral("../PRD%1.xml").arg(i);
+
+    EXPECT_FALSE(fetch(client, remote));
+    EXPECT_EQ(filesIn(local), QStringList{"PRD4.xml"});
+    const QString text = log();
+    EXPECT_EQ(text.count("Refused file name from the FTP server: "), 10) << text.toStdString();
+    EXPECT_TRUE(text.contains(" - Refused file name from the FTP server: " + remote + "/../PRD9.xml"));
+    EXPECT_FALSE(text.contains("/../PRD10.xml"));
+    EXPECT_TRUE(text.contains(" - 990 more file names from the FTP server refused in " + remote
+                              + " (not listed one by one)"));
+    EXPECT_EQ(p.state.ErrorText.count("Refused file name from the FTP server: "), 10);
+    EXPECT_TRUE(p.state.ErrorText.contains("990 more file names from the FTP server refused"));
+}
+
 TEST_F(GetFtpFilesTest, AServerThatCannotBeReachedIsLoggedAndCountsAsEmpty)
 {
     CurlFtpClient real(5, 5);
@@ -125,6 +146,26 @@ TEST_F(GetFtpFilesTest, AServerThatCannotBeReachedIsLoggedAndCountsAsEmpty)
     EXPECT_EQ(p.logBytes(), before);
     EXPECT_TRUE(filesIn(local).isEmpty());
     EXPECT_TRUE(p.state.ErrorText.isEmpty());
+}
+
+TEST_F(GetFtpFilesTest, AFullDiskNamesTheLackOfSpaceAndTheServerKeepsTheFile)
+{
+    testing::FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.why().toStdString();
+    put(remoteDir + "/PRD8.xml", "<Products/>");
+    put(remoteDir + "/PRD9.xml", QByteArray(256 * 1024, 'x'));
+    local = disk.folder();
+
+    CurlFtpClient real(5, 5);
+    EXPECT_FALSE(fetch(real, remote));
+    EXPECT_EQ(filesIn(remoteDir), (QStringList{"PRD8.xml", "PRD9.xml"}));
+    EXPECT_TRUE(filesIn(local).isEmpty()) << filesIn(local).join(" ").toStdString();
+    const QString text = log();
+    EXPECT_TRUE(text.contains(" - Could not transfer file\r\n" + remote + "/PRD8.xml: "));
+    EXPECT_TRUE(text.contains("No space left on device")) << text.toStdString();
+    EXPECT_TRUE(text.contains(local + "/PRD8.xml")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Unknown error"));
 }
 
 } // namespace
