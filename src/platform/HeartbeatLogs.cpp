@@ -61,8 +61,10 @@ QByteArray redactedSettingsFile(const QByteArray& contents)
 void uploadHeartbeatLogs(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly)
 {
     const QDate today = ctx.clock.now().date();
+    // Every file in the heartbeat's own mode: the heartbeat runs from the
+    // processing clock, where a message window would hold the program.
     postIfPresent(ctx, baseUrl, apiKey, ctx.programFolder, Log::fileNameFor(today), logOnly);
-    postIfPresent(ctx, baseUrl, apiKey, ctx.programFolder, Log::fileNameFor(today.addMonths(-1)), false);
+    postIfPresent(ctx, baseUrl, apiKey, ctx.programFolder, Log::fileNameFor(today.addMonths(-1)), logOnly);
 
     QFile settings(ctx.programFolder + QLatin1Char('/') + kSettingsFileName);
     if (!settings.exists())
@@ -83,7 +85,7 @@ void uploadHeartbeatLogs(Context& ctx, const QString& baseUrl, const QString& ap
     copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     copy.write(redactedSettingsFile(contents));
     copy.close();
-    postIfPresent(ctx, baseUrl, apiKey, copyFolder.path(), kSettingsFileName, false);
+    postIfPresent(ctx, baseUrl, apiKey, copyFolder.path(), kSettingsFileName, logOnly);
 }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "platform/OstrelCalls.h"
 
 #include "platform/HeartbeatLogs.h"
+#include "support/FreePort.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 
@@ -103,6 +104,23 @@ TEST(Heartbeat, SendsOnlyTheFilesThatExist)
     auto requests = api.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(uploadedName(requests[1]), "Quorvel_Nov_2026.log");
+}
+
+// The logs go out on the unattended heartbeat: a file large enough for the
+// platform's upload address that cannot be sent is logged, never shown in a
+// message window that would hold the program until someone clicks it.
+TEST(Heartbeat, ALargeLogThatCannotBeSentIsLoggedNotShown)
+{
+    TestProgram p;
+    const QByteArray big(10485770, 'x');
+    writeFile(p.folder() + "/Quorvel_Nov_2026.log", big);
+    writeFile(p.folder() + "/tirovan.ini", settingsFile() + big);
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(testing::freePort());
+    uploadHeartbeatLogs(p.ctx, nowhere, "KEY", true);
+    EXPECT_TRUE(p.person.messages.isEmpty()) << p.person.messages.join(QLatin1Char('\n')).toStdString();
+    const QString log = QString::fromLatin1(p.logBytes());
+    EXPECT_TRUE(log.contains(QStringLiteral("(Quorvel_Nov_2026.log) Could not send log file"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("(tirovan.ini) Could not send log file"))) << log.toStdString();
 }
 
 TEST(Heartbeat, AFailedPingIsLoggedWithTheReply)
