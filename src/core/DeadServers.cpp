@@ -52,6 +52,14 @@ int DeadServers::waiting(const QString& server, const QString& what) const
     return 0;
 }
 
+int DeadServers::waitingTotal() const
+{
+    int total = 0;
+    for (const Waiting& w : m_waiting)
+        total += w.count;
+    return total;
+}
+
 QStringList DeadServers::waitingReport() const
 {
     QStringList lines;

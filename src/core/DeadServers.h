@@ -33,6 +33,10 @@ public:
     void countWaiting(const QString& server, const QString& what);
     // How many items of kind `what` wait for `server`.
     int waiting(const QString& server, const QString& what) const;
+    // How many items of every kind wait for every server: a step that
+    // compares it before and after handing on an item sees whether that
+    // item was left waiting.
+    int waitingTotal() const;
 
     // One text per server and kind with items waiting, in the order they
     // were first counted: " orders left for the next pass because FTP server

@@ -528,6 +528,7 @@ TEST(DeadServers, KeepTheFirstReasonAndCountEachKindApart)
     dead.countWaiting(a, QStringLiteral("orders"));
     dead.countWaiting(a, QStringLiteral("price files"));
     EXPECT_EQ(dead.waiting(a, QStringLiteral("orders")), 2);
+    EXPECT_EQ(dead.waitingTotal(), 4);
     EXPECT_EQ(dead.waitingReport(),
               (QStringList{
                   QStringLiteral(" orders left for the next pass because FTP server a:21 did not answer (first): 2"),
@@ -537,6 +538,7 @@ TEST(DeadServers, KeepTheFirstReasonAndCountEachKindApart)
     dead.clear();
     EXPECT_FALSE(dead.isDown(a));
     EXPECT_EQ(dead.waiting(a, QStringLiteral("orders")), 0);
+    EXPECT_EQ(dead.waitingTotal(), 0);
 }
 
 TEST(IntervalSpinners, StepByOneAndStopAtOne)
