@@ -4,6 +4,7 @@
 // read whole into memory, so a caller may run further statements while it
 // walks rows it has already fetched.
 
+#include "adapters/OdbcDialect.h"
 #include "core/Status.h"
 
 #include <QHash>
@@ -102,6 +103,13 @@ public:
 // connection the statements run on the driver's own handle instead (see
 // OdbcStatements.h), with the same values, results and failure texts.
 std::unique_ptr<Database> createOdbcDatabase();
+
+// The same with the types of `dialect` (see OdbcDialect.h). An Access
+// connection runs every statement on the driver's own handle with Access's
+// types, whichever driver it reaches, so the SQLite file that stands in for
+// Access in the tests sees what Access would. `observer`, when set, is told
+// every statement and its parameters as bound (Access connections only).
+std::unique_ptr<Database> createOdbcDatabaseFor(OdbcDialect dialect, StatementObserver observer = {});
 
 // Quotes one value of an ODBC connection string in braces, so that ";", "="
 // or "}" in it cannot change the string ("}" is doubled).

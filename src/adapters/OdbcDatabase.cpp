@@ -85,7 +85,8 @@ Status failureOf(const QSqlError& error)
 
 class OdbcDatabase final : public Database {
 public:
-    OdbcDatabase()
+    explicit OdbcDatabase(OdbcDialect dialect = OdbcDialect::QtSql, StatementObserver observer = {})
+        : m_dialect(dialect), m_observer(std::move(observer))
     {
         static QAtomicInteger<quint64> counter;
         m_name = QStringLiteral("quorvel-odbc-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -111,11 +112,14 @@ public:
             return failure;
         }
         m_open = true;
-        // MariaDB and MySQL connections run their statements on the
-        // connection's own handle (see OdbcStatements); others through QtSql.
+        // MariaDB and MySQL connections, and every Access connection, run
+        // their statements on the connection's own handle (see
+        // OdbcStatements); others through QtSql.
         const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
         void* connection = handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
-        if (connection && reachesMariaDb(connection))
+        if (connection && m_dialect == OdbcDialect::Access)
+            m_statements = std::make_unique<OdbcStatements>(connection, m_dialect, m_observer);
+        else if (connection && reachesMariaDb(connection))
             m_statements = std::make_unique<OdbcStatements>(connection);
         else
             m_textAsUtf8 = keepsTerminatorOfText();
@@ -182,7 +186,7 @@ public:
             return Status::failure(QStringLiteral("The database connection is not open"));
         // An explicit transaction: one statement, where switching the
         // connection's autocommit off and on again takes two.
-        if (m_statements)
+        if (runsMariaDbTransactions())
             return m_statements->transaction("START TRANSACTION", "Unable to disable autocommit");
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!db.transaction())
@@ -192,7 +196,7 @@ public:
 
     Status commit() override
     {
-        if (m_open && m_statements)
+        if (m_open && runsMariaDbTransactions())
             return m_statements->transaction("COMMIT", "Unable to commit transaction");
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!m_open || !db.commit())
@@ -203,7 +207,7 @@ public:
 
     Status rollback() override
     {
-        if (m_open && m_statements)
+        if (m_open && runsMariaDbTransactions())
             return m_statements->transaction("ROLLBACK", "Unable to rollback transaction");
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!m_open || !db.rollback())
@@ -213,6 +217,10 @@ public:
     }
 
 private:
+    // An Access connection's transactions are the driver's own (autocommit
+    // off, then SQLEndTran), which QtSql runs on the same handle.
+    bool runsMariaDbTransactions() const { return m_statements && m_dialect != OdbcDialect::Access; }
+
     // QtSql 6.4 hands a text parameter to the ODBC driver with its
     // terminating NUL counted in the length; the MariaDB driver then stores
     // and compares "abc\0". Such a connection gets its text parameters as
@@ -257,6 +265,8 @@ private:
         return Status::success();
     }
 
+    OdbcDialect m_dialect;
+    StatementObserver m_observer;
     QString m_name;
     bool m_open = false;
     bool m_textAsUtf8 = false;
@@ -268,6 +278,11 @@ private:
 std::unique_ptr<Database> createOdbcDatabase()
 {
     return std::make_unique<OdbcDatabase>();
+}
+
+std::unique_ptr<Database> createOdbcDatabaseFor(OdbcDialect dialect, StatementObserver observer)
+{
+    return std::make_unique<OdbcDatabase>(dialect, std::move(observer));
 }
 
 } // namespace quorvel

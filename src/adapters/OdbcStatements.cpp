@@ -12,6 +12,8 @@ constexpr size_t kMaxKept = 64;
 } // namespace
 
 struct OdbcStatements::Kept {
+    explicit Kept(OdbcDialect dialect) : columns(dialect) {}
+
     SQLHSTMT handle = nullptr;
     odbc::ResultColumns columns;
     qsizetype parameterCount = 0;
@@ -23,7 +25,34 @@ struct OdbcStatements::Kept {
     }
 };
 
-OdbcStatements::OdbcStatements(void* connection) : m_connection(connection) {}
+OdbcStatements::OdbcStatements(void* connection, OdbcDialect dialect, StatementObserver observer)
+    : m_connection(connection), m_dialect(dialect), m_observer(std::move(observer))
+{
+}
+
+namespace {
+
+// The statement text as the dialect hands it over: UTF-8 bytes, or UTF-16
+// to an Access driver (which would read the narrow form in its code page).
+bool prepareText(SQLHSTMT handle, OdbcDialect dialect, const QString& sql)
+{
+    if (dialect == OdbcDialect::Access)
+        return SQL_SUCCEEDED(SQLPrepareW(handle, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                                         SQLINTEGER(sql.size())));
+    QByteArray text = sql.toUtf8();
+    return SQL_SUCCEEDED(SQLPrepare(handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())));
+}
+
+SQLRETURN executedDirectly(SQLHSTMT handle, OdbcDialect dialect, const QString& sql)
+{
+    if (dialect == OdbcDialect::Access)
+        return SQLExecDirectW(handle, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                              SQLINTEGER(sql.size()));
+    QByteArray text = sql.toUtf8();
+    return SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+}
+
+} // namespace
 
 OdbcStatements::~OdbcStatements() = default;
 
@@ -33,14 +62,13 @@ OdbcStatements::Kept* OdbcStatements::kept(const QString& sql, Status& result)
         return it->second.get();
     if (m_kept.size() >= kMaxKept)
         m_kept.clear();
-    auto kept = std::make_unique<Kept>();
+    auto kept = std::make_unique<Kept>(m_dialect);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &kept->handle))) {
         kept->handle = nullptr;
         result = odbc::failure(m_connection, nullptr, "Unable to allocate statement");
         return nullptr;
     }
-    QByteArray text = sql.toUtf8();
-    if (!SQL_SUCCEEDED(SQLPrepare(kept->handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())))) {
+    if (!prepareText(kept->handle, m_dialect, sql)) {
         result = odbc::failure(m_connection, kept->handle, "Unable to prepare statement");
         return nullptr;
     }
@@ -59,7 +87,7 @@ Status OdbcStatements::run(const QString& sql, const QVariantList& params, bool 
     if (prepared) {
         k = kept(sql, s);
     } else {
-        once = std::make_unique<Kept>();
+        once = std::make_unique<Kept>(m_dialect);
         if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &once->handle)))
             k = once.get();
         else
@@ -73,17 +101,12 @@ Status OdbcStatements::run(const QString& sql, const QVariantList& params, bool 
     if (params.size() != k->parameterCount)
         SQLFreeStmt(k->handle, SQL_RESET_PARAMS);
     k->parameterCount = params.size();
-    odbc::Parameters bound;
+    odbc::Parameters bound(m_dialect);
     s = bound.bind(m_connection, k->handle, params);
+    if (m_observer)
+        m_observer(sql, bound.bound());
     if (s) {
-        QByteArray text;
-        SQLRETURN r;
-        if (prepared) {
-            r = SQLExecute(k->handle);
-        } else {
-            text = sql.toUtf8();
-            r = SQLExecDirect(k->handle, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
-        }
+        const SQLRETURN r = prepared ? SQLExecute(k->handle) : executedDirectly(k->handle, m_dialect, sql);
         // An UPDATE or DELETE that meets no row gives "no data".
         if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
             s = odbc::failure(m_connection, k->handle, failureWords);
@@ -92,10 +115,14 @@ Status OdbcStatements::run(const QString& sql, const QVariantList& params, bool 
         SQLLEN n = -1;
         *rowsAffected = SQL_SUCCEEDED(SQLRowCount(k->handle, &n)) ? int(n) : -1;
     }
-    // A result read to its end needs no closing: the statement's next run
-    // starts afresh. One that is not read is closed.
+    // A result read to its end needs no closing on MariaDB: the statement's
+    // next run starts afresh. One that is not read is closed, and so is
+    // every result on Access (a file database keeps a read lock while a
+    // result is open).
     if (s && rows) {
         s = k->columns.readRows(m_connection, k->handle, *rows);
+        if (m_dialect == OdbcDialect::Access)
+            SQLFreeStmt(k->handle, SQL_CLOSE);
     } else if (s && prepared) {
         SQLSMALLINT columns = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(k->handle, &columns)) || columns > 0)

@@ -9,6 +9,10 @@
 // every order prepares them with the first order only and then costs one
 // round trip each. Values come back with the types and nulls that QtSql's
 // ODBC driver gives for the same columns (see OdbcValues.h).
+//
+// An Access connection (OdbcDialect::Access) runs here too, whatever driver
+// it reaches, with Access's types; its statement texts go to the driver as
+// UTF-16, and each result is closed once read.
 
 #include "adapters/Database.h"
 
@@ -23,7 +27,8 @@ class OdbcStatements {
 public:
     // `connection`: the open connection's ODBC handle (SQLHDBC). It must stay
     // open while this object lives.
-    explicit OdbcStatements(void* connection);
+    explicit OdbcStatements(void* connection, OdbcDialect dialect = OdbcDialect::QtSql,
+                            StatementObserver observer = {});
     ~OdbcStatements();
     OdbcStatements(const OdbcStatements&) = delete;
     OdbcStatements& operator=(const OdbcStatements&) = delete;
@@ -43,6 +48,8 @@ private:
     Kept* kept(const QString& sql, Status& failure);
 
     void* m_connection;
+    OdbcDialect m_dialect;
+    StatementObserver m_observer;
     std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
 };
 

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QVarLengthArray>
 
+#include <limits>
+
 namespace quorvel::odbc {
 
 namespace {
@@ -57,8 +59,11 @@ void appendWords(QString& text, const QString& more)
 // number, REAL (a FLOAT column) as text, types it does not know as bytes.
 enum class Read { Int, UInt, LongLong, ULongLong, Double, Text, Bytes, Date, Time, DateTime };
 
-Read readFor(SQLLEN sqlType, bool isUnsigned)
+Read readFor(SQLLEN sqlType, bool isUnsigned, OdbcDialect dialect)
 {
+    // Access's Single is a number to compare and bind back as one.
+    if (sqlType == SQL_REAL && dialect == OdbcDialect::Access)
+        return Read::Double;
     switch (sqlType) {
     case SQL_DECIMAL:
     case SQL_NUMERIC:
@@ -159,7 +164,7 @@ SQLSMALLINT cTypeOf(Read read)
 // A text or binary value read with SQLGetData, in pieces; false for null.
 bool readWhole(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType, QByteArray& out)
 {
-    const SQLLEN terminator = cType == SQL_C_CHAR ? 1 : 0;
+    const SQLLEN terminator = cType == SQL_C_CHAR ? 1 : cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : 0;
     char chunk[kChunk];
     out = QByteArray("");
     for (;;) {
@@ -248,6 +253,7 @@ struct Parameters::Value {
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
     QByteArray bytes;
+    QString refused;   // why the value has no type of the dialect
     union {
         SQLINTEGER i;
         SQLUINTEGER u;
@@ -262,7 +268,13 @@ struct Parameters::Value {
     SQLLEN indicator = 0;
 
     explicit Value(const QVariant& v);
-    void* pointer() { return cType == SQL_C_CHAR || cType == SQL_C_BINARY ? static_cast<void*>(bytes.data()) : &fixed; }
+    Value(const QVariant& v, OdbcDialect dialect);
+    bool inBytes() const { return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY; }
+    void* pointer() { return inBytes() ? static_cast<void*>(bytes.data()) : &fixed; }
+
+private:
+    void accessValue(const QVariant& v);
+    void accessWhole(qlonglong n, bool fits);
 };
 
 // The types QtSql's ODBC driver binds for each kind of value; text as UTF-8
@@ -358,14 +370,137 @@ Parameters::Value::Value(const QVariant& v)
         indicator = SQL_NULL_DATA;
 }
 
-Parameters::Parameters() = default;
+Parameters::Value::Value(const QVariant& v, OdbcDialect dialect)
+{
+    if (dialect == OdbcDialect::Access)
+        accessValue(v);
+    else
+        *this = Value(v);
+}
+
+// A whole number as an Access Long.
+void Parameters::Value::accessWhole(qlonglong n, bool fits)
+{
+    cType = SQL_C_SLONG;
+    sqlType = SQL_INTEGER;
+    size = 10;
+    if (fits && n >= std::numeric_limits<SQLINTEGER>::min() && n <= std::numeric_limits<SQLINTEGER>::max())
+        fixed.i = SQLINTEGER(n);
+    else
+        refused = QStringLiteral("is no whole number an Access Long can hold");
+}
+
+// The types an Access driver takes. Text is UTF-16 of its exact length,
+// as a long text past Access's 255 characters of a short one.
+void Parameters::Value::accessValue(const QVariant& v)
+{
+    constexpr qsizetype kShortText = 255;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        accessWhole(v.toInt(), true);
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong n = v.toULongLong();
+        accessWhole(qlonglong(n), n <= qulonglong(std::numeric_limits<SQLINTEGER>::max()));
+        break;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        accessWhole(v.toLongLong(), true);
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        cType = SQL_C_DOUBLE;
+        sqlType = SQL_DOUBLE;
+        size = 15;
+        fixed.d = v.toDouble();
+        break;
+    case QMetaType::Bool:
+        cType = SQL_C_BIT;
+        sqlType = SQL_BIT;
+        size = 1;
+        fixed.bit = v.toBool() ? 1 : 0;
+        break;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        cType = SQL_C_TYPE_DATE;
+        sqlType = SQL_TYPE_DATE;
+        size = 10;
+        fixed.date = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        cType = SQL_C_TYPE_TIME;
+        sqlType = SQL_TYPE_TIME;
+        size = 8;
+        fixed.time = {SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+        break;
+    }
+    case QMetaType::QDateTime: {
+        // Access keeps whole seconds.
+        const QDateTime dt = v.toDateTime();
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        cType = SQL_C_TYPE_TIMESTAMP;
+        sqlType = SQL_TYPE_TIMESTAMP;
+        size = 19;
+        fixed.stamp = {SQLSMALLINT(d.year()),  SQLUSMALLINT(d.month()),  SQLUSMALLINT(d.day()),
+                       SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+                       0};
+        break;
+    }
+    case QMetaType::QByteArray:
+        cType = SQL_C_BINARY;
+        sqlType = SQL_LONGVARBINARY;
+        bytes = v.toByteArray();
+        break;
+    default: {
+        const QString text = v.toString();
+        cType = SQL_C_WCHAR;
+        sqlType = text.size() > kShortText ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+        bytes = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(SQLWCHAR)));
+        break;
+    }
+    }
+    if (inBytes()) {
+        bytes.reserve(2);   // an empty value still points at a buffer
+        indicator = bytes.size();
+        const qsizetype unit = cType == SQL_C_WCHAR ? qsizetype(sizeof(SQLWCHAR)) : 1;
+        size = qMax<SQLULEN>(SQLULEN(bytes.size() / unit), 1);
+    }
+    if (v.isNull()) {
+        indicator = SQL_NULL_DATA;
+        refused.clear();   // a null fits any column
+    }
+}
+
+Parameters::Parameters(OdbcDialect dialect) : m_dialect(dialect) {}
 Parameters::~Parameters() = default;
+
+std::vector<BoundParameter> Parameters::bound() const
+{
+    std::vector<BoundParameter> out;
+    out.reserve(m_values.size());
+    for (const auto& v : m_values)
+        out.push_back({v->cType, v->sqlType, v->indicator == SQL_NULL_DATA ? -1 : int64_t(v->inBytes() ? v->indicator : 0)});
+    return out;
+}
 
 Status Parameters::bind(SQLHDBC connection, SQLHSTMT statement, const QVariantList& values)
 {
     m_values.clear();
     for (qsizetype i = 0; i < values.size(); ++i) {
-        Value& v = *m_values.emplace_back(std::make_unique<Value>(values[i]));
+        Value& v = *m_values.emplace_back(std::make_unique<Value>(values[i], m_dialect));
+        if (!v.refused.isEmpty())
+            return Status::failure(QStringLiteral("Parameter %1 (%2) %3").arg(i + 1).arg(values[i].toString(), v.refused));
         const SQLRETURN r = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
                                              v.size, v.digits, v.pointer(), SQLLEN(v.bytes.size()), &v.indicator);
         if (!SQL_SUCCEEDED(r))
@@ -383,7 +518,7 @@ struct ResultColumns::Column {
     SQLLEN indicator = 0;     // the value's length or SQL_NULL_DATA, when bound
 };
 
-ResultColumns::ResultColumns() = default;
+ResultColumns::ResultColumns(OdbcDialect dialect) : m_dialect(dialect) {}
 ResultColumns::~ResultColumns() = default;
 
 // The type of each column, and the sign of a whole number, cheap to ask
@@ -440,8 +575,10 @@ Status ResultColumns::describe(SQLHDBC connection, SQLHSTMT statement, SQLSMALLI
             return failure(connection, statement, "Unable to describe column");
         names << QString::fromUtf8(reinterpret_cast<const char*>(name.constData()), nameLength);
         c.isUnsigned = isUnsigned != SQL_FALSE;
-        c.read = readFor(sqlType, c.isUnsigned);
-        c.size = boundSize(sqlType, c.read, size);
+        c.read = readFor(sqlType, c.isUnsigned, m_dialect);
+        // Access connections read every column with SQLGetData, in order,
+        // as any driver allows.
+        c.size = m_dialect == OdbcDialect::Access ? 0 : boundSize(sqlType, c.read, size);
         c.offset = bufferSize;
         // Each value on an 8-byte boundary.
         bufferSize += (size_t(c.size) + 7) & ~size_t(7);
@@ -549,6 +686,12 @@ QVariant ResultColumns::fetched(SQLHSTMT statement, size_t i) const
                                                 [](const SQL_TIMESTAMP_STRUCT& v) { return QVariant(dateTimeOf(v)); });
     case Read::Text: {
         QByteArray text;
+        if (m_dialect == OdbcDialect::Access) {
+            if (!readWhole(statement, column, SQL_C_WCHAR, text))
+                return nullOf(read);
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()),
+                                      text.size() / qsizetype(sizeof(SQLWCHAR)));
+        }
         return readWhole(statement, column, SQL_C_CHAR, text) ? QVariant(QString::fromUtf8(text)) : nullOf(read);
     }
     case Read::Bytes: {

@@ -5,8 +5,12 @@
 // and nulls QtSql's ODBC driver gives for them. Columns of fixed size and
 // text are bound, so one fetch fills a whole row; the driver's own
 // SQLGetData walks every column of the row on each call.
+//
+// An Access connection (OdbcDialect::Access) binds Access's types instead
+// and reads every column with SQLGetData, in order, text as UTF-16.
 
 #include "adapters/Database.h"
+#include "adapters/OdbcDialect.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -26,13 +30,18 @@ Status failure(SQLHDBC connection, SQLHSTMT statement, const char* what);
 // long as this object.
 class Parameters {
 public:
-    Parameters();
+    explicit Parameters(OdbcDialect dialect = OdbcDialect::QtSql);
     ~Parameters();
+    // Fails without binding when a value has no type of the dialect (a
+    // whole number beyond a Long on Access), naming the parameter.
     Status bind(SQLHDBC connection, SQLHSTMT statement, const QVariantList& values);
     bool isEmpty() const { return m_values.empty(); }
+    // The parameters as they were bound.
+    std::vector<BoundParameter> bound() const;
 
 private:
     struct Value;
+    OdbcDialect m_dialect;
     std::vector<std::unique_ptr<Value>> m_values;
 };
 
@@ -41,7 +50,7 @@ private:
 // columns from one run to the next.
 class ResultColumns {
 public:
-    ResultColumns();
+    explicit ResultColumns(OdbcDialect dialect = OdbcDialect::QtSql);
     ~ResultColumns();
     ResultColumns(const ResultColumns&) = delete;
     ResultColumns& operator=(const ResultColumns&) = delete;
@@ -58,6 +67,7 @@ private:
     QVariant bound(SQLHSTMT statement, size_t column) const;
     QVariant fetched(SQLHSTMT statement, size_t column) const;
 
+    OdbcDialect m_dialect;
     std::shared_ptr<const SqlColumns> m_names;
     std::vector<Column> m_columns;
     std::vector<char> m_buffer;   // bound columns' values; never moves once bound

@@ -6,6 +6,11 @@
 
 namespace quorvel {
 
+std::unique_ptr<Database> createPulseDatabase(StatementObserver observer)
+{
+    return createOdbcDatabaseFor(OdbcDialect::Access, std::move(observer));
+}
+
 QString pulseOdbcDriver(const QString& configured)
 {
     const QString driver = configured.trimmed();

@@ -7,16 +7,26 @@
 // The same statements must run on Access and on the SQLite file the tests
 // use, so callers keep to what both accept: every value bound ("?"), dates
 // bound as QDate rather than written as "#yyyy-mm-dd#", and a Yes/No column
-// compared with "<> 0" (Access stores Yes as -1, SQLite as 1).
+// compared with "<> 0" (Access stores Yes as -1, SQLite as 1). The
+// connection binds what Access takes, whichever driver it reaches (see
+// OdbcDialect::Access): a whole number as a 32-bit Long, never a 64-bit
+// integer; text as UTF-16 of its exact length.
 
 #include "adapters/Database.h"
 #include "core/Status.h"
 
 #include <QString>
 
+#include <memory>
+
 namespace quorvel {
 
 inline constexpr char kDefaultPulseOdbcDriver[] = "Microsoft Access Driver (*.mdb, *.accdb)";
+
+// A connection object for the Pulse database (open it with
+// openPulseDatabase). `observer`, when set, is told every statement it runs
+// with its parameters as bound.
+std::unique_ptr<Database> createPulseDatabase(StatementObserver observer = {});
 
 // The driver to use: `configured` (platform.ini's PulseOdbcDriver) when it is
 // not blank, else kDefaultPulseOdbcDriver.

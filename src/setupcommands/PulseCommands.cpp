@@ -76,7 +76,7 @@ void resetPulseFlags(Context& ctx, const SettingsForm& shown, const QString& que
 {
     if (!ctx.person.askYesNoAs(question + kCrLf + QStringLiteral("Do you want to continue"), QuestionLook::DefaultNo))
         return;
-    const std::unique_ptr<Database> db = createOdbcDatabase();
+    const std::unique_ptr<Database> db = createPulseDatabase();
     QString step = QStringLiteral("4");
     Status s = openPulse(ctx, shown, *db);
     if (s) {
@@ -91,7 +91,7 @@ void resetPulseFlags(Context& ctx, const SettingsForm& shown, const QString& que
 
 void cmdtestPulseLink_Click(Context& ctx, const SettingsForm& shown)
 {
-    const std::unique_ptr<Database> db = createOdbcDatabase();
+    const std::unique_ptr<Database> db = createPulseDatabase();
     QString step = QStringLiteral("4");
     Status s = openPulse(ctx, shown, *db);
     SqlRows customers;
@@ -111,7 +111,7 @@ void cmdtestPulseLink_Click(Context& ctx, const SettingsForm& shown)
 
 void Command1_Click(Context& ctx, const SettingsForm& shown)
 {
-    const std::unique_ptr<Database> db = createOdbcDatabase();
+    const std::unique_ptr<Database> db = createPulseDatabase();
     QString step = QStringLiteral("4");
     Status s = Status::success();
     {

@@ -98,7 +98,7 @@ void ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QS
     QString marker = QStringLiteral("53.1");
     QList<CustomerRecord> platformAddresses;
     const std::optional<QString> failure = failureOf([&] {
-        const SqlRows rows = run.pulse().query(kDeliveryAddresses, {webIdParameter(custId)});
+        const SqlRows rows = run.pulse().query(kDeliveryAddresses, {pulseKey(custId)});
         WebDbStatements web(run.web);
         for (int i = 0; i < rows.size(); ++i) {
             marker = QStringLiteral("53.3");
@@ -147,7 +147,7 @@ void sendPulsePlatformAddresses(PulseRun& run, const QString& webCustomerId, con
 void ImportPulseBranchDeliveryAddresses(PulseRun& run, const QString& branchId, const QString& branchCode,
                                         const QString& webCustomerId)
 {
-    const SqlRows rows = run.pulse().query(kDeliveryAddresses, {webIdParameter(branchId)});
+    const SqlRows rows = run.pulse().query(kDeliveryAddresses, {pulseKey(branchId)});
     WebDbStatements web(run.web);
     for (int i = 0; i < rows.size(); ++i) {
         PulseWebAddress a = deliveryAddress(rows, i, branchId);

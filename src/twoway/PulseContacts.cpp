@@ -75,7 +75,7 @@ bool ImportPulseContacts(PulseRun& run, const PulseContactsOwner& owner, const Q
         QString sql = QStringLiteral("SELECT ConName, ConEmail, ConPhone FROM Contacts WHERE ConCustID = ?");
         if (ctx.settings.chkCheckWebContacts == QStringLiteral("1"))
             sql += QStringLiteral(" AND WebContact <> 0");
-        const SqlRows rows = run.pulse().query(sql, {webIdParameter(owner.custId)});
+        const SqlRows rows = run.pulse().query(sql, {pulseKey(owner.custId)});
         WebDbStatements web(run.web);
         for (int i = 0; i < rows.size(); ++i) {
             marker = QStringLiteral("PEPC 1");

@@ -194,7 +194,7 @@ bool ExportPulseContractPrices(PulseRun& run, const QString& custId, const QStri
     const std::optional<QString> failure = failureOf([&] {
         const QDate today = ctx.clock.now().date();
         const SqlRows rows = run.pulse().query(QString::fromLatin1(kPulseCurrentContracts),
-                                               {webIdParameter(custId), today, today});
+                                               {pulseKey(custId), today, today});
         for (int i = 0; i < rows.size(); ++i) {
             contracts.marker = QStringLiteral("56.10");
             contracts.addContract(readContract(rows, i));

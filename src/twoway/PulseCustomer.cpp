@@ -38,7 +38,7 @@ void clearCustomerFlags(PulseRun& run, const QString& custCode, const QString& c
     else
         pulse.execute(QStringLiteral("UPDATE Customers SET WebUpdate = 0 WHERE CustCode = ?"), {custCode});
     pulse.execute(QStringLiteral("UPDATE Contract_Prices SET WebUpdate = 0 WHERE ContractCustID = ?"),
-                  {webIdParameter(custId)});
+                  {pulseKey(custId)});
 }
 
 void refuseForEmail(PulseRun& run, const QString& custCode, const QString& custId)

@@ -1,6 +1,7 @@
 #include "twoway/PulseStatements.h"
 
 #include "core/Numbers.h"
+#include "core/TextHelpers.h"
 
 namespace quorvel {
 
@@ -16,6 +17,17 @@ void PulseStatements::execute(const QString& sql, const QVariantList& params)
 {
     if (Status s = m_db.execute(sql, params); !s)
         throw PulseFailure{s.errorText()};
+}
+
+QVariant pulseKey(const QString& id)
+{
+    if (id.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const int key = id.toInt(&ok);
+    if (ok && isDigitsOnly(id.startsWith(QLatin1Char('-')) ? id.mid(1) : id))
+        return key;
+    return id;
 }
 
 QString pulseText(const SqlRows& rows, int row, const QString& column)

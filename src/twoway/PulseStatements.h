@@ -45,6 +45,11 @@ std::optional<QString> failureOf(Step&& step)
     }
 }
 
+// A Pulse key (CustID and the like, an Access Long) as the statements bind
+// it: a 32-bit whole number when it is one, else the text as it stands (no
+// key of Pulse's; the statement then finds nothing); null when empty.
+QVariant pulseKey(const QString& id);
+
 // A column as text; null reads as "". Whole numbers come back without a
 // decimal part, whatever type the driver gives them.
 QString pulseText(const SqlRows& rows, int row, const QString& column);

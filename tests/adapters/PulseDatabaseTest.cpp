@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sql.h>
+#include <sqlext.h>
+
 namespace quorvel {
 namespace {
 
@@ -97,6 +100,63 @@ TEST(PulseDatabase, BoundDatesAndYesNoFlagsCompareAsTheLinkWritesThem)
     EXPECT_EQ(pulse.scalar(QStringLiteral("SELECT ContractEnd FROM Contract_Prices WHERE ContractID = 1")).toDate(),
               today);
     EXPECT_EQ(pulse.scalar(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")).toInt(), 2);
+}
+
+// What the Pulse connection hands the driver: every whole number as an
+// Access Long (one beyond it refused by name, never a 64-bit integer), text
+// as UTF-16 of its exact length, long text as long text; and text comes
+// back exactly. Opening it runs no statement of its own.
+TEST(PulseDatabase, BindsWhatAccessTakesAndReadsTextExactly)
+{
+    TestPulseDatabase pulse;
+    ASSERT_TRUE(pulse.ready());
+    std::vector<std::pair<QString, std::vector<BoundParameter>>> seen;
+    auto db = createPulseDatabase([&seen](const QString& sql, const std::vector<BoundParameter>& parameters) {
+        seen.push_back({sql, parameters});
+    });
+    ASSERT_TRUE(openPulseDatabase(*db, QStringLiteral("SQLite3"), pulse.path()));
+    EXPECT_TRUE(seen.empty()) << "opened with " << seen.front().first.toStdString();
+
+    const QString code = QStringLiteral("Zo\u00eb's Caf\u00e9 \u20ac");
+    const QString longText = QString(300, QLatin1Char('x'));
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO Customers (CustID, CustCode, CustAlias, CustName, CustEmail)"
+                                           " VALUES (?, ?, ?, ?, ?)"),
+                            {qlonglong(7), code, longText, QVariant(), QString()}));
+    ASSERT_EQ(seen.size(), 1u);
+    const std::vector<BoundParameter>& p = seen.back().second;
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[0].cType, SQL_C_SLONG);
+    EXPECT_EQ(p[0].sqlType, SQL_INTEGER);
+    EXPECT_EQ(p[1].cType, SQL_C_WCHAR);
+    EXPECT_EQ(p[1].sqlType, SQL_WVARCHAR);
+    EXPECT_EQ(p[1].length, code.size() * 2) << "no terminator counted";
+    EXPECT_EQ(p[2].sqlType, SQL_WLONGVARCHAR);
+    EXPECT_EQ(p[3].length, -1);
+    EXPECT_EQ(p[4].length, 0);
+
+    SqlRows rows;
+    ASSERT_TRUE(db->query(QStringLiteral("SELECT CustCode, CustAlias, CustName, CustEmail FROM Customers"
+                                         " WHERE CustID = ? AND CustCode = ?"),
+                          {qulonglong(7), code}, rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.value(0, QStringLiteral("CustCode")).toString(), code);
+    EXPECT_EQ(rows.value(0, QStringLiteral("CustAlias")).toString(), longText);
+    EXPECT_TRUE(rows.isNull(0, QStringLiteral("CustName")));
+    EXPECT_EQ(rows.value(0, QStringLiteral("CustEmail")).toString(), QString());
+    EXPECT_EQ(pulse.scalar(QStringLiteral("SELECT LENGTH(CustCode) FROM Customers")).toInt(), code.size());
+
+    for (const QVariant& tooLarge : {QVariant(qlonglong(1) << 40), QVariant(uint(3000000000u)),
+                                     QVariant(qlonglong(-3000000000LL))}) {
+        const Status s = db->query(QStringLiteral("SELECT CustCode FROM Customers WHERE CustID = ?"), {tooLarge}, rows);
+        ASSERT_FALSE(s) << tooLarge.toString().toStdString();
+        EXPECT_EQ(s.errorText(), QStringLiteral("Parameter 1 (%1) is no whole number an Access Long can hold")
+                                     .arg(tooLarge.toString()));
+    }
+    for (const auto& [sql, parameters] : seen) {
+        for (const BoundParameter& b : parameters)
+            EXPECT_TRUE(b.cType != SQL_C_SBIGINT && b.cType != SQL_C_UBIGINT && b.sqlType != SQL_BIGINT)
+                << sql.toStdString();
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 namespace quorvel::testing {
 
 TestPulseDatabase::TestPulseDatabase()
-    : m_path(m_dir.path() + QStringLiteral("/pulse.sqlite")), m_db(createOdbcDatabase())
+    : m_path(m_dir.path() + QStringLiteral("/pulse.sqlite")), m_db(createPulseDatabase())
 {
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {

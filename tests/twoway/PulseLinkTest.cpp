@@ -5,6 +5,8 @@
 #include "core/Settings.h"
 #include "support/QtPrinters.h"
 #include "support/TestFtpServer.h"
+#include "adapters/PulseDatabase.h"
+#include "twoway/PulseAccessSql.h"
 #include "twoway/PulseFixture.h"
 
 #include <QDir>
@@ -94,10 +96,11 @@ struct LinkFixture : PulseFixture {
     TestFtpServer ftp;
 };
 
-TEST(PulseLink, CustomerWithEverythingIsWrittenRowByRowAndLosesItsFlags)
+// Customer 10 ("AC ME") with a delivery address, a branch, a contact, items
+// and contracts on an item, a price list, an item group and a price band
+// (and one that starts tomorrow).
+void addCustomerWithEverything(LinkFixture& f)
 {
-    LinkFixture f(QStringLiteral("pulse_link_full"));
-    ASSERT_TRUE(f.ready() && f.ftp.ready());
     const QDate today = f.p.clock.now().date();
     addCustomer(f, 10, QStringLiteral("AC ME"), QStringLiteral("buyer@acme.example"), -1, -1);
     f.pulse.exec(QStringLiteral("INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName, DelStreet1, DelTown,"
@@ -118,6 +121,14 @@ TEST(PulseLink, CustomerWithEverythingIsWrittenRowByRowAndLosesItsFlags)
     addContract(f, 10, 3, 3, 1, 10.0, today, today.addDays(9));      // group discount
     addContract(f, 10, 4, 6, 1, 20.0, today, today.addDays(9));      // band: margin as markup
     addContract(f, 10, 1, 1, 1, 9.99, today.addDays(1), today.addDays(9));   // starts tomorrow
+}
+
+TEST(PulseLink, CustomerWithEverythingIsWrittenRowByRowAndLosesItsFlags)
+{
+    LinkFixture f(QStringLiteral("pulse_link_full"));
+    ASSERT_TRUE(f.ready() && f.ftp.ready());
+    const QDate today = f.p.clock.now().date();
+    addCustomerWithEverything(f);
 
     f.runLink();
     EXPECT_TRUE(f.p.state.ErrorText.isEmpty()) << f.p.state.ErrorText.toStdString();
@@ -174,6 +185,49 @@ TEST(PulseLink, CustomerWithEverythingIsWrittenRowByRowAndLosesItsFlags)
     EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
               lines({QStringLiteral("WebUpdate=0|CustAlias=AC ME")}));
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")), 0);
+}
+
+// The SQLite file takes 64-bit integers and SQL that Access does not, so a
+// run of the link over every kind of row records what the Pulse connection
+// bound and ran, and each statement is checked against what an Access
+// driver takes.
+TEST(PulseLink, EveryPulseStatementIsAccessSqlWithAccessTypes)
+{
+    LinkFixture f(QStringLiteral("pulse_link_access"));
+    ASSERT_TRUE(f.ready() && f.ftp.ready());
+    const QDate today = f.p.clock.now().date();
+    addCustomerWithEverything(f);
+    f.pulse.exec(QStringLiteral("INSERT INTO Item_Group_2 (ID, ItemGroupCode) VALUES (2, 'XY')"));
+    f.pulse.exec(QStringLiteral("INSERT INTO Colour_Codes (ID, ColourCode) VALUES (3, 'Red')"));
+    addContract(f, 10, 2, 4, 2, 5.0, today, today.addDays(9));
+    addContract(f, 10, 2, 7, 3, 5.0, today, today.addDays(9));
+    addCustomer(f, 20, QStringLiteral("NOMAIL"), QStringLiteral("none"), -1, -1);
+    f.flagItem(5, f.web.name() + QStringLiteral("-A"));
+    f.p.settings.chkCheckWebContacts = QStringLiteral("1");
+
+    std::vector<testing::PulseStatement> statements;
+    PulseLink link(f.p.ctx, f.connection, [&statements] {
+        return createPulseDatabase([&statements](const QString& sql, const std::vector<BoundParameter>& parameters) {
+            statements.push_back({sql, parameters});
+        });
+    });
+    link.ProcessPulseTwoWay(f.site, true);
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1) << f.p.state.ErrorText.toStdString();
+
+    EXPECT_EQ(lines(testing::accessProblems(statements)), std::vector<std::string>{});
+    // Every kind of statement the link has was run.
+    QStringList kinds;
+    for (const testing::PulseStatement& st : statements)
+        kinds << st.sql.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+                     + st.sql.section(QStringLiteral(" FROM "), 1, 1).section(QLatin1Char(' '), 0, 0)
+                     + st.sql.section(QStringLiteral("UPDATE "), 1, 1).section(QLatin1Char(' '), 0, 0);
+    kinds.removeDuplicates();
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"SELECT Colour_Codes", "SELECT Contacts", "SELECT Contract_Prices",
+                                  "SELECT Customers", "SELECT Customers,", "SELECT Delivery_Addresses",
+                                  "SELECT Item_Group_1", "SELECT Item_Group_2", "SELECT Items", "SELECT Price_Bands",
+                                  "UPDATE Contract_Prices", "UPDATE Customers", "UPDATE Items"}));
 }
 
 TEST(PulseLink, InvalidEmailClearsOnlyTheFlagsAndWritesNothing)
