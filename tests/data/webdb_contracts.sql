@@ -41,3 +41,33 @@ CREATE TABLE group_customers (
   idCustomer INT NOT NULL,
   KEY group_customers_customer (idCustomer, idContract)
 ) DEFAULT CHARSET=utf8mb4;
+
+-- A customer's own special prices and wish list, and a group contract's
+-- prices.
+CREATE TABLE customer_specialprices (
+  idSpecialPrice INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idCustomer INT NULL,
+  idProduct INT NULL,
+  specialPrice DECIMAL(14,4) NULL,
+  sku VARCHAR(100) NULL,
+  contractLogo INT NULL,
+  idContract INT NULL,
+  date DATE NULL,
+  KEY customer_specialprices_customer (idCustomer, idProduct)
+) DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE wishlistgroup (
+  idWishList INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idCustomer INT NULL,
+  idProduct INT NULL,
+  KEY wishlistgroup_customer (idCustomer, idProduct)
+) DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE group_specialprices (
+  idGroupSpecialPrice INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  idProduct INT NULL,
+  specialPrice DECIMAL(14,4) NULL,
+  idContract INT NULL,
+  date DATE NULL,
+  KEY group_specialprices_contract (idContract)
+) DEFAULT CHARSET=utf8mb4;
