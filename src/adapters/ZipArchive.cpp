@@ -1,6 +1,7 @@
 #include "adapters/ZipArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -55,7 +56,105 @@ ZipEntry::Type entryType(archive_entry* entry)
     }
 }
 
-Status readEntries(archive* a, ZipEntrySink& sink)
+// A size as the limits are usually given ("4 GiB", "100 MiB").
+QString sizeText(qint64 bytes)
+{
+    if (bytes > 0 && bytes % (qint64(1) << 30) == 0)
+        return QString::number(bytes >> 30) + QStringLiteral(" GiB");
+    if (bytes > 0 && bytes % (qint64(1) << 20) == 0)
+        return QString::number(bytes >> 20) + QStringLiteral(" MiB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
+
+// The bytes of one archive as they come out, held against the limits. The
+// packed side is what the reader has taken of the archive for the entry so
+// far, so the ratio is known while the entry unpacks, whatever its header
+// claims.
+class Budget {
+public:
+    Budget(const ZipLimits& limits, qint64 archiveBytes) : m_limits(limits), m_archiveBytes(archiveBytes) {}
+
+    void beginEntry(qint64 archivePosition)
+    {
+        m_entryStart = archivePosition;
+        m_entryBytes = 0;
+    }
+
+    // Whether `more` bytes may follow; else `reason` names the limit, and
+    // `wholeArchive` says that the archive itself is past its own.
+    bool allows(qint64 more, qint64 archivePosition, QString& reason, bool& wholeArchive)
+    {
+        const qint64 entry = m_entryBytes + more;
+        const qint64 total = m_totalBytes + more;
+        const qint64 packed = std::max<qint64>(archivePosition - m_entryStart, 1);
+        wholeArchive = false;
+        if (entry > m_limits.maxEntryBytes) {
+            reason = QStringLiteral("it unpacks to more than ") + sizeText(m_limits.maxEntryBytes);
+            return false;
+        }
+        if (entry > m_limits.ratioFloorBytes && entry / m_limits.maxRatio > packed) {
+            reason = QStringLiteral("it unpacks to more than %1 times its packed size (past %2)")
+                         .arg(m_limits.maxRatio)
+                         .arg(sizeText(m_limits.ratioFloorBytes));
+            return false;
+        }
+        if (total > m_limits.ratioFloorBytes && total / m_limits.maxRatio > std::max<qint64>(m_archiveBytes, 1)) {
+            wholeArchive = true;
+            reason = QStringLiteral("the archive unpacks to more than %1 times its size (past %2)")
+                         .arg(m_limits.maxRatio)
+                         .arg(sizeText(m_limits.ratioFloorBytes));
+            return false;
+        }
+        m_entryBytes = entry;
+        m_totalBytes = total;
+        return true;
+    }
+
+private:
+    ZipLimits m_limits;
+    qint64 m_archiveBytes;
+    qint64 m_entryStart = 0;
+    qint64 m_entryBytes = 0;
+    qint64 m_totalBytes = 0;
+};
+
+// What the reader has consumed of the archive's own bytes.
+qint64 archivePosition(archive* a)
+{
+    return archive_filter_bytes(a, 0);
+}
+
+// Hands one entry's bytes to the sink. Success also when the entry alone
+// was cut off at a limit (the reader skips the rest of it without
+// unpacking it); a failure stops the archive.
+Status readEntryData(archive* a, const ZipEntry& entry, ZipEntrySink& sink, Budget& budget, QByteArray& buffer)
+{
+    budget.beginEntry(archivePosition(a));
+    for (;;) {
+        const la_ssize_t got = archive_read_data(a, buffer.data(), size_t(buffer.size()));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            const QString reason = entry.path + QStringLiteral(": ") + errorOf(a);
+            sink.end(ZipEntryEnd::BrokenOff, reason);
+            return Status::failure(reason);
+        }
+        QString reason;
+        bool wholeArchive = false;
+        if (!budget.allows(got, archivePosition(a), reason, wholeArchive)) {
+            sink.end(ZipEntryEnd::OverLimit, reason);
+            return wholeArchive ? Status::failure(reason) : Status::success();
+        }
+        if (!sink.write(buffer.constData(), qsizetype(got))) {
+            sink.end(ZipEntryEnd::Stopped, QString());
+            return Status::failure(entry.path + QStringLiteral(": could not be written"));
+        }
+    }
+    sink.end(ZipEntryEnd::Complete, QString());
+    return Status::success();
+}
+
+Status readEntries(archive* a, ZipEntrySink& sink, Budget& budget)
 {
     archive_entry* header = nullptr;
     QByteArray buffer(kBlockSize, Qt::Uninitialized);
@@ -65,45 +164,41 @@ Status readEntries(archive* a, ZipEntrySink& sink)
             return Status::success();
         if (next < ARCHIVE_WARN)
             return Status::failure(errorOf(a));
-        ZipEntry entry{entryPath(header), entryType(header)};
-        if (!sink.begin(entry))
+        const ZipEntry entry{entryPath(header), entryType(header)};
+        switch (sink.begin(entry)) {
+        case ZipEntryChoice::Skip:
             continue;
-        for (;;) {
-            const la_ssize_t got = archive_read_data(a, buffer.data(), size_t(buffer.size()));
-            if (got == 0)
-                break;
-            if (got < 0) {
-                sink.end(false);
-                return Status::failure(entry.path + QStringLiteral(": ") + errorOf(a));
-            }
-            if (!sink.write(buffer.constData(), qsizetype(got))) {
-                sink.end(false);
-                return Status::failure(entry.path + QStringLiteral(": could not be written"));
-            }
+        case ZipEntryChoice::Stop:
+            return Status::failure(entry.path + QStringLiteral(": could not be written"));
+        case ZipEntryChoice::Unpack:
+            break;
         }
-        sink.end(true);
+        if (Status status = readEntryData(a, entry, sink, budget, buffer); !status)
+            return status;
     }
 }
 
 } // namespace
 
-Status readZipArchive(const QString& path, ZipEntrySink& sink)
+Status readZipArchive(const QString& path, ZipEntrySink& sink, const ZipLimits& limits)
 {
     ArchivePtr a = newZipReader();
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), kBlockSize) != ARCHIVE_OK)
         return Status::failure(path + QStringLiteral(": ") + errorOf(a.get()));
-    const Status status = readEntries(a.get(), sink);
+    Budget budget(limits, QFileInfo(path).size());
+    const Status status = readEntries(a.get(), sink, budget);
     if (!status)
         return Status::failure(path + QStringLiteral(": ") + status.errorText());
     return status;
 }
 
-Status readZipArchive(const QByteArray& bytes, ZipEntrySink& sink)
+Status readZipArchive(const QByteArray& bytes, ZipEntrySink& sink, const ZipLimits& limits)
 {
     ArchivePtr a = newZipReader();
     if (archive_read_open_memory(a.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
         return Status::failure(errorOf(a.get()));
-    return readEntries(a.get(), sink);
+    Budget budget(limits, bytes.size());
+    return readEntries(a.get(), sink, budget);
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "adapters/FtpClient.h"
 #include "core/AppState.h"
 #include "core/Context.h"
+#include "core/DeadServers.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
 #include "core/Person.h"
@@ -22,6 +23,9 @@ namespace quorvel {
 namespace {
 
 constexpr int kSplitForwardTries = 10;
+// Refused names are named one by one up to this many a run, then counted.
+constexpr int kRefusedNamesNamed = 10;
+const QLatin1String kZipEnding(".zip");
 
 QStringList splitMarkersIn(const QString& prolink)
 {
@@ -43,16 +47,26 @@ class ZipTransfer {
 public:
     ZipTransfer(Context& ctx, FtpClient& ftp, const QString& baseFolder, const QString& sitePrefix)
         : m_ctx(ctx), m_ftp(ftp), m_base(baseFolder), m_prolink(prolinkOf(baseFolder)),
-          m_temp(orderFilePath(m_prolink, QStringLiteral("temp"))), m_sitePrefix(sitePrefix)
+          m_temp(orderFilePath(m_prolink, QStringLiteral("temp"))),
+          m_split(orderFilePath(m_prolink, QStringLiteral("split"))), m_sitePrefix(sitePrefix)
     {
     }
 
     bool fetch(const QString& server, const QString& login, const QString& password, const QString& remoteFolder)
     {
         const QString folder = remoteFolder.isEmpty() ? QStringLiteral("/") : normalizeSeparators(remoteFolder);
+        QStringList waiting;
         auto session = m_ftp.openSession(FtpServer::fromSetting(server, login, password));
-        const FolderFetch fetch = fetchRemoteFolder(*session, folder, m_prolink, false, [](const QString& name) {
-            return name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+        const FolderFetch fetch = fetchRemoteFolder(*session, folder, m_prolink, false, [&](const QString& name) {
+            if (!name.endsWith(kZipEnding, Qt::CaseInsensitive))
+                return false;
+            // An archive of that name not yet unpacked: the server keeps
+            // the new one until it is.
+            if (isFetchableName(name) && QFile::exists(path(name))) {
+                waiting << name;
+                return false;
+            }
+            return true;
         });
         session.reset();
 
@@ -61,7 +75,12 @@ public:
                   + QStringLiteral(" from ") + server + kCrLf + maskedFtpReply(fetch.listFailure, password));
             return false;
         }
+        for (const QString& name : std::as_const(waiting))
+            logStamped(m_ctx, QStringLiteral(" - Left on the server until the archive of that name in prolink is "
+                                             "unpacked: ")
+                                  + remoteFolder + QLatin1Char('/') + name);
         bool result = true;
+        int refused = 0;
         for (const FetchedFile& file : fetch.files) {
             const QString remotePath = remoteFolder + QLatin1Char('/') + controlsShown(file.name);
             switch (file.outcome) {
@@ -72,9 +91,10 @@ public:
                                           + maskedFtpReply(file.removeFailure, password));
                 break;
             case FetchedFile::Outcome::UnsafeName:
-                result = false;
-                error(QStringLiteral(" - Refused file name from the FTP server: ") + remotePath
-                      + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
+                // Refused for good: it stays on the server and holds nothing back.
+                if (++refused <= kRefusedNamesNamed)
+                    error(QStringLiteral(" - Refused file name from the FTP server, left on the server: ")
+                          + remotePath + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
                 break;
             case FetchedFile::Outcome::NotTransferred:
                 result = false;
@@ -85,40 +105,112 @@ public:
                 break;
             }
         }
+        if (refused > kRefusedNamesNamed)
+            error(QStringLiteral(" - ") + QString::number(refused - kRefusedNamesNamed)
+                  + QStringLiteral(" more refused file names left on the FTP server in ") + remoteFolder);
         return result;
     }
 
-    // Unpacks the fetched archives in the order they were listed.
+    // Unpacks and parks each archive waiting in prolink: those an earlier
+    // run left there (by name), then those fetched now (as listed).
     bool unpackAll()
     {
+        const QStringList archives = waitingArchives();
+        if (!archives.isEmpty()) {
+            if (!QDir(m_temp).exists())
+                return raised(QStringLiteral("Path not found: ") + m_temp);
+            removeUnfinishedUnpacking(m_prolink);
+        }
         bool result = true;
-        for (const QString& name : std::as_const(m_fetched)) {
+        for (const QString& name : archives) {
             const Status cleared = DeleteSplitAccountProductsFiles(m_base);
             if (!cleared)
                 return raised(cleared.errorText());
-            if (!unpack(name)) {
+            if (!unpackAndPark(name))
                 result = false;
-                continue;
-            }
-            QString parked = name;
-            if (HasSplitAccountProductsFile(m_base)) {
-                parked = m_sitePrefix + QLatin1Char('_') + name;
-                if (!isSafeFileName(parked))
-                    return raised(QStringLiteral("Not a plain file name: ") + parked);
-                const QString problem = moveFileKeepingOthers(path(name), path(parked));
-                if (!problem.isEmpty())
-                    return raised(problem);
-                forwardSplitArchive(parked);
-            }
-            const QString problem = moveFileKeepingOthers(path(parked), orderFilePath(m_temp, parked));
-            if (!problem.isEmpty())
-                return raised(problem);
         }
+        forwardSplitArchives();
         return result;
     }
 
 private:
     QString path(const QString& name) const { return orderFilePath(m_prolink, name); }
+
+    QStringList waitingArchives() const
+    {
+        QStringList archives;
+        const QStringList here = QDir(m_prolink).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : here) {
+            if (name.endsWith(kZipEnding, Qt::CaseInsensitive) && !m_fetched.contains(name))
+                archives << name;
+        }
+        for (const QString& name : m_fetched) {
+            if (QFile::exists(path(name)))
+                archives << name;
+        }
+        return archives;
+    }
+
+    // False when the archive stays in prolink to be unpacked again.
+    bool unpackAndPark(const QString& name)
+    {
+        // An archive of that name is parked already: this one is not
+        // unpacked until that is moved away, so that it is unpacked once.
+        if (QFile::exists(orderFilePath(m_temp, name))) {
+            error(QStringLiteral(" - Archive kept in prolink, not unpacked: an archive of that name is already in ")
+                  + m_temp + QStringLiteral(": ") + name);
+            return true;
+        }
+        UnpackedArchive unpacked;
+        const Status status = unpackArchiveIntoFolder(path(name), m_prolink, unpacked);
+        for (const RefusedEntry& entry : std::as_const(unpacked.refused))
+            error(QStringLiteral(" - Refused ") + entry.path + QStringLiteral(" of the archive ") + name
+                  + QStringLiteral(": ") + entry.reason);
+        if (!status) {
+            notExtracted(status.errorText() + kCrLf + QStringLiteral("The archive stays in ") + m_prolink
+                         + QStringLiteral(" and is unpacked again next cycle."));
+            return false;
+        }
+        if (!unpacked.unreadable.isEmpty())
+            notExtracted(unpacked.unreadable);
+
+        QString parkedName = name;
+        QString parkedFolder = m_temp;
+        if (HasSplitAccountProductsFile(m_base)) {
+            parkedName = m_sitePrefix + QLatin1Char('_') + name;
+            parkedFolder = m_split;
+            if (!isSafeFileName(parkedName))
+                return parkFailed(name, QStringLiteral("Not a plain file name: ") + parkedName);
+            if (QFile::exists(orderFilePath(m_temp, parkedName)))
+                return parkFailed(name, QStringLiteral("File already exists: ") + orderFilePath(m_temp, parkedName));
+            if (!QDir().mkpath(m_split))
+                return parkFailed(name, QStringLiteral("Cannot make the folder ") + m_split);
+        }
+        const QString parked = orderFilePath(parkedFolder, parkedName);
+        const QString problem = moveFileKeepingOthers(path(name), parked);
+        if (!problem.isEmpty())
+            return parkFailed(name, problem);
+        if (!unpacked.refused.isEmpty() || !unpacked.unreadable.isEmpty())
+            logStamped(m_ctx, QStringLiteral(" - The archive ") + name + QStringLiteral(" is kept as ") + parked);
+        return true;
+    }
+
+    void notExtracted(const QString& reason)
+    {
+        m_ctx.person.setStatus(QStringLiteral("File could not be extracted."));
+        m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - File could not be extracted")
+                                 + kCrLf + reason;
+        logStamped(m_ctx, QStringLiteral(" - File could not be extracted") + kCrLf + reason);
+    }
+
+    // The archive was unpacked but stays in prolink: the next cycle unpacks
+    // it again, and its files wait for that.
+    bool parkFailed(const QString& name, const QString& problem)
+    {
+        error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf + QStringLiteral("The archive ")
+              + name + QStringLiteral(" stays in ") + m_prolink);
+        return false;
+    }
 
     void error(const QString& text)
     {
@@ -126,55 +218,86 @@ private:
         logStamped(m_ctx, text);
     }
 
-    // What ended the whole transfer at once.
+    // What ended the whole transfer at once; the archives not reached stay
+    // in prolink for the next cycle.
     bool raised(const QString& description)
     {
         error(QStringLiteral(" - Problem getting Progress zip file - ") + description);
         return false;
     }
 
-    bool unpack(const QString& name)
-    {
-        UnpackedArchive unpacked;
-        const Status status = unpackArchiveIntoFolder(path(name), m_prolink, unpacked);
-        for (const RefusedEntry& entry : std::as_const(unpacked.refused))
-            error(QStringLiteral(" - Refused ") + entry.path + QStringLiteral(" of the archive ") + name
-                  + QStringLiteral(": ") + entry.reason);
-        if (status)
-            return true;
-        m_ctx.person.setStatus(QStringLiteral("File could not be extracted."));
-        m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - File could not be extracted");
-        logStamped(m_ctx, QStringLiteral(" - File could not be extracted") + kCrLf + status.errorText());
-        return false;
-    }
-
     // The platform's split-archive server takes archives whose replace file
-    // was too large for one piece; a failure there leaves the archive parked
-    // like any other.
-    void forwardSplitArchive(const QString& name)
+    // was too large for one piece. Each waits in prolink/split, this cycle's
+    // and those an earlier cycle could not send, until the server took it;
+    // then it is parked.
+    void forwardSplitArchives()
     {
+        const QStringList names = QDir(m_split).entryList(QDir::Files, QDir::Name);
+        if (names.isEmpty())
+            return;
         const PlatformConfig& p = m_ctx.platform;
         if (p.SplitArchiveFtpServer.trimmed().isEmpty() || p.SplitArchiveFtpLogin.isEmpty()
             || p.SplitArchiveFtpPassword.isEmpty()) {
-            logStamped(m_ctx, QLatin1Char(' ') + name
-                                  + QStringLiteral(" split zip not forwarded: the split-archive server is not set "
-                                                   "up (platform.ini SplitArchiveFtpServer, SplitArchiveFtpLogin, "
-                                                   "SplitArchiveFtpPassword)"));
+            for (const QString& name : names)
+                logStamped(m_ctx, QLatin1Char(' ') + name
+                                      + QStringLiteral(" split zip not forwarded: the split-archive server is not "
+                                                       "set up (platform.ini SplitArchiveFtpServer, "
+                                                       "SplitArchiveFtpLogin, SplitArchiveFtpPassword); it waits in ")
+                                      + m_split);
             return;
         }
+        DeadServers& dead = m_ctx.state.deadServers;
+        const QString serverName =
+            FtpServer::fromSetting(p.SplitArchiveFtpServer, p.SplitArchiveFtpLogin, p.SplitArchiveFtpPassword)
+                .displayName();
+        for (const QString& name : names) {
+            if (dead.isDown(serverName)) {
+                dead.countWaiting(serverName, QStringLiteral("split archives"));
+                continue;
+            }
+            if (forward(name))
+                park(name);
+        }
+        // Only while archives wait in it.
+        QDir().rmdir(m_split);
+    }
+
+    bool forward(const QString& name)
+    {
+        const PlatformConfig& p = m_ctx.platform;
         QString tempName = name;
         tempName.replace(QStringLiteral(".zip"), QStringLiteral(".tmp"));
-        for (int attempt = 1; attempt <= kSplitForwardTries; ++attempt) {
-            if (FtpUploadFile(m_ctx, m_ftp, name, tempName, p.SplitArchiveFtpServer, p.SplitArchiveFtpLogin,
-                              p.SplitArchiveFtpPassword, QString(), m_prolink,
-                              QStringLiteral("Sending to tirovan server"), true, FtpTransfer::Binary)) {
+        int attempt = 1;
+        for (; attempt <= kSplitForwardTries; ++attempt) {
+            const FtpUploadOutcome sent = FtpUploadFile(m_ctx, m_ftp, name, tempName, p.SplitArchiveFtpServer,
+                                                        p.SplitArchiveFtpLogin, p.SplitArchiveFtpPassword, QString(),
+                                                        m_split, QStringLiteral("Sending to tirovan server"), true,
+                                                        FtpTransfer::Binary);
+            if (sent) {
                 logStamped(m_ctx, QLatin1Char(' ') + name + QStringLiteral("\" split zip ftpd (")
                                       + QString::number(attempt) + QLatin1Char(')'));
-                return;
+                return true;
+            }
+            // A server that is down is not asked again this pass.
+            if (sent.serverDown) {
+                m_ctx.state.deadServers.markDown(sent.serverName, sent.reason);
+                break;
             }
         }
-        logStamped(m_ctx, QLatin1Char(' ') + name + QStringLiteral(" split zip not forwarded after ")
-                              + QString::number(kSplitForwardTries) + QStringLiteral(" tries"));
+        const QString tries = attempt > kSplitForwardTries ? QString::number(kSplitForwardTries)
+                                                           : QString::number(attempt);
+        error(QLatin1Char(' ') + name + QStringLiteral(" split zip not forwarded after ") + tries
+              + (tries == QLatin1String("1") ? QStringLiteral(" try") : QStringLiteral(" tries"))
+              + QStringLiteral("; it waits in ") + m_split + QStringLiteral(" for the next cycle"));
+        return false;
+    }
+
+    void park(const QString& name)
+    {
+        const QString problem = moveFileKeepingOthers(orderFilePath(m_split, name), orderFilePath(m_temp, name));
+        if (!problem.isEmpty())
+            error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf + QStringLiteral("The archive ")
+                  + name + QStringLiteral(" was forwarded and stays in ") + m_split);
     }
 
     Context& m_ctx;
@@ -182,6 +305,7 @@ private:
     QString m_base;
     QString m_prolink;
     QString m_temp;
+    QString m_split;
     QString m_sitePrefix;
     QStringList m_fetched;
 };
@@ -196,7 +320,8 @@ bool GetZippedFiles(Context& ctx, FtpClient& ftp, const QString& server, const Q
         return true;
     ZipTransfer transfer(ctx, ftp, baseFolder, sitePrefix);
     const bool fetched = transfer.fetch(server, login, password, remoteFolder);
-    // A failed listing fetched nothing; a failed file still lets the others on.
+    // A failed listing fetched nothing; a failed file still lets the others
+    // on, and archives left from earlier runs are unpacked all the same.
     return transfer.unpackAll() && fetched;
 }
 

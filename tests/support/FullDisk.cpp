@@ -90,6 +90,11 @@ bool FullDisk::mountTmpfs()
     return true;
 }
 
+void FullDisk::makeRoom()
+{
+    QFile::remove(m_mountPoint.path() + QStringLiteral("/filler"));
+}
+
 // Takes every free block with one file.
 bool FullDisk::fill()
 {

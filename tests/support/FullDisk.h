@@ -23,6 +23,11 @@ public:
     // An empty folder on the full file system.
     QString folder() const { return m_mountPoint.path() + QStringLiteral("/folder"); }
 
+    // Room is made: the file that filled the file system goes.
+    void makeRoom();
+    // Full again: every free block is taken once more.
+    bool fillAgain() { return fill(); }
+
 private:
     bool mountTmpfs();
     bool fill();

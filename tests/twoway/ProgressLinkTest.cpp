@@ -3,6 +3,7 @@
 #include "adapters/CurlFtpClient.h"
 #include "core/SettingsTable.h"
 #include "core/SiteWalk.h"
+#include "support/ForwardingFtpClient.h"
 #include "support/OwnFtpServer.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
@@ -109,6 +110,22 @@ TEST_F(ProgressLinkTest, AnArchivesPriceFilesGoToThePlatformAmendFirst)
         << text.toStdString();
     EXPECT_TRUE(text.indexOf("AMEND.TXT processed OK") < text.indexOf("going in to s_accountproducts_replace.txt"));
     EXPECT_EQ(p.person.statuses.last(), "Processing Progress Contract Prices");
+}
+
+// A name on the server that would leave prolink is left there with a log
+// line; the site's other archives are fetched and their files processed.
+TEST_F(ProgressLinkTest, ARefusedNameOnTheServerHoldsTheSiteBackNoLonger)
+{
+    upload("progress.zip", {{"s_accountproducts_amend.txt", priceLine("C3", "P3", "99")}});
+    testing::ForwardingClient listing;
+    listing.extraNames = {"../evil.zip"};
+    ProgressLink refusing(p.ctx, listing, ProgressCustomerImport{});
+    refusing.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), true, true);
+
+    EXPECT_EQ(posted(), QStringList{"C3-20261212103000_amend_prices.xml"});
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+    EXPECT_TRUE(log().contains(" - Refused file name from the FTP server, left on the server: /download/../evil.zip"))
+        << log().toStdString();
 }
 
 TEST_F(ProgressLinkTest, ASiteBeforeTheLastProcessesButLeavesTheFiles)

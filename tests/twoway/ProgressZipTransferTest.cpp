@@ -1,6 +1,9 @@
 #include "twoway/ProgressZipTransfer.h"
 
+#include "core/AppState.h"
+
 #include "support/ForwardingFtpClient.h"
+#include "support/FullDisk.h"
 #include "support/OwnFtpServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestFolder.h"
@@ -127,8 +130,7 @@ TEST_F(ZipTransferTest, AServerThatCannotBeReachedOrRefusesTheLoginIsAFailure)
 TEST_F(ZipTransferTest, AnEntryThatWouldLeaveProlinkIsRefusedByName)
 {
     upload("slip.zip", {{"../../evil_control.txt", "x"}, {"good_control.txt", "y"}});
-    client.extraNames = {"../outside.zip"};
-    EXPECT_FALSE(fetch()) << "a listed name that would leave prolink fails";
+    EXPECT_TRUE(fetch()) << "the rest of the archive is unpacked";
     EXPECT_EQ(filesIn(prolink), (QStringList{"good_control.txt", "temp"}));
     EXPECT_FALSE(QFile::exists(p.folder() + "/evil_control.txt"));
     EXPECT_FALSE(QFile::exists(base + "/evil_control.txt"));
@@ -137,10 +139,31 @@ TEST_F(ZipTransferTest, AnEntryThatWouldLeaveProlinkIsRefusedByName)
                                "stay inside the folder"))
         << log().toStdString();
     EXPECT_TRUE(p.state.ErrorText.contains(" - Refused ../../evil_control.txt of the archive slip.zip"));
-    EXPECT_TRUE(log().contains(" - Refused file name from the FTP server: /download/../outside.zip"));
+    EXPECT_TRUE(log().contains(" - The archive slip.zip is kept as " + prolink + "/temp/slip.zip"));
 }
 
-TEST_F(ZipTransferTest, AnArchiveThatCannotBeUnpackedStaysInProlink)
+// A name on the server that would leave prolink is refused and left there;
+// it holds back neither the other archives nor the site's files. Past the
+// first few, refused names are counted, not named.
+TEST_F(ZipTransferTest, ARefusedNameOnTheServerStaysThereAndHoldsNothingBack)
+{
+    upload("good.zip", {{"good_control.txt", "y"}});
+    client.extraNames = {"../evil.zip"};
+    for (int i = 0; i < 14; ++i)
+        client.extraNames << QStringLiteral("sub/%1.zip").arg(i);
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"good_control.txt", "temp"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"good.zip"});
+    EXPECT_TRUE(log().contains(" - Refused file name from the FTP server, left on the server: /download/../evil.zip "
+                               "(the name would not stay inside the local folder)"))
+        << log().toStdString();
+    EXPECT_EQ(log().count("Refused file name from the FTP server"), 10);
+    EXPECT_TRUE(log().contains(" - 5 more refused file names left on the FTP server in /download"));
+}
+
+// An archive that is itself broken is unpacked as far as it reads, and kept
+// in prolink/temp: reading it again would give the same.
+TEST_F(ZipTransferTest, AnArchiveThatCannotBeReadIsKeptAndHoldsNothingBack)
 {
     QFile bad(download + "/bad.zip");
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -148,26 +171,112 @@ TEST_F(ZipTransferTest, AnArchiveThatCannotBeUnpackedStaysInProlink)
     bad.close();
     upload("good.zip", {{"g_control.txt", "g"}});
 
-    EXPECT_FALSE(fetch());
-    EXPECT_EQ(filesIn(prolink), (QStringList{"bad.zip", "g_control.txt", "temp"}));
-    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"good.zip"});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"g_control.txt", "temp"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"bad.zip", "good.zip"}));
     EXPECT_TRUE(p.state.ErrorText.contains("10:30:00 - File could not be extracted"));
-    EXPECT_TRUE(log().contains(" - File could not be extracted\r\n" + prolink + "/bad.zip: "));
+    EXPECT_TRUE(log().contains(" - File could not be extracted\r\n" + prolink + "/bad.zip: ")) << log().toStdString();
+    EXPECT_TRUE(log().contains(" - The archive bad.zip is kept as " + prolink + "/temp/bad.zip"));
     EXPECT_TRUE(p.person.statuses.contains("File could not be extracted."));
+
+    const QByteArray before = p.logBytes();
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(p.logBytes(), before) << "nothing is tried again";
 }
 
-// An archive whose name is already parked ends the transfer: the archives
-// after it stay in prolink, not unpacked.
-TEST_F(ZipTransferTest, AnArchiveNameAlreadyParkedEndsTheTransfer)
+// An archive whose name is parked already is not unpacked (it would be
+// unpacked again every cycle) and holds back no other; once the parked one
+// is moved away, the next run unpacks it. A new archive of the same name
+// waits on the server meanwhile.
+TEST_F(ZipTransferTest, AnArchiveThatCannotBeParkedHoldsBackNoOther)
 {
     upload("a.zip", {{"a_control.txt", "a"}});
     upload("b.zip", {{"b_control.txt", "b"}});
-    QFile(prolink + "/temp/a.zip").open(QIODevice::WriteOnly);
-    EXPECT_FALSE(fetch());
+    upload("c.zip", {{"c_control.txt", "c"}});
+    QFile(prolink + "/temp/b.zip").open(QIODevice::WriteOnly);
+
+    EXPECT_TRUE(fetch());
     EXPECT_TRUE(filesIn(download).isEmpty());
-    EXPECT_EQ(filesIn(prolink), (QStringList{"a.zip", "a_control.txt", "b.zip", "temp"}));
-    EXPECT_TRUE(p.state.ErrorText.contains(" - Problem getting Progress zip file - File already exists: " + prolink
-                                           + "/temp/a.zip"));
+    EXPECT_EQ(filesIn(prolink), (QStringList{"a_control.txt", "b.zip", "c_control.txt", "temp"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"a.zip", "b.zip", "c.zip"}));
+    EXPECT_TRUE(p.state.ErrorText.contains(" - Archive kept in prolink, not unpacked: an archive of that name is "
+                                           "already in " + prolink + "/temp: b.zip"))
+        << p.state.ErrorText.toStdString();
+
+    upload("b.zip", {{"b_control.txt", "b2"}});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(download), QStringList{"b.zip"});
+    EXPECT_TRUE(log().contains(" - Left on the server until the archive of that name in prolink is unpacked: "
+                               "/download/b.zip"));
+
+    QFile::remove(prolink + "/temp/b.zip");
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(prolink + "/b_control.txt"), "b");
+    EXPECT_TRUE(QFile::exists(prolink + "/temp/b.zip"));
+    EXPECT_EQ(filesIn(download), QStringList{"b.zip"}) << "still waits: b.zip is parked again";
+}
+
+// An entry that cannot be written (here named like prolink's own temp
+// folder) fails alone: the control file after it is unpacked, and the
+// archive is kept with a line naming the entry.
+TEST_F(ZipTransferTest, ABadEntryFailsOnlyItself)
+{
+    upload("x.zip", {{"temp", "not a folder"}, {"x_control.txt", "x"}});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"temp", "x_control.txt"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"x.zip"});
+    EXPECT_TRUE(log().contains(" - Refused temp of the archive x.zip: a folder of that name is in the way"))
+        << log().toStdString();
+}
+
+// A small archive that unpacks to gigabytes: the entry is cut off past
+// 100 MiB and removed, the rest of the archive lands, and the archive is
+// kept with a line naming the limit.
+TEST_F(ZipTransferTest, AZipBombIsRefusedAndTheArchiveKept)
+{
+    const QByteArray bomb = upload("bomb.zip", {{"b_accountproducts_replace.txt", QByteArray(160 << 20, '\0')},
+                                                {"b_control.txt", "b"}});
+    ASSERT_LT(bomb.size(), 200 << 10);
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"b_control.txt", "temp"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"bomb.zip"});
+    EXPECT_EQ(QDir(prolink).entryList(QDir::Hidden | QDir::Files), QStringList{"b_control.txt"});
+    EXPECT_TRUE(log().contains(" - Refused b_accountproducts_replace.txt of the archive bomb.zip: it unpacks to "
+                               "more than 1000 times its packed size (past 100 MiB)"))
+        << log().toStdString();
+    EXPECT_TRUE(log().contains(" - The archive bomb.zip is kept as " + prolink + "/temp/bomb.zip"));
+}
+
+// A full disk: the log names the lack of room and the path, the archive
+// stays in prolink and nothing unfinished is left; once room is made, the
+// next run unpacks it.
+TEST_F(ZipTransferTest, AFullDiskKeepsTheArchiveUntilThereIsRoom)
+{
+    testing::FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.why().toStdString();
+    disk.makeRoom();
+    base = disk.folder() + "/docs";
+    prolink = base + "/prolink";
+    ASSERT_TRUE(QDir().mkpath(prolink + "/temp"));
+    QFile archive(prolink + "/late.zip");
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write(makeZip({{"late_accountproducts_replace.txt", QByteArray(64 << 10, 'p')}}));
+    archive.close();
+    ASSERT_TRUE(disk.fillAgain());
+
+    EXPECT_FALSE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"late.zip", "temp"}));
+    EXPECT_EQ(QDir(prolink).entryList(QDir::Hidden | QDir::Files), QStringList{"late.zip"});
+    EXPECT_TRUE(log().contains(" - File could not be extracted\r\n" + prolink + "/late.zip: Cannot write " + prolink
+                               + "/late_accountproducts_replace.txt: No space left on device"))
+        << log().toStdString();
+    EXPECT_FALSE(log().contains("Unknown error"));
+
+    disk.makeRoom();
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"late_accountproducts_replace.txt", "temp"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"late.zip"});
 }
 
 // An archive with a split price file goes on to the split-archive server
@@ -196,12 +305,48 @@ TEST_F(ZipTransferTest, ASplitArchiveIsForwardedUnderTheSitesName)
         << "the marker is cleared before the next archive";
 }
 
-TEST_F(ZipTransferTest, WithoutASplitServerTheArchiveIsParkedAndTheLogSaysSo)
+TEST_F(ZipTransferTest, WithoutASplitServerTheArchiveWaitsAndTheLogSaysSo)
 {
     upload("p.zip", {{"x_accountproducts_replace.split1", kPrices}});
     EXPECT_TRUE(fetch());
-    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{site + "_p.zip"});
+    EXPECT_TRUE(filesIn(prolink + "/temp").isEmpty());
+    EXPECT_EQ(filesIn(prolink + "/split"), QStringList{site + "_p.zip"});
     EXPECT_TRUE(log().contains(" " + site + "_p.zip split zip not forwarded: the split-archive server is not set up"));
+}
+
+// A split archive the split-archive server did not take waits for the
+// next cycle, and is not unpacked again; a server that refused the login
+// is asked once per pass.
+TEST_F(ZipTransferTest, ASplitArchiveNotForwardedIsSentNextCycle)
+{
+    TestFtpServer splitServer;
+    ASSERT_TRUE(splitServer.ready());
+    p.platform.SplitArchiveFtpServer = splitServer.server();
+    p.platform.SplitArchiveFtpLogin = splitServer.login;
+    p.platform.SplitArchiveFtpPassword = "wrong-pw";
+    const QByteArray split = upload("p.zip", {{"x_accountproducts_replace.split1", kPrices}});
+    upload("q.zip", {{"q_accountproducts_replace.split1", kPrices}});
+
+    EXPECT_TRUE(fetch());
+    const QString forwarded = site + "_p.zip";
+    EXPECT_EQ(filesIn(prolink + "/split"), (QStringList{forwarded, site + "_q.zip"}));
+    EXPECT_TRUE(filesIn(prolink + "/temp").isEmpty());
+    EXPECT_EQ(log().count("ftp failed."), 1) << log().toStdString();
+    EXPECT_TRUE(p.state.ErrorText.contains(" " + forwarded + " split zip not forwarded after 1 try; it waits in "
+                                           + prolink + "/split for the next cycle"))
+        << p.state.ErrorText.toStdString();
+    EXPECT_EQ(p.state.deadServers.waiting("FTP server " + splitServer.server(), "split archives"), 1);
+    EXPECT_FALSE(log().contains("wrong-pw"));
+
+    p.state.deadServers.clear();
+    p.platform.SplitArchiveFtpPassword = splitServer.password;
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(splitServer.path(forwarded)), split);
+    QFile::remove(splitServer.path(forwarded));
+    QFile::remove(splitServer.path(site + "_q.zip"));
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{forwarded, site + "_q.zip"}));
+    EXPECT_TRUE(filesIn(prolink + "/split").isEmpty());
+    EXPECT_EQ(log().count("split zip ftpd (1)"), 2);
 }
 
 } // namespace
