@@ -23,8 +23,9 @@ namespace quorvel {
 namespace {
 
 constexpr int kSplitForwardTries = 10;
-// Refused names are named one by one up to this many a run, then counted.
-constexpr int kRefusedNamesNamed = 10;
+// Refused names and failed transfers are named one by one up to this many
+// a run, then counted.
+constexpr int kFailuresNamed = 10;
 const QLatin1String kZipEnding(".zip");
 
 QStringList splitMarkersIn(const QString& prolink)
@@ -81,6 +82,7 @@ public:
                                   + remoteFolder + QLatin1Char('/') + name);
         bool result = true;
         int refused = 0;
+        int failed = 0;
         for (const FetchedFile& file : fetch.files) {
             const QString remotePath = remoteFolder + QLatin1Char('/') + controlsShown(file.name);
             switch (file.outcome) {
@@ -92,12 +94,14 @@ public:
                 break;
             case FetchedFile::Outcome::UnsafeName:
                 // Refused for good: it stays on the server and holds nothing back.
-                if (++refused <= kRefusedNamesNamed)
+                if (++refused <= kFailuresNamed)
                     error(QStringLiteral(" - Refused file name from the FTP server, left on the server: ")
                           + remotePath + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
                 break;
             case FetchedFile::Outcome::NotTransferred:
                 result = false;
+                if (++failed > kFailuresNamed)
+                    break;
                 m_ctx.state.ErrorText +=
                     kCrLf + m_ctx.log.stamp() + QStringLiteral(" - Counld not transfer file: ") + remotePath;
                 logStamped(m_ctx, QStringLiteral(" - Could not transfer file") + kCrLf + remotePath
@@ -105,9 +109,12 @@ public:
                 break;
             }
         }
-        if (refused > kRefusedNamesNamed)
-            error(QStringLiteral(" - ") + QString::number(refused - kRefusedNamesNamed)
+        if (refused > kFailuresNamed)
+            error(QStringLiteral(" - ") + QString::number(refused - kFailuresNamed)
                   + QStringLiteral(" more refused file names left on the FTP server in ") + remoteFolder);
+        if (failed > kFailuresNamed)
+            error(QStringLiteral(" - ") + QString::number(failed - kFailuresNamed)
+                  + QStringLiteral(" more files not transferred from ") + remoteFolder);
         return result;
     }
 
