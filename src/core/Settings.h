@@ -4,6 +4,7 @@
 // that knows each line's number, name, type and default; the reader, the
 // writer and the defaults all walk it.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -211,6 +212,11 @@ struct Settings {
     // Not lines of the file.
     QString DatabasePassword;          // plain web-database password, memory only
     QString GroupContractPriority = QStringLiteral("2");
+    // The lines of tirovan.ini that start-up could not read (missing, or not
+    // a number of their kind), in order; they hold their defaults. The
+    // settings window names them, so that "Accept" does not write a default
+    // over a value unseen.
+    QList<int> LinesNotRead;
 };
 
 } // namespace quorvel

@@ -41,33 +41,47 @@ QStringList fileLines(const QString& text)
 Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode)
 {
     const QStringList lines = fileLines(decodeWindows1252(bytes));
+    s.LinesNotRead.clear();
+    QStringList problems;
     for (const SettingLine& line : settingLines()) {
-        if (line.line > lines.size())
-            return Status::failure(QStringLiteral("the file ends after line %1 of %2")
-                                       .arg(lines.size())
-                                       .arg(kSettingsLineCount));
+        if (line.line > lines.size()) {
+            s.LinesNotRead << line.line;
+            continue;
+        }
         const QString& text = lines.at(line.line - 1);
         if (line.line == kPasscodeLine)
             passcode = text;
-        const Status set = setSettingText(s, line, text);
-        if (!set)
-            return set;
+        // A line that is not a number of its kind keeps its default; the
+        // lines after it are still read, so that one slip does not cost
+        // every later setting.
+        if (const Status set = setSettingText(s, line, text); !set) {
+            s.LinesNotRead << line.line;
+            problems << set.errorText();
+        }
         if (line.line == kOrderIntervalLine)
             s.lblFTP2wayTimer = s.lblFTPTimer;
         if (line.line == kXmlSitesLine)
             s.txtProgressTwoWayToUse = s.txtXmlSitesToUse;
     }
-    return Status::success();
+    if (lines.size() < kSettingsLineCount)
+        problems << QStringLiteral("the file ends after line %1 of %2").arg(lines.size()).arg(kSettingsLineCount);
+    if (problems.isEmpty())
+        return Status::success();
+    return Status::failure(problems.join(QStringLiteral("; ")));
 }
 
 namespace {
 
-// Reads the file's lines 1 to 176 into the settings; returns why it stopped early.
+// Reads the file's lines 1 to 176 into the settings; says what it could not read.
 Status readLines(Settings& s, const QString& path, QString& passcode)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        s.LinesNotRead.clear();
+        for (int line = 1; line <= kSettingsLineCount; ++line)
+            s.LinesNotRead << line;
         return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    }
     return readSettingLines(s, file.readAll(), passcode);
 }
 
@@ -78,12 +92,17 @@ QString settingsFilePath(const QString& programFolder)
     return programFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
 }
 
-QString storedSettingsLine(const QString& path, int line)
+QStringList storedSettingsLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QStringList lines = fileLines(decodeWindows1252(file.readAll()));
+        return {};
+    return fileLines(decodeWindows1252(file.readAll()));
+}
+
+QString storedSettingsLine(const QString& path, int line)
+{
+    const QStringList lines = storedSettingsLines(path);
     return line >= 1 && line <= lines.size() ? lines.at(line - 1) : QString();
 }
 
@@ -103,17 +122,20 @@ void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window)
     applySettingDefaults(s, ctx.programFolder, ctx.platform);
     QString passcode;
     const Status read = readLines(s, settingsFilePath(ctx.programFolder), passcode);
-    if (read) {
+    // The file held all its lines (a line that is not a number aside): the
+    // last line, a text, can only be missing.
+    const bool whole = s.LinesNotRead.isEmpty() || s.LinesNotRead.last() != kSettingsLineCount;
+    if (whole) {
         if (s.txtPulseDefaultCountryCode.toUpper() == QLatin1String("UK"))
             s.txtPulseDefaultCountryCode = QStringLiteral("GB");
         s.txtPulseLogin.clear();
         s.txtPulsePassword.clear();
     }
     s.DatabasePassword = passwordFromStoredCode(ctx, passcode);
-    if (read) {
+    if (whole)
         s.txtXmlSitesToUse = s.txtProgressTwoWayToUse;
+    if (read)
         return;
-    }
     logStamped(ctx, QStringLiteral(" Problem opening parameter file: ") + read.errorText());
     if (ctx.person.askYesNoAs(QLatin1String(kSettingsProblemQuestion), QuestionLook::DefaultYes) && window)
         window->openSettingsWindow(ctx);

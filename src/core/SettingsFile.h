@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace quorvel {
 
@@ -21,16 +22,23 @@ QString settingsFilePath(const QString& programFolder);
 
 // Reads the lines of a tirovan.ini text (`bytes` as the file holds them) into
 // `s`, lines 1 to 176 in order, and gives line 2 (the scrambled password) in
-// `passcode`. Fails, saying why, at a missing line or at a line 8, 125 or 151
-// that is not a number of its kind; the lines before it stay read.
+// `passcode`. A missing line, or a line 8, 125 or 151 that is not a number of
+// its kind, keeps what `s` held for it (its default) and goes into
+// s.LinesNotRead; every other line is read all the same. Fails, saying which
+// lines and why, when there was such a line.
 Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode);
 
 // Fills ctx.settings from the program folder's tirovan.ini: defaults first,
 // then lines 1 to 176 in order. A missing or short file, or a line 8, 125 or
-// 151 that is not a number of its kind, stops the reading there (the values
-// read so far stay) and asks the settings question; Yes opens the settings
-// window through `window` (when given). Never fails to its caller.
+// 151 that is not a number of its kind, leaves those lines at their defaults
+// (listed in ctx.settings.LinesNotRead, every readable line read), logs why
+// and asks the settings question; Yes opens the settings window through
+// `window` (when given). Never fails to its caller.
 void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window);
+
+// The lines of the tirovan.ini at `path` as the file holds them (all of
+// them, also past line 176); none when the file cannot be read.
+QStringList storedSettingsLines(const QString& path);
 
 // Line `line` (from 1) of the tirovan.ini at `path` as the file holds it;
 // empty when the file or the line is missing.

@@ -141,7 +141,13 @@ SettingsControls::SettingsControls(QDialog& window, QString& switchCodes, const 
     auto* areas = new QHBoxLayout;
     areas->addWidget(main, 0, Qt::AlignTop);
     areas->addWidget(m_tabs, 1);
+    m_notice = plainLabel(QString(), &window);
+    m_notice->setObjectName(QStringLiteral("lblLinesNotRead"));
+    m_notice->setWordWrap(true);
+    m_notice->setFrameShape(QFrame::StyledPanel);
+    m_notice->hide();
     auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(m_notice);
     layout->addLayout(areas);
     layout->addLayout(bottom);
 }

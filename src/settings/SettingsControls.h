@@ -13,6 +13,7 @@
 #include <utility>
 
 class QDialog;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -38,6 +39,8 @@ public:
     QPushButton* button(const QString& name) const { return m_buttons.value(name); }
     UpDownSpinner* spinner(const QString& name) const { return m_spinners.value(name); }
     QTabWidget* tabs() const { return m_tabs; }
+    // The notice above the main area and the tabs, hidden until given a text.
+    QLabel* notice() const { return m_notice; }
     // The test and maintenance buttons with their table rows.
     const QList<std::pair<QPushButton*, const WindowButton*>>& commandButtons() const { return m_commandButtons; }
 
@@ -49,6 +52,7 @@ private:
     QHash<QString, UpDownSpinner*> m_spinners;
     QList<std::pair<QPushButton*, const WindowButton*>> m_commandButtons;
     QTabWidget* m_tabs = nullptr;
+    QLabel* m_notice = nullptr;
 };
 
 } // namespace quorvel

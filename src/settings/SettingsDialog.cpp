@@ -2,9 +2,12 @@
 
 #include "core/Context.h"
 #include "core/PasswordScrambling.h"
+#include "core/Person.h"
+#include "core/SettingsFile.h"
 #include "core/Settings.h"
 #include "settings/ControlHandlers.h"
 #include "settings/ControlTable.h"
+#include "settings/LinesNotRead.h"
 #include "settings/SettingsAccept.h"
 #include "settings/SettingsCommands.h"
 #include "settings/SettingsControls.h"
@@ -57,6 +60,23 @@ void SettingsDialog::Form_Load()
     m_controls->show(openingForm(m_ctx));
     chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click();
     txtTirovanX_Change();
+    tellLinesNotRead();
+}
+
+// Lines that start-up could not read show defaults, and "Accept" would save
+// them: the person is told which, once in a message and for as long as the
+// window is open in a notice above it.
+void SettingsDialog::tellLinesNotRead()
+{
+    const QList<int>& lines = m_ctx.settings.LinesNotRead;
+    if (lines.isEmpty())
+        return;
+    QLabel* notice = m_controls->notice();
+    notice->setText(QStringLiteral("Lines of tirovan.ini that could not be read, shown with default values: ")
+                    + lineNumbersText(lines));
+    notice->show();
+    m_ctx.person.showMessage(
+        linesNotReadMessage(lines, storedSettingsLines(settingsFilePath(m_ctx.programFolder))));
 }
 
 void SettingsDialog::connectHandlers()

@@ -23,6 +23,7 @@ public:
 
 private:
     void Form_Load();
+    void tellLinesNotRead();
     void connectHandlers();
     void cmdAccept_Click();
     void chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click();

@@ -87,6 +87,7 @@ TEST(ReadSettingsFile, NoFileGivesDefaultsAndAsks)
     EXPECT_EQ(p.person.looks, QList<QuestionLook>{QuestionLook::DefaultYes});
     EXPECT_EQ(opener.opened, 0);
     EXPECT_FALSE(p.state.SettingsChanged);
+    EXPECT_EQ(p.settings.LinesNotRead.size(), kSettingsLineCount);
 }
 
 TEST(ReadSettingsFile, AnsweringYesOpensTheSettingsWindow)
@@ -124,6 +125,10 @@ TEST(ReadSettingsFile, ShortFileKeepsWhatWasReadAndTheCopies)
     EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
     EXPECT_EQ(p.person.questions, QStringList{kQuestion});
     EXPECT_TRUE(p.logBytes().contains("the file ends after line 100 of 176"));
+    QList<int> missing;
+    for (int line = 101; line <= kSettingsLineCount; ++line)
+        missing << line;
+    EXPECT_EQ(p.settings.LinesNotRead, missing);
 }
 
 TEST(ReadSettingsFile, LongFileIsReadToLine176AndFinished)
@@ -148,6 +153,7 @@ TEST(ReadSettingsFile, LongFileIsReadToLine176AndFinished)
     EXPECT_EQ(p.settings.txtTirovanX2, -250);
     EXPECT_EQ(p.settings.optHorizonContractPriceType, QStringLiteral("v176"));
     EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
+    EXPECT_TRUE(p.settings.LinesNotRead.isEmpty());
     EXPECT_TRUE(p.logBytes().isEmpty());
 }
 
@@ -165,27 +171,36 @@ TEST(ReadSettingsFile, CountryCodesOtherThanUkStay)
     }
 }
 
-TEST(ReadSettingsFile, BadNumberLinesStopTheReading)
+// A line that is not a number of its kind costs that line alone: it keeps
+// its default, is named in LinesNotRead and in the log, and every later line
+// is read as the file holds it.
+TEST(ReadSettingsFile, LinesThatAreNoNumbersKeepTheirDefaultsAndTheRestIsRead)
 {
     const struct {
-        int line;
+        QList<int> lines;
         const char* text;
-    } cases[] = {{8, ""}, {8, "twenty"}, {125, "40000"}, {125, "x"}, {151, "-32769"}, {151, ""}};
+    } cases[] = {{{8}, ""},       {{8}, "17,5"},       {{125}, "40000"}, {{125}, "x"},
+                 {{151}, "-32769"}, {{151}, ""}, {{8, 125, 151}, "twenty"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lines.first() << " " << c.text);
         testing::TestProgram p;
         p.person.defaultAnswer = false;
         QStringList lines = completeLines();
-        lines[c.line - 1] = QLatin1String(c.text);
+        for (int bad : c.lines)
+            lines[bad - 1] = QLatin1String(c.text);
         writeIni(p, fileBytes(lines));
         ReadSettingsFile(p.ctx, nullptr);
-        EXPECT_EQ(p.person.questions, QStringList{kQuestion}) << c.line << " " << c.text;
-        // The line before came from the file, the bad line and the next kept their defaults.
-        const auto& table = settingLines();
-        EXPECT_EQ(settingText(p.settings, table[c.line - 2]), lines.at(c.line - 2)) << c.line;
-        EXPECT_EQ(settingText(p.settings, table[c.line - 1]), QString::fromUtf8(table[c.line - 1].defaultText));
-        EXPECT_EQ(settingText(p.settings, table[c.line]), QString::fromUtf8(table[c.line].defaultText));
+        EXPECT_EQ(p.person.questions, QStringList{kQuestion});
+        EXPECT_EQ(p.settings.LinesNotRead, c.lines);
+        for (const SettingLine& line : settingLines()) {
+            if (c.lines.contains(line.line))
+                EXPECT_EQ(settingText(p.settings, line), QString::fromUtf8(line.defaultText)) << line.line;
+            else
+                EXPECT_EQ(settingText(p.settings, line), lines.at(line.line - 1)) << line.line;
+        }
         EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
-        EXPECT_TRUE(p.logBytes().contains(QStringLiteral("line %1 is not a").arg(c.line).toUtf8()));
+        for (int bad : c.lines)
+            EXPECT_TRUE(p.logBytes().contains(QStringLiteral("line %1 is not a").arg(bad).toUtf8())) << bad;
     }
 }
 

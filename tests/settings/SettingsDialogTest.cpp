@@ -52,6 +52,9 @@ TEST(SettingsDialog, AcceptWritesTheFileAndMarksTheSettingsChanged)
     ReadSettingsFile(p.ctx, nullptr);
     p.person.questions.clear();
     SettingsDialog dialog(p.ctx);
+    // No file yet: the window says that it shows defaults.
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages.takeFirst().startsWith(QStringLiteral("tirovan.ini could not be read")));
     EXPECT_EQ(dialog.objectName(), QStringLiteral("frmParameters"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Parameter Setup"));
     type(dialog, "txtPasscode", QStringLiteral("07 27 47"));
@@ -73,11 +76,51 @@ TEST(SettingsDialog, AcceptWritesTheFileAndMarksTheSettingsChanged)
     EXPECT_EQ(again.settings.DatabasePassword, QStringLiteral("abc"));
 }
 
+// A line start-up could not read costs that line alone: the window opens on
+// every other line as the file holds it, names the unread line in a message
+// and a notice, and "Accept" changes nothing else in the file.
+TEST(SettingsDialog, AnUnreadableLineCostsOnlyThatLine)
+{
+    TestProgram p;
+    QStringList lines = testing::canonicalLines();
+    lines[8 - 1] = QStringLiteral("17,5");
+    testing::writeIni(p, testing::iniBytes(lines));
+    p.person.defaultAnswer = false;
+    ReadSettingsFile(p.ctx, nullptr);
+    ASSERT_EQ(p.person.questions.size(), 1);
+
+    SettingsDialog dialog(p.ctx);
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages.first().contains(
+        QStringLiteral("line 8 \"Default Tax Rate\" (tab \"Progress, Prima, Pulse, Vision, Sage, Horizon\"): "
+                       "\"17,5\" is not a number")));
+    auto* notice = find<QLabel>(dialog, QStringLiteral("lblLinesNotRead"));
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_TRUE(notice->text().endsWith(QStringLiteral(": 8")));
+    EXPECT_EQ(find<QLineEdit>(dialog, QStringLiteral("txtDefaultTaxRate"))->text(), QStringLiteral("20"));
+
+    click(dialog, "cmdAccept");
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    lines[8 - 1] = QStringLiteral("20");
+    for (int n = 1; n <= kSettingsLineCount; ++n)
+        EXPECT_EQ(testing::lineOnDisk(p, n), lines.at(n - 1)) << n;
+}
+
+TEST(SettingsDialog, ACompleteFileShowsNoNotice)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    SettingsDialog dialog(p.ctx);
+    EXPECT_TRUE(find<QLabel>(dialog, QStringLiteral("lblLinesNotRead"))->isHidden());
+    EXPECT_TRUE(p.person.messages.isEmpty());
+}
+
 TEST(SettingsDialog, NewPasswordIsScrambledOrRefused)
 {
     TestProgram p;
     ReadSettingsFile(p.ctx, nullptr);
     SettingsDialog dialog(p.ctx);
+    p.person.messages.clear();   // no file yet: defaults shown
     type(dialog, "txtNewPassword", QStringLiteral("\u00ff"));
     click(dialog, "cmdAccept");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
