@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 
 namespace quorvel {
 
@@ -92,6 +93,21 @@ QString settingsFilePath(const QString& programFolder)
     return programFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
 }
 
+QString twoWaySitesToUse(const QString& xmlSites, const QString& progressSites)
+{
+    const QLatin1Char separator(';');
+    const QStringList xml = xmlSites.isEmpty() ? QStringList() : xmlSites.split(separator);
+    const QStringList progress = progressSites.isEmpty() ? QStringList() : progressSites.split(separator);
+    const QString ticked = QStringLiteral("1");
+    QStringList sites;
+    for (qsizetype i = 0; i < std::max(xml.size(), progress.size()); ++i) {
+        const QString x = xml.value(i);
+        const QString p = progress.value(i);
+        sites << (x == ticked || p == ticked ? ticked : p.isEmpty() ? x : p);
+    }
+    return sites.join(separator);
+}
+
 QStringList storedSettingsLines(const QString& path)
 {
     QFile file(path);
@@ -132,8 +148,10 @@ void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window)
         s.txtPulsePassword.clear();
     }
     s.DatabasePassword = passwordFromStoredCode(ctx, passcode);
-    if (whole)
-        s.txtXmlSitesToUse = s.txtProgressTwoWayToUse;
+    if (whole) {
+        s.txtXmlSitesToUse = twoWaySitesToUse(s.txtXmlSitesToUse, s.txtProgressTwoWayToUse);
+        s.txtProgressTwoWayToUse = s.txtXmlSitesToUse;
+    }
     if (read)
         return;
     logStamped(ctx, QStringLiteral(" Problem opening parameter file: ") + read.errorText());

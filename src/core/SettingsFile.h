@@ -29,7 +29,8 @@ QString settingsFilePath(const QString& programFolder);
 Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode);
 
 // Fills ctx.settings from the program folder's tirovan.ini: defaults first,
-// then lines 1 to 176 in order. A missing or short file, or a line 8, 125 or
+// then lines 1 to 176 in order; lines 72 and 121 then both hold
+// twoWaySitesToUse() of the two, the list the 2-way walk uses. A missing or short file, or a line 8, 125 or
 // 151 that is not a number of its kind, leaves those lines at their defaults
 // (listed in ctx.settings.LinesNotRead, every readable line read), logs why
 // and asks the settings question; Yes opens the settings window through
@@ -39,6 +40,12 @@ void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window);
 // The lines of the tirovan.ini at `path` as the file holds them (all of
 // them, also past line 176); none when the file cannot be read.
 QStringList storedSettingsLines(const QString& path);
+
+// The sites of the 2-way links, from "Sites to Use" (line 72, XML 2-way tab)
+// and "2-way Sites to Use" (line 121, Progress tab): field i is "1" when
+// either list's field i is "1", else line 121's field, or line 72's when that
+// one is empty. Two lists that agree give that list unchanged.
+QString twoWaySitesToUse(const QString& xmlSites, const QString& progressSites);
 
 // Line `line` (from 1) of the tirovan.ini at `path` as the file holds it;
 // empty when the file or the line is missing.

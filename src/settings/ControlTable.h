@@ -24,6 +24,10 @@ inline constexpr char kAccountPrefixButton[] = "cmdUpdateProgressAccountPrefix";
 inline constexpr char kApiKeyBox[] = "txtTirovanX(1)";
 inline constexpr char kBandPriorityBox[] = "txtPulseBandPriority";
 inline constexpr char kContractPriorityBox[] = "txtPulseContractPriority";
+// "Sites to Use" (XML 2-way tab) and "2-way Sites to Use" (Progress tab):
+// one list of the 2-way sites, shown in both places.
+inline constexpr char kXmlSitesBox[] = "txtXmlSitesToUse";
+inline constexpr char kProgressSitesBox[] = "txtProgressTwoWayToUse";
 
 // How the opening window shows a setting.
 enum class ShowRule {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace quorvel {
 
@@ -103,6 +104,15 @@ void SettingsDialog::connectHandlers()
             this, &SettingsDialog::chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click);
     connect(static_cast<QLineEdit*>(m_controls->control(QLatin1String(kNewPasswordBox))), &QLineEdit::textEdited,
             this, &SettingsDialog::txtNewPassword_Change);
+    // The two boxes of the 2-way sites hold one list: "Accept" writes it to
+    // both lines, and what is typed into either is what the links use.
+    auto* xmlSites = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kXmlSitesBox)));
+    auto* progressSites = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kProgressSitesBox)));
+    for (auto [from, to] : {std::pair{xmlSites, progressSites}, std::pair{progressSites, xmlSites}})
+        connect(from, &QLineEdit::textChanged, to, [to](const QString& text) {
+            if (to->text() != text)
+                to->setText(text);
+        });
 
     for (const auto& [button, row] : m_controls->commandButtons()) {
         const SettingsButton which = row->button;

@@ -8,6 +8,7 @@
 #include "core/Person.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/TextHelpers.h"
 #include "orders/SqlServerConnection.h"
 #include "platform/TiroXFileUpload.h"
@@ -42,7 +43,8 @@ void cmdTestMSSql_Click(Context& ctx, const SettingsForm& shown)
     CloseSqlServerConnection(connection);
 }
 
-// The whole path box is one folder, also when it holds a ";" list.
+// The whole path box is one folder, also when it holds a ";" list. The sites
+// are those the 2-way walk takes: a field "1" in either sites box.
 void cmdCheck2Way_Click(Context& ctx, const SettingsForm& shown)
 {
     bool failed = false;
@@ -51,7 +53,9 @@ void cmdCheck2Way_Click(Context& ctx, const SettingsForm& shown)
         ctx.person.showMessage(QStringLiteral("2-way path does not exist"));
         failed = true;
     }
-    if (!shown.text(QStringLiteral("txtXmlSitesToUse")).contains(QLatin1Char('1'))) {
+    const QString sites = twoWaySitesToUse(shown.text(QStringLiteral("txtXmlSitesToUse")),
+                                           shown.text(QStringLiteral("txtProgressTwoWayToUse")));
+    if (!sites.split(QLatin1Char(';')).contains(QStringLiteral("1"))) {
         ctx.person.showMessage(QStringLiteral("At least 1 site must be set to Use"));
         failed = true;
     }

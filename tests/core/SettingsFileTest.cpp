@@ -204,6 +204,32 @@ TEST(ReadSettingsFile, LinesThatAreNoNumbersKeepTheirDefaultsAndTheRestIsRead)
     }
 }
 
+// The 2-way walk takes a site that either "Sites to Use" (line 72) or
+// "2-way Sites to Use" (line 121) marks "1"; start-up gives both lines that
+// list, so the window shows one list in both boxes.
+TEST(ReadSettingsFile, ASiteTickedInEitherSitesListTakesPart)
+{
+    const struct {
+        const char* xml;       // line 72
+        const char* progress;  // line 121
+        const char* both;
+    } cases[] = {{"1;0;1", "1;0;1", "1;0;1"}, {"1", "", "1"},        {"", "0;1", "0;1"},
+                 {"1;0", "0;1", "1;1"},       {"0;0;1", "1", "1;0;1"}, {"1;x", "0;;1", "1;x;1"},
+                 {"", "", ""},                {"0;0", "0;0;", "0;0;"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.xml << " / " << c.progress);
+        EXPECT_EQ(twoWaySitesToUse(QLatin1String(c.xml), QLatin1String(c.progress)), QLatin1String(c.both));
+        testing::TestProgram p;
+        QStringList lines = completeLines();
+        lines[72 - 1] = QLatin1String(c.xml);
+        lines[121 - 1] = QLatin1String(c.progress);
+        writeIni(p, fileBytes(lines));
+        ReadSettingsFile(p.ctx, nullptr);
+        EXPECT_EQ(p.settings.txtXmlSitesToUse, QLatin1String(c.both));
+        EXPECT_EQ(p.settings.txtProgressTwoWayToUse, QLatin1String(c.both));
+    }
+}
+
 TEST(ReadSettingsFile, InvalidScrambledPasswordGivesEmptyPasswordAndALogLine)
 {
     for (const char* code : {"07274", "07274G", "0727471"}) {

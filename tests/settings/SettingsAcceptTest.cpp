@@ -89,7 +89,7 @@ TEST(SettingsAccept, NormalisesWhatTheWindowCannotShowAsStored)
         {71, "Uk", "GB"},
         {71, "UK ", "UK "},                     // blanks are not trimmed
         {71, "IE", "IE"},
-        {72, "0;1", "1;0;1"},                   // the sites of line 121, as the reader holds them
+        {72, "0;1", "1;1;1"},                   // a site ticked in either sites list (121 holds 1;0;1)
         {89, "yes", "0"},                       // option pairs: "1" or "0"
         {89, "1", "1"},
         {90, "2", "0"},

@@ -115,6 +115,35 @@ TEST(SettingsDialog, ACompleteFileShowsNoNotice)
     EXPECT_TRUE(p.person.messages.isEmpty());
 }
 
+// "Sites to Use" (XML 2-way tab) and "2-way Sites to Use" (Progress tab) are
+// one list: typing into either changes both, and a site ticked in the XML
+// box still takes part after the program starts again.
+TEST(SettingsDialog, BothSitesToUseBoxesHoldTheListTheWalkUses)
+{
+    TestProgram p;
+    QStringList lines = testing::canonicalLines();
+    lines[72 - 1] = QStringLiteral("0;0;0");
+    lines[121 - 1] = QStringLiteral("0;0;0");
+    testing::startWith(p, lines);
+    SettingsDialog dialog(p.ctx);
+    auto* xml = find<QLineEdit>(dialog, QStringLiteral("txtXmlSitesToUse"));
+    auto* progress = find<QLineEdit>(dialog, QStringLiteral("txtProgressTwoWayToUse"));
+    xml->setText(QStringLiteral("1;0;0"));
+    EXPECT_EQ(progress->text(), QStringLiteral("1;0;0"));
+    progress->setText(QStringLiteral("1;0;1"));
+    EXPECT_EQ(xml->text(), QStringLiteral("1;0;1"));
+    xml->setText(QStringLiteral("0;1;0"));
+    click(dialog, "cmdAccept");
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(testing::lineOnDisk(p, 72), QStringLiteral("0;1;0"));
+    EXPECT_EQ(testing::lineOnDisk(p, 121), QStringLiteral("0;1;0"));
+
+    TestProgram again;
+    again.ctx.programFolder = p.folder();
+    ReadSettingsFile(again.ctx, nullptr);
+    EXPECT_EQ(again.settings.txtXmlSitesToUse, QStringLiteral("0;1;0"));
+}
+
 TEST(SettingsDialog, NewPasswordIsScrambledOrRefused)
 {
     TestProgram p;

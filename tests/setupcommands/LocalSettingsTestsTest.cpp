@@ -48,7 +48,8 @@ TEST(MsSqlTest, AConnectionThatOpensSaysSo)
 struct TwoWayCase {
     const char* name;
     const char* path;   // "folder" an existing folder, "folder;folder" that twice
-    const char* sites;
+    const char* sites;          // "Sites to Use" (XML 2-way tab)
+    const char* progressSites;  // "2-way Sites to Use" (Progress tab)
     QStringList shown;
 };
 
@@ -60,11 +61,15 @@ TEST(Check2Way, BothChecksRunAndOnlyAPassSaysOk)
     const QString missing = QStringLiteral("2-way path does not exist");
     const QString noSite = QStringLiteral("At least 1 site must be set to Use");
     const TwoWayCase cases[] = {
-        {"AllGood", "folder", "0;1", {QStringLiteral("2-way settings OK")}},
-        {"NoFolderNoSite", "missing", "0;0", {missing, noSite}},
-        {"EmptyPath", "", "1", {missing}},
-        {"ListOfFoldersIsOneName", "folder;folder", "1", {missing}},
-        {"NoSite", "folder", "", {noSite}},
+        {"AllGood", "folder", "0;1", "0;1", {QStringLiteral("2-way settings OK")}},
+        {"NoFolderNoSite", "missing", "0;0", "", {missing, noSite}},
+        {"EmptyPath", "", "1", "1", {missing}},
+        {"ListOfFoldersIsOneName", "folder;folder", "1", "1", {missing}},
+        {"NoSite", "folder", "", "", {noSite}},
+        // Either box counts, as it does for the 2-way walk; only a field "1" marks a site.
+        {"SiteOnTheProgressTabOnly", "folder", "0;0", "0;1", {QStringLiteral("2-way settings OK")}},
+        {"SiteOnTheXmlTabOnly", "folder", "1", "0", {QStringLiteral("2-way settings OK")}},
+        {"TenIsNoSite", "folder", "10;01", "", {noSite}},
     };
     for (const TwoWayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +78,9 @@ TEST(Check2Way, BothChecksRunAndOnlyAPassSaysOk)
         path.replace(QStringLiteral("folder"), folder);
         if (path == QLatin1String("missing"))
             path = folder + QStringLiteral("/none");
-        cmdCheck2Way_Click(p.ctx, typed({{"txtXML2WayPath", path}, {"txtXmlSitesToUse", QLatin1String(c.sites)}}));
+        cmdCheck2Way_Click(p.ctx, typed({{"txtXML2WayPath", path},
+                                         {"txtXmlSitesToUse", QLatin1String(c.sites)},
+                                         {"txtProgressTwoWayToUse", QLatin1String(c.progressSites)}}));
         EXPECT_EQ(p.person.messages, c.shown);
     }
 }
