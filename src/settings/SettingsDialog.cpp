@@ -143,13 +143,23 @@ void SettingsDialog::txtTirovanX_Change()
 }
 
 // The code box follows a new password as it is typed, so the tests of the
-// window and "Accept" see one code.
+// window and "Accept" see one code; emptying the new password gives back the
+// code the box held before it was typed.
 void SettingsDialog::txtNewPassword_Change()
 {
     const QString plain = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kNewPasswordBox)))->text();
+    auto* codeBox = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kPasscodeBox)));
+    if (plain.isEmpty()) {
+        if (m_codeBeforeNewPassword)
+            codeBox->setText(*m_codeBeforeNewPassword);
+        m_codeBeforeNewPassword.reset();
+        return;
+    }
+    if (!m_codeBeforeNewPassword)
+        m_codeBeforeNewPassword = codeBox->text();
     QString code;
-    if (!plain.isEmpty() && scramblePassword(plain, code))
-        static_cast<QLineEdit*>(m_controls->control(QLatin1String(kPasscodeBox)))->setText(code);
+    if (scramblePassword(plain, code))
+        codeBox->setText(code);
 }
 
 void SettingsDialog::validatePriority(const char* name)

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -35,6 +36,9 @@ private:
     SettingsCommands* m_commands;
     std::unique_ptr<SettingsControls> m_controls;
     QString m_previousNewCustomerPrefix;
+    // What the code box held before a new password was typed; none while
+    // the new-password box is empty.
+    std::optional<QString> m_codeBeforeNewPassword;
 };
 
 } // namespace quorvel

@@ -15,6 +15,7 @@ namespace quorvel {
 
 namespace {
 
+constexpr int kTaxRateLine = 8;
 constexpr int kPulseLoginLine = 45;
 constexpr int kPulsePasswordLine = 46;
 const QString kBandSeparator = QStringLiteral("|");
@@ -65,11 +66,11 @@ void showSetting(const Settings& settings, const WindowControl& c, SettingsForm&
     case ShowRule::Yes:
         form.setValue(name, text == QLatin1String("Yes") ? 1 : 0);
         break;
-    case ShowRule::Code: {
-        QString code;
-        form.setText(name, scramblePassword(settings.DatabasePassword, code) ? code : text);
+    case ShowRule::Code:
+        // The code as the file holds it, never one made from the password in
+        // memory: processing may have put the fallback password there.
+        form.setText(name, text);
         break;
-    }
     case ShowRule::Bands:
         for (qsizetype k = 0; k < names.size(); ++k)
             form.setText(names[k], GetField(text, static_cast<int32_t>(k + 1), kBandSeparator));
@@ -154,6 +155,11 @@ SettingsForm openingForm(Context& ctx)
     const QString path = settingsFilePath(ctx.programFolder);
     shown.txtPulseLogin = storedSettingsLine(path, kPulseLoginLine);
     shown.txtPulsePassword = storedSettingsLine(path, kPulsePasswordLine);
+    // The order pick-up puts each shop's own rate in memory; the window edits
+    // the file's (its default when the file has none it can read).
+    const SettingLine& taxRate = settingLines()[kTaxRateLine - 1];
+    if (!setSettingText(shown, taxRate, storedSettingsLine(path, kTaxRateLine)))
+        setSettingText(shown, taxRate, QString::fromUtf8(taxRate.defaultText));
     if (ctx.settings.optStatusToProcess != QLatin1String("1"))
         ctx.settings.optStatusToProcess = QStringLiteral("0");
     return formFromSettings(shown);
@@ -165,16 +171,20 @@ Status settingsFromForm(const SettingsForm& form, Settings& settings)
         if (c.line == 0 || c.stored == StoreRule::Grid)
             continue;
         const QString text = storedText(form, c);
+        if (c.stored == StoreRule::Code) {
+            // A stored code that does not decode is kept as it stands while
+            // the box is left alone (the password stays as start-up found
+            // it); a code typed into the box must decode.
+            const auto plain = unscramblePassword(text);
+            if (plain)
+                settings.DatabasePassword = *plain;
+            else if (text != QString(settings.txtPasscode).remove(QLatin1Char(' ')))
+                return Status::failure(QStringLiteral("The \"Tirovan Code\" is not a valid code: it must be "
+                                                      "pairs of hexadecimal digits as the code of a password"));
+        }
         if (!setSettingText(settings, lineOf(c), text))
             return Status::failure(QStringLiteral("\"%1\" is not a whole number from -32768 to 32767")
                                        .arg(QString::fromUtf8(c.caption).trimmed()));
-        if (c.stored == StoreRule::Code) {
-            const auto plain = unscramblePassword(text);
-            if (!plain)
-                return Status::failure(QStringLiteral("The \"Tirovan Code\" is not a valid code: it must be "
-                                                      "pairs of hexadecimal digits as the code of a password"));
-            settings.DatabasePassword = *plain;
-        }
     }
     return Status::success();
 }

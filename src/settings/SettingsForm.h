@@ -38,13 +38,16 @@ SettingsForm formFromSettings(const Settings& settings);
 
 // The window opening on the settings in memory. The Pulse login and password
 // are shown as tirovan.ini holds them (the start-up reader empties them in
-// memory, and the window must not lose them); "status to process" is set to
-// "0" in memory unless it is "1", as the window shows it.
+// memory, and the window must not lose them), and so is the default tax rate
+// (the order pick-up puts the shop's own in memory); the code box shows line
+// 2 as it stands, never a code made from the password in memory; "status to
+// process" is set to "0" in memory unless it is "1", as the window shows it.
 SettingsForm openingForm(Context& ctx);
 
 // Copies every control into `settings` by its store rule, rebuilding the
 // plain password from the code. Fails, naming the control, for a caption or
-// batch size that is not a whole number or a code that does not decode;
+// batch size that is not a whole number or a code that does not decode (a
+// stored code left as it stands is kept, and the password with it);
 // `settings` may then be partly changed, so callers pass a copy.
 Status settingsFromForm(const SettingsForm& form, Settings& settings);
 

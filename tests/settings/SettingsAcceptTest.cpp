@@ -3,6 +3,7 @@
 // customer-prefix check and the failures that must leave the file alone.
 
 #include "core/AppState.h"
+#include "core/PasswordScrambling.h"
 #include "core/SettingsTable.h"
 #include "settings/SettingsAccept.h"
 #include "settings/SettingsForm.h"
@@ -108,9 +109,9 @@ TEST(SettingsAccept, NormalisesWhatTheWindowCannotShowAsStored)
         {96, "abc", "0"},
         {54, "abc", "0"},                       // "number or clear"
         {42, "abc", "1"},                       // "number or kept": the box as designed
-        {2, "d7d7", "D7D7"},                    // the code made afresh from the password
-        {2, "0727ZZ", ""},                      // a code that decodes to nothing is dropped
-        {2, "07 27 47", ""},
+        {2, "d7d7", "d7d7"},                    // the code as the file holds it
+        {2, "0727ZZ", "0727ZZ"},                // a code that does not decode is kept, not emptied
+        {2, "07 27 47", "072747"},              // blanks removed, as from the box
     };
     for (const Case& c : cases) {
         TestProgram p;
@@ -219,6 +220,51 @@ TEST(SettingsAccept, CodeAndNewPasswordGiveThePlainPassword)
         EXPECT_EQ(testing::lineOnDisk(p, 2), QString::fromUtf8(c.line2)) << c.code;
         EXPECT_EQ(p.settings.DatabasePassword, QString::fromUtf8(c.password)) << c.code;
     }
+}
+
+// Processing replaces two settings in memory: the order pick-up and "Test
+// Connection" put platform.ini's fallback password in place of a stored one
+// shorter than 4 characters, and the pick-up puts the shop's own tax rate in
+// place of line 8. The window shows, and "Accept" writes, what the file holds.
+TEST(SettingsAccept, WhatProcessingPutInMemoryNeverReachesTheFile)
+{
+    TestProgram p;
+    QStringList lines = canonicalLines();
+    QString shortCode;
+    ASSERT_TRUE(scramblePassword(QStringLiteral("ab"), shortCode));
+    lines[2 - 1] = shortCode;
+    testing::startWith(p, lines);
+    p.platform.FallbackDatabasePassword = QStringLiteral("fallback-secret");
+    p.settings.DatabasePassword = p.platform.FallbackDatabasePassword;
+    p.settings.txtDefaultTaxRate = 15.0;
+
+    const SettingsForm form = openingForm(p.ctx);
+    EXPECT_EQ(form.text(QLatin1String(kPasscodeBox)), shortCode);
+    EXPECT_EQ(form.text(QStringLiteral("txtDefaultTaxRate")), QStringLiteral("17.5"));
+    ASSERT_EQ(acceptSettings(p.ctx, form), AcceptOutcome::Accepted);
+    EXPECT_EQ(testing::iniOnDisk(p), testing::iniBytes(lines));
+    EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("ab"));
+    EXPECT_FALSE(testing::iniOnDisk(p).contains("fallback"));
+}
+
+// A stored code that does not decode is written back as it stands when the
+// box is left alone; one typed into the box is refused, saying why.
+TEST(SettingsAccept, AnUndecodableCodeIsKeptButNotTaken)
+{
+    TestProgram p;
+    QStringList lines = canonicalLines();
+    lines[2 - 1] = QStringLiteral("07274G");
+    testing::startWith(p, lines);
+    EXPECT_TRUE(p.settings.DatabasePassword.isEmpty());
+    EXPECT_EQ(openAndAccept(p, [](SettingsForm& f) { f.setText(QLatin1String(kPasscodeBox), QStringLiteral("0727ZZ")); }),
+              AcceptOutcome::Failed);
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages.first().contains(QStringLiteral("\"Tirovan Code\" is not a valid code")));
+    EXPECT_EQ(testing::iniOnDisk(p), testing::iniBytes(lines));
+
+    ASSERT_EQ(openAndAccept(p), AcceptOutcome::Accepted);
+    EXPECT_EQ(testing::lineOnDisk(p, 2), QStringLiteral("07274G"));
+    EXPECT_TRUE(p.settings.DatabasePassword.isEmpty());
 }
 
 TEST(SettingsAccept, CustomerPrefixesAreCheckedWhenSitesGoByPrefix)

@@ -169,6 +169,26 @@ TEST(SettingsDialog, NewPasswordIsScrambledOrRefused)
     EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("Secret1"));
 }
 
+// Typing a new password and clearing it again gives back the code the box
+// held before, so "Accept" keeps the stored password.
+TEST(SettingsDialog, ClearingTheNewPasswordRestoresTheCode)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());   // the code of "abc"
+    SettingsDialog dialog(p.ctx);
+    auto* password = find<QLineEdit>(dialog, QStringLiteral("txtNewPassword"));
+    auto* code = find<QLineEdit>(dialog, QStringLiteral("txtPasscode"));
+    for (const QString& typed : {QStringLiteral("S"), QStringLiteral("Se"), QStringLiteral("S"), QString()}) {
+        password->setText(typed);
+        emit password->textEdited(typed);
+    }
+    EXPECT_EQ(code->text(), QStringLiteral("072747"));
+    click(dialog, "cmdAccept");
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(testing::lineOnDisk(p, 2), QStringLiteral("072747"));
+    EXPECT_EQ(p.settings.DatabasePassword, QStringLiteral("abc"));
+}
+
 TEST(SettingsDialog, CancelLeavesTheFileButKeepsAGridUpdate)
 {
     TestProgram p;
