@@ -189,4 +189,34 @@ Status writeSettingsFile(const QString& path, const Settings& settings)
     return writeFileAtomically(path, bytes);
 }
 
+Status replaceSettingsLine(const QString& path, int line, const QString& value)
+{
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        return Status::failure(QStringLiteral("the new value of line %1 holds a line break").arg(line));
+    if (!fitsWindows1252(value))
+        return Status::failure(
+            QStringLiteral("the new value of line %1 holds a character that tirovan.ini cannot store").arg(line));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    file.close();
+    // The line's bytes, found by its line ends, are all that change.
+    qsizetype start = 0;
+    for (int n = 1; n < line && start >= 0; ++n) {
+        start = bytes.indexOf('\n', start);
+        if (start >= 0)
+            ++start;
+    }
+    if (start < 0 || start >= bytes.size())
+        return Status::failure(QStringLiteral("%1 has no line %2").arg(path).arg(line));
+    qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    if (end > start && bytes.at(end - 1) == '\r')
+        --end;
+    bytes.replace(start, end - start, encodeWindows1252(value));
+    return writeFileAtomically(path, bytes);
+}
+
 } // namespace quorvel

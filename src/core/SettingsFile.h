@@ -58,6 +58,14 @@ Status settingsFileBytes(const Settings& settings, QByteArray& bytes);
 // Writes `settings` to `path` through a temporary file, mode 0600.
 Status writeSettingsFile(const QString& path, const Settings& settings);
 
+// Replaces line `line` (from 1) of the tirovan.ini at `path` by `value`,
+// every other byte of the file as it was, through a temporary file, mode
+// 0600. For a step that has changed data outside the program and must leave
+// the setting that describes it saved at once. Fails, saying why, when the
+// file cannot be read or has no such line, or when `value` holds a line
+// break or a character Windows-1252 cannot hold.
+Status replaceSettingsLine(const QString& path, int line, const QString& value);
+
 // The plain password of a line-2 text; an invalid text gives "" and a log line.
 QString passwordFromStoredCode(Context& ctx, const QString& code);
 

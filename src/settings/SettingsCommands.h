@@ -39,8 +39,9 @@ struct SettingsCommandInput {
     const SettingsForm& shown;
     // "New customer prefix" as it stood when the window opened: the old
     // prefixes of the account-prefix change. The change moves a database's
-    // field on to the new prefix once it has rewritten that database, so a
-    // second "Update" in the same opening does not prefix the codes again.
+    // field on to the new prefix once it has rewritten that database (and
+    // saves it in the settings and tirovan.ini), so a second "Update" does
+    // not prefix the codes again.
     QString& previousNewCustomerPrefix;
 };
 

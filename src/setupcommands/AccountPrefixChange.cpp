@@ -5,6 +5,8 @@
 
 #include "core/Context.h"
 #include "core/Person.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
 #include "settings/SettingsForm.h"
@@ -14,6 +16,8 @@
 namespace quorvel {
 
 namespace {
+
+constexpr int kNewCustomerPrefixLine = 13;
 
 // The old prefix is taken off the codes that start with it and are longer
 // than it: a code that is the prefix alone is left whole rather than
@@ -87,6 +91,22 @@ QString withSiteField(const QString& list, int field, const QString& value)
     return fields.join(QLatin1Char(';'));
 }
 
+// The prefix a database's codes now carry is saved at once, in memory and as
+// field `site` of tirovan.ini's "New customer prefix" line, every other byte
+// of the file as it was: whatever the window does next (Cancel included),
+// the next opening starts from the prefix the codes carry.
+Status saveNewPrefix(Context& ctx, int site, const QString& newPrefix)
+{
+    ctx.settings.txtNewCustomerPrefix = withSiteField(ctx.settings.txtNewCustomerPrefix, site, newPrefix);
+    const QString path = settingsFilePath(ctx.programFolder);
+    const QStringList lines = storedSettingsLines(path);
+    if (lines.size() < kNewCustomerPrefixLine)
+        return Status::failure(lines.isEmpty() ? QStringLiteral("the file cannot be read")
+                                               : QStringLiteral("the file has no line %1").arg(kNewCustomerPrefixLine));
+    return replaceSettingsLine(path, kNewCustomerPrefixLine,
+                               withSiteField(lines.at(kNewCustomerPrefixLine - 1), site, newPrefix));
+}
+
 } // namespace
 
 void cmdUpdateProgressAccountPrefix_Click(Context& ctx, const SettingsForm& shown, QString& previousPrefixes)
@@ -104,6 +124,14 @@ void cmdUpdateProgressAccountPrefix_Click(Context& ctx, const SettingsForm& show
                                    + database);
             continue;
         }
+        // The codes already carry the prefix (the change was made, and saved,
+        // before): doing it again would put a second one on every code that
+        // does not start with it.
+        if (oldPrefix == newPrefix) {
+            ctx.person.showMessage(QStringLiteral("Account Prefixes are already \"") + newPrefix
+                                   + QStringLiteral("\" for ") + database + QStringLiteral(": nothing changed"));
+            continue;
+        }
         const QString change = QStringLiteral("Account Prefixes changed from \"") + oldPrefix
                                + QStringLiteral("\" to \"") + newPrefix + QStringLiteral("\" for ") + database;
         if (!ctx.person.askYesNo(QStringLiteral("Do you want Account Prefixes changed from \"") + oldPrefix
@@ -119,7 +147,11 @@ void cmdUpdateProgressAccountPrefix_Click(Context& ctx, const SettingsForm& show
             return;
         }
         previousPrefixes = withSiteField(previousPrefixes, i, newPrefix);
-        ctx.person.showMessage(change);
+        const Status saved = saveNewPrefix(ctx, i, newPrefix);
+        ctx.person.showMessage(saved ? change
+                                     : change + kCrLf + QStringLiteral("The new prefix could not be saved in "
+                                                                       "tirovan.ini (") + saved.errorText()
+                                           + QStringLiteral("): \"Accept\" saves it."));
     }
 }
 

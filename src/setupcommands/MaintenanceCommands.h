@@ -23,7 +23,8 @@ void cmdSetAllTiroXOrdersToprocessed_Click(Context& ctx, const SettingsForm& sho
 
 // In the first web database, deactivates every contract of a customer that
 // owns its own "Dravolt (<account>)" contract, except that contract and its
-// price-band contracts.
+// price-band contracts, after a question whose default is No; then says how
+// many contracts it switched off.
 void cmdPulseUpdateNewContractStructure_Click(Context& ctx, const SettingsForm& shown);
 
 // Clear the waiting flag (WebUpdate) of every item, or of every customer,
@@ -36,8 +37,10 @@ void Command2_Click(Context& ctx, const SettingsForm& shown);
 // `previousPrefixes`, the list as the window opened) by the new one typed in
 // "txtNewCustomerPrefix", in customers' account codes and addresses'
 // back-office ids. Each database is rewritten in one transaction; once it
-// is, its field of `previousPrefixes` becomes the new prefix, so a second
-// "Update" in the same opening of the window does not prefix again.
+// is, its field of `previousPrefixes`, of the setting in memory and of
+// tirovan.ini's line 13 becomes the new prefix, so that a second "Update",
+// in this opening of the window or any later one, finds old and new alike
+// and changes nothing.
 void cmdUpdateProgressAccountPrefix_Click(Context& ctx, const SettingsForm& shown, QString& previousPrefixes);
 
 } // namespace quorvel

@@ -65,21 +65,40 @@ void cmdSetOPTran_Click(Context& ctx, const SettingsForm& shown)
     }
 }
 
-// A failure is shown like the other commands' (the statement may not have
-// run, and the person would otherwise take it as done).
+// It asks first (No being the default), as it switches contracts off for
+// good, and says how many it switched off; a failure is shown like the other
+// commands' (the statement may not have run, and the person would otherwise
+// take it as done).
 void cmdPulseUpdateNewContractStructure_Click(Context& ctx, const SettingsForm& shown)
 {
+    const QString database = siteField(shown.text(QStringLiteral("txtDatabase")), 1);
+    if (database.isEmpty()) {
+        ctx.person.showMessage(QStringLiteral("There is no web database in \"Tirovan Database\""));
+        return;
+    }
+    if (!ctx.person.askYesNoAs(QStringLiteral("This switches off every contract of each customer in ") + database
+                                   + QStringLiteral(" that has its own \"Dravolt (account)\" contract, except that "
+                                                    "contract and its \"Dravolt Price Bands\" contracts.")
+                                   + kCrLf + QStringLiteral("Do you want to continue?"),
+                               QuestionLook::DefaultNo))
+        return;
     Status s = Status::success();
+    int switchedOff = 0;
     {
         BusyPointer busy(ctx.person);
         TirovanConnection connection;
-        s = openWithBuiltInAccount(ctx, connection, siteField(shown.text(QStringLiteral("txtDatabase")), 1));
+        s = openWithBuiltInAccount(ctx, connection, database);
         if (s)
-            s = connection.execute(QLatin1String(kNewContractStructureSql), {});
+            s = connection.execute(QLatin1String(kNewContractStructureSql), {}, &switchedOff);
         connection.close();
     }
-    if (!s)
+    if (!s) {
         ctx.person.showMessage(kUpdateProblem + kCrLf + s.errorText());
+        return;
+    }
+    ctx.person.showMessage(QStringLiteral("Update New Contract Structure: %1 contract(s) switched off in %2")
+                               .arg(switchedOff)
+                               .arg(database));
 }
 
 } // namespace quorvel

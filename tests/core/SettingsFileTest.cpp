@@ -281,6 +281,47 @@ TEST(WriteSettingsFile, ReplacesTheOldFileAndLeavesNoTemporaryFile)
               (QStringList{QStringLiteral("Quorvel_Dec_2026.log"), QStringLiteral("tirovan.ini")}));
 }
 
+// One line replaced, every other byte as it was: CR LF or LF, a last line
+// without its line end, bytes Windows-1252 leaves undefined.
+TEST(ReplaceSettingsLine, ChangesThatLineAlone)
+{
+    const struct {
+        const char* name;
+        QByteArray before;
+        int line;
+        QByteArray after;
+    } cases[] = {
+        {"CrLf", "a\r\nb\r\nc\r\n", 2, "a\r\nX\xac\r\nc\r\n"},
+        {"Lf", "a\nb\nc\n", 2, "a\nX\xac\nc\n"},
+        {"FirstLine", "a\r\nb\r\n", 1, "X\xac\r\nb\r\n"},
+        {"LastLineWithoutItsEnd", "a\r\n\x81\x8d\r\nc", 3, "a\r\n\x81\x8d\r\nX\xac"},
+        {"EmptyLine", "a\r\n\r\nc\r\n", 2, "a\r\nX\xac\r\nc\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestProgram p;
+        writeIni(p, c.before);
+        const Status s = replaceSettingsLine(settingsFilePath(p.folder()), c.line, QString::fromUtf8("X\xc2\xac"));
+        ASSERT_TRUE(s) << s.errorText().toStdString();
+        EXPECT_EQ(testing::readFileBytes(settingsFilePath(p.folder())), c.after);
+        EXPECT_FALSE(QFileInfo(settingsFilePath(p.folder())).permissions() & QFileDevice::ReadOther);
+    }
+}
+
+TEST(ReplaceSettingsLine, RefusesAMissingLineOrFileAndValuesTheFileCannotHold)
+{
+    testing::TestProgram p;
+    const QString path = settingsFilePath(p.folder());
+    EXPECT_FALSE(replaceSettingsLine(path, 1, QStringLiteral("x")));
+    EXPECT_FALSE(QFile::exists(path));
+    writeIni(p, "a\r\nb\r\n");
+    for (const auto& [line, value] : {std::pair{3, QStringLiteral("x")}, std::pair{1, QStringLiteral("x\ny")},
+                                      std::pair{1, QStringLiteral("\u0416")}}) {
+        EXPECT_FALSE(replaceSettingsLine(path, line, value)) << line;
+        EXPECT_EQ(testing::readFileBytes(path), QByteArray("a\r\nb\r\n"));
+    }
+}
+
 TEST(WriteSettingsFile, RefusesValuesTheFileCannotHold)
 {
     testing::TestProgram p;

@@ -5,6 +5,10 @@
 #include "setupcommands/MaintenanceCommands.h"
 #include "setupcommands/SetupCommandsFixture.h"
 
+#include "core/SettingsFile.h"
+
+#include <QFile>
+
 #include <deque>
 #include <memory>
 #include <vector>
@@ -59,7 +63,14 @@ protected:
             webs.push_back(std::move(web));
         }
         testing::useAsOwnAccount(p, webs.front()->server());
+        // The program as started with these old prefixes in tirovan.ini.
+        p.settings.txtNewCustomerPrefix = oldPrefixes.join(QLatin1Char(';'));
+        ASSERT_TRUE(writeSettingsFile(settingsFilePath(p.folder()), p.settings));
+        fileBefore = testing::readFileBytes(settingsFilePath(p.folder()));
     }
+    // The window as it opens: the old prefixes are the setting in memory.
+    QString opening() const { return p.settings.txtNewCustomerPrefix; }
+    QString line13() const { return storedSettingsLine(settingsFilePath(p.folder()), 13); }
     QStringList customers(size_t i)
     {
         return columnOf(*webs[i], QStringLiteral("SELECT visionAccount FROM customers ORDER BY idcustomer"));
@@ -77,6 +88,7 @@ protected:
     TestProgram p;
     std::vector<std::unique_ptr<TestWebDatabase>> webs;
     QStringList databases, oldPrefixes, newPrefixes;
+    QByteArray fileBefore;
 };
 
 QString changed(const QString& from, const QString& to, const QString& database)
@@ -87,6 +99,11 @@ QString changed(const QString& from, const QString& to, const QString& database)
 QString noPrefix(const QString& database)
 {
     return QStringLiteral("There is no prefix and it wasn't previously set up for database: ") + database;
+}
+
+QString already(const QString& prefix, const QString& database)
+{
+    return QStringLiteral("Account Prefixes are already \"%1\" for %2: nothing changed").arg(prefix, database);
 }
 
 TEST_F(AccountPrefixChange, EachDatabaseMovesFromItsOldPrefixToItsNewOneOnceWhateverTheClicks)
@@ -108,7 +125,7 @@ TEST_F(AccountPrefixChange, EachDatabaseMovesFromItsOldPrefixToItsNewOneOnceWhat
 
     // The second click of the same opening compares with the prefixes the
     // first one left, so nothing is prefixed twice.
-    QString previous = oldPrefixes.join(QLatin1Char(';'));
+    QString previous = opening();
     struct Run {
         std::deque<bool> answers;
         QStringList shown;
@@ -117,9 +134,8 @@ TEST_F(AccountPrefixChange, EachDatabaseMovesFromItsOldPrefixToItsNewOneOnceWhat
         {{true, true, true, false, true},
          {changed("AB", "XY", db[0]), changed("", "XY", db[1]), changed("AB", "", db[2]), noPrefix(db[4]),
           changed(accent, "N", db[5])}},
-        {{true, true, false, true},
-         {changed("XY", "XY", db[0]), changed("XY", "XY", db[1]), noPrefix(db[2]), noPrefix(db[4]),
-          changed("N", "N", db[5])}},
+        {{false},
+         {already("XY", db[0]), already("XY", db[1]), noPrefix(db[2]), noPrefix(db[4]), already("N", db[5])}},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(previous.toStdString());
@@ -135,8 +151,58 @@ TEST_F(AccountPrefixChange, EachDatabaseMovesFromItsOldPrefixToItsNewOneOnceWhat
         }
     }
     EXPECT_EQ(previous, QStringLiteral("XY;XY;;AB;;N"));
+    EXPECT_EQ(p.settings.txtNewCustomerPrefix, previous);
+    EXPECT_EQ(line13(), previous);
     EXPECT_EQ(p.person.questions.first(),
               QStringLiteral("Do you want Account Prefixes changed from \"AB\" to \"XY\" for ") + db[0]);
+}
+
+// Update, Cancel, open the window again (or start the program again) and
+// Update with the same new prefix: the codes get it once. The new prefix is
+// saved in memory and in tirovan.ini (line 13 only) as soon as the database
+// has it.
+TEST_F(AccountPrefixChange, ALaterOpeningStartsFromThePrefixTheCodesCarry)
+{
+    seed({{"Shop", "AB", "XY", {"AB123", "C9", "AB"}, {"XY123", "XYC9", "XYAB"}}});
+    const QStringList after = {"XY123", "XYC9", "XYAB"};
+    QString previous = opening();
+    p.person.answers = {true};
+    cmdUpdateProgressAccountPrefix_Click(p.ctx, form(), previous);
+    EXPECT_EQ(customers(0), after);
+    EXPECT_EQ(p.person.messages, QStringList{changed("AB", "XY", databases[0])});
+
+    // Cancel, then the window opens again on the settings in memory.
+    QString reopened = opening();
+    EXPECT_EQ(reopened, QStringLiteral("XY"));
+    p.person.messages.clear();
+    cmdUpdateProgressAccountPrefix_Click(p.ctx, form(), reopened);
+    EXPECT_EQ(p.person.messages, QStringList{already("XY", databases[0])});
+    EXPECT_EQ(customers(0), after);
+    EXPECT_EQ(addresses(0), after);
+
+    // The program starts again and reads tirovan.ini.
+    ReadSettingsFile(p.ctx, nullptr);
+    EXPECT_EQ(opening(), QStringLiteral("XY"));
+    QByteArray expected = fileBefore;
+    expected.replace("\r\nAB\r\n", "\r\nXY\r\n");   // line 13, and nothing else
+    EXPECT_EQ(testing::readFileBytes(settingsFilePath(p.folder())), expected);
+    EXPECT_EQ(p.person.questions.size(), 1);
+}
+
+// When tirovan.ini cannot take the new prefix the change still counts for
+// the running program, and the person is told to save it with "Accept".
+TEST_F(AccountPrefixChange, ANewPrefixTheFileCannotTakeIsSaidSo)
+{
+    seed({{"Shop", "AB", "XY", {"AB1"}, {"XY1"}}});
+    ASSERT_TRUE(QFile::remove(settingsFilePath(p.folder())));
+    QString previous = opening();
+    cmdUpdateProgressAccountPrefix_Click(p.ctx, form(), previous);
+    EXPECT_EQ(customers(0), QStringList{"XY1"});
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages[0].startsWith(changed("AB", "XY", databases[0])
+                                                + QStringLiteral("\r\nThe new prefix could not be saved in tirovan.ini")));
+    EXPECT_TRUE(p.person.messages[0].endsWith(QStringLiteral("\"Accept\" saves it.")));
+    EXPECT_EQ(opening(), QStringLiteral("XY"));
 }
 
 TEST_F(AccountPrefixChange, AFailureLeavesTheDatabaseAsItWasAndEndsTheWalk)
@@ -144,7 +210,7 @@ TEST_F(AccountPrefixChange, AFailureLeavesTheDatabaseAsItWasAndEndsTheWalk)
     seed({{"Broken", "AB", "XY", {"AB123"}, {"AB123"}}, {"After", "AB", "XY", {"AB123"}, {"AB123"}}});
     // The customers are stripped before the addresses fail.
     ASSERT_TRUE(webs[0]->exec(QStringLiteral("ALTER TABLE addresses DROP COLUMN idOP")));
-    QString previous = oldPrefixes.join(QLatin1Char(';'));
+    QString previous = opening();
     cmdUpdateProgressAccountPrefix_Click(p.ctx, form(), previous);
 
     EXPECT_EQ(customers(0), QStringList{"AB123"});
@@ -153,6 +219,7 @@ TEST_F(AccountPrefixChange, AFailureLeavesTheDatabaseAsItWasAndEndsTheWalk)
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Problem with ther update\r\n")));
     EXPECT_EQ(previous, QStringLiteral("AB;AB"));
+    EXPECT_EQ(testing::readFileBytes(settingsFilePath(p.folder())), fileBefore);
 }
 
 TEST_F(AccountPrefixChange, NoDatabasesDoNothing)

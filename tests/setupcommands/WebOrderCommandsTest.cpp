@@ -66,31 +66,71 @@ TEST_F(SetWebOrdersProcessed, NoChangesNothingAndAFailureEndsTheWalk)
     EXPECT_FALSE(p.person.messages[0].contains(first.server().password));
 }
 
-TEST(UpdateNewContractStructure, OnlyTheOtherContractsOfACustomerWithItsOwnContractAreSwitchedOff)
-{
+class UpdateNewContractStructure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(web.ready() && testing::addMaintenanceTables(web));
+        testing::useAsOwnAccount(p, web.server());
+        ASSERT_TRUE(web.exec(QStringLiteral("INSERT INTO customers (idcustomer, visionAccount) VALUES (1, 'ACC1'), (2, 'ACC2')")));
+        ASSERT_TRUE(web.exec(QStringLiteral(
+            "INSERT INTO customers_contracts (idCustomer, contractName, active) VALUES"
+            " (1, 'Dravolt (ACC1)', 1), (1, 'Dravolt Price Bands (A)', 1), (1, 'Old contract', 1),"
+            " (1, 'Dravolt (ACC2)', 1), (1, 'Already off', 0), (2, 'Other', 1), (2, 'Dravolt Price Bands (B)', 1)")));
+    }
+    QStringList active()
+    {
+        const SqlRows rows = web.rows(QStringLiteral("SELECT active FROM customers_contracts ORDER BY idContract"));
+        QStringList values;
+        for (int i = 0; i < rows.size(); ++i)
+            values << rows.value(i, QStringLiteral("active")).toString();
+        return values;
+    }
+    void click() { cmdPulseUpdateNewContractStructure_Click(p.ctx, typed({{"txtDatabase", web.name() + QStringLiteral(";other")}})); }
+
     TestProgram p;
-    TestWebDatabase web(QStringLiteral("contracts"));
-    ASSERT_TRUE(web.ready() && testing::addMaintenanceTables(web));
-    testing::useAsOwnAccount(p, web.server());
-    ASSERT_TRUE(web.exec(QStringLiteral("INSERT INTO customers (idcustomer, visionAccount) VALUES (1, 'ACC1'), (2, 'ACC2')")));
-    ASSERT_TRUE(web.exec(QStringLiteral(
-        "INSERT INTO customers_contracts (idCustomer, contractName, active) VALUES"
-        " (1, 'Dravolt (ACC1)', 1), (1, 'Dravolt Price Bands (A)', 1), (1, 'Old contract', 1),"
-        " (1, 'Dravolt (ACC2)', 1), (2, 'Other', 1), (2, 'Dravolt Price Bands (B)', 1)")));
+    TestWebDatabase web{QStringLiteral("contracts")};
+    const QStringList before{"1", "1", "1", "1", "0", "1", "1"};
+};
 
-    cmdPulseUpdateNewContractStructure_Click(p.ctx, typed({{"txtDatabase", web.name() + QStringLiteral(";other")}}));
-
-    const SqlRows rows = web.rows(QStringLiteral("SELECT active FROM customers_contracts ORDER BY idContract"));
-    QStringList active;
-    for (int i = 0; i < rows.size(); ++i)
-        active << rows.value(i, QStringLiteral("active")).toString();
-    EXPECT_EQ(active, (QStringList{"1", "1", "0", "0", "1", "1"}));
-    EXPECT_TRUE(p.person.messages.isEmpty());
+// It asks first, No being the default, and says how many contracts it
+// switched off.
+TEST_F(UpdateNewContractStructure, OnlyTheOtherContractsOfACustomerWithItsOwnContractAreSwitchedOff)
+{
+    p.person.answers = {true};
+    click();
+    EXPECT_EQ(active(), (QStringList{"1", "1", "0", "0", "0", "1", "1"}));
+    ASSERT_EQ(p.person.questions.size(), 1);
+    EXPECT_EQ(p.person.questions[0],
+              QStringLiteral("This switches off every contract of each customer in %1 that has its own \"Dravolt "
+                             "(account)\" contract, except that contract and its \"Dravolt Price Bands\" "
+                             "contracts.\r\nDo you want to continue?")
+                  .arg(web.name()));
+    EXPECT_EQ(p.person.looks, QList<QuestionLook>{QuestionLook::DefaultNo});
+    EXPECT_EQ(p.person.messages,
+              QStringList{QStringLiteral("Update New Contract Structure: 2 contract(s) switched off in ") + web.name()});
     EXPECT_EQ(p.person.busyChanges, (QList<bool>{true, false}));
+
+    // Again: nothing left to switch off, and it says so.
+    p.person.messages.clear();
+    p.person.answers = {true};
+    click();
+    EXPECT_EQ(p.person.messages,
+              QStringList{QStringLiteral("Update New Contract Structure: 0 contract(s) switched off in ") + web.name()});
 }
 
-// Nothing is shown when it works; a failure is not taken for that.
-TEST(UpdateNewContractStructure, AFailureIsShown)
+TEST_F(UpdateNewContractStructure, NoChangesNothing)
+{
+    p.person.answers = {false};
+    click();
+    EXPECT_EQ(active(), before);
+    EXPECT_EQ(p.person.questions.size(), 1);
+    EXPECT_TRUE(p.person.messages.isEmpty());
+    EXPECT_TRUE(p.person.busyChanges.isEmpty());
+}
+
+// A failure is not taken for success.
+TEST(UpdateNewContractStructureFailure, AFailureIsShown)
 {
     TestProgram p;
     testing::MysqlServer server;
@@ -100,6 +140,13 @@ TEST(UpdateNewContractStructure, AFailureIsShown)
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Problem with ther update\r\n")));
     EXPECT_EQ(p.person.busyChanges, (QList<bool>{true, false}));
+
+    // Without a web database it asks nothing and says why.
+    p.person.messages.clear();
+    p.person.questions.clear();
+    cmdPulseUpdateNewContractStructure_Click(p.ctx, typed({{"txtDatabase", QString()}}));
+    EXPECT_TRUE(p.person.questions.isEmpty());
+    EXPECT_EQ(p.person.messages, QStringList{QStringLiteral("There is no web database in \"Tirovan Database\"")});
 }
 
 } // namespace
