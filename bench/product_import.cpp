@@ -1,10 +1,16 @@
-// The product import against the loopback MariaDB: 10,000 products inserted
-// into a site's database, then the same 10,000 amended, each through
-// UpdateTirovanProduct as a product link calls it. The floor is the database
-// alone writing the same rows: the rows of the 10,000 new products loaded
-// with LOAD DATA LOCAL INFILE through the `mariadb` client in the same run.
-// Prints products per second of each road and of the floor, and how many
-// times the floor each road takes.
+// The product import against the loopback MariaDB: 10,000 (and 40,000)
+// products inserted into a site's database, then the same products amended,
+// through the file import as the XML link runs it (ProductFileImport, in
+// batches) and one product at a time through UpdateTirovanProduct as the
+// Pulse link calls it. The floor is the database alone writing the same
+// rows: the rows of the new products loaded with LOAD DATA LOCAL INFILE
+// through the `mariadb` client in the same run, into a shop database created
+// as fresh as the import's (tables that grow from empty, as the import's
+// do; the same load into the import's shop, whose tables it has already
+// grown, is shown beside). Prints products per second
+// of each road and of the floor, how many times the floor each road takes,
+// the rows the server read per product (its handler reads, as the slow log
+// counts examined rows) and the machine's load average.
 //
 // Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh:
 //   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
@@ -18,6 +24,7 @@
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "orders/TirovanConnection.h"
+#include "webdb/ProductFileImport.h"
 #include "webdb/ProductImport.h"
 
 #include <QCoreApplication>
@@ -187,7 +194,54 @@ double loadFloor(const Server& server, const QString& database, const QList<Floo
     return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
-void BM_ProductImport(benchmark::State& state)
+// The rows the server has read for this connection so far.
+long long rowsRead(TirovanConnection& connection)
+{
+    SqlRows rows;
+    if (!connection.query(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), {}, rows))
+        return 0;
+    long long total = 0;
+    for (int i = 0; i < rows.size(); ++i)
+        total += rows.value(i, QStringLiteral("Value")).toLongLong();
+    return total;
+}
+
+// The 1-minute load average, to tell a quiet machine from a busy one.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+// Writes products 1..`products` (amended or not) through the file import,
+// or one at a time; an empty text, or what went wrong.
+QString importAll(Context& ctx, TirovanConnection& connection, int products, bool amended, bool batches)
+{
+    const QString expected = amended ? kProductUpdated : kProductInserted;
+    QString wrong;
+    if (!batches) {
+        for (int i = 1; i <= products && wrong.isEmpty(); ++i) {
+            ProductImportRecord r = benchProduct(i, amended);
+            QString failure;
+            if (UpdateTirovanProduct(ctx, connection, r, {}, &failure) != expected)
+                wrong = QStringLiteral("product %1 not %2: %3").arg(i).arg(expected, failure);
+        }
+        return wrong;
+    }
+    ProductFileImport import(ctx, connection, [&](const ProductImportRecord& r, const ProductOutcome& outcome) {
+        if (outcome.result != expected && wrong.isEmpty())
+            wrong = QStringLiteral("product %1 not %2: %3").arg(r.ProductCode, expected, outcome.failure);
+    });
+    for (int i = 1; i <= products; ++i)
+        import.add(benchProduct(i, amended));
+    if (!import.finish() && wrong.isEmpty())
+        wrong = QStringLiteral("the import stopped: ") + import.stopped().errorText();
+    return wrong;
+}
+
+void runProductImport(benchmark::State& state, bool batches)
 {
     const int products = static_cast<int>(state.range(0));
     const Server server;
@@ -216,50 +270,92 @@ void BM_ProductImport(benchmark::State& state)
             state.SkipWithError("could not open the bench shop");
             return;
         }
+        const double loadBefore = loadAverage();
 
         double seconds[2] = {0, 0};
         long roadStatements[2] = {0, 0};
+        double roadRows[2] = {0, 0};
         for (int road = 0; road < 2; ++road) {
-            const QString expected = road == 0 ? kProductInserted : kProductUpdated;
+            const long long readBefore = rowsRead(connection);
             dbTime = {};
             const auto start = Steady::now();
-            for (int i = 1; i <= products; ++i) {
-                ProductImportRecord r = benchProduct(i, road == 1);
-                QString failure;
-                if (UpdateTirovanProduct(ctx, connection, r, {}, &failure) != expected) {
-                    state.SkipWithError(qPrintable(QStringLiteral("product %1 not %2: %3").arg(i).arg(expected, failure)));
-                    return;
-                }
-            }
+            const QString wrong = importAll(ctx, connection, products, road == 1, batches);
             seconds[road] = std::chrono::duration<double>(Steady::now() - start).count();
+            if (!wrong.isEmpty()) {
+                state.SkipWithError(qPrintable(wrong));
+                return;
+            }
             roadStatements[road] = dbTime.statements;
+            roadRows[road] = double(rowsRead(connection) - readBefore) / products;
             state.counters[road == 0 ? "insert_db_call_share" : "amend_db_call_share"] =
                 std::chrono::duration<double>(dbTime.waited).count() / seconds[road];
         }
         connection.close();
 
-        const double floor = loadFloor(server, name, writeFloorFiles(folder.path(), products));
-        if (floor < 0) {
+        // The floor loads into a shop database of its own, created as fresh
+        // as the import's: the same rows into tables that grow from empty.
+        const QString floorName = name + QStringLiteral("_floor");
+        if (!createShop(server, floorName)) {
+            state.SkipWithError("could not create the floor's shop");
+            return;
+        }
+        const QList<FloorFile> floorFiles = writeFloorFiles(folder.path(), products);
+        const double floor = loadFloor(server, floorName, floorFiles);
+        // The same rows loaded into the import's own shop, whose tables the
+        // import has grown already: shown beside, as it was measured before.
+        double grownFloor = -1;
+        if (floor >= 0) {
+            auto db = createOdbcDatabase();
+            if (db->open(server.connectionString(QString())) && clearSharedRows(*db))
+                grownFloor = loadFloor(server, name, floorFiles);
+        }
+        if (floor < 0 || grownFloor < 0) {
             state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
             return;
         }
+        const double load = (loadBefore + loadAverage()) / 2;
         state.SetIterationTime(seconds[0] + seconds[1]);
         state.counters["insert_per_s"] = products / seconds[0];
         state.counters["amend_per_s"] = products / seconds[1];
         state.counters["load_data_per_s"] = products / floor;
+        state.counters["insert_x_floor"] = seconds[0] / floor;
+        state.counters["amend_x_floor"] = seconds[1] / floor;
         state.counters["insert_statements_each"] = double(roadStatements[0]) / products;
         state.counters["amend_statements_each"] = double(roadStatements[1]) / products;
-        std::printf("%d products: insert %.0f/s, amend %.0f/s, LOAD DATA floor %.0f/s; "
-                    "insert takes %.1fx the floor, amend %.1fx\n",
-                    products, products / seconds[0], products / seconds[1], products / floor, seconds[0] / floor,
-                    seconds[1] / floor);
+        state.counters["insert_rows_read_each"] = roadRows[0];
+        state.counters["amend_rows_read_each"] = roadRows[1];
+        state.counters["load_avg"] = load;
+        state.counters["grown_load_data_per_s"] = products / grownFloor;
+        std::printf("%s, %d products: insert %.0f/s, amend %.0f/s, LOAD DATA floor %.0f/s; "
+                    "insert takes %.2fx the floor, amend %.2fx; rows read per product: insert %.1f, amend %.1f; "
+                    "statements per product: insert %.2f, amend %.2f; load average %.1f "
+                    "(LOAD DATA into the import's grown shop %.0f/s: insert %.2fx, amend %.2fx)\n",
+                    batches ? "file import" : "one at a time", products, products / seconds[0],
+                    products / seconds[1], products / floor, seconds[0] / floor, seconds[1] / floor, roadRows[0],
+                    roadRows[1], double(roadStatements[0]) / products, double(roadStatements[1]) / products, load,
+                    products / grownFloor, seconds[0] / grownFloor, seconds[1] / grownFloor);
+        std::fflush(stdout);
         auto db = createOdbcDatabase();
         if (db->open(server.connectionString(QString())))
-            clearSharedRows(*db) && runStatement(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+            clearSharedRows(*db) && runStatement(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+                && runStatement(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(floorName));
     }
 }
 
-BENCHMARK(BM_ProductImport)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_ProductFileImport(benchmark::State& state)
+{
+    runProductImport(state, true);
+}
+
+void BM_ProductOneAtATime(benchmark::State& state)
+{
+    runProductImport(state, false);
+}
+
+BENCHMARK(BM_ProductFileImport)->Arg(10000)->Arg(40000)->Iterations(1)->Repetitions(3)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductOneAtATime)->Arg(10000)->Arg(40000)->Iterations(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

@@ -2,11 +2,15 @@
 
 #include "core/AppState.h"
 #include "core/Context.h"
+#include "core/DeadServers.h"
+#include "core/PlatformConfig.h"
+#include "orders/TirovanConnection.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
 #include "core/Person.h"
 #include "core/TextHelpers.h"
 #include "twoway/ProductXmlFile.h"
+#include "webdb/ProductFileImport.h"
 #include "webdb/ProductImport.h"
 #include "webdb/TirovanStoreId.h"
 
@@ -53,6 +57,14 @@ bool productFilesWritable(Context& ctx, const QString& databaseName)
 
 bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QString& path)
 {
+    // After the web database failed, the pass sends it nothing more: the
+    // file waits, and the pass's last lines say how many did.
+    const QString server = QStringLiteral("web database ") + connection.databaseName();
+    DeadServers& dead = ctx.state.deadServers;
+    if (dead.isDown(server)) {
+        dead.countWaiting(server, QStringLiteral("product files"));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reportUnreadable(ctx, path, file.errorString());
@@ -67,35 +79,52 @@ bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QSt
     file.close();
 
     bool allWritten = true;
-    for (int i = 0; i < products.productCount(); ++i) {
-        ProductImportRecord product;
-        if (Status s = products.read(i, product); !s) {
-            reportStopped(ctx, path, product.ProductCode, s.errorText());
-            return false;
-        }
-        const QString code = product.ProductCode;
-        QString failure;
-        const QString result
-            = UpdateTirovanProduct(ctx, connection, product, ProductImportOptions {}, &failure);
-        if (result == kStandardCatalogue) {
+    int reported = 0;
+    ProductFileImport import(ctx, connection, [&](const ProductImportRecord& product, const ProductOutcome& outcome) {
+        ++reported;
+        const QString& code = product.ProductCode;
+        if (outcome.result == kStandardCatalogue) {
             const QString text = QStringLiteral("Product Code: ") + code +
                                  QStringLiteral(" already exists in a standard tirovan catalogue");
             ctx.log.write(text);
             countProduct(ctx, false);
             ctx.state.ErrorText += kCrLf + kCrLf + text;
-        } else if (result.isEmpty()) {
+        } else if (outcome.result.isEmpty()) {
             // The import logged why; the file stays so the product is tried again.
             allWritten = false;
             countProduct(ctx, false);
             ctx.state.ErrorText += kCrLf + ctx.log.stamp() + QStringLiteral(" - Product Code: ") + code +
-                                   QStringLiteral(" not imported from ") + path + kCrLf + failure;
+                                   QStringLiteral(" not imported from ") + path + kCrLf + outcome.failure;
         } else {
             countProduct(ctx, true);
             ctx.state.AuditTrailText
                 += kCrLf + QStringLiteral("Product: ") + code + QStringLiteral(" updated");
         }
+    });
+    for (int i = 0; i < products.productCount(); ++i) {
+        ProductImportRecord product;
+        if (Status s = products.read(i, product); !s) {
+            // The products before it are written first.
+            if (import.finish())
+                reportStopped(ctx, path, product.ProductCode, s.errorText());
+            break;
+        }
+        if (!import.add(product))
+            break;
     }
-    return allWritten;
+    if (import.finish() || import.stopped().ok())
+        return allWritten && reported == products.productCount();
+
+    // The web database itself failed: one line for the file, which stays.
+    const QString why = maskEncryptionKey(import.stopped().errorText(), ctx.platform.GdprEncryptionKey);
+    const QString text = QStringLiteral(" XML product file ") + path + QStringLiteral(" stopped: the ") + server
+                         + QStringLiteral(" failed (") + why + QStringLiteral("); its ")
+                         + QString::number(products.productCount() - reported)
+                         + QStringLiteral(" products not yet written wait for the next cycle");
+    logStamped(ctx, text);
+    ctx.state.ErrorText += kCrLf + ctx.log.stamp() + text;
+    dead.markDown(server, why);
+    return false;
 }
 
 } // namespace quorvel

@@ -19,6 +19,8 @@ QString isoDate(const QDate& date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+} // namespace
+
 // The id of the named global contract, which is created when missing (from
 // today, active) and whose end is moved to today + 366 days with its
 // priority set again when found.
@@ -37,8 +39,6 @@ QString keepGlobalContractAlive(Context& ctx, WebDbStatements& db, const QString
                {name, isoDate(today), isoDate(today.addDays(366)), priority});
     return db.lastInsertId(QStringLiteral("idContract"));
 }
-
-} // namespace
 
 Status UpdateQtyBreak(Context& ctx, TirovanConnection& connection, const QString& idProduct,
                       const ProductImportRecord& product, int16_t /*option*/)

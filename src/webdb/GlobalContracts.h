@@ -21,9 +21,15 @@ namespace quorvel {
 struct Context;
 class Database;
 class TirovanConnection;
+class WebDbStatements;
 
 inline const QString kQtyBreakContract = QStringLiteral("Dravolt Global Qty Breaks");
 inline const QString kNetPriceContract = QStringLiteral("Dravolt Global Net Prices");
+
+// The id of the named global contract, which is created when missing (from
+// today, active, with `priority`) and whose end is moved to today + 366
+// days with its priority set again when found. Throws WebDbFailure.
+QString keepGlobalContractAlive(Context& ctx, WebDbStatements& db, const QString& name, int priority);
 
 // Replaces the product's rows in the quantity-break contract with entries
 // 1..QtyBreakCount (at most kMaxQtyBreaks) of its breaks; with no breaks it

@@ -33,6 +33,7 @@ public:
 
     QString run();
     QString failureText() const { return m_failures.join(kCrLf); }
+    const Status& connectionFailure() const { return m_connectionFailure; }
 
 private:
     int count(const QString& sql, const QVariantList& params);
@@ -52,6 +53,7 @@ private:
     QString m_idProduct;
     bool m_lookedUp = false;
     QStringList m_failures;
+    Status m_connectionFailure = Status::success();
 };
 
 QString ProductImport::run()
@@ -177,8 +179,11 @@ QString& ProductImport::lookedUpId()
 
 void ProductImport::keep(const Status& s)
 {
-    if (!s)
-        m_failures << s.errorText();
+    if (s)
+        return;
+    m_failures << s.errorText();
+    if (m_connectionFailure && isConnectionLevelFailure(s))
+        m_connectionFailure = s;
 }
 
 QString ProductImport::fail(const Status& s)
@@ -189,14 +194,24 @@ QString ProductImport::fail(const Status& s)
 
 } // namespace
 
+ProductOutcome importProduct(Context& ctx, TirovanConnection& connection, ProductImportRecord& product,
+                             const ProductImportOptions& options)
+{
+    ProductImport import(ctx, connection, product, options);
+    ProductOutcome outcome;
+    outcome.result = import.run();
+    outcome.failure = import.failureText();
+    outcome.connectionFailure = import.connectionFailure();
+    return outcome;
+}
+
 QString UpdateTirovanProduct(Context& ctx, TirovanConnection& connection, ProductImportRecord& product,
                              const ProductImportOptions& options, QString* failure)
 {
-    ProductImport import(ctx, connection, product, options);
-    const QString result = import.run();
+    ProductOutcome outcome = importProduct(ctx, connection, product, options);
     if (failure)
-        *failure = import.failureText();
-    return result;
+        *failure = outcome.failure;
+    return outcome.result;
 }
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 // net-price contract, stock, offer list, extra text). The XML product link
 // and the Pulse product link call it once per product.
 
+#include "core/Status.h"
 #include "webdb/ProductImportRecord.h"
 
 #include <QString>
@@ -61,5 +62,18 @@ struct ProductImportOptions {
 // `product.BOSSFCode` is written back in the form the import stored.
 QString UpdateTirovanProduct(Context& ctx, TirovanConnection& connection, ProductImportRecord& product,
                              const ProductImportOptions& options = {}, QString* failure = nullptr);
+
+// What became of one product: UpdateTirovanProduct's result and failure
+// text, and, when a step failed because the web database itself was gone
+// (isConnectionLevelFailure), that failure; ok otherwise.
+struct ProductOutcome {
+    QString result;
+    QString failure;
+    Status connectionFailure = Status::success();
+};
+
+// UpdateTirovanProduct with the whole outcome.
+ProductOutcome importProduct(Context& ctx, TirovanConnection& connection, ProductImportRecord& product,
+                             const ProductImportOptions& options = {});
 
 } // namespace quorvel

@@ -13,9 +13,12 @@
 #include "webdb/ProductImportRecord.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 namespace quorvel {
 
+struct AppState;
 struct Context;
 class TirovanConnection;
 
@@ -33,5 +36,36 @@ Status InsertTirovanProduct(Context& ctx, TirovanConnection& connection, Product
 Status AmendTirovanProduct(Context& ctx, TirovanConnection& connection, ProductImportRecord& product,
                            const QString& store, bool keepDescription, bool noImages, bool silent,
                            QString& idProduct);
+
+// The rows of a new product, as the insert writes them and as the file
+// import writes many products' rows a statement: the shared product row
+// first (its key is the product id), then the rows that carry that id.
+enum class NewRow { Product, CostFile, SiteCatalogue, SharedCatalogue, Category, SearchWord, Search };
+
+// What a new product's rows are made of, worked out once per product.
+// `product` must outlive it.
+struct NewProductValues {
+    const ProductImportRecord* product = nullptr;
+    QString sku;                // as stored
+    QString shortDescription;   // as stored
+    int vat = 0;
+    int recycled = 0;
+    QString brand;
+    QVariant store;
+    QString ispc;
+    QString image;              // as stored
+};
+
+// The values of a new `product` of `store`, with its ISPC code and image
+// name already worked out for the insert.
+NewProductValues newProductValues(const AppState& state, const ProductImportRecord& product, const QString& store,
+                                  const QString& ispc, const QString& image);
+
+// The INSERT of `rows` rows into `table`, each row's placeholders in the
+// order newRowValues gives its values.
+QString newRowsStatement(NewRow table, int rows);
+// One product's row of `table`; `id` is the new product id (not used for
+// the product row itself).
+QVariantList newRowValues(NewRow table, const NewProductValues& values, const QVariant& id);
 
 } // namespace quorvel

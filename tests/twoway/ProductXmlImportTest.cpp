@@ -255,6 +255,57 @@ TEST(ProductXmlImport, TheLinkSetImportsAndDeletesAProductFileOfADatabaseSite)
     EXPECT_FALSE(connection.isOpen());
 }
 
+// A file of `count` products with codes `<prefix>0`, `<prefix>1`, ...
+QByteArray manyProducts(ProductFileFixture& f, const QString& prefix, int count)
+{
+    QByteArray xml = "<Products>";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray one = f.productXml(f.sku(prefix + QString::number(i)), "1.5", "Pen");
+        xml += one.mid(10, one.size() - 10 - 11);
+    }
+    return xml + "</Products>";
+}
+
+TEST(ProductXmlImport, ALostWebDatabaseStopsTheFileWithOneLineAndLaterFilesWait)
+{
+    ProductFileFixture f("xml_lost");
+    ASSERT_TRUE(f.ready());
+    SqlRows id;
+    ASSERT_TRUE(f.connection.query("SELECT CONNECTION_ID() AS id", {}, id));
+    const QString connectionId = id.value(0, "id").toString();
+    // The server drops the import's connection once the first batch of
+    // products is in, and it stays dropped.
+    bool killed = false;
+    f.script->failWhen = [&](const QString& sql) {
+        if (!killed && sql.startsWith("INSERT INTO pelmor_gravik.gv_p_products")
+            && f.count("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?", {f.sku("A%")}) >= 1000) {
+            killed = true;
+            f.web.exec("KILL CONNECTION " + connectionId);
+        }
+        return false;
+    };
+    const QString first = f.write("PRD1.xml", manyProducts(f, "A", 2500));
+    EXPECT_FALSE(ImportXmlProductFile(f.p.ctx, f.connection, first));
+
+    // The first batch is written and counted; the rest wait, with one line.
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?", {f.sku("A%")}), 1000);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1000);
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 0);
+    const QString line = " XML product file " + first + " stopped: the web database " + f.web.name() + " failed (";
+    EXPECT_EQ(f.log().count(line), 1) << f.log().toStdString();
+    EXPECT_EQ(f.log().count("\r\n"), 1) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains("); its 1500 products not yet written wait for the next cycle")) << f.log().toStdString();
+    EXPECT_EQ(f.p.state.ErrorText.count(line), 1);
+    EXPECT_FALSE(f.p.state.ErrorText.contains("not imported from"));
+
+    // The next product file of the pass sends nothing and waits too; the
+    // pass's report counts it.
+    const QString second = f.write("PRD2.xml", manyProducts(f, "B", 3));
+    EXPECT_FALSE(ImportXmlProductFile(f.p.ctx, f.connection, second));
+    EXPECT_EQ(f.log().count("\r\n"), 1);
+    EXPECT_EQ(f.p.state.deadServers.waiting("web database " + f.web.name(), "product files"), 1);
+}
+
 TEST(ProductXmlImport, ASiteWithoutAStoreNumberLeavesItsProductFilesWithOneLine)
 {
     ProductFileFixture f("xml_no_store");

@@ -1,0 +1,745 @@
+#include "webdb/ProductFileImport.h"
+
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/Numbers.h"
+#include "core/TextHelpers.h"
+#include "orders/TirovanConnection.h"
+#include "webdb/GlobalContracts.h"
+#include "webdb/ProductFailure.h"
+#include "webdb/ProductRows.h"
+#include "webdb/ProductRules.h"
+#include "webdb/ProductSideTables.h"
+#include "webdb/ProductStatements.h"
+#include "webdb/TirovanStoreId.h"
+#include "webdb/WebDbLookups.h"
+#include "webdb/WebDbStatements.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+namespace quorvel {
+
+namespace {
+
+// A product code folded as loosely as a shop's collation could compare it
+// (letter case, accents, trailing blanks), so that a batch ends before a
+// code that may be the same product as one already in it. The database has
+// the last word: two products it takes for one are found by their rows and
+// imported one at a time.
+QString codeKey(const QString& code)
+{
+    QString folded;
+    const QString decomposed = code.normalized(QString::NormalizationForm_KD);
+    folded.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded += c;
+    }
+    while (folded.endsWith(QLatin1Char(' ')))
+        folded.chop(1);
+    return folded.toCaseFolded();
+}
+
+// "a, b, c" of `row` repeated `rows` times.
+QString repeated(const QString& row, qsizetype rows)
+{
+    QString text;
+    text.reserve(rows * (row.size() + 2));
+    for (qsizetype i = 0; i < rows; ++i) {
+        if (i > 0)
+            text += QStringLiteral(", ");
+        text += row;
+    }
+    return text;
+}
+
+// A derived table "v" of `rows` rows of bound values, its columns named:
+// "(SELECT ? AS a, ? AS b UNION ALL SELECT ?, ? ...) v".
+QString valueRows(const QStringList& columns, qsizetype rows)
+{
+    QString first = QStringLiteral("SELECT ");
+    QString next = QStringLiteral(" UNION ALL SELECT ");
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        first += (c ? QStringLiteral(", ? AS ") : QStringLiteral("? AS ")) + columns[c];
+        next += c ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    QString text = QLatin1Char('(') + first;
+    text.reserve(text.size() + rows * next.size() + 4);
+    for (qsizetype i = 1; i < rows; ++i)
+        text += next;
+    return text + QStringLiteral(") v");
+}
+
+// Two products of one batch write the same rows: the batch is imported one
+// product at a time instead, where the later one finds what the earlier
+// wrote.
+struct SharedRows {
+};
+
+enum class Road { Core, Insert, Amend };
+
+// One product of a batch and what the batch found and decided for it.
+struct Planned {
+    ProductImportRecord product;   // with its ISPC code as its road stores it
+    Road road = Road::Insert;
+    QList<qlonglong> own;          // the store's shared rows of the code
+    QString catalogued;            // the product id the site's catalogues give the code
+    QList<qlonglong> costRows;     // catalogue 5's cost-file rows of the code's shared rows
+    QString idProduct;             // the id its side data go to ("" none)
+};
+
+// One batch, written inside the caller's transaction. Every statement
+// failure throws WebDbFailure; two products that meet in the same rows
+// throw SharedRows.
+class Batch {
+public:
+    Batch(Context& ctx, TirovanConnection& connection, const ProductImportOptions& options,
+          std::vector<Planned>& planned, QString& qtyBreakContract)
+        : m_ctx(ctx), m_db(connection), m_options(options), m_planned(planned), m_store(ctx.state.TirovanStoreId),
+          m_storeId(webIdParameter(m_store)), m_qtyBreakContract(qtyBreakContract)
+    {
+    }
+
+    void write()
+    {
+        lookUp();
+        choose();
+        insertNew();
+        amendExisting();
+        writeAttributes();
+        writeQtyBreaks();
+    }
+
+private:
+    void loadCodes();
+    std::vector<QList<qlonglong>> ownRows();
+    void lookUp();
+    void choose();
+    void insertNew();
+    void amendExisting();
+    void writeAttributes();
+    void writeQtyBreaks();
+    QHash<QString, QString> brandNames();
+
+    Context& m_ctx;
+    WebDbStatements m_db;
+    const ProductImportOptions& m_options;
+    std::vector<Planned>& m_planned;
+    const QString m_store;
+    const QVariant m_storeId;
+    QString& m_qtyBreakContract;
+};
+
+// The batch's codes, in a table of the connection's own whose columns have
+// the types and collations of the columns the codes are compared with (the
+// shared products' sku, the cost file's sku): joined with the shop's
+// tables, each code is compared as the one-product statements compare it.
+void Batch::loadCodes()
+{
+    m_db.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS quorvel_product_codes ENGINE=MEMORY"
+                                " AS SELECT 0 AS i, gvp.sku AS sku, pc.sku AS costSku"
+                                " FROM pelmor_gravik.gv_p_products gvp, products_costfile pc WHERE 1 = 0"));
+    m_db.execute(QStringLiteral("DELETE FROM quorvel_product_codes"));
+    QVariantList params;
+    for (qsizetype i = 0; i < qsizetype(m_planned.size()); ++i) {
+        const QString sku = EscapeSqlValue(m_planned[size_t(i)].product.ProductCode);
+        params << int(i) << sku << sku;
+    }
+    m_db.execute(QStringLiteral("INSERT INTO quorvel_product_codes (i, sku, costSku) VALUES ")
+                     + repeated(QStringLiteral("(?, ?, ?)"), qsizetype(m_planned.size())),
+                 params);
+}
+
+// The store's own shared rows of each code, by position in the batch.
+std::vector<QList<qlonglong>> Batch::ownRows()
+{
+    std::vector<QList<qlonglong>> own(m_planned.size());
+    const SqlRows rows = m_db.query(QStringLiteral("SELECT t.i, gvp.idProduct FROM quorvel_product_codes t"
+                                                   " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp"
+                                                   " ON gvp.sku = t.sku AND gvp.tirovan_store = ?"
+                                                   " ORDER BY t.i, gvp.idProduct"),
+                                    {m_storeId});
+    for (int r = 0; r < rows.size(); ++r)
+        own[size_t(rows.value(r, 0).toInt())] << rows.value(r, 1).toLongLong();
+    return own;
+}
+
+// What each product's statements would ask one at a time: its listing in
+// the core catalogue, the store's own rows of the code, the product id the
+// site's catalogues give the code (ranked as getidProduct ranks) and the
+// code's cost-file rows.
+void Batch::lookUp()
+{
+    loadCodes();
+    const std::vector<QList<qlonglong>> own = ownRows();
+    for (size_t i = 0; i < m_planned.size(); ++i)
+        m_planned[i].own = own[i];
+
+    std::vector<bool> core(m_planned.size(), false);
+    SqlRows rows = m_db.query(QStringLiteral("SELECT t.i, COUNT(*) AS n FROM quorvel_product_codes t"
+                                             " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvpp"
+                                             " ON gvpp.sku = t.sku AND gvpp.tirovan_store = 0"
+                                             " STRAIGHT_JOIN (SELECT DISTINCT idCatalogueProduct FROM catalogues_products) k"
+                                             " STRAIGHT_JOIN catalogues_products cp ON cp.idCatalogueProduct = k.idCatalogueProduct"
+                                             " AND cp.idProductCatalogue = gvpp.idProduct GROUP BY t.i"));
+    for (int r = 0; r < rows.size(); ++r)
+        core[size_t(rows.value(r, 0).toInt())] = rows.value(r, 1).toLongLong() > 0;
+
+    // Catalogue 5 first, then the lowest Priority (NULL before any), then
+    // the lowest catalogue id, then the lowest product id.
+    struct Rank {
+        bool five;
+        std::optional<qlonglong> priority;
+        qlonglong catalogue;
+        qlonglong id;
+        bool before(const Rank& o) const
+        {
+            if (five != o.five)
+                return five;
+            if (priority != o.priority)
+                return !priority || (o.priority && *priority < *o.priority);
+            if (catalogue != o.catalogue)
+                return catalogue < o.catalogue;
+            return id < o.id;
+        }
+    };
+    std::vector<std::optional<Rank>> best(m_planned.size());
+    rows = m_db.query(QStringLiteral("SELECT t.i, cp.idProductCatalogue AS id, cp.idCatalogueProduct AS catalogue,"
+                                     " c.Priority AS priority FROM quorvel_product_codes t"
+                                     " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
+                                     " STRAIGHT_JOIN catalogues c STRAIGHT_JOIN catalogues_products cp"
+                                     " ON cp.idCatalogueProduct = c.idCatalogue AND cp.idProductCatalogue = gvp.idProduct"));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariant priority = rows.value(r, 3);
+        const Rank rank{rows.value(r, 2).toLongLong() == 5,
+                        priority.isNull() ? std::nullopt : std::optional<qlonglong>(priority.toLongLong()),
+                        rows.value(r, 2).toLongLong(), rows.value(r, 1).toLongLong()};
+        std::optional<Rank>& b = best[size_t(rows.value(r, 0).toInt())];
+        if (!b || rank.before(*b))
+            b = rank;
+    }
+
+    std::vector<QList<qlonglong>> cost(m_planned.size());
+    rows = m_db.query(QStringLiteral("SELECT t.i, pc.idProduct FROM quorvel_product_codes t"
+                                     " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
+                                     " STRAIGHT_JOIN products_costfile pc ON pc.idProduct = gvp.idProduct"
+                                     " AND pc.catalogue = '5' AND pc.sku = t.costSku ORDER BY t.i, pc.idProduct"));
+    for (int r = 0; r < rows.size(); ++r)
+        cost[size_t(rows.value(r, 0).toInt())] << rows.value(r, 1).toLongLong();
+
+    for (size_t i = 0; i < m_planned.size(); ++i) {
+        Planned& p = m_planned[i];
+        p.catalogued = best[i] ? QString::number(best[i]->id) : QString();
+        p.costRows = cost[i];
+        p.road = core[i] ? Road::Core : p.own.isEmpty() ? Road::Insert : Road::Amend;
+    }
+}
+
+// Each product's road and the rows it writes; products that would write
+// the same rows make the batch go one product at a time.
+void Batch::choose()
+{
+    QSet<QString> taken;
+    for (Planned& p : m_planned) {
+        QSet<QString> mine;
+        switch (p.road) {
+        case Road::Core:
+            if (p.product.QtyBreakCount > 0)
+                p.idProduct = p.catalogued;
+            break;
+        case Road::Insert:
+            p.product.BOSSFCode = ispcForInsert(ispcFiveCharacterRule(p.product.BOSSFCode));
+            break;
+        case Road::Amend:
+            p.product.BOSSFCode = ispcForAmend(ispcFiveCharacterRule(p.product.BOSSFCode));
+            p.idProduct = p.catalogued;
+            for (qlonglong id : std::as_const(p.own))
+                mine.insert(QStringLiteral("p") + QString::number(id));
+            for (qlonglong id : std::as_const(p.costRows))
+                mine.insert(QStringLiteral("c") + QString::number(id));
+            break;
+        }
+        if (!p.idProduct.isEmpty())
+            mine.insert(QStringLiteral("p") + p.idProduct);
+        for (const QString& key : std::as_const(mine)) {
+            if (taken.contains(key))
+                throw SharedRows{};
+            taken.insert(key);
+        }
+    }
+}
+
+// The new products' rows, as InsertTirovanProduct writes them, a table at
+// a time.
+void Batch::insertNew()
+{
+    std::vector<Planned*> fresh;
+    for (Planned& p : m_planned) {
+        if (p.road == Road::Insert)
+            fresh.push_back(&p);
+    }
+    if (fresh.empty())
+        return;
+    std::vector<QString> images;
+    std::vector<NewProductValues> values;
+    values.reserve(fresh.size());
+    for (Planned* p : fresh) {
+        images.push_back(imageForInsert(p->product, m_store, m_options.noImages));
+        values.push_back(newProductValues(m_ctx.state, p->product, m_store, p->product.BOSSFCode, images.back()));
+    }
+    const qsizetype n = qsizetype(fresh.size());
+    QVariantList params;
+    for (const NewProductValues& v : values)
+        params += newRowValues(NewRow::Product, v, QVariant());
+    m_db.execute(newRowsStatement(NewRow::Product, int(n)), params);
+
+    // Each new product's id, found by its code as the next product's
+    // statements would find it: exactly its own new row, unless the shop
+    // takes two codes of the batch for one.
+    const std::vector<QList<qlonglong>> own = ownRows();
+    for (size_t i = 0; i < m_planned.size(); ++i) {
+        Planned& p = m_planned[i];
+        if (p.road != Road::Insert) {
+            if (own[i] != p.own)
+                throw SharedRows{};
+            continue;
+        }
+        if (own[i].size() != 1)
+            throw SharedRows{};
+        p.idProduct = QString::number(own[i].first());
+    }
+    for (NewRow table : {NewRow::CostFile, NewRow::SiteCatalogue, NewRow::SharedCatalogue, NewRow::Category,
+                         NewRow::SearchWord, NewRow::Search}) {
+        params.clear();
+        for (qsizetype i = 0; i < n; ++i)
+            params += newRowValues(table, values[size_t(i)], webIdParameter(fresh[size_t(i)]->idProduct));
+        m_db.execute(newRowsStatement(table, int(n)), params);
+    }
+}
+
+// The existing products' rows, as AmendTirovanProduct sets them, a table at
+// a time. A column the one-product amend leaves out of its SET list for a
+// product (no category, no brand, no image) keeps its value.
+void Batch::amendExisting()
+{
+    std::vector<Planned*> amended;
+    for (Planned& p : m_planned) {
+        if (p.road == Road::Amend)
+            amended.push_back(&p);
+    }
+    if (amended.empty())
+        return;
+
+    struct Values {
+        int vat;
+        int recycled;
+        bool setIspc;
+        QString brand;
+        bool setBrand;
+        QString image;
+        bool setImage;
+    };
+    std::vector<Values> values;
+    for (Planned* p : amended) {
+        const std::optional<QString> brand = brandForAmend(p->product.BrandId);
+        const std::optional<QString> image = imageForAmend(p->product, m_store, m_options.noImages);
+        values.push_back({vatFlag(m_ctx.state, p->product), recycledFlag(p->product), ispcIsSet(p->product.BOSSFCode),
+                          brand.value_or(QString()), brand.has_value(), EscapeSqlValue(image.value_or(QString())),
+                          image.has_value()});
+    }
+
+    // The shared product rows of the store with each code.
+    QVariantList params;
+    qsizetype rows = 0;
+    for (size_t i = 0; i < amended.size(); ++i) {
+        const ProductImportRecord& r = amended[i]->product;
+        const Values& v = values[i];
+        for (qlonglong id : std::as_const(amended[i]->own)) {
+            params << id << v.vat << EscapeSqlValue(r.ShortDescription) << EscapeSqlValue(r.LongDescription)
+                   << r.UnitSell << r.Weight << r.UnitCost << r.DiscountLetter << EscapeSqlValue(r.KingFieldCode)
+                   << EscapeSqlValue(r.SpicersCode) << EscapeSqlValue(r.ManufacturesCode) << r.PackSize << v.recycled
+                   << int(v.setIspc) << r.BOSSFCode << int(v.setBrand) << v.brand << int(v.setImage) << v.image;
+            ++rows;
+        }
+    }
+    m_db.execute(QStringLiteral("UPDATE ")
+                     + valueRows({QStringLiteral("id"), QStringLiteral("vat"), QStringLiteral("shortDescription"),
+                                  QStringLiteral("details"), QStringLiteral("price"), QStringLiteral("weight"),
+                                  QStringLiteral("cost"), QStringLiteral("discountLetter"), QStringLiteral("kingfield"),
+                                  QStringLiteral("spicers"), QStringLiteral("manufacturer"), QStringLiteral("pack"),
+                                  QStringLiteral("recycled"), QStringLiteral("setIspc"), QStringLiteral("ispc"),
+                                  QStringLiteral("setBrand"), QStringLiteral("brand"), QStringLiteral("setImage"),
+                                  QStringLiteral("image")},
+                                 rows)
+                     + QStringLiteral(
+                         " STRAIGHT_JOIN pelmor_gravik.gv_p_products g ON g.idProduct = v.id"
+                         " SET g.vatCode = v.vat, g.active = -1, g.shortDescription = v.shortDescription,"
+                         " g.details = v.details, g.price = v.price, g.listPrice = v.price, g.bToBPrice = v.price,"
+                         " g.weight = v.weight, g.cost = v.cost, g.discountLetter = v.discountLetter,"
+                         " g.kingfieldCode = v.kingfield, g.spicersCode = v.spicers,"
+                         " g.manufacturerCode = v.manufacturer, g.packSize1 = v.pack, g.packSize2 = v.pack,"
+                         " g.recycled = v.recycled, g.ISPCfull = IF(v.setIspc, v.ispc, g.ISPCfull),"
+                         " g.ISPCstandard = IF(v.setIspc, v.ispc, g.ISPCstandard),"
+                         " g.brandGroup = IF(v.setBrand, v.brand, g.brandGroup),"
+                         " g.imageUrl = IF(v.setImage, v.image, g.imageUrl),"
+                         " g.smallImageUrl = IF(v.setImage, v.image, g.smallImageUrl)")
+                     + (m_options.keepDescription ? QString() : QStringLiteral(", g.description = v.shortDescription")),
+                 params);
+
+    // Catalogue 5's cost-file rows of those shared products.
+    params.clear();
+    rows = 0;
+    for (Planned* p : amended) {
+        for (qlonglong id : std::as_const(p->costRows)) {
+            params << id << p->product.UnitCost;
+            ++rows;
+        }
+    }
+    if (rows > 0)
+        m_db.execute(QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("cost")}, rows)
+                         + QStringLiteral(" STRAIGHT_JOIN products_costfile pc ON pc.idProduct = v.id"
+                                          " AND pc.catalogue = '5' SET pc.costPrice = v.cost"),
+                     params);
+
+    // The catalogue rows and category of the product id the site's
+    // catalogues give each code.
+    params.clear();
+    QVariantList categories;
+    rows = 0;
+    qsizetype categoryRows = 0;
+    for (size_t i = 0; i < amended.size(); ++i) {
+        const Planned& p = *amended[i];
+        if (p.idProduct.isEmpty())
+            continue;
+        const Values& v = values[i];
+        const QVariant id = webIdParameter(p.idProduct);
+        params << id << v.vat << p.product.UnitCost << p.product.DiscountLetter << p.product.UnitSell << v.recycled
+               << int(v.setIspc) << p.product.BOSSFCode << int(v.setBrand) << v.brand << m_storeId;
+        ++rows;
+        if (v.setIspc) {
+            categories << id << p.product.BOSSFCode;
+            ++categoryRows;
+        }
+    }
+    if (rows == 0)
+        return;
+    const QString catalogueValues
+        = valueRows({QStringLiteral("id"), QStringLiteral("vat"), QStringLiteral("cost"), QStringLiteral("matrix"),
+                     QStringLiteral("sell"), QStringLiteral("recycled"), QStringLiteral("setIspc"),
+                     QStringLiteral("ispc"), QStringLiteral("setBrand"), QStringLiteral("brand"),
+                     QStringLiteral("store")},
+                    rows);
+    const QString categoryAndBrand = QStringLiteral(
+        ", cp.ISPCfull = IF(v.setIspc, v.ispc, cp.ISPCfull), cp.ISPCstandard = IF(v.setIspc, v.ispc, cp.ISPCstandard),"
+        " cp.brandGroup = IF(v.setBrand, v.brand, cp.brandGroup)");
+    m_db.execute(QStringLiteral("UPDATE (SELECT DISTINCT idCatalogueProduct FROM catalogues_products) k STRAIGHT_JOIN ")
+                     + catalogueValues
+                     + QStringLiteral(" STRAIGHT_JOIN catalogues_products cp ON cp.idCatalogueProduct = k.idCatalogueProduct"
+                                      " AND cp.idProductCatalogue = v.id"
+                                      " SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
+                                      " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                     + categoryAndBrand,
+                 params);
+    m_db.execute(QStringLiteral("UPDATE (SELECT DISTINCT idCatalogueProduct FROM pelmor_gravik.catalogues_products) k"
+                                " STRAIGHT_JOIN ")
+                     + catalogueValues
+                     + QStringLiteral(" STRAIGHT_JOIN pelmor_gravik.catalogues_products cp"
+                                      " ON cp.idCatalogueProduct = k.idCatalogueProduct AND cp.idProductCatalogue = v.id"
+                                      " AND cp.tirovan_store = v.store"
+                                      " SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
+                                      " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                     + categoryAndBrand,
+                 params);
+    if (categoryRows > 0)
+        m_db.execute(QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("ispc")}, categoryRows)
+                         + QStringLiteral(" STRAIGHT_JOIN categories_products c ON c.idProduct = v.id"
+                                          " SET c.idCategory = v.ispc"),
+                     categories);
+}
+
+// The names of the brands the batch's products name, as getTirovanBrandName
+// gives them ("" for an id the shared brand table does not have).
+QHash<QString, QString> Batch::brandNames()
+{
+    QHash<QString, QString> names;
+    QVariantList ids;
+    for (const Planned& p : m_planned) {
+        if (p.road == Road::Core || p.idProduct.isEmpty() || !isDigitsOnly(p.product.BrandId)
+            || names.contains(p.product.BrandId))
+            continue;
+        names.insert(p.product.BrandId, QString());
+        bool fits = false;
+        const qlonglong id = p.product.BrandId.toLongLong(&fits);
+        if (fits)
+            ids << id;
+    }
+    if (ids.isEmpty())
+        return names;
+    const SqlRows rows = m_db.query(QStringLiteral("SELECT id_gv_a_brand, brandName FROM `pelmor_gravik`.`brands`"
+                                                   " WHERE id_gv_a_brand IN (")
+                                        + repeated(QStringLiteral("?"), ids.size()) + QLatin1Char(')'),
+                                    ids);
+    for (int r = 0; r < rows.size(); ++r) {
+        const qlonglong id = rows.value(r, QStringLiteral("id_gv_a_brand")).toLongLong();
+        for (auto it = names.begin(); it != names.end(); ++it) {
+            if (it.key().toLongLong() == id)
+                it.value() = textOf(rows, r, QStringLiteral("brandName"));
+        }
+    }
+    return names;
+}
+
+// "Eco-Aware" of recycled products and "Brand" of products with a brand id,
+// as updateTirovanAttribute keeps them: the store's row of the product and
+// name updated, or one added.
+void Batch::writeAttributes()
+{
+    struct Attribute {
+        const Planned* product;
+        QString name;
+        QString value;
+        bool exists = false;
+    };
+    const QHash<QString, QString> brands = brandNames();
+    std::vector<Attribute> attributes;
+    for (const Planned& p : m_planned) {
+        if (p.road == Road::Core || p.idProduct.isEmpty())
+            continue;
+        if (isRecycled(p.product))
+            attributes.push_back({&p, kEcoAwareAttribute, QStringLiteral("Yes")});
+        if (isDigitsOnly(p.product.BrandId))
+            attributes.push_back({&p, kBrandAttribute, brands.value(p.product.BrandId)});
+    }
+    if (attributes.empty())
+        return;
+    QVariantList params;
+    for (const QString& name : {kEcoAwareAttribute, kBrandAttribute}) {
+        QVariantList ids;
+        for (const Attribute& a : attributes) {
+            if (a.name == name)
+                ids << webIdParameter(a.product->idProduct);
+        }
+        if (ids.isEmpty())
+            continue;
+        const SqlRows rows = m_db.query(QStringLiteral("SELECT IdProduct FROM `gravik_data`.`products_attributes`"
+                                                       " WHERE IdStore = ? AND attribute_name = ? AND IdProduct IN (")
+                                            + repeated(QStringLiteral("?"), ids.size())
+                                            + QStringLiteral(") GROUP BY IdProduct"),
+                                        QVariantList{m_storeId, name} + ids);
+        QSet<QString> existing;
+        for (int r = 0; r < rows.size(); ++r)
+            existing.insert(rows.value(r, 0).toString());
+        for (Attribute& a : attributes) {
+            if (a.name == name)
+                a.exists = existing.contains(a.product->idProduct);
+        }
+    }
+
+    for (const QString& name : {kEcoAwareAttribute, kBrandAttribute}) {
+        params.clear();
+        qsizetype n = 0;
+        for (const Attribute& a : attributes) {
+            if (a.exists && a.name == name) {
+                params << webIdParameter(a.product->idProduct) << EscapeSqlValue(a.value);
+                ++n;
+            }
+        }
+        if (n > 0)
+            m_db.execute(QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("value")}, n)
+                             + QStringLiteral(" STRAIGHT_JOIN `gravik_data`.`products_attributes` pa"
+                                              " ON pa.IdProduct = v.id SET pa.attribute_value = v.value"
+                                              " WHERE pa.IdStore = ? AND pa.attribute_name = ?"),
+                         params + QVariantList{m_storeId, name});
+    }
+    params.clear();
+    qsizetype added = 0;
+    for (const Attribute& a : attributes) {
+        if (a.exists)
+            continue;
+        params << webIdParameter(a.product->idProduct) << m_storeId << EscapeSqlValue(a.product->product.ProductCode)
+               << a.name << EscapeSqlValue(a.value);
+        ++added;
+    }
+    if (added > 0)
+        m_db.execute(QStringLiteral("INSERT INTO `gravik_data`.`products_attributes` (Idproduct, IdSupplier, IdStore,"
+                                    " filter, sku, sequence, attribute_name, attribute_value) VALUES ")
+                         + repeated(QStringLiteral("(?, 5, ?, 'Y', ?, 0, ?, ?)"), added),
+                     params);
+}
+
+// The quantity-break contract's rows of every product whose import rewrites
+// them (each amended product, and a new or core-catalogue one with breaks),
+// as UpdateQtyBreak writes them; the contract is kept alive once a file.
+void Batch::writeQtyBreaks()
+{
+    QVariantList ids;
+    for (const Planned& p : m_planned) {
+        if (p.idProduct.isEmpty())
+            continue;
+        if (p.road == Road::Amend || p.product.QtyBreakCount > 0)
+            ids << webIdParameter(p.idProduct);
+    }
+    if (ids.isEmpty())
+        return;
+    if (m_qtyBreakContract.isEmpty())
+        m_qtyBreakContract = keepGlobalContractAlive(m_ctx, m_db, kQtyBreakContract, 4);
+    const QVariant contract = webIdParameter(m_qtyBreakContract);
+    m_db.execute(QStringLiteral("DELETE FROM discountproduct_qty WHERE idContract = ? AND idProduct IN (")
+                     + repeated(QStringLiteral("?"), ids.size()) + QLatin1Char(')'),
+                 QVariantList{contract} + ids);
+    // In statements of at most kBreakRows rows, within the server's limit
+    // of placeholders a statement.
+    constexpr qsizetype kBreakRows = 10000;
+    QVariantList params;
+    qsizetype rows = 0;
+    auto insert = [&] {
+        if (rows > 0)
+            m_db.execute(QStringLiteral("INSERT INTO discountproduct_qty (idProduct, quantity, discountperunit,"
+                                        " idContract) VALUES ")
+                             + repeated(QStringLiteral("(?, ?, ?, ?)"), rows),
+                         params);
+        params.clear();
+        rows = 0;
+    };
+    for (const Planned& p : m_planned) {
+        if (p.idProduct.isEmpty() || !(p.road == Road::Amend || p.product.QtyBreakCount > 0))
+            continue;
+        const QVariant id = webIdParameter(p.idProduct);
+        const int count = std::min<int>(p.product.QtyBreakCount, kMaxQtyBreaks);
+        for (int i = 1; i <= count; ++i) {
+            const QtyBreakEntry& entry = p.product.QtyBreaks[size_t(i)];
+            const double discount
+                = p.product.CalcQtyBreakPrices == 0 ? roundHalfAwayFromZero(entry.UnitDiscount, 4) : 0.0;
+            params << id << int(entry.Quantity) << discount << contract;
+            if (++rows == kBreakRows)
+                insert();
+        }
+    }
+    insert();
+}
+
+} // namespace
+
+ProductFileImport::ProductFileImport(Context& ctx, TirovanConnection& connection, Report report,
+                                     const ProductImportOptions& options)
+    : m_ctx(ctx), m_connection(connection), m_report(std::move(report)), m_options(options),
+      m_batches(checkTirovanStoreId(ctx.state.TirovanStoreId, connection.databaseName()).ok()
+                && options.stockLevel.isEmpty() && !options.netPriceContract && !options.offerList)
+{
+}
+
+ProductFileImport::~ProductFileImport() = default;
+
+bool ProductFileImport::batchable(const ProductImportRecord& product) const
+{
+    return m_batches && product.ExtraText.isEmpty() && product.Inactive == 0 && checkProductRecord(product).ok();
+}
+
+bool ProductFileImport::add(const ProductImportRecord& product)
+{
+    if (!m_stopped.ok()) {
+        ++m_unwritten;
+        return false;
+    }
+    if (!batchable(product))
+        return flush() ? importAlone(product) : (++m_unwritten, false);
+    const QString key = codeKey(product.ProductCode);
+    if ((qsizetype(m_queue.size()) >= kBatchSize || m_queuedCodes.contains(key)) && !flush()) {
+        ++m_unwritten;
+        return false;
+    }
+    m_queue.push_back(product);
+    m_queuedCodes.insert(key);
+    return true;
+}
+
+bool ProductFileImport::finish()
+{
+    return flush();
+}
+
+void ProductFileImport::stop(const Status& failure, int unwritten)
+{
+    m_stopped = failure;
+    m_unwritten += unwritten;
+}
+
+bool ProductFileImport::importAlone(ProductImportRecord product)
+{
+    const ProductOutcome outcome = importProduct(m_ctx, m_connection, product, m_options);
+    if (!outcome.connectionFailure.ok()) {
+        stop(outcome.connectionFailure, 1);
+        return false;
+    }
+    m_report(product, outcome);
+    return true;
+}
+
+bool ProductFileImport::flush()
+{
+    if (m_queue.empty())
+        return m_stopped.ok();
+    std::vector<ProductImportRecord> queue;
+    queue.swap(m_queue);
+    m_queuedCodes.clear();
+    return write(queue, 0, queue.size());
+}
+
+// Products [from, to) of `queue` as one batch. A batch that fails for
+// another reason than the web database itself is rolled back and written
+// as two halves, down to a single product imported alone: what the shop
+// refuses fails alone, and everything else still goes in batches.
+bool ProductFileImport::write(const std::vector<ProductImportRecord>& queue, size_t from, size_t to)
+{
+    if (!m_stopped.ok()) {
+        m_unwritten += int(to - from);
+        return false;
+    }
+    if (to - from == 1)
+        return importAlone(queue[from]);
+
+    std::vector<Planned> planned(to - from);
+    for (size_t i = from; i < to; ++i)
+        planned[i - from].product = queue[i];
+    QString contract = m_qtyBreakContract;
+    Status outcome = m_connection.beginTransaction();
+    bool shared = false;
+    if (outcome) {
+        try {
+            Batch(m_ctx, m_connection, m_options, planned, contract).write();
+            outcome = m_connection.commit();
+        } catch (const WebDbFailure& failure) {
+            outcome = failure.status;
+        } catch (const SharedRows&) {
+            shared = true;
+            outcome = Status::failure(QStringLiteral("two products of the batch write the same rows"));
+        }
+    }
+    if (outcome) {
+        m_qtyBreakContract = contract;
+        for (const Planned& p : planned) {
+            ProductOutcome done;
+            done.result = p.road == Road::Core ? kStandardCatalogue
+                          : p.road == Road::Insert ? kProductInserted
+                                                   : kProductUpdated;
+            if (p.road == Road::Amend && p.idProduct.isEmpty())
+                logWebDbFailure(m_ctx, "AmendTirovanProduct",
+                                Status::failure(QStringLiteral("Product ") + p.product.ProductCode
+                                                + QStringLiteral(" is in none of this site's catalogues: only its"
+                                                                 " product row was amended")));
+            m_report(p.product, done);
+        }
+        return true;
+    }
+    m_connection.rollback();
+    if (!shared && isConnectionLevelFailure(outcome)) {
+        stop(outcome, int(to - from));
+        return false;
+    }
+    const size_t middle = from + (to - from) / 2;
+    return write(queue, from, middle) && write(queue, middle, to);
+}
+
+} // namespace quorvel
