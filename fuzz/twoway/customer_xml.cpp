@@ -3,6 +3,7 @@
 // the customer is refused with a reason.
 
 #include "FuzzInput.h"
+#include "XmlLimitsCheck.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 #include "twoway/CustomerXmlFile.h"
@@ -13,9 +14,13 @@ using namespace quorvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const bool withinLimits = fuzz::loadsWithinLimits(bytes, QStringLiteral("Customer"));
     CustomerXmlFile file;
     QString reason;
-    if (!file.load(fuzz::bytesOf(data, size), reason)) {
+    const bool loaded = file.load(bytes, reason);
+    fuzz::require(loaded == withinLimits, "the file and its loader disagree on whether it loads");
+    if (!loaded) {
         fuzz::require(!reason.isEmpty(), "a file that does not load gives no reason");
         fuzz::require(file.customerCount() == 0, "a file that does not load still lists customers");
         return 0;

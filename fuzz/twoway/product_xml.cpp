@@ -2,6 +2,7 @@
 // or give products whose every number is one the import can write.
 
 #include "FuzzInput.h"
+#include "XmlLimitsCheck.h"
 #include "core/Numbers.h"
 #include "twoway/ProductXmlFile.h"
 
@@ -11,9 +12,13 @@ using namespace quorvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const bool withinLimits = fuzz::loadsWithinLimits(bytes, QStringLiteral("Product"));
     ProductXmlFile file;
     QString reason;
-    if (!file.load(fuzz::bytesOf(data, size), reason)) {
+    const bool loaded = file.load(bytes, reason);
+    fuzz::require(loaded == withinLimits, "the file and its loader disagree on whether it loads");
+    if (!loaded) {
         fuzz::require(!reason.isEmpty(), "a file that does not load gives no reason");
         fuzz::require(file.productCount() == 0, "a file that does not load still lists products");
         return 0;

@@ -1,6 +1,13 @@
 #pragma once
 // The product and customer files of the XML link are read the same way:
 // the whole document parsed once, then its record elements one by one.
+//
+// The files come from outside, so a document is first read once as a
+// stream, in time linear in its size and without building anything, and
+// refused when it is nested deeper than kXmlDepthLimit elements (the DOM
+// parser's time grows much faster than the depth, and freeing a deep tree
+// recurses once per level) or when its DOCTYPE declares entities (their
+// values, or their absence, would silently change the text read).
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -9,9 +16,22 @@
 
 namespace quorvel {
 
+// The deepest nesting of elements a document may have, its root counted.
+inline constexpr int kXmlDepthLimit = 256;
+
+// Why `bytes` is refused before it is parsed into a tree, naming the limit
+// and where the reader met it; "" when it keeps to the limits. Refused: a
+// document nested deeper than kXmlDepthLimit, one whose DOCTYPE declares
+// entities (general or parameter, internal or external), and one that
+// refers to an entity it does not declare (one an external DTD would
+// give). A document that is not well-formed is left to the parser, which
+// gives its own reason.
+QString xmlDocumentRefusal(const QByteArray& bytes);
+
 // Parses `bytes` into `document` and lists its `tag` elements. A document
-// that does not parse leaves the list empty and gives the parser's message
-// with its line and column in `reason`.
+// that is refused (xmlDocumentRefusal) or does not parse leaves the
+// document and the list empty and gives the reason with its line and
+// column in `reason`.
 bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocument& document,
                          QDomNodeList& elements, QString& reason);
 
