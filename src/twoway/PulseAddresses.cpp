@@ -92,7 +92,7 @@ QString keepPulseWebAddress(PulseRun& run, WebDbStatements& web, const QString& 
     return web.lastInsertId(QStringLiteral("idDeliveryAddress"));
 }
 
-void ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QString& webCustomerId)
+bool ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QString& webCustomerId)
 {
     Context& ctx = run.ctx;
     QString marker = QStringLiteral("53.1");
@@ -127,9 +127,10 @@ void ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QS
         // The customer goes on with its branches; this report counts nothing.
         reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse customer code: "), custId, *failure),
                            PulseCount::None);
-        return;
+        return false;
     }
     sendPulsePlatformAddresses(run, webCustomerId, platformAddresses);
+    return true;
 }
 
 void sendPulsePlatformAddresses(PulseRun& run, const QString& webCustomerId, const QList<CustomerRecord>& addresses)

@@ -41,10 +41,10 @@ struct PulseWebAddress {
 QString keepPulseWebAddress(PulseRun& run, WebDbStatements& web, const QString& webCustomerId,
                             const PulseWebAddress& address);
 
-// ImportPulseDeliveryAddresses: the customer's delivery addresses. A failure
-// ends the addresses only: it is logged and added to the error text, and the
-// customer goes on.
-void ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QString& webCustomerId);
+// ImportPulseDeliveryAddresses: the customer's delivery addresses. True when
+// they all went through. A failure ends the addresses only: it is added to
+// the error text and the customer goes on, but keeps its flags (false).
+bool ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QString& webCustomerId);
 
 // ImportPulseBranchDeliveryAddresses: a branch's delivery addresses, with
 // the branch code as their back-office account (web-database route only).

@@ -98,9 +98,10 @@ void keepBranchUser(WebDbStatements& web, const QString& webCustomerId, const Cu
 
 } // namespace
 
-void ImportPulseBranches(PulseRun& run, const QString& headOfficeCode, const QString& webCustomerId,
+bool ImportPulseBranches(PulseRun& run, const QString& headOfficeCode, const QString& webCustomerId,
                          const CustomerRecord& headOffice, const QString& billingAddressId)
 {
+    bool contactsLanded = true;
     const Settings& settings = run.ctx.settings;
     const SqlRows rows = run.pulse().query(
         QStringLiteral("SELECT CustID, CustCode, CustEmail, CustName, CustContact1, CustContact2, CustPhone2,"
@@ -118,12 +119,14 @@ void ImportPulseBranches(PulseRun& run, const QString& headOfficeCode, const QSt
         const QString idDeliveryAddress = keepPulseWebAddress(run, web, webCustomerId, b.address);
         keepBranchUser(web, webCustomerId, headOffice, b, idDeliveryAddress);
         ImportPulseBranchDeliveryAddresses(run, b.id, b.code, webCustomerId);
-        ImportPulseContacts(run,
-                            PulseContactsOwner{b.id, webCustomerId, QStringLiteral("2"), idDeliveryAddress, QString(),
-                                               b.company, b.code},
-                            billingAddressId);
+        if (!ImportPulseContacts(run,
+                                 PulseContactsOwner{b.id, webCustomerId, QStringLiteral("2"), idDeliveryAddress,
+                                                    QString(), b.company, b.code},
+                                 billingAddressId))
+            contactsLanded = false;
     }
     sendPulsePlatformAddresses(run, webCustomerId, platformAddresses);
+    return contactsLanded;
 }
 
 } // namespace quorvel

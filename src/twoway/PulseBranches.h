@@ -17,7 +17,10 @@ struct PulseRun;
 // `headOfficeCode` is the head office's CustCode as Pulse holds it,
 // `headOffice` its record as written (its WebAddressId is the branch users'
 // invoice address). Throws on failure, ending the head office's customer.
-void ImportPulseBranches(PulseRun& run, const QString& headOfficeCode, const QString& webCustomerId,
+// False when a branch's contacts did not all go through (reported and
+// counted by ImportPulseContacts): the other branches still go, and the
+// head office keeps its flags.
+bool ImportPulseBranches(PulseRun& run, const QString& headOfficeCode, const QString& webCustomerId,
                          const CustomerRecord& headOffice, const QString& billingAddressId);
 
 } // namespace quorvel

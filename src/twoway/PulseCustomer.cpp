@@ -16,6 +16,8 @@
 #include "webdb/CustomerUpsert.h"
 #include "webdb/WebDbStatements.h"
 
+#include <QSet>
+
 namespace quorvel {
 
 namespace {
@@ -27,28 +29,90 @@ QString column(const SqlRows& rows, int row, const char* name)
     return pulseText(rows, row, QString::fromLatin1(name));
 }
 
-// Clears the customer's waiting flags: the customer's own, then its
-// contract prices'. `alias`, when given, is noted in CustAlias.
-void clearCustomerFlags(PulseRun& run, const QString& custCode, const QString& custId, const QString* alias)
+// The columns of the customer's row as the passes read them.
+QStringList customerColumns()
 {
-    PulseStatements pulse = run.pulse();
-    if (alias)
-        pulse.execute(QStringLiteral("UPDATE Customers SET WebUpdate = 0, CustAlias = ? WHERE CustCode = ?"),
-                      {*alias, custCode});
-    else
-        pulse.execute(QStringLiteral("UPDATE Customers SET WebUpdate = 0 WHERE CustCode = ?"), {custCode});
-    pulse.execute(QStringLiteral("UPDATE Contract_Prices SET WebUpdate = 0 WHERE ContractCustID = ?"),
-                  {pulseKey(custId)});
+    QStringList columns = QString::fromLatin1(kPulseCustomerColumns).split(QLatin1Char(','));
+    for (QString& c : columns)
+        c = c.trimmed().remove(QStringLiteral("Customers."));
+    return columns;
 }
 
-void refuseForEmail(PulseRun& run, const QString& custCode, const QString& custId)
+const QStringList kContractColumns{QStringLiteral("ContractTypeID"),    QStringLiteral("ContractFormatID"),
+                                   QStringLiteral("ContractFormatDescID"), QStringLiteral("ContractPrice1"),
+                                   QStringLiteral("ContractCost1"),     QStringLiteral("ContractStart"),
+                                   QStringLiteral("ContractEnd")};
+
+// The customer's contract rows as they stand before anything is sent: the
+// ones whose flags the customer clears when it went through.
+SqlRows contractRows(PulseRun& run, const QString& custId)
+{
+    return run.pulse().query(QStringLiteral("SELECT ") + kContractColumns.join(QStringLiteral(", "))
+                                 + QStringLiteral(" FROM Contract_Prices WHERE ContractCustID = ?"),
+                             {pulseKey(custId)});
+}
+
+// Clears the customer's waiting flags, each only where its row still holds
+// what was read: the customer's own (`customers` row `row`), then those of
+// the contract rows read before it was sent. `alias`, when given, is noted
+// in CustAlias. A row that Pulse changed meanwhile keeps its flag (and the
+// log says so), so the change goes at the next pass.
+void clearCustomerFlags(PulseRun& run, const SqlRows& customers, int row, const QString& custCode,
+                        const QString& custId, const SqlRows& contracts, const QString* alias)
+{
+    PulseStatements pulse = run.pulse();
+    QVariantList params;
+    if (alias)
+        params << *alias;
+    const QString unchanged = pulseRowUnchanged(customerColumns(), customers, row, params);
+    bool allCleared = pulse.executeCounting(QStringLiteral("UPDATE Customers SET WebUpdate = 0")
+                                                + (alias ? QStringLiteral(", CustAlias = ?") : QString())
+                                                + QStringLiteral(" WHERE ") + unchanged,
+                                            params)
+                      > 0;
+    QSet<QString> cleared;   // a row twice over is cleared by its first statement
+    for (int i = 0; i < contracts.size(); ++i) {
+        QVariantList contractParams{pulseKey(custId)};
+        const QString sql = QStringLiteral("UPDATE Contract_Prices SET WebUpdate = 0 WHERE ContractCustID = ? AND ")
+                            + pulseRowUnchanged(kContractColumns, contracts, i, contractParams);
+        QString key = sql;
+        for (const QVariant& v : std::as_const(contractParams))
+            key += QLatin1Char('\x1f') + v.toString();
+        if (cleared.contains(key))
+            continue;
+        cleared.insert(key);
+        if (pulse.executeCounting(sql, contractParams) == 0)
+            allCleared = false;
+    }
+    if (!allCleared)
+        logStamped(run.ctx, QLatin1Char(' ') + kCodeLabel + custCode
+                                + QStringLiteral(" changed in Pulse while it was sent; what changed stays flagged for"
+                                                 " the next pass"));
+}
+
+void refuseForEmail(PulseRun& run, const SqlRows& customers, int row, const QString& custCode, const QString& custId,
+                    const SqlRows& contracts)
 {
     Context& ctx = run.ctx;
     const QString reason = kCodeLabel + custCode + QStringLiteral(" must have a valid email address");
     countCustomerBad(ctx);
     ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + reason;
     logStamped(ctx, QLatin1Char(' ') + reason);
-    clearCustomerFlags(run, custCode, custId, nullptr);
+    clearCustomerFlags(run, customers, row, custCode, custId, contracts, nullptr);
+}
+
+// A customer written only in part (its delivery addresses, or a branch's
+// contacts, did not all go through) keeps its flags, so the next pass
+// writes it again. `counted`: a branch's contacts counted it bad already.
+void reportWrittenInPart(PulseRun& run, const QString& custCode, const QString& what, bool counted)
+{
+    Context& ctx = run.ctx;
+    if (!counted)
+        countCustomerBad(ctx);
+    const QString text = kCodeLabel + custCode + QStringLiteral(" was not written whole (") + what
+                         + QStringLiteral("); it stays flagged for the next pass");
+    ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + text;
+    logStamped(ctx, QLatin1Char(' ') + text);
 }
 
 void reportNotWritten(PulseRun& run, const QString& custCode, const QString& message, const QString& marker)
@@ -103,8 +167,9 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
     const QString custCode = column(rows, row, "CustCode");
     QString marker = QStringLiteral("10");
     const std::optional<QString> failure = failureOf([&] {
+        const SqlRows contracts = contractRows(run, custId);
         if (isBlankText(pulseUsableEmail(column(rows, row, "CustEmail")))) {
-            refuseForEmail(run, custCode, custId);
+            refuseForEmail(run, rows, row, custCode, custId, contracts);
             return;
         }
         marker = QStringLiteral("11");
@@ -125,9 +190,9 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
             return;
         }
         marker = QStringLiteral("23");
-        ImportPulseDeliveryAddresses(run, custId, webId);
+        const bool addressesLanded = ImportPulseDeliveryAddresses(run, custId, webId);
         marker = QStringLiteral("23.2");
-        ImportPulseBranches(run, custCode, webId, customer, billingAddressId);
+        const bool branchesLanded = ImportPulseBranches(run, custCode, webId, customer, billingAddressId);
         marker = QStringLiteral("26");
         if (!ExportPulseContractPrices(run, custId, webId, customer.AccountCode))
             return;
@@ -136,8 +201,17 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
                                                          QString(), customer.CompanyName, custCode},
                                  billingAddressId))
             return;
+        if (!addressesLanded || !branchesLanded) {
+            QStringList what;
+            if (!addressesLanded)
+                what << QStringLiteral("its delivery addresses");
+            if (!branchesLanded)
+                what << QStringLiteral("a branch's contacts");
+            reportWrittenInPart(run, custCode, what.join(QStringLiteral(", ")), !branchesLanded);
+            return;
+        }
         marker = QStringLiteral("27.11");
-        clearCustomerFlags(run, custCode, custId, &custCode);
+        clearCustomerFlags(run, rows, row, custCode, custId, contracts, &custCode);
         countCustomerGood(ctx);
         ctx.state.AuditTrailText += kCrLf + QStringLiteral("Customer: ") + custCode + QStringLiteral(" updated");
         marker = QStringLiteral("28");

@@ -5,7 +5,11 @@
 // database or the platform, followed by its delivery addresses, branches,
 // contract prices and contacts, in that order. Only when all of that went
 // through are its flags cleared and its account noted in CustAlias; a
-// customer that failed keeps its flags and is taken again at the next pass.
+// customer that failed, or was written only in part (a delivery address or a
+// branch's contact not written), keeps its flags and is taken again at the
+// next pass. A flag is cleared only where its row (the customer's, or one of
+// its contract rows as read before anything was sent) still holds what was
+// read, so a change Pulse makes during the pass goes at the next one.
 
 #include "platform/CustomerRecord.h"
 

@@ -2,12 +2,14 @@
 
 #include "core/AppState.h"
 #include "core/Context.h"
+#include "core/ErrorReporter.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "twoway/PulseReports.h"
 #include "twoway/PulseRun.h"
 #include "webdb/ProductImport.h"
+#include "webdb/ProductRules.h"
 
 #include <cmath>
 
@@ -33,6 +35,18 @@ Whole wholeOrDefault(const SqlRows& items, int row, const QString& column, Whole
         return *whole;
     throw PulseFailure{QStringLiteral("%1 %2 is not a whole number the shop can hold")
                            .arg(column, pulseText(items, row, column))};
+}
+
+// Clears the item's flag where its row still holds what was read.
+void clearItemFlag(PulseRun& run, const SqlRows& items, int row, const QString& code)
+{
+    QVariantList params;
+    const QString unchanged =
+        pulseRowUnchanged(QString::fromLatin1(kPulseItemColumns).split(QStringLiteral(", ")), items, row, params);
+    if (run.pulse().executeCounting(QStringLiteral("UPDATE Items SET WebUpdate = 0 WHERE ") + unchanged, params) == 0)
+        logStamped(run.ctx, QStringLiteral(" Pulse product code: ") + code
+                                + QStringLiteral(" changed in Pulse while it was imported; it stays flagged for the"
+                                                 " next pass"));
 }
 
 } // namespace
@@ -71,8 +85,13 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
         marker = QStringLiteral("2.22");
         QString why;
         const QString result = UpdateTirovanProduct(ctx, run.web, product, ProductImportOptions{}, &why);
-        run.pulse().execute(QStringLiteral("UPDATE Items SET WebUpdate = 0 WHERE ItemCode = ?"), {code});
-        if (result == kProductInserted || result == kProductUpdated) {
+        const bool written = result == kProductInserted || result == kProductUpdated;
+        // Refused by rule: the shop will not take it as it stands. Any
+        // other failure was a statement's, and the product did not land.
+        const bool refused = result == kStandardCatalogue || (!written && !checkProductRecord(product));
+        if (written || refused)
+            clearItemFlag(run, items, row, code);
+        if (written) {
             countProductGood(ctx);
             ctx.state.AuditTrailText += kCrLf + QStringLiteral("Product: ") + code + QLatin1Char(' ') + result;
         } else {
@@ -81,6 +100,12 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
             countProductBad(ctx);
             ctx.state.ErrorText += kCrLf + QStringLiteral("Product: ") + code + QLatin1Char(' ')
                                    + (result.isEmpty() ? why : result);
+            if (!refused) {
+                const QString kept = QStringLiteral(" Pulse product code: ") + code
+                                     + QStringLiteral(" was not written; it stays flagged for the next pass");
+                ctx.state.ErrorText += kCrLf + kept.trimmed();
+                logStamped(ctx, kept);
+            }
         }
         marker = QStringLiteral("28");
     });

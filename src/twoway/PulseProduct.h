@@ -1,9 +1,13 @@
 #pragma once
 // One flagged Pulse item into the web shop of site 1 (ProcessPulseProduct):
-// its Items row becomes a product record for the product import, the row's
-// waiting flag is cleared whatever the import said (a product the shop
-// refused is not offered again until Pulse flags it anew), and the result is
-// counted on the main window.
+// its Items row becomes a product record for the product import, and the
+// result is counted on the main window. The row's waiting flag is cleared
+// when the product was written, and when the shop refused it by rule (a
+// product of the shared core catalogue, values the shop does not take): it
+// is not offered again until Pulse flags it anew. A product whose import
+// failed on a statement keeps its flag and is imported again at the next
+// pass, and so does a row that Pulse changed while it was being imported
+// (the flag is cleared only where the row still holds what was read).
 
 #include "webdb/ProductImportRecord.h"
 
@@ -14,6 +18,8 @@ struct Settings;
 class SqlRows;
 
 // The flagged items with the columns the link reads.
+inline constexpr char kPulseItemColumns[] =
+    "ItemCode, ItemShortDesc, ItemRRP, ItemCost, ItemManCode, ItemXref10, ItemPack, ItemVat";
 inline constexpr char kPulseFlaggedItems[] =
     "SELECT ItemCode, ItemShortDesc, ItemRRP, ItemCost, ItemManCode, ItemXref10, ItemPack, ItemVat"
     " FROM Items WHERE WebUpdate <> 0";

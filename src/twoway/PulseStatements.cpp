@@ -19,6 +19,29 @@ void PulseStatements::execute(const QString& sql, const QVariantList& params)
         throw PulseFailure{s.errorText()};
 }
 
+int PulseStatements::executeCounting(const QString& sql, const QVariantList& params)
+{
+    int changed = 0;
+    if (Status s = m_db.execute(sql, params, &changed); !s)
+        throw PulseFailure{s.errorText()};
+    return changed;
+}
+
+QString pulseRowUnchanged(const QStringList& columns, const SqlRows& rows, int row, QVariantList& params)
+{
+    QStringList conditions;
+    for (const QString& column : columns) {
+        const QVariant value = rows.value(row, column);
+        if (value.isNull()) {
+            conditions << column + QStringLiteral(" IS NULL");
+        } else {
+            conditions << column + QStringLiteral(" = ?");
+            params << value;
+        }
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
 QVariant pulseKey(const QString& id)
 {
     if (id.isEmpty())

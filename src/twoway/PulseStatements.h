@@ -24,6 +24,8 @@ public:
 
     SqlRows query(const QString& sql, const QVariantList& params = {});
     void execute(const QString& sql, const QVariantList& params = {});
+    // The same, giving the rows the statement changed.
+    int executeCounting(const QString& sql, const QVariantList& params = {});
 
 private:
     Database& m_db;
@@ -49,6 +51,12 @@ std::optional<QString> failureOf(Step&& step)
 // it: a 32-bit whole number when it is one, else the text as it stands (no
 // key of Pulse's; the statement then finds nothing); null when empty.
 QVariant pulseKey(const QString& id);
+
+// The condition that a row still holds what row `row` of `rows` read in
+// `columns`: "column = ?" for each value (appended to `params`), "column IS
+// NULL" for a null, joined by " AND ". A flag is cleared only where it
+// holds, so a row that Pulse changed while the pass sent it keeps its flag.
+QString pulseRowUnchanged(const QStringList& columns, const SqlRows& rows, int row, QVariantList& params);
 
 // A column as text; null reads as "". Whole numbers come back without a
 // decimal part, whatever type the driver gives them.

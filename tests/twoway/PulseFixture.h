@@ -2,10 +2,13 @@
 // A Pulse link test's world: a program folder, a Pulse database file of its
 // own (SQLite through ODBC, as the product reaches Access), and a web shop
 // database on the loopback MariaDB, the shared connection opened on it, with
-// one run of the link over both for site 1.
+// one run of the link over both for site 1. The web connection records its
+// statements in `webScript`, whose failWhen can fail one, or change the
+// Pulse database while the link is busy, as Pulse itself would.
 
 #include "core/SiteValues.h"
 #include "orders/TirovanConnection.h"
+#include "support/RecordingDatabase.h"
 #include "support/TestFolder.h"
 #include "support/TestPulseDatabase.h"
 #include "support/TestWebDatabase.h"
@@ -45,7 +48,8 @@ struct PulseFixture {
     TestPulseDatabase pulse;
     SiteValues site;
     QStringList catalogueIds;
-    TirovanConnection connection;
+    std::shared_ptr<RecordingDatabase::Script> webScript = std::make_shared<RecordingDatabase::Script>();
+    TirovanConnection connection{RecordingDatabase::factory(webScript)};
     bool opened = false;
 };
 

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorvel {
 namespace {
 
@@ -228,6 +230,95 @@ TEST(PulseLink, EveryPulseStatementIsAccessSqlWithAccessTypes)
                                   "SELECT Customers", "SELECT Customers,", "SELECT Delivery_Addresses",
                                   "SELECT Item_Group_1", "SELECT Item_Group_2", "SELECT Items", "SELECT Price_Bands",
                                   "UPDATE Contract_Prices", "UPDATE Customers", "UPDATE Items"}));
+}
+
+// A customer whose delivery address, or whose branch's contact, the web
+// database did not take keeps its flags; the next pass writes it whole and
+// clears them.
+TEST(PulseLink, ACustomerWrittenInPartKeepsItsFlags)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> failWhen;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"delivery address",
+         [](const QString& sql) {
+             return sql.startsWith(QStringLiteral("INSERT INTO addresses")) && !sql.contains(QStringLiteral("BackOfficeAccount"));
+         },
+         "its delivery addresses"},
+        {"branch contact",
+         [](const QString& sql) {
+             return sql.startsWith(QStringLiteral("INSERT INTO customers_users")) && sql.contains(QStringLiteral("''"));
+         },
+         "a branch's contacts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture f(QStringLiteral("pulse_link_part"));
+        ASSERT_TRUE(f.ready());
+        addCustomer(f, 10, QStringLiteral("AC ME"), QStringLiteral("buyer@acme.example"), -1, -1);
+        f.pulse.exec(QStringLiteral("INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName, DelStreet1, DelTown,"
+                                    " DelPostCode) VALUES (10, 1, 'Depot', '9 Dock Rd', 'Hull', 'HU1')"));
+        f.pulse.exec(QStringLiteral("INSERT INTO Customers (CustID, CustCode, CustName, CustPostCode, CustBranchSW,"
+                                    " CustHOAcc) VALUES (11, 'BR1', 'Acme North', 'YO1', -1, 'AC ME')"));
+        f.pulse.exec(QStringLiteral("INSERT INTO Contacts (ConCustID, ConName, ConEmail) VALUES (11, 'Ann Lee',"
+                                    " 'ann@acme.example')"));
+        f.webScript->failWhen = c.failWhen;
+        f.runLink();
+        EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 0);
+        EXPECT_EQ(f.p.state.counters.CustomersBadCount, 1);
+        EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Pulse customer code: AC ME was not written whole (")
+                                                 + QLatin1String(c.reason)
+                                                 + QStringLiteral("); it stays flagged for the next pass")))
+            << f.p.state.ErrorText.toStdString();
+        EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
+                  lines({QStringLiteral("WebUpdate=-1|CustAlias=old")}));
+
+        f.webScript->failWhen = nullptr;
+        f.runLink();
+        EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1) << f.p.state.ErrorText.toStdString();
+        EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
+                  lines({QStringLiteral("WebUpdate=0|CustAlias=AC ME")}));
+        EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM addresses WHERE idOP = '10_1'")), 1);
+        EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers_users WHERE email = 'ann@acme.example'")), 1);
+    }
+}
+
+// Pulse changes the customer and one of its contract prices while the link
+// sends them: the first pass sent the old values, so those flags stay and
+// the second pass of the same run sends the new ones.
+TEST(PulseLink, ACustomerPulseChangesDuringThePassIsSentAgain)
+{
+    LinkFixture f(QStringLiteral("pulse_link_changed"));
+    ASSERT_TRUE(f.ready() && f.ftp.ready());
+    addCustomerWithEverything(f);
+    bool changed = false;
+    f.webScript->failWhen = [&](const QString& sql) {
+        if (!changed && sql.startsWith(QStringLiteral("INSERT INTO addresses"))
+            && !sql.contains(QStringLiteral("BackOfficeAccount"))) {
+            changed = true;
+            f.pulse.exec(QStringLiteral("UPDATE Customers SET CustName = 'Acme Group' WHERE CustID = 10"));
+            f.pulse.exec(QStringLiteral("UPDATE Contract_Prices SET ContractPrice1 = 1.75 WHERE ContractCustID = 10"
+                                        " AND ContractFormatID = 1 AND ContractPrice1 = 1.5"));
+        }
+        return false;
+    };
+    f.runLink();
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Pulse customer code: AC ME changed in Pulse while it was sent")))
+        << f.log().toStdString();
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 2) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT customerCompany FROM customers WHERE visionAccount = 'ACME'")).toString(),
+              QStringLiteral("Acme Group"));
+    const QStringList files = f.priceFiles(QStringLiteral("ACME"));
+    ASSERT_EQ(files.size(), 1) << f.log().toStdString();
+    QFile file(f.ftp.path(QStringLiteral("progress/") + files.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<ProductCode>PEN&lt;1&gt;</ProductCode>\n<SellNet>1.75</SellNet>"));
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 0);
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")), 0);
 }
 
 TEST(PulseLink, InvalidEmailClearsOnlyTheFlagsAndWritesNothing)

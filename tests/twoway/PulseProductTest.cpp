@@ -11,7 +11,9 @@
 namespace quorvel {
 namespace {
 
+using testing::lines;
 using testing::PulseFixture;
+using testing::tableRows;
 
 SqlRows itemRows(const QVariantList& values)
 {
@@ -115,6 +117,78 @@ TEST(PulseProduct, RefusedProductIsCountedBadAndStillLosesItsFlag)
     EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
     EXPECT_TRUE(f.p.state.ErrorText.startsWith(QStringLiteral("\r\nProduct: ") + sku + QLatin1Char(' ')))
         << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+}
+
+// The flag goes when the product landed or the shop refused it by rule (a
+// product of the shared core catalogue); an import that failed on a
+// statement leaves it for the next pass.
+TEST(PulseProduct, AnItemWhoseImportFailedOnAStatementKeepsItsFlag)
+{
+    PulseFixture f(QStringLiteral("pulse_product_statement"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const QString failing = f.web.name() + QStringLiteral("-FAIL");
+    const QString core = f.web.name() + QStringLiteral("-CORE");
+    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, description, price, tirovan_store)"
+                              " VALUES (?, 'Core pen', 9, 0)"),
+               {core});
+    f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue)"
+                              " VALUES (5, LAST_INSERT_ID())"));
+    flagItem(f, 1, failing, 1.25);
+    flagItem(f, 2, core, 1.25);
+    f.webScript->failWhen = [](const QString& sql) {
+        return sql.startsWith(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products"));
+    };
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 2);
+    EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT ItemCode, WebUpdate FROM Items ORDER BY ItemID")),
+              lines({QStringLiteral("ItemCode=%1|WebUpdate=-1").arg(failing),
+                     QStringLiteral("ItemCode=%1|WebUpdate=0").arg(core)}));
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Pulse product code: ") + failing
+                                             + QStringLiteral(" was not written; it stays flagged for the next pass")))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Product: ") + core + QStringLiteral(" Standard Catalogue")));
+
+    f.webScript->failWhen = nullptr;
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1);
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+}
+
+// Pulse changes the item's price while the link imports it: the price sent
+// is the old one, so the flag stays and the next pass sends the new one.
+TEST(PulseProduct, AnItemPulseChangesDuringItsImportKeepsItsFlag)
+{
+    PulseFixture f(QStringLiteral("pulse_product_changed"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const QString sku = f.web.name() + QStringLiteral("-P1");
+    flagItem(f, 1, sku, 1.25);
+    bool changed = false;
+    f.webScript->failWhen = [&](const QString& sql) {
+        if (!changed && sql.startsWith(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products"))) {
+            changed = true;
+            f.pulse.exec(QStringLiteral("UPDATE Items SET ItemRRP = 3.75 WHERE ItemID = 1"));
+        }
+        return false;
+    };
+    const auto price = [&] {
+        return f.web.scalar(QStringLiteral("SELECT bToBPrice FROM pelmor_gravik.gv_p_products WHERE sku = ?"), {sku})
+            .toDouble();
+    };
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1);
+    EXPECT_EQ(price(), 1.25);
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 1);
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Pulse product code: ") + sku
+                                 + QStringLiteral(" changed in Pulse while it was imported")))
+        << f.log().toStdString();
+
+    importFlagged(f);
+    EXPECT_EQ(price(), 3.75);
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
 }
 
