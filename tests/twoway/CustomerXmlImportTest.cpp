@@ -310,7 +310,7 @@ TEST_F(ImportTest, AFollowUpWriteTheServerFailedCountsTheCustomerBadAndKeepsTheF
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM discountsmatrix"), 1);
 }
 
-TEST_F(ImportTest, AFailedAddressCostCentreOrUserCountsTheCustomerBadWithItsReason)
+TEST_F(ImportTest, AFailedWriteOfTheCustomerOrItsAddressCostCentreOrUserCountsItBadWithTheReason)
 {
     const QString tooLong(300, QLatin1Char('x'));
     const struct {
@@ -320,6 +320,8 @@ TEST_F(ImportTest, AFailedAddressCostCentreOrUserCountsTheCustomerBadWithItsReas
         const char* reason;
         bool fileDone;
     } cases[] = {
+        {"customer refused", "<CompanyName>" + tooLong + "</CompanyName>", false,
+         "\r\nError occurred with customer update to web site.\r\nBack Office Account Ref: SECOND\r\n", true},
         {"address refused",
          "<DeliveryAddress><Description>Depot</Description><Address1>1 Dock</Address1><POSTCODE>" + tooLong
              + "</POSTCODE></DeliveryAddress>",
