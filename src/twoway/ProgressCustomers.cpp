@@ -18,8 +18,10 @@
 #include "webdb/CustomerUpsert.h"
 #include "webdb/ProgressCustomerDetails.h"
 #include "webdb/TiroXAddress2Way.h"
+#include "webdb/WebWriteFailure.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace quorvel {
 
@@ -27,6 +29,8 @@ namespace {
 
 // The reference the invoice address has among the customer's addresses.
 const QString kInvoiceAddressReference = QStringLiteral("0");
+
+const QLatin1String kErrorHeading("Error encountered in Progress 2-way");
 
 // One file's run: its steps worked on the site's web database or through
 // its REST API.
@@ -41,42 +45,42 @@ public:
 
     bool usesRest() const { return m_rest; }
 
-    // Works one step; a failure names the step reached in `marker`.
-    Status run(ProgressControlStep& step, QString& marker)
+    // Works one step; `marker` names the step reached.
+    ProgressCustomerOutcome run(ProgressControlStep& step, QString& marker)
     {
         using Kind = ProgressControlStep::Kind;
         switch (step.kind) {
         case Kind::WriteCustomer:
             marker = QStringLiteral("7");
-            writeCustomer(step.customer, step.addresses);
-            return Status::success();
+            return writeCustomer(step.customer, step.addresses);
         case Kind::MissingEmail:
             marker = QStringLiteral("4.14");
-            reportMissingEmail(step.customer.AccountCode);
-            return Status::success();
+            return ProgressCustomerOutcome::refused(QStringLiteral("No email address for account: ")
+                                                    + step.customer.AccountCode);
         case Kind::SendAddress:
             marker = QStringLiteral("7");
-            sendAddress(step.addresses);
-            return Status::success();
+            return sendAddress(step.addresses);
         case Kind::SetAddressDescription:
             marker = QStringLiteral("6.2");
             // The platform keeps no separate address descriptions.
             if (m_rest)
-                return Status::success();
-            return SetProgressAddressDescription(m_connection, step.account, step.reference, step.description);
+                return ProgressCustomerOutcome::written();
+            return judged(SetProgressAddressDescription(m_connection, step.account, step.reference, step.description),
+                          QStringLiteral("Address description: "));
         case Kind::AddCostCentre:
             marker = QStringLiteral("5");
             if (m_rest) {
                 addRestCostCentre(step);
-                return Status::success();
+                return ProgressCustomerOutcome::written();
             }
-            return AddCustomerCostCentre(m_connection, step.account, step.reference, step.description);
+            return judged(AddCustomerCostCentre(m_connection, step.account, step.reference, step.description),
+                          QStringLiteral("Cost centre: "));
         }
-        return Status::success();
+        return ProgressCustomerOutcome::written();
     }
 
 private:
-    void writeCustomer(CustomerRecord& customer, QList<CustomerRecord>& addresses)
+    ProgressCustomerOutcome writeCustomer(CustomerRecord& customer, QList<CustomerRecord>& addresses)
     {
         const Settings& settings = m_ctx.settings;
         NewWebUserList newUsers{NewWebUserEntry{}};
@@ -91,36 +95,56 @@ private:
             if (!webId.isEmpty())
                 ProcessTiroXAddress2Way(m_ctx, m_site.restEndpoint, m_site.restApiKey, webId, addresses,
                                         m_onlyCreateAddresses, true, m_silent);
-            return;
+            return ProgressCustomerOutcome::written();
         }
+        Status outcome = Status::success();
         QString webId = InsertTirovanCustomer(m_ctx, m_connection, customer, m_silent, message,
-                                              CustomerUpdateFlags::fromSettings(settings), newUsers);
-        if (!webId.isEmpty())
-            UpsertTirovanAddress(m_ctx, m_connection, webId, addresses, m_onlyCreateAddresses, true);
+                                              CustomerUpdateFlags::fromSettings(settings), newUsers, &outcome);
+        if (webId.isEmpty()) {
+            if (outcome)
+                outcome = Status::failure(QStringLiteral("The customer was not written to the web site"));
+            return judged(Status::failure(message.isEmpty() ? outcome.errorText() : message, outcome.nativeCode()),
+                          QString());
+        }
+        return judged(UpsertTirovanAddress(m_ctx, m_connection, webId, addresses, m_onlyCreateAddresses, true, false),
+                      QStringLiteral("Delivery addresses: "));
     }
 
     // A delivery address of no pending customer goes to the customer its
     // account names.
-    void sendAddress(QList<CustomerRecord>& addresses)
+    ProgressCustomerOutcome sendAddress(QList<CustomerRecord>& addresses)
     {
         QString webId;
+        ProgressCustomerOutcome outcome = ProgressCustomerOutcome::written();
         if (m_rest)
             ProcessTiroXAddress2Way(m_ctx, m_site.restEndpoint, m_site.restApiKey, webId, addresses,
                                     m_onlyCreateAddresses, true, m_silent);
         else
-            UpsertTirovanAddress(m_ctx, m_connection, webId, addresses, m_onlyCreateAddresses, true);
-        const CustomerRecord& address = addresses.at(1);
-        logStamped(m_ctx, QStringLiteral("inserted delivery address ") + address.DeliveryBranchCode
-                              + QLatin1Char(' ') + address.AccountCode);
+            outcome = judged(UpsertTirovanAddress(m_ctx, m_connection, webId, addresses, m_onlyCreateAddresses, true,
+                                                  false),
+                             QStringLiteral("Delivery address: "));
+        if (outcome.kind == ProgressCustomerOutcome::Kind::Written) {
+            const CustomerRecord& address = addresses.at(1);
+            logStamped(m_ctx, QStringLiteral("inserted delivery address ") + address.DeliveryBranchCode
+                                  + QLatin1Char(' ') + address.AccountCode);
+        }
+        return outcome;
     }
 
-    void reportMissingEmail(const QString& account)
+    // What a failed write into the web database means for the file.
+    ProgressCustomerOutcome judged(const Status& written, const QString& step) const
     {
-        const QString text = QStringLiteral("No email address for account: ") + account;
-        m_ctx.state.ErrorText += kCrLf + kCrLf + text;
-        m_ctx.log.write(text);
-        ++m_ctx.state.counters.CustomersBadCount;
-        m_ctx.person.showCounters(m_ctx.state.counters);
+        if (written)
+            return ProgressCustomerOutcome::written();
+        switch (kindOfWebWriteFailure(written, m_connection)) {
+        case WebWriteFailure::Connection:
+            return ProgressCustomerOutcome::connectionLost(written.errorText());
+        case WebWriteFailure::Refused:
+            return ProgressCustomerOutcome::refused(step + written.errorText());
+        case WebWriteFailure::Target:
+            break;
+        }
+        return ProgressCustomerOutcome::targetFailed(step + written.errorText());
     }
 
     void addRestCostCentre(const ProgressControlStep& step)
@@ -139,6 +163,87 @@ private:
     bool m_silent;
     bool m_rest;
     QString m_onlyCreateAddresses;
+};
+
+// The account a step writes for.
+QString accountOf(const ProgressControlStep& step)
+{
+    using Kind = ProgressControlStep::Kind;
+    switch (step.kind) {
+    case Kind::WriteCustomer:
+    case Kind::MissingEmail:
+        return step.customer.AccountCode;
+    case Kind::SendAddress:
+        return step.addresses.size() > 1 ? step.addresses.at(1).AccountCode : QString();
+    case Kind::SetAddressDescription:
+    case Kind::AddCostCentre:
+        return step.account;
+    }
+    return QString();
+}
+
+// What the file's writes came to: each customer that failed is counted bad
+// once and reported, and a failure of the target keeps the file.
+class FileOutcome {
+public:
+    FileOutcome(Context& ctx, const QString& path) : m_ctx(ctx), m_path(path) {}
+
+    void take(const ProgressControlStep& step, const ProgressCustomerOutcome& outcome)
+    {
+        using Kind = ProgressCustomerOutcome::Kind;
+        if (outcome.kind == Kind::Written)
+            return;
+        const QString account = accountOf(step);
+        if (outcome.kind == Kind::TargetFailed)
+            ++m_targetFailures;
+        if (!m_badAccounts.contains(account)) {
+            m_badAccounts.insert(account);
+            ++m_ctx.state.counters.CustomersBadCount;
+            m_ctx.person.showCounters(m_ctx.state.counters);
+        }
+        if (step.kind == ProgressControlStep::Kind::MissingEmail) {
+            m_ctx.state.ErrorText += kCrLf + kCrLf + outcome.reason;
+            m_ctx.log.write(outcome.reason);
+            return;
+        }
+        const QString text = kErrorHeading + kCrLf + m_path + kCrLf + outcome.reason + kCrLf
+                             + QStringLiteral("Customer code: ") + account;
+        m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
+        logStamped(m_ctx, QLatin1Char(' ') + text);
+    }
+
+    // The file stops at `account`: the connection to the web database failed.
+    void stopped(const QString& account, const QString& reason)
+    {
+        if (!m_badAccounts.contains(account)) {
+            ++m_ctx.state.counters.CustomersBadCount;
+            m_ctx.person.showCounters(m_ctx.state.counters);
+        }
+        const QString text = kErrorHeading + QStringLiteral(": ") + m_path + QStringLiteral(" stopped at customer ")
+                             + account + QStringLiteral(" and kept for the next cycle: the web database connection "
+                                                        "failed: ")
+                             + reason;
+        m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
+        logStamped(m_ctx, QLatin1Char(' ') + text);
+    }
+
+    // True when the file is done with; else one line says why it stays.
+    bool done() const
+    {
+        if (m_targetFailures == 0)
+            return true;
+        logStamped(m_ctx, QStringLiteral(" - ") + m_path + QStringLiteral(" kept for the next cycle: ")
+                              + QString::number(m_targetFailures)
+                              + (m_targetFailures == 1 ? QStringLiteral(" write") : QStringLiteral(" writes"))
+                              + QStringLiteral(" failed on the web site"));
+        return false;
+    }
+
+private:
+    Context& m_ctx;
+    QString m_path;
+    QSet<QString> m_badAccounts;
+    int m_targetFailures = 0;
 };
 
 // The file's lines as the back office wrote them (Windows-1252), without
@@ -187,10 +292,11 @@ bool ProgressCustomers::processProgressCustomers(const QString& path, const Site
         return fail(path + QStringLiteral(": ") + file.errorString());
     if (!run.usesRest()) {
         QString database = site.databaseName;
-        if (!openTirovan(m_ctx, m_connection, database, silent)) {
+        QString reason;
+        if (!openTirovan(m_ctx, m_connection, database, silent, QString(), &reason)) {
             const QString text = QStringLiteral(" - cannot connect to Tirovan Server");
-            m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + text;
-            logStamped(m_ctx, text);
+            m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + text + kCrLf + reason;
+            logStamped(m_ctx, text + kCrLf + reason);
             return finish(false);
         }
     }
@@ -201,23 +307,29 @@ bool ProgressCustomers::processProgressCustomers(const QString& path, const Site
     file.close();
 
     ProgressCustomerGatherer gatherer(ProgressControlOptions::fromSettings(m_ctx.settings, site.newCustomerPrefix));
+    FileOutcome outcome(m_ctx, path);
+    // False when the file stops.
     const auto work = [&](QList<ProgressControlStep> steps) {
         for (ProgressControlStep& step : steps) {
-            if (Status status = run.run(step, marker); !status)
-                return status;
+            const ProgressCustomerOutcome written = run.run(step, marker);
+            if (written.kind == ProgressCustomerOutcome::Kind::ConnectionLost) {
+                outcome.stopped(accountOf(step), written.reason);
+                return false;
+            }
+            outcome.take(step, written);
         }
-        return Status::success();
+        return true;
     };
     for (const QString& line : controlFileLines(bytes)) {
         ++linesRead;
         marker = QStringLiteral("3");
-        if (Status status = work(gatherer.take(line)); !status)
-            return fail(status.errorText());
+        if (!work(gatherer.take(line)))
+            return finish(false);
     }
     marker = QStringLiteral("4.16");
-    if (Status status = work(gatherer.finish()); !status)
-        return fail(status.errorText());
-    return finish(true);
+    if (!work(gatherer.finish()))
+        return finish(false);
+    return finish(outcome.done());
 }
 
 } // namespace quorvel

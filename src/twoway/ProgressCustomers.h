@@ -6,11 +6,18 @@
 // API key is written through the platform's REST API, any other into its
 // web database (opened here for the file, closed at its end).
 //
-// A customer without an e-mail address is reported ("No email address for
-// account: ...") and counted as bad; a customer the writers refuse or fail
-// on is reported by them. Neither stops the file. The file stops, and stays
-// for the next cycle, when the web database cannot be opened or a statement
-// of this import fails; what was written before stays written.
+// What became of each write is judged on its own (ProgressCustomerOutcome):
+//  - a customer without an e-mail address ("No email address for
+//    account: ..."), or whose data the shop refused (a value too long for
+//    its column, an e-mail address of another account, ...) counts bad,
+//    with its reason in the error text and the log; the file goes on and
+//    is done with;
+//  - a write the target failed (a server error) counts the customer bad
+//    with its reason; the customers after it are still written, and the
+//    file stays for the next cycle, which writes again what is missing;
+//  - a lost connection (or one that cannot be opened) stops the file at
+//    once with one line; it stays whole for the next cycle.
+// What was written stays written.
 
 #include <QString>
 
@@ -20,12 +27,32 @@ struct Context;
 struct SiteValues;
 class TirovanConnection;
 
+// What became of one write of a control file: a customer with its delivery
+// addresses, a lone delivery address, an address description or a cost
+// centre.
+struct ProgressCustomerOutcome {
+    enum class Kind {
+        Written,
+        Refused,       // the data was refused: counts bad, the file goes on
+        TargetFailed,  // the target failed: counts bad, the file is kept
+        ConnectionLost // the target is gone: the file stops and is kept
+    };
+    Kind kind = Kind::Written;
+    QString reason;   // why, for every kind but Written
+
+    static ProgressCustomerOutcome written() { return {}; }
+    static ProgressCustomerOutcome refused(const QString& why) { return {Kind::Refused, why}; }
+    static ProgressCustomerOutcome targetFailed(const QString& why) { return {Kind::TargetFailed, why}; }
+    static ProgressCustomerOutcome connectionLost(const QString& why) { return {Kind::ConnectionLost, why}; }
+};
+
 class ProgressCustomers {
 public:
     // `connection` is the web-database connection the program shares.
     ProgressCustomers(Context& ctx, TirovanConnection& connection);
 
-    // True when the whole file was read and worked.
+    // True when the file is done with: it was read whole and every write
+    // landed or was refused for good. False keeps it for the next cycle.
     bool processProgressCustomers(const QString& path, const SiteValues& site, bool silent);
 
 private:

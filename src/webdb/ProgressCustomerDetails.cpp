@@ -1,12 +1,18 @@
 #include "webdb/ProgressCustomerDetails.h"
 
+#include "core/TextHelpers.h"
+#include "webdb/CustomerUpsert.h"
 #include "webdb/WebDbStatements.h"
+#include "webdb/WebWriteFailure.h"
 
 namespace quorvel {
 
 Status SetProgressAddressDescription(TirovanConnection& connection, const QString& account,
                                      const QString& addressReference, const QString& description)
 {
+    if (isBlankText(account))
+        return webDataRefusal(QStringLiteral("The description of address ") + addressReference
+                              + QStringLiteral(" names no back office account, so it was not written"));
     WebDbStatements db(connection);
     try {
         const QString idAddress =
@@ -25,12 +31,15 @@ Status SetProgressAddressDescription(TirovanConnection& connection, const QStrin
 Status AddCustomerCostCentre(TirovanConnection& connection, const QString& account, const QString& code,
                              const QString& description)
 {
+    if (isBlankText(account))
+        return webDataRefusal(QStringLiteral("The cost centre ") + code
+                              + QStringLiteral(" names no back office account, so it was not written"));
     WebDbStatements db(connection);
     try {
-        const QString idCustomer = db.firstText(QStringLiteral("SELECT idCustomer FROM customers WHERE VisionAccount = ?"),
-                                                {webCode(account)}, QStringLiteral("idCustomer"));
-        if (idCustomer.isEmpty())
+        const SqlRows customers = webCustomersOfAccount(db, account);
+        if (customers.isEmpty())
             return Status::success();
+        const QString idCustomer = customers.value(0, QStringLiteral("idCustomer")).toString();
         const QString stored = description == QLatin1String("NULL") ? code : description;
         const QString count = db.firstText(QStringLiteral("SELECT COUNT(*) AS TempCount FROM customers_costcentres"
                                                           " WHERE idCustomer = ? AND costCentreCode = ?"),

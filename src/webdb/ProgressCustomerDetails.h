@@ -4,6 +4,9 @@
 // site being processed over the shared connection: a new description for one
 // of its addresses, and a cost centre. Every value is bound; free texts are
 // stored with "'" as "&#39;", accounts, references and codes as they stand.
+// A detail whose account is blank is refused (webDataRefusal) before any
+// statement: a blank account would find the shop's own customers, whose
+// account is blank too.
 
 #include "core/Status.h"
 
@@ -21,10 +24,11 @@ class TirovanConnection;
 Status SetProgressAddressDescription(TirovanConnection& connection, const QString& account,
                                      const QString& addressReference, const QString& description);
 
-// Cost centre `code` is added to the web customer of `account` (active, the
-// Progress link's user mark 3653) unless that customer has it already; a
-// description of exactly "NULL" is the code. Nothing when the account has no
-// web customer. Fails when a statement fails.
+// Cost centre `code` is added to the web customer of `account` (the one the
+// customer writer picks: a complete customer before one left half written;
+// active, the Progress link's user mark 3653) unless that customer has it
+// already; a description of exactly "NULL" is the code. Nothing when the
+// account has no web customer. Fails when a statement fails.
 Status AddCustomerCostCentre(TirovanConnection& connection, const QString& account, const QString& code,
                              const QString& description);
 

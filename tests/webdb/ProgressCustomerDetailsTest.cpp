@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "webdb/WebDbFixture.h"
+#include "webdb/WebWriteFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,38 @@ TEST(ProgressCustomerDetails, CostCentreAddedOnceToTheAccountsCustomer)
     EXPECT_EQ(rows.value(0, QStringLiteral("active")).toInt(), -1);
     EXPECT_EQ(rows.value(0, QStringLiteral("idUser")).toInt(), 3653);
     EXPECT_EQ(rows.value(1, QStringLiteral("costCentredescription")).toString(), QStringLiteral("Sales"));
+}
+
+// A blank account names no back-office customer: the shop's own customers
+// and addresses, whose account is blank too, are left alone. An account
+// with a half-written customer beside its complete one gets the cost
+// centre on the complete one, as the customer writer picks it.
+TEST(ProgressCustomerDetails, ABlankAccountIsRefusedAndTheCompleteCustomerIsChosen)
+{
+    WebDbFixture f(QStringLiteral("progress_details_blank"));
+    if (!f.ready())
+        GTEST_SKIP() << "no MariaDB";
+    ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, visionAccount) VALUES (5, '')")));
+    ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO addresses (idCustomer, idOP, BackOfficeAccount, description)"
+                                          " VALUES (5, '', '', 'Default')")));
+    ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, visionAccount, idUser, idAddress)"
+                                          " VALUES (8, 'AB1', NULL, NULL), (9, 'AB1', 90, 91)")));
+
+    const Status costCentre =
+        AddCustomerCostCentre(f.connection, QStringLiteral(" "), QStringLiteral("CC1"), QStringLiteral("x"));
+    EXPECT_FALSE(costCentre);
+    EXPECT_TRUE(isWebDataRefusal(costCentre)) << costCentre.errorText().toStdString();
+    EXPECT_EQ(costCentre.errorText(), QStringLiteral("The cost centre CC1 names no back office account, so it was not "
+                                                     "written"));
+    const Status description =
+        SetProgressAddressDescription(f.connection, QString(), QString(), QStringLiteral("Back door"));
+    EXPECT_TRUE(isWebDataRefusal(description));
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT description FROM addresses WHERE idCustomer = 5")).toString(),
+              QStringLiteral("Default"));
+
+    ASSERT_TRUE(AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC2"), QStringLiteral("y")));
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT GROUP_CONCAT(idCustomer) FROM customers_costcentres")).toString(),
+              QStringLiteral("9"));
 }
 
 TEST(ProgressCustomerDetails, AFailedStatementIsReported)
