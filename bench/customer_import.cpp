@@ -1,0 +1,351 @@
+// The XML link's customer import against the loopback MariaDB: a customer
+// file of 5,000 customers, each with an invoice address, two delivery
+// addresses, two cost centres, two discounts of its price-band contract,
+// a group contract and two further users, imported into a fresh site
+// database through ImportXmlCustomerFile as the XML folder poller calls it.
+// The floor is the database alone writing the same rows: every row the
+// import left in the customer tables, loaded with LOAD DATA LOCAL INFILE
+// through the `mariadb` client into a second fresh site database in the
+// same run. Prints customers per second of the import and of the floor,
+// how many times the floor the import takes, the statements per customer,
+// the statements that took the import's time (by their first words) and
+// the machine's load average. There is no target yet.
+//
+// Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh
+// (see bench/product_import.cpp).
+
+#include "BenchSupport.h"
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/Log.h"
+#include "core/PlatformConfig.h"
+#include "core/Settings.h"
+#include "core/SettingsTable.h"
+#include "orders/TirovanConnection.h"
+#include "twoway/CustomerXmlImport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace quorvel {
+namespace {
+
+using bench::QuietPerson;
+using bench::Server;
+using bench::Steady;
+using bench::runScript;
+using bench::runStatement;
+
+// The tables the customer import writes.
+const char* const kCustomerTables[] = {"customers",          "addresses",         "customers_users",
+                                       "customers_settings", "customers_costcentres", "customers_contracts",
+                                       "discountsmatrix",    "group_customers"};
+
+// A fresh site database with the customer tables and two group contracts.
+bool createShop(const Server& server, const QString& name)
+{
+    auto db = createOdbcDatabase();
+    if (!db->open(server.connectionString(QString())))
+        return false;
+    return runStatement(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+           && runStatement(*db, QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARSET=utf8mb4").arg(name))
+           && runScript(*db, QStringLiteral("webdb_products.sql")) && runStatement(*db, QStringLiteral("USE `%1`").arg(name))
+           && runScript(*db, QStringLiteral("webdb_orders.sql")) && runScript(*db, QStringLiteral("webdb_customers.sql"))
+           && runScript(*db, QStringLiteral("webdb_contracts.sql"))
+           && runStatement(*db, QStringLiteral("INSERT INTO group_contracts (contractName, contractStart, contractEnd,"
+                                               " contractPriority, active) VALUES ('Trade', CURDATE(), CURDATE(), 3, -1),"
+                                               " ('Schools', CURDATE(), CURDATE(), 3, -1)"));
+}
+
+// The customer file: `customers` customers, each with what the import
+// writes for a customer of a real back office.
+QByteArray customerFile(int customers)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Customers>\n";
+    for (int i = 1; i <= customers; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "<Customer><BackOfficeAccount>ACC" + n + "</BackOfficeAccount>"
+               "<FirstName>First" + n + "</FirstName><LastName>O'Last</LastName>"
+               "<CompanyName>Company " + n + " &amp; Sons</CompanyName><Telephone>0113 496 " + n + "</Telephone>"
+               "<Email>buyer" + n + "@company" + n + ".example</Email><Password>pass" + n + "</Password>"
+               "<Gender>M</Gender><RECEIVENEWSLETTER>Y</RECEIVENEWSLETTER><Active>Y</Active>"
+               "<InvoiceAddress><Description>Head office</Description><Address1>" + n + " High St</Address1>"
+               "<City>Leeds</City><POSTCODE>LS1 1AA</POSTCODE><CountryCode>GB</CountryCode></InvoiceAddress>"
+               "<CostCentre><Code>CC1</Code><Description>Stores</Description></CostCentre>"
+               "<CostCentre><Code>CC2</Code><Description>Office</Description></CostCentre>"
+               "<DiscountMatrix><DiscountLetter>A</DiscountLetter><DiscountPercentage>12.5</DiscountPercentage>"
+               "<DiscountType>1</DiscountType><DiscountCatalogue>5</DiscountCatalogue></DiscountMatrix>"
+               "<DiscountMatrix><DiscountLetter>B</DiscountLetter><DiscountPercentage>5</DiscountPercentage>"
+               "<DiscountType>2</DiscountType><DiscountCatalogue>5</DiscountCatalogue></DiscountMatrix>"
+               "<DeliveryAddress><Description>Depot</Description><Address1>2 Mill Lane</Address1><City>York</City>"
+               "<POSTCODE>YO1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D1</DeliveryBranchCode>"
+               "</DeliveryAddress>"
+               "<DeliveryAddress><Description>Yard</Description><Address1>3 Dock Rd</Address1><City>Hull</City>"
+               "<POSTCODE>HU1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D2</DeliveryBranchCode>"
+               "</DeliveryAddress>"
+               "<OtherUser><FirstName>Ann</FirstName><LastName>Lee</LastName><Email>ann" + n + "@company" + n +
+               ".example</Email><Gender>F</Gender><Password>annpass</Password></OtherUser>"
+               "<OtherUser><FirstName>Bob</FirstName><LastName>Ray</LastName><Email>bob" + n + "@company" + n +
+               ".example</Email><Gender>M</Gender><Password>bobpass</Password></OtherUser>"
+               "<GroupContracts><ContractID>Trade</ContractID></GroupContracts></Customer>\n";
+    }
+    return xml + "</Customers>\n";
+}
+
+// Wall time and count of the import's statements by their first words, to
+// name what costs most.
+struct StatementTimes {
+    struct Kind {
+        Steady::duration time{};
+        long count = 0;
+    };
+    QHash<QString, Kind> kinds;
+    Steady::duration total{};
+    long count = 0;
+};
+
+QString kindOf(const QString& sql)
+{
+    // The statement up to its first value or condition.
+    QString head = sql.simplified();
+    for (const char* stop : {" WHERE ", " VALUES", " SET ", " (SELECT"}) {
+        const qsizetype at = head.indexOf(QLatin1String(stop));
+        if (at > 0)
+            head.truncate(at);
+    }
+    return head.left(90);
+}
+
+class TimedDatabase final : public Database {
+public:
+    TimedDatabase(std::unique_ptr<Database> inner, StatementTimes& times) : m_inner(std::move(inner)), m_times(times) {}
+    Status open(const QString& c) override { return m_inner->open(c); }
+    bool isOpen() const override { return m_inner->isOpen(); }
+    void close() override { m_inner->close(); }
+    Status query(const QString& sql, const QVariantList& p, SqlRows& rows) override
+    {
+        return timed(sql, [&] { return m_inner->query(sql, p, rows); });
+    }
+    Status execute(const QString& sql, const QVariantList& p, int* n) override
+    {
+        return timed(sql, [&] { return m_inner->execute(sql, p, n); });
+    }
+    Status beginTransaction() override { return timed(QStringLiteral("START TRANSACTION"), [&] { return m_inner->beginTransaction(); }); }
+    Status commit() override { return timed(QStringLiteral("COMMIT"), [&] { return m_inner->commit(); }); }
+    Status rollback() override { return timed(QStringLiteral("ROLLBACK"), [&] { return m_inner->rollback(); }); }
+
+private:
+    template <typename F>
+    Status timed(const QString& sql, F f)
+    {
+        const auto start = Steady::now();
+        Status s = f();
+        const auto spent = Steady::now() - start;
+        StatementTimes::Kind& kind = m_times.kinds[kindOf(sql)];
+        kind.time += spent;
+        ++kind.count;
+        m_times.total += spent;
+        ++m_times.count;
+        return s;
+    }
+    std::unique_ptr<Database> m_inner;
+    StatementTimes& m_times;
+};
+
+// One value as LOAD DATA reads it back: \N for NULL, the escapes of its
+// default field and line format.
+QString loadDataValue(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("\\N");
+    QString text;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        text = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case QMetaType::QDateTime:
+        text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        break;
+    case QMetaType::Double:
+        text = QString::number(v.toDouble(), 'g', 17);
+        break;
+    default:
+        text = v.toString();
+    }
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return text;
+}
+
+// Writes every row of the import's tables into one file a table; the LOAD
+// DATA statements that load them, and the number of rows.
+QString dumpRows(Database& shop, const QString& folder, long& rows)
+{
+    QString sql;
+    rows = 0;
+    for (const char* table : kCustomerTables) {
+        SqlRows data;
+        if (!shop.query(QStringLiteral("SELECT * FROM `%1`").arg(QLatin1String(table)), {}, data))
+            return QString();
+        const QString path = folder + QStringLiteral("/floor_%1.tsv").arg(QLatin1String(table));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        QByteArray out;
+        for (int r = 0; r < data.size(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < data.columns().size(); ++c)
+                cells << loadDataValue(data.value(r, c));
+            out += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
+        }
+        file.write(out);
+        rows += data.size();
+        QStringList columns;
+        for (const QString& c : data.columns())
+            columns << QLatin1Char('`') + c + QLatin1Char('`');
+        sql += QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE `%2` CHARACTER SET utf8mb4 (%3);\n")
+                   .arg(path, QLatin1String(table), columns.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+double loadFloor(const Server& server, const QString& database, const QString& sql)
+{
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), server.password);
+    client.setProcessEnvironment(env);
+    const auto start = Steady::now();
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"),
+                                             QStringLiteral("-h"), server.host, QStringLiteral("-P"), server.port,
+                                             QStringLiteral("-u"), server.user, database, QStringLiteral("-e"), sql});
+    if (!client.waitForFinished(600000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+        std::fprintf(stderr, "mariadb client failed: %s\n", client.readAllStandardError().constData());
+        return -1;
+    }
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+void BM_CustomerXmlImport(benchmark::State& state)
+{
+    const int customers = static_cast<int>(state.range(0));
+    const Server server;
+    if (server.host.isEmpty()) {
+        state.SkipWithError("QUORVEL_TEST_MYSQL_* not set: start scripts/servers/mariadb.sh first");
+        return;
+    }
+    const QString name = QStringLiteral("bench_customers");
+    const QString floorName = name + QStringLiteral("_floor");
+    for (auto _ : state) {
+        if (!createShop(server, name) || !createShop(server, floorName)) {
+            state.SkipWithError("could not create the bench shops");
+            return;
+        }
+        QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/CUS1.xml");
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(customerFile(customers)) < 0) {
+                state.SkipWithError("could not write the customer file");
+                return;
+            }
+        }
+        Settings settings;
+        PlatformConfig platform;
+        applySettingDefaults(settings, folder.path(), platform);
+        settings.chkXMLOnlyCreateAddresses = QStringLiteral("0");
+        settings.chkDontUpdateDefaultPaymethod = QStringLiteral("0");
+        settings.chkDontUpdateNewsLetter = QStringLiteral("0");
+        settings.txtXMLMatrixPriority = QStringLiteral("3");
+        AppState appState;
+        QuietPerson person;
+        SystemClock clock;
+        Log log(folder.path(), clock);
+        Context ctx{settings, platform, appState, person, clock, log, folder.path()};
+        StatementTimes times;
+        TirovanConnection connection([&times] { return std::make_unique<TimedDatabase>(createOdbcDatabase(), times); });
+        if (!connection.open(server.connectionString(name), name)) {
+            state.SkipWithError("could not open the bench shop");
+            return;
+        }
+        const double loadBefore = loadAverage();
+        const auto start = Steady::now();
+        const bool done = ImportXmlCustomerFile(ctx, connection, path, QString(), QString(), true);
+        const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+        connection.close();
+        if (!done || appState.counters.CustomersGoodCount != customers) {
+            state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 good, %2 bad: %3")
+                                               .arg(appState.counters.CustomersGoodCount)
+                                               .arg(appState.counters.CustomersBadCount)
+                                               .arg(appState.ErrorText.left(400))));
+            return;
+        }
+
+        auto shop = createOdbcDatabase();
+        long rows = 0;
+        const QString loads = shop->open(server.connectionString(name)) ? dumpRows(*shop, folder.path(), rows) : QString();
+        const double floor = loads.isEmpty() ? -1 : loadFloor(server, floorName, loads);
+        if (floor < 0) {
+            state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
+            return;
+        }
+        const double load = (loadBefore + loadAverage()) / 2;
+        state.SetIterationTime(seconds);
+        state.counters["import_per_s"] = customers / seconds;
+        state.counters["load_data_per_s"] = customers / floor;
+        state.counters["import_x_floor"] = seconds / floor;
+        state.counters["statements_each"] = double(times.count) / customers;
+        state.counters["db_call_share"] = std::chrono::duration<double>(times.total).count() / seconds;
+        state.counters["load_avg"] = load;
+        std::printf("%d customers (%ld rows): import %.0f/s, LOAD DATA floor %.0f/s; the import takes %.1fx the floor;"
+                    " %.1f statements per customer, %.0f%% of the time in database calls; load average %.1f\n",
+                    customers, rows, customers / seconds, customers / floor, seconds / floor,
+                    double(times.count) / customers,
+                    100.0 * std::chrono::duration<double>(times.total).count() / seconds, load);
+        QList<QPair<QString, StatementTimes::Kind>> kinds;
+        for (auto it = times.kinds.cbegin(); it != times.kinds.cend(); ++it)
+            kinds.append({it.key(), it.value()});
+        std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second.time > b.second.time; });
+        for (int i = 0; i < std::min<int>(8, kinds.size()); ++i)
+            std::printf("  %5.1f%% %6.2f per customer  %s\n",
+                        100.0 * std::chrono::duration<double>(kinds[i].second.time).count() / seconds,
+                        double(kinds[i].second.count) / customers, qPrintable(kinds[i].first));
+        std::fflush(stdout);
+        if (shop->isOpen())
+            runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+                && runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(floorName));
+    }
+}
+
+BENCHMARK(BM_CustomerXmlImport)->Arg(5000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quorvel
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
