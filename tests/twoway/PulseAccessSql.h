@@ -33,7 +33,7 @@ inline QString accessSqlProblem(const QString& sql)
         QStringLiteral("SET"),    QStringLiteral("INSERT"),   QStringLiteral("INTO"),   QStringLiteral("VALUES"),
         QStringLiteral("DELETE"), QStringLiteral("IS"),       QStringLiteral("NULL"),   QStringLiteral("ORDER"),
         QStringLiteral("BY"),     QStringLiteral("ASC"),      QStringLiteral("DESC"),   QStringLiteral("AS"),
-        QStringLiteral("IN")};
+        QStringLiteral("IN"),     QStringLiteral("BETWEEN")};
     // The tables and columns of the Pulse database as Pulse defines them.
     static const QSet<QString> names{
         QStringLiteral("Items"), QStringLiteral("ItemID"), QStringLiteral("ItemCode"), QStringLiteral("ItemShortDesc"),

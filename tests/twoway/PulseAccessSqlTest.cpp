@@ -21,6 +21,7 @@ TEST(PulseAccessSql, PassesAccessFormsAndCatchesOthers)
         "SELECT ContractTypeID FROM Contract_Prices WHERE ContractEnd >= ? AND ContractStart <= ?",
         "SELECT Customers.* FROM Customers WHERE Customers.WebAcc <> 0",
         "UPDATE Items SET WebUpdate = -1 WHERE ItemID = 12",
+        "UPDATE Items SET WebUpdate = 0 WHERE ItemCode = ? AND ItemRRP BETWEEN ? AND ?",
     };
     for (const char* sql : accepted)
         EXPECT_EQ(accessSqlProblem(QString::fromLatin1(sql)), QString()) << sql;

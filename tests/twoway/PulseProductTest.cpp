@@ -192,6 +192,24 @@ TEST(PulseProduct, AnItemPulseChangesDuringItsImportKeepsItsFlag)
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
 }
 
+// Prices worked out by the back office are not always the double nearest
+// to their decimal text, and a driver may read them back as fifteen digits:
+// the flag still goes.
+TEST(PulseProduct, APriceTheDriverRoundsStillLetsTheFlagGo)
+{
+    PulseFixture f(QStringLiteral("pulse_product_rounded"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const double computed = 1.5 + 1.03;
+    ASSERT_NE(computed, 2.53);
+    flagItem(f, 1, f.web.name() + QStringLiteral("-R1"), computed);
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemCost = ?"), {0.1 + 0.2});
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0) << f.log().toStdString();
+}
+
 TEST(PulseProduct, ItemThatCannotBeReadKeepsItsFlag)
 {
     PulseFixture f(QStringLiteral("pulse_product_unread"));
