@@ -1,16 +1,22 @@
 // Group-contract files: any bytes either fail to load with a reason and
-// give nothing, or give a name and prices read from the document.
+// give nothing, or give a name and prices read from a document that keeps
+// to the limits on outside XML.
 
 #include "FuzzInput.h"
+#include "XmlLimitsCheck.h"
 #include "twoway/GroupContractXmlFile.h"
 
 using namespace quorvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const bool withinLimits = fuzz::loadsWithinLimits(bytes, QStringLiteral("ContractDetails"));
     GroupContractXmlFile file;
     QString reason;
-    if (!file.load(fuzz::bytesOf(data, size), reason)) {
+    const bool loaded = file.load(bytes, reason);
+    fuzz::require(loaded == withinLimits, "the file and its loader disagree on whether it loads");
+    if (!loaded) {
         fuzz::require(!reason.isEmpty(), "a file that does not load gives no reason");
         fuzz::require(file.contractName.isEmpty() && file.prices.isEmpty(), "a file that does not load gives data");
         return 0;

@@ -3,6 +3,7 @@
 #include "core/TextHelpers.h"
 #include "support/QtPrinters.h"
 #include "twoway/GroupContractXmlFile.h"
+#include "twoway/XmlFileElements.h"
 #include "webdb/WebDbFixture.h"
 
 #include <QFile>
@@ -130,6 +131,11 @@ TEST_F(GroupImportTest, AFileThatCannotLandIsKeptWithItsReason)
         {"not well-formed", "<G><GroupContractID>X</G>", "You have error opening the xml group contract file - "},
         {"no name", "<G>" + GroupImportTest::detail("A", "1") + "</G>", "No Group Contrcat ID - "},
         {"blank name", "<G><GroupContractID> </GroupContractID></G>", "No Group Contrcat ID - "},
+        {"nested too deep", QString("<a>").repeated(kXmlDepthLimit) + "<GroupContractID>Deep</GroupContractID>"
+                                + QString("</a>").repeated(kXmlDepthLimit),
+         "You have error opening the xml group contract file - "},
+        {"entities", "<!DOCTYPE G [<!ENTITY x \"y\">]><G><GroupContractID>a&x;b</GroupContractID></G>",
+         "You have error opening the xml group contract file - "},
     };
     for (const auto& k : kept) {
         SCOPED_TRACE(k.name);
