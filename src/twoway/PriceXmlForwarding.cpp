@@ -37,8 +37,8 @@ public:
 
     bool fail(const QString& marker, const QString& description) const
     {
-        logStamped(m_ctx, QStringLiteral(" problem processing xml file: ") + path(m_name) + kCrLf + marker +
-                              QStringLiteral(" - ") + description);
+        logStamped(m_ctx, QStringLiteral(" problem processing xml file: ") + controlsShown(path(m_name)) + kCrLf
+                              + marker + QStringLiteral(" - ") + description);
         return false;
     }
 
@@ -95,6 +95,16 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
                          bool isLastXmlSite, bool silent)
 {
     Forwarding f(ctx, site, name);
+    if (hasControlCharacter(name))
+        return f.fail(QStringLiteral("1"), QStringLiteral("the name holds a control character"));
+    const bool handsOn = handsOnXmlFiles(ctx.settings, site.xml2WayFolder, isLastXmlSite);
+    const QString handedOn = handedOnName(name, site.filePrefix, site.nextXmlSitePrefix);
+    if (handsOn && QFile::exists(f.path(handedOn))) {
+        // The next site's copy of an earlier file of this name is still
+        // waiting: this one follows it once that site has taken it.
+        logStamped(ctx, QLatin1Char(' ') + name + QStringLiteral(" waits until the next site has taken ") + handedOn);
+        return false;
+    }
     const bool rest = !site.restApiKey.isEmpty();
     const QString newName
         = forwardedPriceFileName(ctx.settings, name, site.databaseName, rest, ctx.clock.now());
@@ -117,11 +127,20 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
     }
 
     const QString tries = QString::number(attempt);
-    if (handsOnXmlFiles(ctx.settings, site.xml2WayFolder, isLastXmlSite)) {
-        problem = moveFileKeepingOthers(
-            f.path(newName), f.path(handedOnName(name, site.filePrefix, site.nextXmlSitePrefix)));
-        if (!problem.isEmpty())
-            return f.fail(QStringLiteral("11 - ") + tries, problem);
+    if (handsOn) {
+        problem = moveFileKeepingOthers(f.path(newName), f.path(handedOn));
+        if (!problem.isEmpty()) {
+            // Under its stamped name no site would take it again: under its
+            // own name this site sends it once more and then hands it on.
+            const QString back = moveFileKeepingOthers(f.path(newName), f.path(name));
+            if (!back.isEmpty())
+                return f.fail(QStringLiteral("11 - ") + tries, problem + kCrLf + back);
+            logStamped(ctx,
+                QLatin1Char(' ') + name + QStringLiteral("  ftp sent (") + tries
+                    + QStringLiteral(") but not handed on (") + problem
+                    + QStringLiteral("); kept under its own name for the next pass"));
+            return false;
+        }
         f.logSent(attempt, true);
         return true;
     }

@@ -36,11 +36,18 @@ QString forwardedPriceFileName(const Settings& settings, const QString& name, co
 // as listed) for `site` (REST route when it has an API key, else FTP).
 // True when the file was sent and then handed on, kept or deleted.
 //
+// A name with a control character is refused before anything is done
+// ("problem processing xml file", step "1"). When the file is to be handed
+// on and the next site's earlier file of the same name is still waiting,
+// the file is not sent: it waits under its name (logged) until that site
+// has taken the earlier one, so every site gets both, in order.
+//
 // The file takes its stamped name while it is sent. When all ten tries fail
-// it gets its incoming name back, so a later pass sends it again. When the
-// stamped name is taken, or a sent file cannot be moved or deleted, the log
-// says so ("problem processing xml file") and the result is false. The
-// "backup" subfolder is created when it is missing.
+// it gets its incoming name back, so a later pass sends it again; so does a
+// sent file that cannot be handed on (this site then gets it once more).
+// When the stamped name is taken, or a sent file cannot be moved or
+// deleted, the log says so ("problem processing xml file") and the result
+// is false. The "backup" subfolder is created when it is missing.
 bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size,
                          bool isLastXmlSite, bool silent);
 

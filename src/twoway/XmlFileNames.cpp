@@ -1,6 +1,7 @@
 #include "twoway/XmlFileNames.h"
 
 #include "core/Settings.h"
+#include "core/TextHelpers.h"
 
 namespace quorvel {
 
@@ -17,17 +18,40 @@ QString xmlTypeCode(XmlFileKind kind)
     return QStringLiteral("PRC");
 }
 
-bool isXmlFileOf(const QString& name, XmlFileKind kind, const QString& ownPrefix)
+bool isXmlFileOf(const QString& name, XmlFileKind kind, const QString& ownPrefix, bool plainNames)
 {
     if (!name.endsWith(QLatin1String("XML"), Qt::CaseInsensitive))
         return false;
     const QString code = xmlTypeCode(kind);
-    return name.startsWith(code) || name.startsWith(ownPrefix + code);
+    return (plainNames && name.startsWith(code)) || name.startsWith(ownPrefix + code);
+}
+
+namespace {
+
+bool isSharedFolder(const Settings& settings, const QString& folder)
+{
+    return settings.txtXML2WayPath == folder;
+}
+
+int firstXmlSite(const Settings& settings)
+{
+    for (int i = 1; i == 1 || !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
+        if (siteField(settings.txtXmlSitesToUse, i) == QLatin1String("1"))
+            return i;
+    }
+    return 1;
+}
+
+} // namespace
+
+bool takesPlainXmlNames(const Settings& settings, const QString& folder, int siteNumber)
+{
+    return !isSharedFolder(settings, folder) || siteNumber == firstXmlSite(settings);
 }
 
 bool handsOnXmlFiles(const Settings& settings, const QString& folder, bool isLastXmlSite)
 {
-    return !isLastXmlSite && settings.txtXML2WayPath == folder;
+    return !isLastXmlSite && isSharedFolder(settings, folder);
 }
 
 QString handedOnName(const QString& name, const QString& ownPrefix, const QString& nextPrefix)

@@ -62,7 +62,9 @@ private:
 class Cycle {
 public:
     Cycle(Context& ctx, const SiteValues& site, bool isLastXmlSite)
-        : m_ctx(ctx), m_site(site), m_isLast(isLastXmlSite)
+        : m_ctx(ctx), m_site(site), m_isLast(isLastXmlSite),
+          m_plainNames(takesPlainXmlNames(ctx.settings, site.xml2WayFolder, site.siteNumber)),
+          m_handsOn(handsOnXmlFiles(ctx.settings, site.xml2WayFolder, isLastXmlSite))
     {
     }
 
@@ -88,13 +90,61 @@ public:
 
     bool takes(const ListedFile& file, XmlFileKind kind) const
     {
-        return isXmlFileOf(file.name, kind, m_site.filePrefix);
+        return isXmlFileOf(file.name, kind, m_site.filePrefix, m_plainNames);
     }
 
     void logFile(const QString& name, const QString& what) const
     {
-        logStamped(
-            m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ") + path(name) + what);
+        logStamped(m_ctx,
+            QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ") + controlsShown(path(name)) + what);
+    }
+
+    // A file whose name holds a control character is left where it is with
+    // a line in the log and the error text: such a name would break the log
+    // line and the commands it went into. True when `file` is refused.
+    bool refusesName(const ListedFile& file) const
+    {
+        if (!hasControlCharacter(file.name))
+            return false;
+        const QString what = QStringLiteral(" refused: its name holds a control character");
+        m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + m_site.sitePrefix
+            + QStringLiteral(" xml file: ") + controlsShown(path(file.name)) + what;
+        logFile(file.name, what);
+        return true;
+    }
+
+    // A file that would be handed on under a name still taken by the next
+    // site's earlier file waits, untouched, until that site has taken it:
+    // the next site then gets both, in the order they came. True (logged)
+    // when `name` waits.
+    bool waitsForNextSite(const QString& name) const
+    {
+        if (!m_handsOn)
+            return false;
+        const QString next = handedOnName(name, m_site.filePrefix, m_site.nextXmlSitePrefix);
+        if (!QFile::exists(path(next)))
+            return false;
+        logFile(name, QStringLiteral(" waits until the next site has taken ") + controlsShown(next));
+        return true;
+    }
+
+    // A product file of a site on the REST route, which has no web database
+    // to write it to: handed on unread when a later site shares the folder,
+    // else left where it is. False (reported) when it cannot be moved.
+    bool passOverProducts(const QString& name)
+    {
+        const QString why
+            = QStringLiteral(": products go into a web database, and this site is served through the REST API");
+        if (!m_handsOn) {
+            logFile(name, QStringLiteral(" left in place") + why);
+            return true;
+        }
+        const QString problem
+            = moveFileKeepingOthers(path(name), path(handedOnName(name, m_site.filePrefix, m_site.nextXmlSitePrefix)));
+        if (!problem.isEmpty())
+            return stop(QStringLiteral("26"), problem);
+        logFile(name, QStringLiteral(" handed on to the next site") + why);
+        return true;
     }
 
     // A processed product or customer file: handed on under the next site's
@@ -103,7 +153,7 @@ public:
     bool finish(const QString& name, XmlFileKind kind)
     {
         const QString marker = kind == XmlFileKind::Customers ? QStringLiteral("16") : QStringLiteral("26");
-        if (handsOnXmlFiles(m_ctx.settings, m_site.xml2WayFolder, m_isLast)) {
+        if (m_handsOn) {
             const QString problem = moveFileKeepingOthers(
                 path(name), path(handedOnName(name, m_site.filePrefix, m_site.nextXmlSitePrefix)));
             if (!problem.isEmpty())
@@ -132,6 +182,8 @@ private:
     Context& m_ctx;
     const SiteValues& m_site;
     bool m_isLast;
+    bool m_plainNames;
+    bool m_handsOn;
     QList<ListedFile> m_files;
 };
 
@@ -174,13 +226,12 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
     // file: when the database name gives none, every product file waits.
     std::optional<bool> productsWritable;
     for (const ListedFile& file : cycle.files()) {
-        if (!cycle.takes(file, XmlFileKind::Products))
+        if (!cycle.takes(file, XmlFileKind::Products) || cycle.refusesName(file))
             continue;
         person.setStatus(QStringLiteral("Processing Products"));
         if (!onDatabase) {
-            cycle.logFile(file.name,
-                QStringLiteral(" left in place: products go into a web database, and this "
-                               "site is served through the REST API"));
+            if (!cycle.waitsForNextSite(file.name) && !cycle.passOverProducts(file.name))
+                return;
             continue;
         }
         if (!m_imports.products) {
@@ -189,20 +240,22 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
         }
         if (!productsWritable)
             productsWritable = !m_imports.productsWritable || m_imports.productsWritable(site.databaseName);
-        if (!*productsWritable)
+        if (!*productsWritable || cycle.waitsForNextSite(file.name))
             continue;
         if (m_imports.products(cycle.path(file.name)) && !cycle.finish(file.name, XmlFileKind::Products))
             return;
     }
 
     for (const ListedFile& file : cycle.files()) {
-        if (!cycle.takes(file, XmlFileKind::Customers))
+        if (!cycle.takes(file, XmlFileKind::Customers) || cycle.refusesName(file))
             continue;
         person.setStatus(QStringLiteral("Processing Customers"));
         if (!m_imports.customers) {
             cycle.logFile(file.name, kNotImported);
             continue;
         }
+        if (cycle.waitsForNextSite(file.name))
+            continue;
         if (m_imports.customers(cycle.path(file.name), site.restEndpoint, site.restApiKey, silent) &&
             !cycle.finish(file.name, XmlFileKind::Customers))
             return;
@@ -212,7 +265,7 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
         if (!cycle.takes(file, XmlFileKind::Prices))
             continue;
         person.setStatus(QStringLiteral("Processing Prices"));
-        if (m_ctx.settings.chkxml2wayincludeprices == QLatin1String("1"))
+        if (m_ctx.settings.chkxml2wayincludeprices == QLatin1String("1") && !cycle.refusesName(file))
             ForwardPriceXmlFile(m_ctx, site, file.name, file.size, isLastXmlSite, silent);
     }
 }

@@ -40,10 +40,15 @@ public:
 
     // One site's cycle. A site without a REST key has its web database opened
     // first (and closed at the end); when that fails nothing else is done.
-    // Product files of a site with a REST key stay where they are, with a
-    // log line: products go only into a web database, which such a site does
-    // not open. A failure of the folder itself (missing, a file that cannot
-    // be moved or deleted) ends the cycle with an error report.
+    // In a folder all sites share, only the first XML site takes the plain
+    // names; a later site takes only its own prefix (takesPlainXmlNames).
+    // Product files of a site with a REST key are not read: products go only
+    // into a web database, which such a site does not open; they are handed
+    // on to a later site of a shared folder, else stay where they are, with
+    // a log line. A file whose hand-on name is still taken waits, untouched,
+    // for the next cycle; a file whose name holds a control character is
+    // refused and stays. A failure of the folder itself (missing, a file
+    // that cannot be moved or deleted) ends the cycle with an error report.
     void ProcessXmlTwoWayFolder(const SiteValues& site, bool isLastXmlSite, bool silent);
 
 private:

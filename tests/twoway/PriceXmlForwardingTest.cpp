@@ -4,6 +4,7 @@
 #include "core/SettingsTable.h"
 #include "core/SiteWalk.h"
 #include "orders/TirovanConnection.h"
+#include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
@@ -213,6 +214,102 @@ TEST_F(PriceForwardingTest, SitesSharingTheFolderEachSendTheFileThroughThePoller
     poller.ProcessXmlTwoWayFolder(readSiteValues(p.settings, 2, last), true, true);
     EXPECT_EQ(files(), QStringList{"PRC_ACC3.xml"});
     EXPECT_EQ(api.requests().size(), 2u);
+}
+
+// The next site's copy of a price file is still waiting when a newer file of
+// the same name comes in: the newer one is not sent until that site has
+// taken the older, so each site gets both, the older first, and neither is
+// left under its stamped name.
+TEST_F(PriceForwardingTest, ASentFileIsNeverStrandedWhenItsHandOnNameIsTaken)
+{
+    p.settings.txtPrefix = ";B";
+    p.settings.txtXmlSitesToUse = "1;1";
+    p.settings.txtTirovanX1 = "KEY;KEY2";
+    p.settings.chkSaveOtherBackups = "0";
+    put("BPRC_ACC1.xml", "<older/>");
+    put("PRC_ACC1.xml", "<newer/>");
+    TirovanConnection connection;
+    CurlFtpClient ftp;
+    XmlFolderPoller poller(p.ctx, connection, ftp, XmlFileImports{});
+    const int last = lastXmlSite(p.settings);
+    const auto runSite = [&](int site) {
+        poller.ProcessXmlTwoWayFolder(readSiteValues(p.settings, site, last), site == last, true);
+        p.clock.advanceMs(1000);
+    };
+
+    runSite(1);
+    EXPECT_TRUE(api.requests().empty());
+    EXPECT_EQ(files(), (QStringList{"BPRC_ACC1.xml", "PRC_ACC1.xml"}));
+    EXPECT_TRUE(log().contains(" PRC_ACC1.xml waits until the next site has taken BPRC_ACC1.xml\r\n"))
+        << log().toStdString();
+    runSite(2);
+    runSite(1);
+    runSite(2);
+    EXPECT_TRUE(files().isEmpty()) << files().join(" ").toStdString();
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const auto sentTo = [&](size_t i) {
+        return *requests[i].header("Authorization") + (requests[i].body.contains("<older/>") ? " older" : " newer");
+    };
+    EXPECT_EQ(sentTo(0), "Bearer KEY2 older");
+    EXPECT_EQ(sentTo(1), "Bearer KEY newer");
+    EXPECT_EQ(sentTo(2), "Bearer KEY2 newer");
+}
+
+// A clock whose pause between two tries lets a file of the hand-on name
+// appear, as another process might drop one.
+class DroppingClock : public testing::FakeClock {
+public:
+    void sleepMs(int64_t ms) override
+    {
+        FakeClock::sleepMs(ms);
+        QFile f(drop);
+        if (!drop.isEmpty() && f.open(QIODevice::WriteOnly))
+            f.write("<dropped/>");
+    }
+    QString drop;
+};
+
+TEST_F(PriceForwardingTest, ASentFileThatCannotBeHandedOnGetsItsNameBack)
+{
+    p.settings.txtPrefix = ";B";
+    p.settings.txtXmlSitesToUse = "1;1";
+    DroppingClock clock;
+    clock.setNow(kNow);
+    clock.drop = folder + "/BPRC_ACC1.xml";
+    Context ctx{p.settings, p.platform, p.state, p.person, clock, p.log, p.folder()};
+    api.script("POST", "/pricing/bulk", {{200, "{\"status\":\"error\"}", {}}});
+    put("PRC_ACC1.xml", "<newer/>");
+
+    const int last = lastXmlSite(p.settings);
+    EXPECT_FALSE(ForwardPriceXmlFile(ctx, readSiteValues(p.settings, 1, last), "PRC_ACC1.xml", 8.0, false, true));
+    EXPECT_EQ(api.requests().size(), 2u);
+    // Sent to this site, but not handed on: under its own name it is sent
+    // again and handed on in a later cycle.
+    EXPECT_EQ(files(), (QStringList{"BPRC_ACC1.xml", "PRC_ACC1.xml"}));
+    EXPECT_EQ(readFileBytes(folder + "/PRC_ACC1.xml"), "<newer/>");
+    EXPECT_TRUE(log().contains(" PRC_ACC1.xml  ftp sent (2) but not handed on (File already exists: " + folder
+                               + "/BPRC_ACC1.xml); kept under its own name for the next pass"))
+        << log().toStdString();
+}
+
+// A name with a control character is refused before the file is renamed or
+// sent: no tries, no pauses, one log line that shows the name safely.
+TEST_F(PriceForwardingTest, ANameWithAControlCharacterIsRefusedUpFront)
+{
+    for (const QString name : {QStringLiteral("PRC_AC\u0001C1.xml"), QStringLiteral("PRC_ACC1\n.xml")}) {
+        put(name);
+        EXPECT_FALSE(forward(name));
+        EXPECT_TRUE(QFile::exists(folder + "/" + name));
+    }
+    EXPECT_TRUE(api.requests().empty());
+    EXPECT_TRUE(p.clock.sleeps.empty());
+    const QString text = log();
+    EXPECT_TRUE(text.contains(" problem processing xml file: " + folder + "/PRC_AC?C1.xml\r\n"
+                              "1 - the name holds a control character\r\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(folder + "/PRC_ACC1?.xml\r\n1 - the name holds a control character"));
+    EXPECT_FALSE(text.contains("ACC1\n"));
 }
 
 } // namespace
