@@ -6,16 +6,35 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorvel {
 
 namespace {
 
 constexpr int kColumnWidths[3] = {133, 133, 96};   // 2000, 2000 and 1440 twips
+
+// Rows as tall as the edit boxes laid over them, so that a box covers its
+// own row and not the top of the next one.
+class EditBoxRowHeight : public QStyledItemDelegate {
+public:
+    EditBoxRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), m_height));
+        return size;
+    }
+
+private:
+    int m_height;
+};
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
@@ -50,6 +69,12 @@ SwitchCodesGrid::SwitchCodesGrid(QString& setting, const QStringList& stores, QW
         m_boxes[k]->installEventFilter(this);
         connect(m_boxes[k], &QLineEdit::textChanged, this, [this, k] { txtProductCode_Change(k); });
     }
+    m_grid->setItemDelegate(new EditBoxRowHeight(m_boxes[0]->sizeHint().height(), m_grid));
+    m_refused = new QLabel(this);
+    m_refused->setObjectName(QStringLiteral("lblSwitchCodesRefused"));
+    m_refused->setTextFormat(Qt::PlainText);
+    m_refused->setWordWrap(true);
+    m_refused->hide();
 
     QPushButton* add = button(this, "cmdAddProductCode", QStringLiteral("Add"));
     QPushButton* update = button(this, "cmdUpadteAdditionalOrdersSwitchProductCodes", QStringLiteral("Update"));
@@ -61,6 +86,7 @@ SwitchCodesGrid::SwitchCodesGrid(QString& setting, const QStringList& stores, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stores);
     layout->addWidget(m_grid);
+    layout->addWidget(m_refused);
     layout->addLayout(buttons);
 
     connect(m_stores, &QComboBox::activated, this, [this] { cmbAddtionalOrdersSwitchProductCodes_Click(); });
@@ -114,7 +140,7 @@ void SwitchCodesGrid::lstProductCodes_ItemClick()
     for (int k = 0; k < 3; ++k) {
         QLineEdit* box = m_boxes[k];
         box->setGeometry(m_grid->header()->sectionViewportPosition(k), cell.top(), m_grid->header()->sectionSize(k),
-                         box->sizeHint().height());
+                         cell.height());
         box->setText(row->text(k));
         box->show();
     }
@@ -126,6 +152,20 @@ void SwitchCodesGrid::lstProductCodes_ItemClick()
 
 void SwitchCodesGrid::txtProductCode_Change(int index)
 {
+    QLineEdit* box = m_boxes[index];
+    const QString text = box->text();
+    // A separator typed or pasted in is taken out again at once, and the
+    // notice says why; the cell keeps the rest.
+    if (const QChar separator = separatorIn(text); !separator.isNull()) {
+        const QString kept = withoutSeparators(text);
+        const int cursor = box->cursorPosition() - int(text.size() - kept.size());
+        box->setText(kept);   // comes back here with the text it keeps
+        box->setCursorPosition(std::max(0, cursor));
+        m_refused->setText(separatorRefusal(separator));
+        m_refused->show();
+        return;
+    }
+    m_refused->hide();
     if (m_editRowIndex <= 0)
         return;
     if (QTreeWidgetItem* row = m_grid->topLevelItem(m_editRowIndex - 1))

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -41,6 +42,7 @@ private:
     QComboBox* m_stores;
     QTreeWidget* m_grid;
     QLineEdit* m_boxes[3];
+    QLabel* m_refused;   // says why a separator was taken out of a cell
     int m_editRowIndex = 0;
 };
 

@@ -9,7 +9,39 @@ namespace {
 const QString kRowSeparator = QStringLiteral("|");
 const QString kStoreSeparator = QStringLiteral(";");
 
+bool isSeparator(QChar c)
+{
+    return c == kStoreSeparator.front() || c == kRowSeparator.front() || c == kSwitchColumnSeparator.front();
+}
+
 } // namespace
+
+QChar separatorIn(const QString& text)
+{
+    for (const QChar c : text)
+        if (isSeparator(c))
+            return c;
+    return QChar();
+}
+
+QString withoutSeparators(const QString& text)
+{
+    QString kept;
+    for (const QChar c : text)
+        if (!isSeparator(c))
+            kept += c;
+    return kept;
+}
+
+QString separatorRefusal(QChar separator)
+{
+    const QString quoted = QLatin1Char('"') + separator + QLatin1Char('"');
+    if (separator == kStoreSeparator.front())
+        return quoted + QStringLiteral(" cannot be used in a switch code or price: it separates the stores");
+    if (separator == kRowSeparator.front())
+        return quoted + QStringLiteral(" cannot be used in a switch code or price: it separates a store's rows");
+    return quoted + QStringLiteral(" cannot be used in a switch code or price: it separates a row's codes and price");
+}
 
 QList<SwitchCodeRow> storeRows(const QString& setting, int storeNo)
 {

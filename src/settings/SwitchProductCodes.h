@@ -18,6 +18,15 @@ struct SwitchCodeRow {
     bool operator==(const SwitchCodeRow&) const = default;
 };
 
+// The first of the setting's separators (";", "|", "¬") in `text`, or a
+// null character when it holds none: a code or price must not hold one, or
+// it would split its row, its store or the stores after it.
+QChar separatorIn(const QString& text);
+// `text` without any of the separators.
+QString withoutSeparators(const QString& text);
+// Why `separator` is refused in a cell, naming it.
+QString separatorRefusal(QChar separator);
+
 // The rows of store `storeNo` (from 1). Loading stops at the first empty row
 // after the first one: "A¬B¬1||C¬D¬2" gives one row, "|A¬B¬1" gives A¬B¬1.
 QList<SwitchCodeRow> storeRows(const QString& setting, int storeNo);

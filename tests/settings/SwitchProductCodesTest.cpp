@@ -5,6 +5,7 @@
 #include "settings/SwitchProductCodes.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -142,6 +143,46 @@ TEST_F(SwitchCodesGridTest, ChoosingAnotherStoreDiscardsEditsAndNothingHappensWi
     stores()->setCurrentIndex(-1);
     click("cmdUpadteAdditionalOrdersSwitchProductCodes");
     EXPECT_EQ(setting, before);
+}
+
+// ";", "|" and "¬" hold the setting together: typed into a cell they are
+// refused there, the notice beside the grid names the character, and the
+// other stores' rows stay where they are.
+TEST_F(SwitchCodesGridTest, SeparatorsAreRefusedInTheCell)
+{
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* named;
+    } cases[] = {{"B2;X", "B2X", "\";\""}, {"B|2", "B2", "\"|\""}, {"B\xc2\xac" "2", "B2", "\"\xc2\xac\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setting = codes("A~B~1;C~D~2");
+        choose(0);
+        clickRow(0);
+        auto* refused = find<QLabel>("lblSwitchCodesRefused");
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->isHidden());
+        box(1)->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(box(1)->text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(grid.rows().at(0), row("A", c.kept, "1"));
+        EXPECT_FALSE(refused->isHidden());
+        EXPECT_TRUE(refused->text().startsWith(QString::fromUtf8(c.named))) << refused->text().toStdString();
+        box(2)->setText(QStringLiteral("1.5"));
+        EXPECT_TRUE(refused->isHidden());   // the next good edit clears it
+        click("cmdUpadteAdditionalOrdersSwitchProductCodes");
+        EXPECT_EQ(setting, codes("A~") + QString::fromUtf8(c.kept) + codes("~1.5;C~D~2;"));
+    }
+}
+
+// The edit boxes cover their row only: the next row stays readable.
+TEST_F(SwitchCodesGridTest, TheEditBoxesDoNotCoverTheNextRow)
+{
+    choose(0);
+    clickRow(0);
+    const QRect next = list()->visualItemRect(list()->topLevelItem(1));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_LE(box(k)->geometry().bottom(), next.top() - 1) << k;
 }
 
 TEST_F(SwitchCodesGridTest, ARowClickOnAnEmptyGridOnlyResetsTheRowUnderEdit)
