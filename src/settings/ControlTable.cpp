@@ -21,6 +21,11 @@ constexpr char kFeedFrame[] = "Third party fullfillment feed (allows ;)";
 constexpr char kFtpFrame[] = "ftp details";
 constexpr char kAlsoUsedFrame[] = "Also used by Progress and Pulse 2-way";
 constexpr char kAdditionalOrdersFrame[] = "Additional Orders";
+constexpr char kSqlServerFrame[] = "MS SQL Server: used only by back office \"SM\"";
+// Commands that change data in bulk stand apart from the tests, in a frame
+// of their own on each tab that has one.
+constexpr char kBulkFrame[] = "Bulk changes (act at once)";
+constexpr char kUploadTestFrame[] = "Developer upload test (sends upload-test/TestFile.txt)";
 
 } // namespace
 
@@ -182,10 +187,10 @@ const std::vector<WindowControl>& windowControls()
         {8, kAdditionalOrdersFrame, 161, "txtAdditionalOrderPrefix", "Order Prefix (allows ;)", S::Text, T::Text},
         {8, kAdditionalOrdersFrame, 162, "txtAdditionalOrderAccountNumber", "Account Code (allows ;)", S::Text, T::Text},
         {8, kAdditionalOrdersFrame, 160, "AdditionalOrderProductCodesToSwitch", "Switch Product Codes", S::Grid, T::Grid},
-        {8, nullptr, 84, "txtMSSQLServer", "server", S::Text, T::Text},
-        {8, nullptr, 85, "txtMSSQLUid", "uid", S::Text, T::Text},
-        {8, nullptr, 86, "txtMSSQLpwd", "pwd", S::Text, T::Text},
-        {8, nullptr, 87, "txtMSSQLDatabase", "database", S::Text, T::Text},
+        {8, kSqlServerFrame, 84, "txtMSSQLServer", "server", S::Text, T::Text},
+        {8, kSqlServerFrame, 85, "txtMSSQLUid", "uid", S::Text, T::Text},
+        {8, kSqlServerFrame, 86, "txtMSSQLpwd", "pwd", S::Text, T::Text},
+        {8, kSqlServerFrame, 87, "txtMSSQLDatabase", "database", S::Text, T::Text},
 
         // Tab 9: SpicerLink.
         {9, nullptr, 108, "txtSpicersURL", "Spicer Link Path", S::Text, T::Text},
@@ -270,20 +275,21 @@ const std::vector<WindowButton>& windowButtons()
     static const std::vector<WindowButton> buttons{
         {0, nullptr, "cmdCheckConnection", "Check Connection to Tirovan Server", B::CheckConnection},
         {0, nullptr, "cmdTest", "Test Connection", B::TestConnection},
-        {1, nullptr, "cmdSetOPTran", "Set all Web Orders to Processed", B::SetWebOrdersProcessed},
+        {1, kBulkFrame, "cmdSetOPTran", "Set all Web Orders to Processed", B::SetWebOrdersProcessed},
         {2, nullptr, "cmdtestPulseLink", "1st Pulse Link Test", B::FirstPulseLinkTest},
         {2, nullptr, "Command1", "Final Pulse Link Test", B::FinalPulseLinkTest},
-        {2, nullptr, "cmdPulseUpdateNewContractStructure", "Update New Contract Structure", B::UpdateContractStructure},
-        {2, nullptr, "cmdResetAllPulseProducts", "Reset All Products", B::ResetPulseProducts},
-        {2, nullptr, "Command2", "Reset All Customers", B::ResetPulseCustomers},
+        {2, kBulkFrame, "cmdPulseUpdateNewContractStructure", "Update New Contract Structure", B::UpdateContractStructure},
+        {2, kBulkFrame, "cmdResetAllPulseProducts", "Reset All Products", B::ResetPulseProducts},
+        {2, kBulkFrame, "Command2", "Reset All Customers", B::ResetPulseCustomers},
         {3, kTirovanFtpFrame, "cmdTestTirovanFTP", "test", B::TestTirovanFtp},
         {3, kProgressFtpFrame, "cmdPressTest", "test", B::TestProgressFtp},
-        {3, nullptr, "cmdUpdateProgressAccountPrefix", "Update", B::UpdateAccountPrefixes},
+        // Apart from the prefix box it changes, its caption says what it updates.
+        {3, kBulkFrame, "cmdUpdateProgressAccountPrefix", "Update Existing Account Codes", B::UpdateAccountPrefixes},
         {7, nullptr, "cmdCheck2Way", "Check 2-way settings", B::Check2Way},
-        {8, nullptr, "cmdTestMSSql", "Test", B::TestMsSql},
+        {8, kSqlServerFrame, "cmdTestMSSql", "Test", B::TestMsSql},
         {11, nullptr, "cmdTestTirovanXAPIKey", "Test", B::TestTirovanXApiKey},
-        {11, nullptr, "Command3", "test", B::UploadTest},
-        {11, nullptr, "cmdSetAllTiroXOrdersToprocessed", "Set all tiroX Orders to Processed", B::SetTiroXOrdersProcessed},
+        {11, kUploadTestFrame, "Command3", "test", B::UploadTest},
+        {11, kBulkFrame, "cmdSetAllTiroXOrdersToprocessed", "Set all tiroX Orders to Processed", B::SetTiroXOrdersProcessed},
     };
     return buttons;
 }
@@ -306,8 +312,8 @@ const std::vector<ControlTexts>& controlTexts()
         {"lblFTPTimer", nullptr, "minutes", nullptr},
         {"lblFTP2wayTimer", nullptr, "minutes", nullptr},
         {"chkAutoStart", nullptr, nullptr,
-         "To start quorvel on system boot on most Windows operating systems add an quorvel shortcut into "
-         "the \"...\\Documents and Settings\\Administrator\\Start Menu\\Programs\\Startup\" folder."},
+         "To start Quorvel when you log in, put a desktop entry for it (quorvel.desktop with "
+         "Type=Application and Exec=<full path of quorvel>) in ~/.config/autostart; see the README."},
         {"txtDocumentPath", nullptr, nullptr,
          "This is the path that Quorvel will drop the file ready for the 3rd party system to pick up and process"},
         {"txtSurferCode", nullptr, nullptr,

@@ -2,6 +2,7 @@
 
 #include "settings/ControlTable.h"
 #include "settings/SwitchCodesGrid.h"
+#include "settings/TabCaptionFitter.h"
 #include "settings/UpDownSpinner.h"
 
 #include <QButtonGroup>
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,9 +28,12 @@ namespace quorvel {
 namespace {
 
 constexpr int kRowsPerColumn = 16;   // a tab with more rows spreads over columns
-constexpr int kMaxColumns = 3;
+// Two columns beside the main area fit a 1366-pixel screen.
+constexpr int kMaxColumns = 2;
 constexpr int kGridRows = 7;         // the grid stands as tall as this many rows
 constexpr int kBoxMinimumWidth = 130;
+// The main area stands beside the tabs on every screen: its boxes may be narrower.
+constexpr int kMainBoxMinimumWidth = 100;
 
 // One frame of a tab (or the tab's own controls) while it is being filled.
 struct Section {
@@ -37,6 +44,18 @@ struct Section {
     QList<QPushButton*> buttons;         // its test and command buttons
     int rows = 0;
 };
+
+// `page` in a scroll area of its own that takes no focus itself.
+QScrollArea* scrolled(QWidget* page, QWidget* parent, const QString& name)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(name);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
@@ -62,14 +81,14 @@ const WindowSpinner* spinnerFor(const QString& name)
 }
 
 // A text box, combo box or spinner caption, by the kind its name starts with.
-QWidget* fieldWidget(const QString& name, QWidget* parent)
+QWidget* fieldWidget(const QString& name, QWidget* parent, int minimumWidth)
 {
     if (name.startsWith(QLatin1String("cmb"))) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);   // a stored value outside the list is kept as it is
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(comboItems(name));
-        combo->setMinimumWidth(kBoxMinimumWidth);
+        combo->setMinimumWidth(minimumWidth);
         return combo;
     }
     if (name.startsWith(QLatin1String("lbl"))) {
@@ -80,7 +99,7 @@ QWidget* fieldWidget(const QString& name, QWidget* parent)
         return caption;
     }
     auto* box = new QLineEdit(parent);
-    box->setMinimumWidth(kBoxMinimumWidth);
+    box->setMinimumWidth(minimumWidth);
     if (isSecret(name))
         box->setEchoMode(QLineEdit::Password);
     return box;
@@ -118,11 +137,37 @@ Qt::CheckState checkStateOf(int value)
 
 SettingsControls::SettingsControls(QDialog& window, QString& switchCodes, const QStringList& stores)
 {
+    // Built in the order the Tab key walks: the notice, the main area, the
+    // tabs, then Accept and Cancel (widgets join the focus chain as made).
+    m_notice = plainLabel(QString(), &window);
+    m_notice->setObjectName(QStringLiteral("lblLinesNotRead"));
+    m_notice->setWordWrap(true);
+    m_notice->setFrameShape(QFrame::StyledPanel);
+    m_notice->hide();
+
+    // Each area scrolls on its own, so every control can be reached however
+    // small the screen; the main area is never narrower than its controls.
+    QWidget* mainPage = buildTab(0, switchCodes, stores);
+    m_mainArea = scrolled(mainPage, &window, QStringLiteral("mainArea"));
+    m_mainArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mainArea->setFixedWidth(mainPage->minimumSizeHint().width()
+                              + m_mainArea->verticalScrollBar()->sizeHint().width());
+
     m_tabs = new QTabWidget(&window);
     m_tabs->setObjectName(QStringLiteral("SSActiveTabs1"));
-    for (int tab = 1; tab <= kSettingsTabCount; ++tab)
-        m_tabs->addTab(buildTab(tab, switchCodes, stores), tabCaption(tab));
-    QWidget* main = buildTab(0, switchCodes, stores);
+    // Every tab stays on the bar: long captions are shortened (their tool
+    // tips keep them whole) rather than pushed off the end behind scroll
+    // arrows; the fitter shortens the longest first.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideRight);
+    QStringList captions;
+    for (int tab = 1; tab <= kSettingsTabCount; ++tab) {
+        QWidget* page = buildTab(tab, switchCodes, stores);
+        m_pagesSize = m_pagesSize.expandedTo(page->sizeHint());
+        m_tabs->addTab(scrolled(page, m_tabs, QStringLiteral("tabPage%1").arg(tab)), tabCaption(tab));
+        captions << tabCaption(tab);
+    }
+    new TabCaptionFitter(m_tabs, captions);
 
     auto* accept = new QPushButton(QStringLiteral("Accept"), &window);
     accept->setObjectName(QStringLiteral("cmdAccept"));
@@ -139,36 +184,52 @@ SettingsControls::SettingsControls(QDialog& window, QString& switchCodes, const 
     bottom->addWidget(accept);
     bottom->addWidget(cancel);
     auto* areas = new QHBoxLayout;
-    areas->addWidget(main, 0, Qt::AlignTop);
+    areas->addWidget(m_mainArea);
     areas->addWidget(m_tabs, 1);
-    m_notice = plainLabel(QString(), &window);
-    m_notice->setObjectName(QStringLiteral("lblLinesNotRead"));
-    m_notice->setWordWrap(true);
-    m_notice->setFrameShape(QFrame::StyledPanel);
-    m_notice->hide();
     auto* layout = new QVBoxLayout(&window);
+    const int margin = window.fontMetrics().height() / 2;
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(m_notice);
-    layout->addLayout(areas);
+    layout->addLayout(areas, 1);
     layout->addLayout(bottom);
+}
+
+QSize SettingsControls::naturalSize() const
+{
+    const QSize main = m_mainArea->minimumSizeHint().expandedTo(m_mainArea->widget()->sizeHint());
+    const int tabBar = m_tabs->tabBar()->sizeHint().height();
+    const int scrollBar = m_mainArea->verticalScrollBar()->sizeHint().width();
+    // Room for the window's margins, the frames of the tab pages and the
+    // Accept row.
+    const int margins = 4 * m_tabs->fontMetrics().height();
+    return {m_mainArea->minimumWidth() + m_pagesSize.width() + scrollBar + margins,
+            std::max(main.height(), tabBar + m_pagesSize.height()) + 2 * margins};
 }
 
 QWidget* SettingsControls::buildTab(int tab, QString& switchCodes, const QStringList& stores)
 {
     auto* page = new QWidget;
+    const int boxWidth = tab == 0 ? kMainBoxMinimumWidth : kBoxMinimumWidth;
+    // A tab's frames in the order the window shows them: the frames of its
+    // controls as they first come, then frames that hold buttons only.
     QList<Section> sections;
-    auto sectionFor = [&](const char* frame) -> Section& {
+    auto addSection = [&](const char* frame) {
         const QString caption = frame ? QString::fromUtf8(frame) : QString();
-        for (Section& s : sections)
+        for (const Section& s : sections)
             if (s.frame == caption)
-                return s;
+                return;
         Section s;
         s.frame = caption;
-        s.box = new QGroupBox(frame ? caption : looseFrameCaption(tab), page);
-        if (!frame && s.box->title().isEmpty())
-            s.box->setFlat(true);
-        s.form = new QFormLayout(s.box);
         sections.append(s);
-        return sections.last();
+    };
+    for (const WindowControl& c : windowControls())
+        if (c.tab == tab)
+            addSection(c.frame);
+    for (const WindowButton& b : windowButtons())
+        if (b.tab == tab)
+            addSection(b.frame);
+    auto inSection = [](const char* frame, const Section& s) {
+        return (frame ? QString::fromUtf8(frame) : QString()) == s.frame;
     };
     auto named = [this](QWidget* w, const QString& name) {
         w->setObjectName(name);
@@ -176,89 +237,96 @@ QWidget* SettingsControls::buildTab(int tab, QString& switchCodes, const QString
         m_controls.insert(name, w);
     };
 
-    for (const WindowControl& c : windowControls()) {
-        if (c.tab != tab)
-            continue;
-        Section& s = sectionFor(c.frame);
-        const QStringList names = elementNames(c);
-        const QStringList captions = elementCaptions(c);
-        const QString& name = names.first();
-        if (c.shown == ShowRule::Grid) {
-            auto* grid = new SwitchCodesGrid(switchCodes, stores, s.box);
-            named(grid, name);
-            s.form->addRow(plainLabel(captions.first(), s.box), grid);
-            s.rows += kGridRows;
-        } else if (c.shown == ShowRule::Option0 || c.shown == ShowRule::Option1) {
-            auto* group = new QButtonGroup(s.box);
-            for (qsizetype k = 0; k < names.size(); ++k) {
-                auto* option = new QRadioButton(captions[k], s.box);
-                named(option, names[k]);
-                group->addButton(option);
-                s.form->addRow(option);
-            }
-            s.rows += static_cast<int>(names.size());
-        } else if (name.startsWith(QLatin1String("chk"))) {
-            for (qsizetype k = 0; k < names.size(); ++k) {
-                QCheckBox* box = checkBox(captions[k], s.box);
-                named(box, names[k]);
-                s.form->addRow(box);
-            }
-            s.rows += static_cast<int>(names.size());
-        } else if (isArray(c)) {
-            for (qsizetype k = 0; k < names.size(); ++k) {
-                QWidget* box = fieldWidget(names[k], s.box);
-                named(box, names[k]);
-                s.form->addRow(plainLabel(captions[k], s.box), box);
-            }
-            s.rows += static_cast<int>(names.size());
-        } else {
-            QWidget* field = fieldWidget(name, s.box);
-            named(field, name);
-            if (!c.caption && s.lastField) {
-                s.lastField->addWidget(field);
-            } else {
-                const ControlTexts* texts = textsFor(name);
-                auto* row = new QHBoxLayout;
-                if (texts && texts->before)
-                    row->addWidget(plainLabel(QString::fromUtf8(texts->before), s.box));
-                const WindowSpinner* spin = spinnerFor(name);
-                row->addWidget(field, spin ? 0 : 1);
-                if (spin) {
-                    auto* spinner = new UpDownSpinner(QLatin1String(spin->spinner), s.box);
-                    m_spinners.insert(spinner->objectName(), spinner);
-                    row->addWidget(spinner);
+    // Each frame is made whole before the next: its fields, then its
+    // buttons, so that the Tab key goes through a frame's fields first.
+    for (Section& s : sections) {
+        s.box = new QGroupBox(s.frame.isEmpty() ? looseFrameCaption(tab) : s.frame, page);
+        if (s.frame.isEmpty() && s.box->title().isEmpty())
+            s.box->setFlat(true);
+        s.form = new QFormLayout(s.box);
+        for (const WindowControl& c : windowControls()) {
+            if (c.tab != tab || !inSection(c.frame, s))
+                continue;
+            const QStringList names = elementNames(c);
+            const QStringList captions = elementCaptions(c);
+            const QString& name = names.first();
+            if (c.shown == ShowRule::Grid) {
+                auto* grid = new SwitchCodesGrid(switchCodes, stores, s.box);
+                named(grid, name);
+                s.form->addRow(plainLabel(captions.first(), s.box), grid);
+                s.rows += kGridRows;
+            } else if (c.shown == ShowRule::Option0 || c.shown == ShowRule::Option1) {
+                auto* group = new QButtonGroup(s.box);
+                for (qsizetype k = 0; k < names.size(); ++k) {
+                    auto* option = new QRadioButton(captions[k], s.box);
+                    named(option, names[k]);
+                    group->addButton(option);
+                    s.form->addRow(option);
                 }
-                if (texts && texts->after)
-                    row->addWidget(plainLabel(QString::fromUtf8(texts->after), s.box));
-                if (spin || (texts && texts->after))
-                    row->addStretch(1);
-                s.form->addRow(plainLabel(captions.first(), s.box), row);
-                s.lastField = row;
-                ++s.rows;
+                s.rows += static_cast<int>(names.size());
+            } else if (name.startsWith(QLatin1String("chk"))) {
+                for (qsizetype k = 0; k < names.size(); ++k) {
+                    QCheckBox* box = checkBox(captions[k], s.box);
+                    named(box, names[k]);
+                    s.form->addRow(box);
+                }
+                s.rows += static_cast<int>(names.size());
+            } else if (isArray(c)) {
+                for (qsizetype k = 0; k < names.size(); ++k) {
+                    QWidget* box = fieldWidget(names[k], s.box, boxWidth);
+                    named(box, names[k]);
+                    s.form->addRow(plainLabel(captions[k], s.box), box);
+                }
+                s.rows += static_cast<int>(names.size());
+            } else {
+                QWidget* field = fieldWidget(name, s.box, boxWidth);
+                named(field, name);
+                if (!c.caption && s.lastField) {
+                    s.lastField->addWidget(field);
+                } else {
+                    const ControlTexts* texts = textsFor(name);
+                    auto* row = new QHBoxLayout;
+                    if (texts && texts->before)
+                        row->addWidget(plainLabel(QString::fromUtf8(texts->before), s.box));
+                    const WindowSpinner* spin = spinnerFor(name);
+                    row->addWidget(field, spin ? 0 : 1);
+                    if (spin) {
+                        auto* spinner = new UpDownSpinner(QLatin1String(spin->spinner), s.box);
+                        m_spinners.insert(spinner->objectName(), spinner);
+                        row->addWidget(spinner);
+                    }
+                    if (texts && texts->after)
+                        row->addWidget(plainLabel(QString::fromUtf8(texts->after), s.box));
+                    if (spin || (texts && texts->after))
+                        row->addStretch(1);
+                    s.form->addRow(plainLabel(captions.first(), s.box), row);
+                    s.lastField = row;
+                    ++s.rows;
+                }
+            }
+            if (const ControlTexts* texts = textsFor(name); texts && texts->note) {
+                QLabel* note = plainLabel(QString::fromUtf8(texts->note), s.box);
+                note->setObjectName(name + QStringLiteral("Note"));
+                note->setWordWrap(true);
+                s.form->addRow(note);
+                s.rows += 2;
             }
         }
-        if (const ControlTexts* texts = textsFor(name); texts && texts->note) {
-            QLabel* note = plainLabel(QString::fromUtf8(texts->note), s.box);
-            note->setWordWrap(true);
-            s.form->addRow(note);
-            s.rows += 2;
+        for (const WindowButton& b : windowButtons()) {
+            if (b.tab != tab || !inSection(b.frame, s))
+                continue;
+            auto* button = new QPushButton(QString::fromUtf8(b.caption), s.box);
+            button->setObjectName(QLatin1String(b.name));
+            button->setToolTip(toolTipFor(button->objectName()));
+            m_buttons.insert(button->objectName(), button);
+            m_commandButtons.append({button, &b});
+            auto* line = new QHBoxLayout;
+            line->addWidget(button);
+            line->addStretch(1);
+            s.form->addRow(line);
+            s.buttons.append(button);
+            ++s.rows;
         }
-    }
-    for (const WindowButton& b : windowButtons()) {
-        if (b.tab != tab)
-            continue;
-        Section& s = sectionFor(b.frame);
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), s.box);
-        button->setObjectName(QLatin1String(b.name));
-        button->setToolTip(toolTipFor(button->objectName()));
-        m_buttons.insert(button->objectName(), button);
-        m_commandButtons.append({button, &b});
-        auto* line = new QHBoxLayout;
-        line->addWidget(button);
-        line->addStretch(1);
-        s.form->addRow(line);
-        s.buttons.append(button);
-        ++s.rows;
     }
     // A frame's buttons stand at its left edge, as wide as the widest of
     // them with room around its caption: stretched across a wide tab a
@@ -279,6 +347,9 @@ QWidget* SettingsControls::buildTab(int tab, QString& switchCodes, const QString
     const int columns = tab == 0 ? 1 : std::clamp((total + kRowsPerColumn - 1) / kRowsPerColumn, 1, kMaxColumns);
     const double share = static_cast<double>(total) / columns;
     auto* row = new QHBoxLayout(page);
+    // Narrow margins: two columns beside the main area fit a 1366-pixel screen.
+    const int margin = page->fontMetrics().height() / 3;
+    row->setContentsMargins(margin, margin, margin, margin);
     auto* column = new QVBoxLayout;
     row->addLayout(column, 1);
     int used = 0, columnRows = 0;

@@ -9,12 +9,14 @@
 
 #include <QHash>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <utility>
 
 class QDialog;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QWidget;
 
@@ -39,6 +41,10 @@ public:
     QPushButton* button(const QString& name) const { return m_buttons.value(name); }
     UpDownSpinner* spinner(const QString& name) const { return m_spinners.value(name); }
     QTabWidget* tabs() const { return m_tabs; }
+    // The scroll area of the main area; each tab's page is one too.
+    QScrollArea* mainArea() const { return m_mainArea; }
+    // The size that shows the main area and the largest tab page whole.
+    QSize naturalSize() const;
     // The notice above the main area and the tabs, hidden until given a text.
     QLabel* notice() const { return m_notice; }
     // The test and maintenance buttons with their table rows.
@@ -52,6 +58,8 @@ private:
     QHash<QString, UpDownSpinner*> m_spinners;
     QList<std::pair<QPushButton*, const WindowButton*>> m_commandButtons;
     QTabWidget* m_tabs = nullptr;
+    QScrollArea* m_mainArea = nullptr;
+    QSize m_pagesSize;   // the largest tab page as it would like to stand
     QLabel* m_notice = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <utility>
 
 namespace quorvel {
@@ -51,6 +52,10 @@ SettingsDialog::SettingsDialog(Context& ctx, SettingsCommands* commands, QWidget
                                                     storeNames(ctx.settings.txtPrefix));
     connectHandlers();
     Form_Load();
+    // As large as its contents ask, but never beyond the screen: the areas
+    // scroll when the screen is smaller.
+    const QSize screen = this->screen() ? this->screen()->availableGeometry().size() : QSize(1366, 728);
+    resize(m_controls->naturalSize().boundedTo(screen));
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -130,10 +135,13 @@ void SettingsDialog::cmdAccept_Click()
         accept();
 }
 
+// The prefix "Update" stands alone in its frame, which shows and hides with it.
 void SettingsDialog::chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click()
 {
     const auto* box = static_cast<QCheckBox*>(m_controls->control(QLatin1String(kPrefixPerSiteBox)));
-    m_controls->button(QLatin1String(kAccountPrefixButton))->setVisible(box->checkState() == Qt::Checked);
+    QPushButton* update = m_controls->button(QLatin1String(kAccountPrefixButton));
+    update->setVisible(box->checkState() == Qt::Checked);
+    update->parentWidget()->setVisible(box->checkState() == Qt::Checked);
 }
 
 void SettingsDialog::txtTirovanX_Change()

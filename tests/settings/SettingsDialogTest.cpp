@@ -13,10 +13,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +30,16 @@ namespace quorvel {
 namespace {
 
 using testing::TestProgram;
+
+const QSize kSmallScreen(1366, 768);
+
+const WindowControl* controlForName(const QString& name)
+{
+    for (const WindowControl& c : windowControls())
+        if (elementNames(c).contains(name))
+            return &c;
+    return nullptr;
+}
 
 template <typename T = QWidget>
 T* find(QWidget& window, const QString& name)
@@ -298,10 +312,13 @@ TEST(SettingsDialog, SmallHandlers)
     auto* prefixes = find<QCheckBox>(dialog, QLatin1String(kPrefixPerSiteBox));
     auto* update = find<QPushButton>(dialog, QLatin1String(kAccountPrefixButton));
     EXPECT_TRUE(update->isHidden());
+    EXPECT_TRUE(update->parentWidget()->isHidden());   // its frame holds nothing else
     prefixes->click();
     EXPECT_FALSE(update->isHidden());
+    EXPECT_FALSE(update->parentWidget()->isHidden());
     prefixes->click();
     EXPECT_TRUE(update->isHidden());
+    EXPECT_TRUE(update->parentWidget()->isHidden());
 
     auto* key = find<QLineEdit>(dialog, QLatin1String(kApiKeyBox));
     key->setText(QStringLiteral("abcdef"));
@@ -350,18 +367,76 @@ TEST(SettingsDialog, ButtonsCallTheirCommandsWithTheControlsAsTheyStand)
     EXPECT_EQ(commands.previousPrefixes, (QStringList{QStringLiteral("P1;P2"), QStringLiteral("P1;P2")}));
 }
 
-// Every control stands inside its tab page (or the main area) and within
-// the window, nothing clipped away. With QUORVEL_SCREENSHOTS naming a folder
-// the main area and each tab are also saved there as PNG files to look at.
-TEST(SettingsDialog, EveryTabShowsAllItsControls)
+// The scroll area `w` stands in: the main area or its tab's page.
+QScrollArea* areaOf(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            return area;
+    return nullptr;
+}
+
+// `w` can be seen and used as the window stands: shown, inside the window
+// and inside the visible part of its scroll area, and not covered.
+void expectShownWhole(QDialog& dialog, QWidget* w, const std::string& name)
+{
+    EXPECT_TRUE(w->isVisible()) << name;
+    const QRect inWindow(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(dialog.rect().contains(inWindow)) << name << " lies outside the window";
+    if (QScrollArea* area = areaOf(w)) {
+        const QRect inView(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(inView)) << name << " lies outside the visible part of its area";
+    }
+    QWidget* atCentre = dialog.childAt(w->mapTo(&dialog, w->rect().center()));
+    EXPECT_TRUE(atCentre == w || w->isAncestorOf(atCentre)) << name << " is covered";
+}
+
+// The controls and buttons of `tab` (0 the main area), by object name.
+QStringList namesOn(int tab)
+{
+    QStringList names;
+    for (const WindowControl& c : windowControls())
+        if (c.tab == tab)
+            names << elementNames(c);
+    for (const WindowSpinner& s : windowSpinners())
+        if (controlForName(QLatin1String(s.control))->tab == tab)
+            names << QLatin1String(s.spinner);
+    for (const WindowButton& b : windowButtons())
+        if (b.tab == tab)
+            names << QLatin1String(b.name);
+    return names;
+}
+
+// On a 1366x768 screen, common on office PCs and remote desktops, the whole
+// window fits: Accept and Cancel in sight, every tab on the bar, and every
+// control and button of the main area and of each tab can be scrolled into
+// sight whole and is covered by nothing. With QUORVEL_SCREENSHOTS naming a
+// folder the window is saved there at that size, once per tab, as PNG files
+// to look at.
+TEST(SettingsDialog, At1366By768EveryTabAndControlCanBeReached)
 {
     TestProgram p;
     testing::startWith(p, testing::canonicalLines());
     SettingsDialog dialog(p.ctx);
+    dialog.resize(kSmallScreen);
     dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.size(), kSmallScreen) << "the window cannot shrink to the screen";
+    // Room for a title bar and a task bar as well.
+    EXPECT_LE(dialog.minimumSizeHint().width(), kSmallScreen.width());
+    EXPECT_LE(dialog.minimumSizeHint().height(), kSmallScreen.height() - 80);
+
+    for (const char* name : {"cmdAccept", "cmdcancel"})
+        expectShownWhole(dialog, find(dialog, QLatin1String(name)), name);
     auto* tabs = find<QTabWidget>(dialog, QStringLiteral("SSActiveTabs1"));
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(bar->tabRect(i))) << "tab " << i + 1 << " is off the bar";
+    expectShownWhole(dialog, bar, "the tab bar");
+
     const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
     for (int tab = 0; tab <= kSettingsTabCount; ++tab) {
+        SCOPED_TRACE(::testing::Message() << "tab " << tab);
         if (tab > 0)
             tabs->setCurrentIndex(tab - 1);
         if (tab == 8) {   // the grid with a store loaded and its second row under edit
@@ -373,25 +448,130 @@ TEST(SettingsDialog, EveryTabShowsAllItsControls)
             emit list->itemClicked(list->topLevelItem(1), 0);
         }
         QApplication::processEvents();
-        for (const WindowControl& c : windowControls()) {
-            if (c.tab != tab)
-                continue;
-            for (const QString& name : elementNames(c)) {
-                QWidget* w = find(dialog, name);
-                ASSERT_NE(w, nullptr);
-                const QRect inWindow(w->mapTo(&dialog, QPoint(0, 0)), w->size());
-                EXPECT_TRUE(w->isVisible()) << name.toStdString();
-                EXPECT_TRUE(dialog.rect().contains(inWindow)) << name.toStdString();
-                if (tab > 0) {
-                    QWidget* page = tabs->currentWidget();
-                    EXPECT_TRUE(page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
-                        << name.toStdString();
-                }
-            }
-        }
         if (!shots.isEmpty())
-            dialog.grab().save(QStringLiteral("%1/settings-tab-%2.png").arg(shots).arg(tab, 2, 10, QLatin1Char('0')));
+            dialog.grab().save(QStringLiteral("%1/settings-1366x768-tab-%2.png").arg(shots).arg(tab, 2, 10, QLatin1Char('0')));
+        // Side by side, nothing to scroll across to: only down, where needed.
+        auto* area = tab == 0 ? find<QScrollArea>(dialog, QStringLiteral("mainArea"))
+                              : qobject_cast<QScrollArea*>(tabs->currentWidget());
+        ASSERT_NE(area, nullptr);
+        EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << "the page is too wide";
+        for (const QString& name : namesOn(tab)) {
+            QWidget* w = find(dialog, name);
+            ASSERT_NE(w, nullptr);
+            if (QScrollArea* area = areaOf(w))
+                area->ensureWidgetVisible(w, 0, 0);
+            QApplication::processEvents();
+            expectShownWhole(dialog, w, name.toStdString());
+        }
+        if (!shots.isEmpty() && area->verticalScrollBar()->value() > 0)   // scrolled to its end
+            dialog.grab().save(
+                QStringLiteral("%1/settings-1366x768-tab-%2-end.png").arg(shots).arg(tab, 2, 10, QLatin1Char('0')));
     }
+}
+
+// A note that wraps over several lines stands as tall as its text: none is
+// cut off at the bottom.
+TEST(SettingsDialog, NotesAreShownWhole)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    SettingsDialog dialog(p.ctx);
+    dialog.resize(kSmallScreen);
+    dialog.show();
+    auto* tabs = find<QTabWidget>(dialog, QStringLiteral("SSActiveTabs1"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->wordWrap() || !label->isVisible())
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
+    auto* note = find<QLabel>(dialog, QStringLiteral("chkAutoStartNote"));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("~/.config/autostart")));
+    EXPECT_FALSE(note->text().contains(QStringLiteral("Windows")));
+}
+
+// The order the Tab key takes: the main area, the tab bar, each tab's frames
+// one after another (a frame's fields, then its buttons), Accept, Cancel.
+QStringList expectedTabOrder()
+{
+    QStringList order;
+    for (int tab = 0; tab <= kSettingsTabCount; ++tab) {
+        if (tab == 1)
+            order << QStringLiteral("the tab bar");
+        QList<const char*> frames;
+        auto addFrame = [&frames](const char* frame) {
+            for (const char* f : frames)
+                if (QString::fromUtf8(f ? f : "") == QString::fromUtf8(frame ? frame : ""))
+                    return;
+            frames << frame;
+        };
+        for (const WindowControl& c : windowControls())
+            if (c.tab == tab)
+                addFrame(c.frame);
+        for (const WindowButton& b : windowButtons())
+            if (b.tab == tab)
+                addFrame(b.frame);
+        auto same = [](const char* a, const char* b) {
+            return QString::fromUtf8(a ? a : "") == QString::fromUtf8(b ? b : "");
+        };
+        for (const char* frame : frames) {
+            for (const WindowControl& c : windowControls())
+                if (c.tab == tab && same(c.frame, frame))
+                    order << elementNames(c);
+            for (const WindowButton& b : windowButtons())
+                if (b.tab == tab && same(b.frame, frame))
+                    order << QLatin1String(b.name);
+        }
+    }
+    return order << QStringLiteral("cmdAccept") << QStringLiteral("cmdcancel");
+}
+
+TEST(SettingsDialog, TabGoesThroughTheMainAreaThenTheTabsFieldsBeforeTheirButtons)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    SettingsDialog dialog(p.ctx);
+    const QStringList expected = expectedTabOrder();
+    QWidget* bar = find<QTabWidget>(dialog, QStringLiteral("SSActiveTabs1"))->tabBar();
+    QStringList chain;
+    for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain()) {
+        const QString name = w == bar ? QStringLiteral("the tab bar") : w->objectName();
+        if (expected.contains(name))
+            chain << name;
+    }
+    EXPECT_EQ(chain, expected);
+}
+
+// Escape closes the window as Cancel does; Enter in a box presses nothing.
+TEST(SettingsDialog, EscapeCancelsAndEnterInABoxDoesNotAccept)
+{
+    TestProgram p;
+    testing::startWith(p, testing::canonicalLines());
+    const QByteArray before = testing::iniOnDisk(p);
+    SettingsDialog dialog(p.ctx);
+    dialog.show();
+    QApplication::processEvents();
+    auto press = [](QWidget* w, Qt::Key key) {
+        w->setFocus();
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    for (const char* box : {"txtServer", "txtNewPassword", "txtDatabase"}) {
+        press(find(dialog, QLatin1String(box)), Qt::Key_Return);
+        press(find(dialog, QLatin1String(box)), Qt::Key_Enter);
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(p.state.SettingsChanged);
+    EXPECT_TRUE(p.person.messages.isEmpty());
+    EXPECT_TRUE(p.person.questions.isEmpty());
+
+    press(find(dialog, QStringLiteral("txtServer")), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(testing::iniOnDisk(p), before);
 }
 
 TEST(SettingsDialogOpener, ReaderOpensTheWindowModallyOnYes)

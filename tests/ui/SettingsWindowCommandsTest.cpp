@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ int widestCaptionBeside(const QPushButton& button)
 }
 
 // Every test and command button is enabled, none hidden behind another
-// control or the window's edge, and none stretched across a wide tab far
+// control or the window's edge on a 1366x768 screen once scrolled to, and none stretched across a wide tab far
 // beyond what the captions of its frame need (it would read as a bar, not
 // a button). With QUORVEL_SCREENSHOTS naming a folder,
 // each tab that holds one is saved there as "settings-commands-tab-NN.png".
@@ -40,6 +41,7 @@ TEST(SettingsWindowCommands, EveryButtonIsEnabledAndShown)
     testing::startWith(p, testing::canonicalLines());   // the account-prefix button shown
     SettingsCommandSet commands;
     SettingsDialog dialog(p.ctx, &commands);
+    dialog.resize(1366, 768);   // a common office screen
     dialog.show();
     auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("SSActiveTabs1"));
     ASSERT_NE(tabs, nullptr);
@@ -59,6 +61,13 @@ TEST(SettingsWindowCommands, EveryButtonIsEnabledAndShown)
             ASSERT_NE(button, nullptr) << b.name;
             EXPECT_TRUE(button->isEnabled()) << b.name;
             EXPECT_TRUE(button->isVisible()) << b.name;
+            // Scrolled into sight in its area, as the Tab key would.
+            for (QWidget* w = button->parentWidget(); w; w = w->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                    area->ensureWidgetVisible(button, 0, 0);
+                    break;
+                }
+            QApplication::processEvents();
             const QPoint centre = button->mapTo(&dialog, button->rect().center());
             EXPECT_EQ(dialog.childAt(centre), button) << b.name << " is covered";
             EXPECT_LE(button->width(), widestCaptionBeside(*button) * 3 / 2) << b.name << " is stretched";
