@@ -168,6 +168,23 @@ private:
     QString m_failure;
 };
 
+// Collects the names of the entries that would be unpacked; reads no bytes.
+class NameSink final : public ZipEntrySink {
+public:
+    ZipEntryChoice begin(const ZipEntry& entry) override
+    {
+        QString reason;
+        const QString name = unpackedFileName(entry, reason);
+        if (!name.isEmpty())
+            names << name;
+        return ZipEntryChoice::Skip;
+    }
+    bool write(const char*, qsizetype) override { return false; }
+    void end(ZipEntryEnd, const QString&) override {}
+
+    QStringList names;
+};
+
 } // namespace
 
 QString unpackedFileName(const ZipEntry& entry, QString& reason)
@@ -197,6 +214,13 @@ Status unpackArchiveIntoFolder(const QString& archivePath, const QString& folder
     if (!status)
         result.unreadable = status.errorText();
     return Status::success();
+}
+
+QStringList unpackedFileNames(const QString& archivePath)
+{
+    NameSink sink;
+    (void)readZipArchive(archivePath, sink);
+    return sink.names;
 }
 
 void removeUnfinishedUnpacking(const QString& folder)

@@ -45,6 +45,11 @@ QString unpackedFileName(const ZipEntry& entry, QString& reason);
 Status unpackArchiveIntoFolder(const QString& archivePath, const QString& folder, UnpackedArchive& result,
                                const ZipLimits& limits = ZipLimits());
 
+// The names the files of the archive at `archivePath` would have in a
+// folder, in archive order (refused entries left out), as far as the
+// archive can be read.
+QStringList unpackedFileNames(const QString& archivePath);
+
 // Removes the temporary files of unpacking that a stopped program left in
 // `folder`.
 void removeUnfinishedUnpacking(const QString& folder);

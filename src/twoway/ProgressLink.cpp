@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "orders/writers/OrderFile.h"
 #include "twoway/ProgressContractPrices.h"
+#include "twoway/ProgressFileNames.h"
 #include "twoway/ProgressZipTransfer.h"
 
 #include <QDir>
@@ -19,9 +20,6 @@ namespace quorvel {
 
 namespace {
 
-const QLatin1String kControlEnding("_control.txt");
-const QLatin1String kAmendEnding("_accountproducts_amend.txt");
-const QLatin1String kReplaceEnding("_accountproducts_replace.txt");
 const QString kRemoteFolder = QStringLiteral("/download");
 
 class SiteCycle {
@@ -81,11 +79,6 @@ private:
     QString m_marker = QStringLiteral("1");
 };
 
-bool endsWith(const QString& name, QLatin1String ending)
-{
-    return name.endsWith(ending, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 ProgressLink::ProgressLink(Context& ctx, FtpClient& ftp, ProgressCustomerImport customers)
@@ -114,7 +107,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
     const Settings& settings = m_ctx.settings;
 
     for (const QString& name : names) {
-        if (!endsWith(name, kControlEnding))
+        if (!hasProgressEnding(name, kProgressControlEnding))
             continue;
         cycle.setMarker(QStringLiteral("3"));
         cycle.goingIn(name);
@@ -128,7 +121,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
             return;
     }
     for (const QString& name : names) {
-        if (!endsWith(name, kAmendEnding))
+        if (!hasProgressEnding(name, kProgressAmendEnding))
             continue;
         cycle.setMarker(QStringLiteral("13"));
         cycle.goingIn(name);
@@ -137,7 +130,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
             return;
     }
     for (const QString& name : names) {
-        if (!endsWith(name, kReplaceEnding))
+        if (!hasProgressEnding(name, kProgressReplaceEnding))
             continue;
         cycle.setMarker(QStringLiteral("7"));
         if (settings.chkProgressDontProcessReplaceFile == QLatin1String("1")) {

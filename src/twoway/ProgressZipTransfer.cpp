@@ -8,12 +8,14 @@
 #include "core/Log.h"
 #include "core/Person.h"
 #include "core/PlatformConfig.h"
+#include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "orders/writers/OrderFile.h"
 #include "platform/FtpUpload.h"
 #include "twoway/ArchiveUnpacking.h"
 #include "twoway/FileMoves.h"
 #include "twoway/FtpFolderFetch.h"
+#include "twoway/ProgressFileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,6 +170,13 @@ private:
                   + m_temp + QStringLiteral(": ") + name);
             return true;
         }
+        // A file of the archive would replace one the link has still to
+        // process: the archive waits until that one is done with.
+        if (const QString waiting = waitingFileReplacedBy(name); !waiting.isEmpty()) {
+            error(QStringLiteral(" - Archive kept in prolink, not unpacked until ") + path(waiting)
+                  + QStringLiteral(" is processed: ") + name);
+            return true;
+        }
         UnpackedArchive unpacked;
         const Status status = unpackArchiveIntoFolder(path(name), m_prolink, unpacked);
         for (const RefusedEntry& entry : std::as_const(unpacked.refused))
@@ -200,6 +209,16 @@ private:
         if (!unpacked.refused.isEmpty() || !unpacked.unreadable.isEmpty())
             logStamped(m_ctx, QStringLiteral(" - The archive ") + name + QStringLiteral(" is kept as ") + parked);
         return true;
+    }
+
+    QString waitingFileReplacedBy(const QString& archive) const
+    {
+        const bool replaceFilesProcessed = m_ctx.settings.chkProgressDontProcessReplaceFile != QLatin1String("1");
+        for (const QString& name : unpackedFileNames(path(archive))) {
+            if (isProgressFileToProcess(name, replaceFilesProcessed) && QFile::exists(path(name)))
+                return name;
+        }
+        return QString();
     }
 
     void notExtracted(const QString& reason)

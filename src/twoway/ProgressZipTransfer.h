@@ -19,6 +19,10 @@
 //    disk, no permission) stays in prolink and is unpacked again next cycle;
 //  - an archive whose name is already parked stays in prolink, not
 //    unpacked, with a log line every cycle until the parked one is moved;
+//  - an archive with a control or price file whose name is still waiting
+//    in prolink to be processed stays in prolink, not unpacked, until that
+//    file is done with, so an older export's data is never replaced before
+//    it landed;
 //  - a split archive the split-archive server did not take waits in
 //    prolink/split for the next cycle.
 // An archive that is itself at fault (it cannot be read to its end, or

@@ -216,6 +216,37 @@ TEST_F(ZipTransferTest, AnArchiveThatCannotBeParkedHoldsBackNoOther)
     EXPECT_EQ(filesIn(download), QStringList{"b.zip"}) << "still waits: b.zip is parked again";
 }
 
+// A newer export of a file that still waits in prolink (its customers not
+// yet written) does not replace it: the archive waits, unpacked later, once
+// the link has processed the older file. Files the link does not process
+// are replaced as before.
+TEST_F(ZipTransferTest, AnArchiveWaitsWhileAFileItWouldReplaceIsNotProcessed)
+{
+    QFile waiting(prolink + "/S_control.txt");
+    ASSERT_TRUE(waiting.open(QIODevice::WriteOnly));
+    waiting.write("older customers");
+    waiting.close();
+    QFile notes(prolink + "/notes.txt");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    upload("a.zip", {{"notes.txt", "new notes"}, {"s_control.txt", "lower case: another file"}});
+    upload("b.zip", {{"notes.txt", "newer notes"}, {"S_control.txt", "newer customers"}});
+
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(prolink + "/S_control.txt"), "older customers");
+    EXPECT_EQ(readFileBytes(prolink + "/notes.txt"), "new notes");
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"a.zip"});
+    EXPECT_TRUE(QFile::exists(prolink + "/b.zip"));
+    EXPECT_TRUE(log().contains(" - Archive kept in prolink, not unpacked until " + prolink
+                               + "/S_control.txt is processed: b.zip"))
+        << log().toStdString();
+
+    QFile::remove(prolink + "/S_control.txt");
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(prolink + "/S_control.txt"), "newer customers");
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"a.zip", "b.zip"}));
+}
+
 // An entry that cannot be written (here named like prolink's own temp
 // folder) fails alone: the control file after it is unpacked, and the
 // archive is kept with a line naming the entry.
