@@ -113,11 +113,13 @@ void SettingsDialog::connectHandlers()
     // both lines, and what is typed into either is what the links use.
     auto* xmlSites = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kXmlSitesBox)));
     auto* progressSites = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kProgressSitesBox)));
-    for (auto [from, to] : {std::pair{xmlSites, progressSites}, std::pair{progressSites, xmlSites}})
-        connect(from, &QLineEdit::textChanged, to, [to](const QString& text) {
+    for (const auto& boxes : {std::pair{xmlSites, progressSites}, std::pair{progressSites, xmlSites}}) {
+        QLineEdit* to = boxes.second;
+        connect(boxes.first, &QLineEdit::textChanged, to, [to](const QString& text) {
             if (to->text() != text)
                 to->setText(text);
         });
+    }
 
     for (const auto& [button, row] : m_controls->commandButtons()) {
         const SettingsButton which = row->button;
