@@ -97,9 +97,13 @@ struct Dispatch {
         return flag && *flag == 1;
     }
 
-    WriterCall call(const QString& orderId)
+    WriterCall call(const QString& orderId) { return call(orderId, order, totals); }
+    WriterCall call(const QString& orderId, OrderRecords& records, OrderTotals& sums)
     {
-        return {ctx, orderId, d.site, d.silent, d.useAddressLine3, order, totals, d.webDatabase};
+        WriterCall c{ctx, orderId, d.site, d.silent, d.useAddressLine3, records, sums, d.webDatabase};
+        c.ftp = d.ftp;
+        c.sqlServer = d.sqlServer;
+        return c;
     }
 
     void runWriter(const OrderWriterEntry& entry)
@@ -116,7 +120,10 @@ struct Dispatch {
         }
     }
 
-    // Horizon: switched product codes move into an additional order.
+    // Horizon: switched product codes move into an additional order, which
+    // goes first: when it fails, nothing of the order has gone and the next
+    // pass sends both; when the main order fails after it, the log says
+    // which file the back office may now get twice.
     void runHorizon(const OrderWriterEntry& entry)
     {
         const SwitchLookupFn lookup = entry.switchLookup;
@@ -150,35 +157,53 @@ struct Dispatch {
                 totals.TotalLineVAT += line.LineVAT;
             }
         }
-        runWriter(entry);
-        if (!failureText.isEmpty() || !anySwitched)
+        if (!anySwitched || !entry.write) {
+            runWriter(entry);
             return;
-        // The caller sees the main order as its writer left it.
-        const OrderRecords mainOrder = order;
-        const OrderTotals mainTotals = totals;
+        }
+
+        // The additional order: the switched lines at positions 1 to k with
+        // their kept or new amounts, under the additional-order account.
+        OrderRecords extraOrder = order;
+        OrderTotals extraTotals = totals;
         int k = 0;
         double net = 0, vat = 0;
         for (int i = 1; i <= n; ++i) {
             if (!switched[i])
                 continue;
             ++k;
-            order.lines[k] = order.lines[i];
-            order.lines[k].UnitNet = saved[i].unitNet;
-            order.lines[k].LineNet = saved[i].lineNet;
-            order.lines[k].UnitVAT = saved[i].unitVat;
-            order.lines[k].LineVAT = saved[i].lineVat;
+            extraOrder.lines[k] = order.lines[i];
+            extraOrder.lines[k].UnitNet = saved[i].unitNet;
+            extraOrder.lines[k].LineNet = saved[i].lineNet;
+            extraOrder.lines[k].UnitVAT = saved[i].unitVat;
+            extraOrder.lines[k].LineVAT = saved[i].lineVat;
             net += saved[i].lineNet;
             vat += saved[i].lineVat;
         }
-        order.ordCustomer.AccountCode = d.site.additionalOrderAccount;
-        totals.newLineNumber = k;
-        totals.TotalLineNet = net;
-        totals.TotalLineVAT = vat;
-        WriterCall extra = call(d.site.additionalOrderPrefix + d.orderId);
-        if (entry.write)
-            entry.write(extra);
-        order = mainOrder;
-        totals = mainTotals;
+        extraOrder.ordCustomer.AccountCode = d.site.additionalOrderAccount;
+        extraTotals.newLineNumber = k;
+        extraTotals.TotalLineNet = net;
+        extraTotals.TotalLineVAT = vat;
+        const QString extraId = d.site.additionalOrderPrefix + d.orderId;
+        WriterCall extra = call(extraId, extraOrder, extraTotals);
+        mainWriterRan = true;
+        if (!entry.write(extra)) {
+            tracking = QLatin1String(entry.tracking);
+            failureText = QLatin1String(entry.failureText) + kCrLf + QStringLiteral("The additional order ")
+                          + extraId + QStringLiteral(" could not be sent, so nothing of the order was sent");
+            if (!extra.failureDetail.isEmpty())
+                failureText += kCrLf + extra.failureDetail;
+            return;
+        }
+        runWriter(entry);
+        if (failureText.isEmpty())
+            return;
+        const QString extraFile = QStringLiteral("ord_") + horizonOrderReference(d.site.sitePrefix, extraId)
+                                  + QStringLiteral(".xml");
+        failureText += kCrLf + QStringLiteral("The additional order ") + extraFile
+                       + QStringLiteral(" was delivered before the main order failed: the next attempt sends it "
+                                        "again, so Horizon may hold ")
+                       + extraFile + QStringLiteral(" twice");
     }
 
     // The writer that cmbSystem names, if any.
@@ -245,14 +270,32 @@ struct Dispatch {
 
         tracking = QStringLiteral("2.7");
         const QString& system = ctx.settings.cmbSystem;
+        const int waitingBefore = ctx.state.deadServers.waitingTotal();
         if (failureText.isEmpty())
             runWriterOf(system);
+        // Its server failed earlier in the pass: the order waits, counted in
+        // the pass's closing line rather than a block of its own.
+        if (!failureText.isEmpty() && ctx.state.deadServers.waitingTotal() > waitingBefore)
+            return false;
 
+        const QString sitePart = sitePartOf(d.site.sitePrefix);
         if (spicerLinkText && failureText.isEmpty()) {
             tracking = QStringLiteral("2.11");
-            const bool written = SaveSpicerLinkFile(ctx, *spicerLinkText, d.orderId, d.site.documentPath);
-            if (!mainWriterRan && !written)
-                failureText = QStringLiteral("Couldn't write the SpicerLink order file");
+            QString why;
+            const bool written =
+                SaveSpicerLinkFile(ctx, *spicerLinkText, d.orderId, d.site.documentPath, d.silent, &why);
+            if (!mainWriterRan && !written) {
+                failureText = QStringLiteral("Couldn't write the SpicerLink order file") + kCrLf + why;
+            } else if (!written) {
+                // The back office has the order, which is marked taken; the
+                // SpicerLink file that did not follow it is put on record.
+                const QString text = QStringLiteral("Web Order Ref: ") + sitePart + loggedOrderId(d.orderId)
+                                     + QStringLiteral(" went to ") + system
+                                     + QStringLiteral(", but its SpicerLink order file could not be written: ")
+                                     + withLoggedOrderId(why, d.orderId);
+                ctx.state.ErrorText += kCrLf + ctx.log.stamp() + QStringLiteral(" - ") + text;
+                ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
+            }
         } else if (!mainWriterRan && failureText.isEmpty()) {
             // A back office that no writer takes: nothing was delivered.
             tracking = QStringLiteral("2.7");
@@ -260,7 +303,6 @@ struct Dispatch {
                           + QStringLiteral("\": the order was not delivered");
         }
 
-        const QString sitePart = sitePartOf(d.site.sitePrefix);
         if (failureText.isEmpty()) {
             ctx.state.AuditTrailText += deliveredOrderBlock(ctx, d.site.sitePrefix, d.orderId);
             return true;

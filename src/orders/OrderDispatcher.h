@@ -3,7 +3,9 @@
 // route, completes the address slots, calls the writer that cmbSystem names,
 // writes the SpicerLink file when that link is on, and records the outcome
 // (an audit-trail block on success; an error-text block and log lines on
-// failure). Returns true when the order may be marked as taken.
+// failure). Returns true when the order may be marked as taken. An order
+// left for the next pass because its server failed earlier in this pass
+// gets no block of its own: the pass's end counts such orders in one line.
 
 #include "core/SiteValues.h"
 #include "orders/OrderRecords.h"
@@ -15,7 +17,9 @@
 namespace quorvel {
 
 struct Context;
+class FtpClient;
 class TirovanConnection;
+struct SqlServerAccess;
 
 // Fills the records of one order. Reports failure through a non-empty
 // `errorText` (and `success` false).
@@ -33,6 +37,10 @@ struct OrderDelivery {
     TirovanConnection* webDatabase = nullptr;
     // The writers to choose from; null means the program's own table.
     const OrderWriterTable* writers = nullptr;
+    // The FTP client and the SQL Server access the writers use; null for the
+    // real ones.
+    FtpClient* ftp = nullptr;
+    const SqlServerAccess* sqlServer = nullptr;
 };
 
 bool SendOrderToBackOffice(Context& ctx, const OrderDelivery& delivery, OrderRecords& order,

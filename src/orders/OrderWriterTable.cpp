@@ -32,14 +32,14 @@ bool writePulse(WriterCall& c)
 bool writeProgress(WriterCall& c)
 {
     return WriteBasdaOrderXml(c.ctx, c.orderId, c.totals.newLineNumber, c.site, c.silent, c.order, c.webDatabase,
-                              &c.failureDetail);
+                              &c.failureDetail, c.ftp);
 }
 
 // "Sage": a sales order or invoice posted through the accounting engine.
 bool writeSage(WriterCall& c)
 {
     return PostSageOrder(c.ctx, c.orderId, c.totals.newLineNumber, c.site.surferCode, c.site.carriageCode, c.silent,
-                         c.order, c.site.sitePrefix);
+                         c.order, c.site.sitePrefix, &c.failureDetail);
 }
 
 // "Vision": the ProfS file to the site's fulfilment server, then the LEO
@@ -48,7 +48,7 @@ bool writeVision(WriterCall& c)
 {
     return WriteLeoOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.site.sitePrefix, c.site.surferCode,
                              c.site.carriageCode, c.site.profsUrl, c.site.profsLogin, c.site.profsPassword,
-                             c.site.documentPath, c.silent, c.order, &c.failureDetail);
+                             c.site.documentPath, c.silent, c.order, &c.failureDetail, c.ftp);
 }
 
 // "Prima": a clic2XML file in the site's order folder.
@@ -67,7 +67,7 @@ bool writeHorizon(WriterCall& c)
     const FtpAccount orderFtp{c.site.ftpAddress, c.site.ftpLogin, c.site.ftpPassword, QString()};
     return WriteHorizonOrderXml(c.ctx, c.orderId, c.totals.newLineNumber, site, c.totals.TotalLineNet,
                                 c.totals.TotalLineVAT, c.site.documentPath, orderFtp, c.silent, c.order,
-                                c.site.horizonFtp, &c.failureDetail);
+                                c.site.horizonFtp, &c.failureDetail, c.ftp);
 }
 
 // "Tharstern": a cXML OrderRequest file in the site's order folder.
@@ -81,7 +81,7 @@ bool writeTharstern(WriterCall& c)
 bool writeSqlServer(WriterCall& c)
 {
     return InsertSqlServerOrder(c.ctx, c.orderId, c.totals.newLineNumber, c.site.sitePrefix, c.order,
-                                &c.failureDetail);
+                                &c.failureDetail, c.silent, c.sqlServer ? *c.sqlServer : SqlServerAccess{});
 }
 
 } // namespace

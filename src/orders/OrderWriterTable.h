@@ -12,7 +12,9 @@
 namespace quorvel {
 
 struct Context;
+class FtpClient;
 class TirovanConnection;
+struct SqlServerAccess;
 
 // What a writer gets. Writers may change the records and the totals (the
 // Pulse writer recomputes TotalLineNet, others add lines); everything that
@@ -31,6 +33,10 @@ struct WriterCall {
     // format cannot hold, a file that cannot be written); the dispatcher adds
     // it under the row's failure text.
     QString failureDetail = {};
+    // The FTP client the order's files go through; null for the real one.
+    FtpClient* ftp = nullptr;
+    // How the "SM" writer reaches its SQL Server; null for the real way.
+    const SqlServerAccess* sqlServer = nullptr;
 };
 
 using OrderWriterFn = bool (*)(WriterCall& call);

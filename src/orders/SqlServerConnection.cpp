@@ -6,6 +6,8 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 
+#include <chrono>
+
 namespace quorvel {
 
 namespace {
@@ -27,6 +29,8 @@ void splitServer(const QString& setting, QString& host, QString& port)
     }
 }
 
+const QString kNoAnswer = QStringLiteral("The SQL Server did not answer within %1 seconds: ");
+
 } // namespace
 
 QString sqlServerConnectionString(const Settings& settings, const PlatformConfig& platform)
@@ -44,11 +48,52 @@ QString sqlServerConnectionString(const Settings& settings, const PlatformConfig
            + odbcBraced(settings.txtMSSQLpwd) + QStringLiteral(";DATABASE=") + odbcBraced(settings.txtMSSQLDatabase);
 }
 
-bool OpenSqlServerConnection(Context& ctx, SqlServerConnection& connection, QString* cause)
+QString sqlServerName(const Settings& settings)
+{
+    return QStringLiteral("SQL Server ") + settings.txtMSSQLServer.trimmed();
+}
+
+Status timedSqlServerCall(const SqlServerConnection& connection, const std::function<Status()>& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Status s = call();
+    if (s || std::chrono::steady_clock::now() - start < std::chrono::seconds(connection.timeoutSeconds))
+        return s;
+    // The driver's own text ("Lost connection to server during query") does
+    // not say that the server went silent.
+    return Status::failure(kNoAnswer.arg(connection.timeoutSeconds) + s.errorText(), s.nativeCode());
+}
+
+bool sqlServerWentAway(const Status& failure)
+{
+    if (failure.ok())
+        return false;
+    if (failure.errorText().startsWith(kNoAnswer.left(kNoAnswer.indexOf(QLatin1String("%1")))))
+        return true;
+    // The client libraries' own numbers for a connection that broke or never
+    // came: MariaDB's (standing in here) and FreeTDS's.
+    static const QString kCodes[] = {QStringLiteral("2002"),  QStringLiteral("2003"),  QStringLiteral("2006"),
+                                     QStringLiteral("2013"),  QStringLiteral("2055"),  QStringLiteral("20003"),
+                                     QStringLiteral("20004"), QStringLiteral("20006"), QStringLiteral("20009")};
+    for (const QString& code : kCodes) {
+        if (failure.nativeCode() == code)
+            return true;
+    }
+    return false;
+}
+
+bool OpenSqlServerConnection(Context& ctx, SqlServerConnection& connection, QString* cause, bool silent,
+                             const SqlServerAccess& access)
 {
     CloseSqlServerConnection(connection);
-    connection.db = createOdbcDatabase();
-    const Status opened = connection.db->open(sqlServerConnectionString(ctx.settings, ctx.platform));
+    connection.db = access.factory();
+    connection.timeoutSeconds = access.timeoutSeconds;
+    // The time-outs under the MariaDB driver's names, which stands in for
+    // SQL Server here; a driver that knows them not passes them over.
+    const QString timeouts =
+        QStringLiteral(";CONN_TIMEOUT=%1;READ_TIMEOUT=%1;WRITE_TIMEOUT=%1").arg(access.timeoutSeconds);
+    const QString connectionString = sqlServerConnectionString(ctx.settings, ctx.platform) + timeouts;
+    const Status opened = timedSqlServerCall(connection, [&] { return connection.db->open(connectionString); });
     if (opened)
         return true;
     connection.db.reset();
@@ -57,7 +102,8 @@ bool OpenSqlServerConnection(Context& ctx, SqlServerConnection& connection, QStr
     const QString& password = ctx.settings.txtMSSQLpwd;
     if (password.size() >= 4)
         text.replace(password, QStringLiteral("********"));
-    ctx.person.showMessage(QStringLiteral("Error connecting to database") + kCrLf + text);
+    if (!silent)
+        ctx.person.showMessage(QStringLiteral("Error connecting to database") + kCrLf + text);
     if (cause)
         *cause = text;
     return false;

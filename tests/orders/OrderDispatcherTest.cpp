@@ -3,6 +3,7 @@
 #include "support/TestFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -234,6 +235,27 @@ TEST(OrderDispatcher, ASpicerLinkValueWithALineBreakFailsTheOrderBeforeAnythingI
     EXPECT_TRUE(t.p.state.AuditTrailText.isEmpty());
 }
 
+// The back office has the order (it is marked taken): a SpicerLink file that
+// cannot follow it is put on record with the system's reason, not shown.
+TEST(OrderDispatcher, ASpicerLinkFileThatCannotBeWrittenAfterDeliveryIsOnRecordWithItsReason)
+{
+    Dispatch t;
+    const OrderWriterTable table = {{"Pulse", countingWriter, "Couldn't send to Pulse", "2.8"}};
+    t.d.writers = &table;
+    t.p.settings.chkUsingSpicerLink = QStringLiteral("1");
+    QFile blocker(t.p.folder() + QStringLiteral("/file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    t.p.settings.txtSpicersURL = t.p.folder() + QStringLiteral("/file/import");
+    EXPECT_TRUE(t.run());
+    EXPECT_TRUE(t.p.person.messages.isEmpty());
+    const QString expected = QStringLiteral("Web Order Ref:  (A) 123 went to Pulse, but its SpicerLink order file could "
+                                            "not be written: Cannot create a temporary file beside ")
+                             + t.p.settings.txtSpicersURL + QStringLiteral("/ORIMPORT.023: Not a directory");
+    EXPECT_TRUE(t.p.state.ErrorText.contains(expected)) << t.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(t.p.logBytes()).contains(expected));
+}
+
 struct HorizonCall {
     QString orderId;
     int lines;
@@ -298,13 +320,14 @@ TEST(OrderDispatcher, HorizonSplitsSwitchedLinesIntoAnAdditionalOrder)
     };
     ASSERT_TRUE(SendOrderToBackOffice(t.p.ctx, t.d, t.order, reader));
     ASSERT_EQ(g_horizonCalls.size(), 2u);
-    const HorizonCall& main = g_horizonCalls[0];
+    // The additional order goes first (see below); then the main order.
+    const HorizonCall& main = g_horizonCalls[1];
     EXPECT_EQ(main.orderId, QStringLiteral("123"));
     EXPECT_EQ(main.codes, (QStringList{"P1", "N2", "P3", "N4", "P5"}));
     EXPECT_EQ(main.lineNet, (std::vector<double>{2.0, 0.0, 2.0, 0.0, 2.0}));
     EXPECT_DOUBLE_EQ(main.net, 6.0);
     EXPECT_NEAR(main.vat, 1.20, 1e-9);
-    const HorizonCall& extra = g_horizonCalls[1];
+    const HorizonCall& extra = g_horizonCalls[0];
     EXPECT_EQ(extra.orderId, QStringLiteral("X123"));
     EXPECT_EQ(extra.lines, 2);
     EXPECT_EQ(extra.codes, (QStringList{"N2", "N4"}));
@@ -318,6 +341,65 @@ TEST(OrderDispatcher, HorizonSplitsSwitchedLinesIntoAnAdditionalOrder)
     EXPECT_FALSE(spicer.contains("LP=N2\\")) << spicer.toStdString();
     // The caller still sees the main order as its writer left it.
     EXPECT_EQ(t.order.lines[2].ProductCode, QStringLiteral("N2"));
+}
+
+// The order id the recording Horizon writer fails; empty: none.
+QString g_horizonFailsFor;
+bool failingHorizon(WriterCall& c)
+{
+    recordingHorizon(c);
+    if (c.orderId != g_horizonFailsFor)
+        return true;
+    c.failureDetail = QStringLiteral("The upload of ord_A_%1.xml failed").arg(c.orderId);
+    return false;
+}
+
+// The additional order is part of the delivery: when it cannot go, nothing
+// of the order goes and the order stays for the next pass; when the main
+// order fails after it, the failure names the file Horizon may get twice.
+TEST(OrderDispatcher, HorizonAdditionalOrderIsNeitherLostNorSilentlySentTwice)
+{
+    const auto run = [](const QString& failing, Dispatch& t) {
+        for (int i = 1; i <= 2; ++i) {
+            t.filled.lines[i].QtyOrdered = 1;
+            t.filled.lines[i].UnitNet = t.filled.lines[i].LineNet = 1.0;
+        }
+        static const OrderWriterTable table = {
+            {"Horizon", failingHorizon, "Couldn't send to Horizon", "2.10.2", switchLookup}};
+        t.d.writers = &table;
+        t.d.site.switchProductCodes = QStringLiteral("P2");
+        t.d.site.additionalOrderPrefix = QStringLiteral("X");
+        t.d.site.additionalOrderAccount = QStringLiteral("ACC9");
+        t.p.settings.cmbSystem = QStringLiteral("Horizon");
+        g_horizonCalls.clear();
+        g_horizonFailsFor = failing;
+        const bool delivered = t.run();
+        g_horizonFailsFor.clear();
+        return delivered;
+    };
+
+    Dispatch extraFails;
+    EXPECT_FALSE(run(QStringLiteral("X123"), extraFails));
+    ASSERT_EQ(g_horizonCalls.size(), 1u) << "the main order went although the additional order failed";
+    EXPECT_EQ(g_horizonCalls[0].orderId, QStringLiteral("X123"));
+    EXPECT_TRUE(extraFails.p.state.ErrorText.contains(
+        QStringLiteral("Couldn't send to Horizon\r\nThe additional order X123 could not be sent, so nothing of the "
+                       "order was sent\r\nThe upload of ord_A_X123.xml failed")))
+        << extraFails.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(extraFails.p.state.AuditTrailText.isEmpty());
+
+    Dispatch mainFails;
+    EXPECT_FALSE(run(QStringLiteral("123"), mainFails));
+    ASSERT_EQ(g_horizonCalls.size(), 2u);
+    const QString expected = QStringLiteral("The additional order ord_A_X123.xml was delivered before the main order "
+                                            "failed: the next attempt sends it again, so Horizon may hold "
+                                            "ord_A_X123.xml twice");
+    EXPECT_TRUE(mainFails.p.state.ErrorText.contains(expected)) << mainFails.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(mainFails.p.logBytes()).contains(expected));
+
+    Dispatch bothGo;
+    EXPECT_TRUE(run(QString(), bothGo));
+    EXPECT_EQ(g_horizonCalls.size(), 2u);
 }
 
 TEST(OrderDispatcher, HorizonSwitchListOfBlanksSumsTheTotalsAfresh)

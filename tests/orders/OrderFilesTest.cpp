@@ -184,8 +184,9 @@ TEST(OrderFiles, HorizonOrderXml)
 }
 
 // A Horizon upload that the server refuses: both orders stay on the shop
-// untaken for the next pass, their files stay in the order folder, and the
-// log shows the password masked.
+// untaken for the next pass, the first one's file stays in the order folder,
+// the second is not tried against the server that refused the first, and
+// the log shows the password masked.
 TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
 {
     ShopFixture f(QStringLiteral("files_horizon_ftp"));
@@ -208,11 +209,13 @@ TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0 "
                                           "AND idOrder IN (1001, 1002)")).toInt(), 2);
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 0);
-    EXPECT_EQ(f.orderFiles(), (QStringList{name1001, name1002}));
+    EXPECT_EQ(f.orderFiles(), QStringList{name1001});
     EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Horizon\r\nThe upload of ") + name1001
-                                             + QStringLiteral(" to ") + f.site.ftpAddress
+                                             + QStringLiteral(" to FTP server ") + f.site.ftpAddress
                                              + QStringLiteral(" failed; the file stays in ")))
         << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.p.state.ErrorText.count(QStringLiteral("Web Order Ref:")), 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(QString::fromLatin1(f.p.logBytes()).count(QStringLiteral("ftp failed.")), 1);
     const QString log = QString::fromLatin1(f.p.logBytes());
     EXPECT_TRUE(log.contains(QStringLiteral("Password: \"********\""))) << log.toStdString();
     EXPECT_FALSE(log.contains(f.site.ftpPassword));

@@ -100,19 +100,20 @@ TEST_F(ProgressDatabaseRoad, AFailedUploadLeavesTheOrdersForTheNextPass)
     EXPECT_EQ(opTran(1002), 0);
     const QString prefix = f.site.sitePrefix;
     EXPECT_TRUE(log().contains(QStringLiteral(" (%1) Web ref: 1001 DID NOT process").arg(prefix)));
-    EXPECT_TRUE(log().contains(QStringLiteral("Web Order Ref:  (%1) 1002\r\nv 4.127.0 - Couldn't send to Progress")
-                                   .arg(prefix)))
-        << log().toStdString();
-    EXPECT_EQ(f.orderFiles(), (QStringList{orderName("1001"), orderName("1002")}));
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Progress\r\nThe upload of %1 to "
-                                                            "127.0.0.1:9 failed; the file stays in %2\r\n")
+    EXPECT_TRUE(log().contains(QStringLiteral(" (%1) Web ref: 1002 DID NOT process").arg(prefix)));
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Progress\r\nThe upload of %1 to FTP "
+                                                            "server 127.0.0.1:9 failed; the file stays in %2\r\n")
                                                  .arg(orderName("1001"), f.orderFolder())))
         << f.p.state.ErrorText.toStdString();
-    // The customer file went before the order failed, and the shop has the number.
-    EXPECT_TRUE(QFile::exists(customerFile()));
-    EXPECT_EQ(account(102).toString(), QStringLiteral("W00102"));
+    // The server refused the first order: the second waits for the next pass
+    // without trying it again, and nothing of it went ahead, not even its
+    // customer's file.
+    EXPECT_EQ(f.orderFiles(), QStringList{orderName("1001")});
+    EXPECT_FALSE(f.p.state.ErrorText.contains(QStringLiteral(") 1002"))) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.p.state.deadServers.waiting(QStringLiteral("FTP server 127.0.0.1:9"), QStringLiteral("orders")), 1);
+    EXPECT_FALSE(QFile::exists(customerFile()));
+    EXPECT_TRUE(account(102).isNull());
 
-    QFile::remove(customerFile());
     f.site.ftpAddress = ftp.server();
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2);
@@ -120,7 +121,8 @@ TEST_F(ProgressDatabaseRoad, AFailedUploadLeavesTheOrdersForTheNextPass)
     EXPECT_EQ(opTran(1002), 1);
     EXPECT_TRUE(f.orderFiles().isEmpty());
     EXPECT_TRUE(QFile::exists(ftp.path(orderName("1002"))));
-    EXPECT_FALSE(QFile::exists(customerFile()));   // the customer has an account now
+    EXPECT_TRUE(QFile::exists(customerFile()));
+    EXPECT_EQ(account(102).toString(), QStringLiteral("W00102"));
 }
 
 TEST_F(ProgressDatabaseRoad, ARefusedCustomerFileLeavesTheSurfersOrder)
@@ -132,17 +134,23 @@ TEST_F(ProgressDatabaseRoad, ARefusedCustomerFileLeavesTheSurfersOrder)
     EXPECT_EQ(opTran(1002), 0);
     EXPECT_TRUE(account(102).isNull());
     EXPECT_FALSE(QFile::exists(ftp.path(orderName("1002"))));
-    // The customer file's failure is shown whatever the mode; the log says
-    // what the server answered and that the order was not processed.
-    ASSERT_EQ(f.p.person.messages.size(), 1);
-    EXPECT_TRUE(f.p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.")));
+    // An unattended pass shows nothing; the log says what the server
+    // answered and that the order was not processed.
+    EXPECT_TRUE(f.p.person.messages.isEmpty()) << f.p.person.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to Progress PCICON server\r\nftp failed.")));
     EXPECT_TRUE(log().contains(QStringLiteral("(server: 530")));   // what the server answered
     EXPECT_TRUE(log().contains(QStringLiteral("Web ref: 1002 DID NOT process")));
-    EXPECT_TRUE(log().contains(QStringLiteral("Couldn't send to Progress\r\nThe customer file cus_%1_W00102.csv "
-                                              "could not be sent to %2; it stays in ")
-                                   .arg(f.site.sitePrefix, ftp.server())));
+    EXPECT_TRUE(log().contains(QStringLiteral("Couldn't send to Progress\r\nThe upload of cus_%1_W00102.csv "
+                                              "to FTP server %2 failed; the file stays in ")
+                                   .arg(f.site.sitePrefix, ftp.server())))
+        << log().toStdString();
     EXPECT_FALSE(log().contains(QStringLiteral("Wr0ngSecret!")));
+
+    // Run by hand with messages, the same failure is shown.
+    f.web.exec(QStringLiteral("UPDATE orders SET opTran = 0 WHERE idOrder = 1001"));
+    f.pass(false);
+    ASSERT_EQ(f.p.person.messages.size(), 1);
+    EXPECT_TRUE(f.p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.")));
     EXPECT_FALSE(f.p.person.messages[0].contains(QStringLiteral("Wr0ngSecret!")));
 }
 

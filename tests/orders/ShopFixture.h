@@ -52,7 +52,13 @@ struct ShopFixture {
     {
         return QDir(orderFolder()).entryList(QDir::Files, QDir::Name);
     }
-    void pass(bool silent = true) { route.ProcessWebOrders(site, silent); }
+    // One pass of the site, begun as the processing clock begins one: no
+    // server is yet known to be down.
+    void pass(bool silent = true)
+    {
+        p.state.deadServers.clear();
+        route.ProcessWebOrders(site, silent);
+    }
 
     TestProgram p;
     TestWebDatabase web;

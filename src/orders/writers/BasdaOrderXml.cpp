@@ -10,6 +10,7 @@
 #include "core/XmlValues.h"
 #include "orders/WebText.h"
 #include "orders/writers/OrderFile.h"
+#include "orders/writers/OrderUpload.h"
 #include "orders/writers/ProgressCustomerCsv.h"
 #include "platform/FtpUpload.h"
 
@@ -361,7 +362,7 @@ QString basdaFileName(const QString& sitePrefix, const QString& orderId)
 }
 
 bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const SiteValues& site, bool silent,
-                        OrderRecords& order, TirovanConnection* webDatabase, QString* failureDetail)
+                        OrderRecords& order, TirovanConnection* webDatabase, QString* failureDetail, FtpClient* ftp)
 {
     const Settings& s = ctx.settings;
     const QString name = basdaFileName(site.sitePrefix, orderId);
@@ -371,13 +372,17 @@ bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount,
     // anything is sent or stored.
     if (!isSafeFileName(fileName))
         return fail(ctx, silent, folder, QStringLiteral("Unsafe order file name: ") + fileName, failureDetail);
+    // An order server that failed earlier in the pass: the order waits, and
+    // no customer file goes ahead of it.
+    if (!site.ftpAddress.isEmpty() && !serverTakesOrders(ctx, ftpServerName(site.ftpAddress), failureDetail))
+        return false;
 
     CustomerRecord& customer = order.ordCustomer;
     const QString surfer = trimBlanks(site.surferCode);
     const bool webCustomerTakesAccount = !s.txtFTPAddress2.isEmpty() && !customer.WebCustomerId.isEmpty();
     if (!webCustomerTakesAccount && customer.AccountCode.isEmpty() && !surfer.isEmpty())
         customer.AccountCode = surfer;
-    if (!WriteProgressCustomerCsv(ctx, site, silent, customer, webDatabase, failureDetail))
+    if (!WriteProgressCustomerCsv(ctx, site, silent, customer, webDatabase, failureDetail, ftp))
         return false;
     if (customer.AccountCode.isEmpty())
         customer.AccountCode =
@@ -387,26 +392,33 @@ bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount,
     const QString text = buildBasdaOrderText(ctx, orderId, lineCount, site.carriageCode, order, xml);
     xml.logDropped(ctx, fileName);
 
-    Status written = writeOrderFile(folder, fileName, text);
-    if (written && s.chkSaveCustomerBackups == kOne)
+    // The backup first: once the order file is in the order folder it may
+    // already be Progress's.
+    Status written = Status::success();
+    if (s.chkSaveCustomerBackups == kOne)
         written = writeOrderFile(orderFilePath(folder, QStringLiteral("backup")), fileName, text);
+    if (written)
+        written = writeOrderFile(folder, fileName, text);
     if (!written)
         return fail(ctx, silent, folder, written.errorText(), failureDetail);
 
     if (site.ftpAddress.isEmpty())
         return true;
-    if (!FtpUploadFile(ctx, fileName, QStringLiteral("upl_") + name, site.ftpAddress, site.ftpLogin,
-                       site.ftpPassword, QString(), folder, QStringLiteral("Sending to tirovan server"), silent)) {
+    const OrderUpload upload = uploadOrderFile(ctx, ftp, fileName, QStringLiteral("upl_") + name, site.ftpAddress,
+                                               site.ftpLogin, site.ftpPassword, QString(), folder,
+                                               QStringLiteral("Sending to tirovan server"), silent);
+    if (!upload.sent) {
         if (failureDetail)
-            *failureDetail = QStringLiteral("The upload of ") + fileName + QStringLiteral(" to ") + site.ftpAddress
-                             + QStringLiteral(" failed; the file stays in ") + folder;
+            *failureDetail = upload.failure;
         return false;
     }
+    // The order is on the server: a local copy that will not go is noted,
+    // not held against the order, which the next pass would send again.
     QFile sent(orderFilePath(folder, fileName));
     if (!sent.remove())
-        return fail(ctx, silent, folder,
-                    QStringLiteral("Cannot delete ") + sent.fileName() + QStringLiteral(": ") + sent.errorString(),
-                    failureDetail);
+        ctx.log.write(ctx.log.stamp() + QStringLiteral(" Cannot delete ") + sent.fileName() + QStringLiteral(": ")
+                      + sent.errorString() + QStringLiteral("; the order went to ") + ftpServerName(site.ftpAddress)
+                      + QStringLiteral(" and the file stays"));
     return true;
 }
 

@@ -18,6 +18,7 @@
 namespace quorvel {
 
 struct Context;
+class FtpClient;
 class TirovanConnection;
 class XmlValues;
 
@@ -32,15 +33,22 @@ QString basdaFileName(const QString& sitePrefix, const QString& orderId);
 
 // Delivers the order to Progress. Sets the ordering customer's AccountCode
 // (the surfer account, or a new account number) and joins double blanks in
-// DespatchNotes; both stay for whatever runs later. False when the customer
-// file failed (reported there), the document could not be written or backed
-// up (reported: logged when `silent`, else shown), or the upload failed
-// (reported by the upload); the order is then left for the next pass, and a
-// local file left behind is overwritten by the next attempt. `failureDetail`,
+// DespatchNotes; both stay for whatever runs later. The backup copy is
+// written before the order file, so an order whose backup fails is never
+// handed over (without an FTP server the order folder is where Progress
+// collects it). False when the customer file failed (reported there), the
+// document could not be backed up or written (reported: logged when
+// `silent`, else shown), the upload failed (reported by the upload) or the
+// site's FTP server failed earlier in the pass (the order waits); the order
+// is then left for the next pass, and a local file left behind is
+// overwritten by the next attempt. A local file that cannot be deleted after
+// a good upload is logged and the order counts delivered. `failureDetail`,
 // when given, gets a line on what failed for the order's failure block.
 // `webDatabase`: the site's own connection on the database route, null on
-// the REST route (see WriteProgressCustomerCsv).
+// the REST route (see WriteProgressCustomerCsv). `ftp`: the FTP client, null
+// for the real one.
 bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const SiteValues& site, bool silent,
-                        OrderRecords& order, TirovanConnection* webDatabase, QString* failureDetail = nullptr);
+                        OrderRecords& order, TirovanConnection* webDatabase, QString* failureDetail = nullptr,
+                        FtpClient* ftp = nullptr);
 
 } // namespace quorvel

@@ -203,8 +203,12 @@ bool WriteCxmlOrderFile(Context& ctx, const QString& orderId, int32_t lineCount,
     QString text;
     Status s = buildCxmlOrderText(orderId, lineCount, surferAccount, order, xml, text);
     xml.logDropped(ctx, name);
+    // Sites share an order folder by default and order numbers repeat
+    // across sites: a file Tharstern has not yet taken is not overwritten.
     if (s)
-        s = writeOrderFile(orderFolder, name, text);
+        s = writeNewOrderFile(orderFolder, name, text,
+                              QStringLiteral("Tharstern has not yet taken %1 from %2; the order waits for the next pass")
+                                  .arg(name, normalizeSeparators(orderFolder)));
     if (!s && failureDetail)
         *failureDetail = s.errorText();
     return s.ok();

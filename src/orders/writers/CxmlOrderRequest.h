@@ -22,9 +22,12 @@ class XmlValues;
 Status buildCxmlOrderText(const QString& orderId, int32_t lineCount, const QString& surferAccount,
                           const OrderRecords& order, XmlValues& xml, QString& text);
 
-// Builds the document and writes it as `orderFolder`/<order id>.XML. False
-// on any failure, with its cause in `failureDetail` when given; nothing is
-// logged here: the dispatcher reports the order.
+// Builds the document and writes it as `orderFolder`/<order id>.XML. The
+// name carries no site: while Tharstern has not yet taken a file of that
+// name (another site's order of the same number), the order waits for a
+// later pass instead of overwriting it. False on any failure, with its cause
+// in `failureDetail` when given; nothing is logged here: the dispatcher
+// reports the order.
 bool WriteCxmlOrderFile(Context& ctx, const QString& orderId, int32_t lineCount, const QString& surferAccount,
                         const QString& orderFolder, const OrderRecords& order,
                         QString* failureDetail = nullptr);

@@ -10,6 +10,7 @@
 #include "core/XmlValues.h"
 #include "orders/WebText.h"
 #include "orders/writers/OrderFile.h"
+#include "orders/writers/OrderUpload.h"
 #include "orders/writers/OrderXmlText.h"
 #include "platform/FtpUpload.h"
 
@@ -314,13 +315,16 @@ QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_
 bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
                           double totalLineNet, double totalLineVat, const QString& orderFolder,
                           const FtpAccount& orderFtp, bool silent, OrderRecords& order,
-                          const FtpAccount& horizonFtp, QString* failureDetail)
+                          const FtpAccount& horizonFtp, QString* failureDetail, FtpClient* ftp)
 {
     // The Horizon server, when the site has one, else the order FTP server
     // (always the account's start folder).
     FtpAccount target = horizonFtp;
     if (target.server.isEmpty())
         target = {orderFtp.server, orderFtp.login, orderFtp.password, QString()};
+
+    if (!target.server.isEmpty() && !serverTakesOrders(ctx, ftpServerName(target.server), failureDetail))
+        return false;
 
     settleHorizonAccount(ctx.settings, site.surferAccount, order.ordCustomer);
     const QString reference = horizonOrderReference(site.sitePrefix, orderId);
@@ -346,15 +350,20 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
     }
     if (target.server.isEmpty())
         return true;
-    if (!FtpUploadFile(ctx, finalName, QStringLiteral("upl_") + reference + QStringLiteral(".xml"),
-                       target.server, target.login, target.password, target.folder, orderFolder,
-                       QStringLiteral("Sending to tirovan server"), true)) {
+    const OrderUpload upload = uploadOrderFile(ctx, ftp, finalName, QStringLiteral("upl_") + reference
+                                                                          + QStringLiteral(".xml"),
+                                               target.server, target.login, target.password, target.folder,
+                                               orderFolder, QStringLiteral("Sending to tirovan server"), true);
+    if (!upload.sent) {
         if (failureDetail)
-            *failureDetail = QStringLiteral("The upload of ") + finalName + QStringLiteral(" to ")
-                             + target.server + QStringLiteral(" failed; the file stays in ") + orderFolder;
+            *failureDetail = upload.failure;
         return false;
     }
-    QFile::remove(orderFilePath(orderFolder, finalName));
+    QFile sent(orderFilePath(orderFolder, finalName));
+    if (!sent.remove())
+        ctx.log.write(ctx.log.stamp() + QStringLiteral(" Cannot delete ") + sent.fileName() + QStringLiteral(": ")
+                      + sent.errorString() + QStringLiteral("; the order went to ") + ftpServerName(target.server)
+                      + QStringLiteral(" and the file stays"));
     return true;
 }
 

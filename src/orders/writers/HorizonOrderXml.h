@@ -13,6 +13,7 @@
 namespace quorvel {
 
 struct Context;
+class FtpClient;
 struct Settings;
 class XmlValues;
 
@@ -53,11 +54,13 @@ QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_
 // site has a Horizon FTP server (else its order FTP server), uploads it as
 // "upl_<reference>.xml" renamed to "ord_<reference>.xml" and removes the
 // local file. True when the file was written and, where due, uploaded; a
-// failed upload leaves the file in the folder and gives false. A failure's
-// cause goes to `failureDetail` when given.
+// failed upload leaves the file in the folder and gives false, and so does
+// a server that failed earlier in the pass (nothing is written; the order
+// waits). A failure's cause goes to `failureDetail` when given. `ftp`: the
+// FTP client, null for the real one.
 bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
                           double totalLineNet, double totalLineVat, const QString& orderFolder,
                           const FtpAccount& orderFtp, bool silent, OrderRecords& order,
-                          const FtpAccount& horizonFtp, QString* failureDetail = nullptr);
+                          const FtpAccount& horizonFtp, QString* failureDetail = nullptr, FtpClient* ftp = nullptr);
 
 } // namespace quorvel

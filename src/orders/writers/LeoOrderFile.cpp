@@ -11,6 +11,7 @@
 #include "orders/LoggedOrderId.h"
 #include "orders/WebText.h"
 #include "orders/writers/OrderFile.h"
+#include "orders/writers/OrderUpload.h"
 #include "orders/writers/RecordFieldCheck.h"
 
 #include <QFileInfo>
@@ -102,6 +103,13 @@ QStringList addressParts(const Settings& s, const CustomerRecord& del, bool surf
     return {contact, del.CompanyName, del.Address1, line2, del.City, del.County};
 }
 
+// The delivery address's second line with the third merged into it, as one
+// line of the ADDRESS record.
+QString joinedAddressLines(QString text)
+{
+    return text.replace(kCrLf, QStringLiteral(", "));
+}
+
 QString leoFileName(const Settings& s, const QString& orderId)
 {
     QString id = orderId;
@@ -173,9 +181,10 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
     const int line2Part = surfer ? 3 : 2;
     for (int i = 0; i < recordParts; ++i) {
         const QString field = QStringLiteral("delivery address part %1").arg(i + 1);
-        // A second line merged with the third keeps its line break, as the
-        // back office has always been given it (line 156 drops the third).
-        address += (i == line2Part ? t.checked(field, parts[i], u"|") : t.value(field, parts[i], true)) + kBar;
+        // A second line merged with the third is joined with ", ": its line
+        // break would end the record half way (line 156 drops the third).
+        const QString part = i == line2Part ? joinedAddressLines(parts[i]) : parts[i];
+        address += t.value(field, part, true) + kBar;
     }
     t.record(address + t.value(QStringLiteral("delivery postcode"), del.Postcode, false));
     leo.delivery = ProfSDelivery{parts, del.Postcode, del.CountryCode};
@@ -220,7 +229,7 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
 bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount, const QString& sitePrefix,
                        const QString& surferAccount, const QString& carriageCode, const QString& profsServer,
                        const QString& profsLogin, const QString& profsPassword, const QString& orderFolder,
-                       bool silent, OrderRecords& order, QString* failure)
+                       bool silent, OrderRecords& order, QString* failure, FtpClient* ftp)
 {
     const LeoOrder leo = buildLeoOrder(ctx, orderId, lineCount, sitePrefix, surferAccount, carriageCode, order);
     if (!leo.costCentreFailures.isEmpty()) {
@@ -241,19 +250,37 @@ bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount,
     if (ready && QFileInfo::exists(orderFilePath(orderFolder, leo.fileName)))
         ready = Status::failure(QStringLiteral("Vision has not yet taken %1 from %2; the order waits for the next pass")
                                     .arg(leo.fileName, normalizeSeparators(orderFolder)));
+    const bool toProfS = hasProfSFeed(profsServer, profsLogin, profsPassword);
+    if (ready && toProfS)
+        ready = checkProfSOrder(leo.productLines, carriageCode);
     if (!ready) {
         if (failure)
             *failure = ready.errorText();
         return false;
     }
-    if (!WriteProfSOrderCsv(ctx, leo.productLines, orderId, profsServer, profsLogin, profsPassword, order.header,
-                            leo.delivery, carriageCode, orderFolder, failure))
-        return false;
-    const Status written = writeOrderFile(orderFolder, leo.fileName, leo.text);
-    if (!written) {
+
+    StagedOrderFile file(orderFolder, leo.fileName);
+    if (const Status staged = file.stage(leo.text); !staged) {
         if (failure)
-            *failure = written.errorText();
-        return reportFailure(ctx, silent, withLoggedOrderId(written.errorText(), orderId));
+            *failure = staged.errorText();
+        return reportFailure(ctx, silent, withLoggedOrderId(staged.errorText(), orderId));
+    }
+    if (!WriteProfSOrderCsv(ctx, leo.productLines, orderId, profsServer, profsLogin, profsPassword, order.header,
+                            leo.delivery, carriageCode, orderFolder, failure, silent, ftp))
+        return false;
+    if (const Status published = file.publish(); !published) {
+        QString text = published.errorText();
+        // ProfS has the order already; the next pass sends it again.
+        if (toProfS)
+            text += QStringLiteral("; ProfS_") + orderId + QStringLiteral(".csv went to ")
+                    + ftpServerName(profsServer)
+                    + QStringLiteral(" and goes again with the next attempt, so ProfS may hold it twice");
+        if (failure)
+            *failure = text;
+        // Logged in every mode: the log is where a double delivery is looked for.
+        if (!silent)
+            reportFailure(ctx, false, withLoggedOrderId(text, orderId));
+        return reportFailure(ctx, true, withLoggedOrderId(text, orderId));
     }
     return true;
 }

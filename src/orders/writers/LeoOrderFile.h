@@ -15,6 +15,7 @@
 namespace quorvel {
 
 struct Context;
+class FtpClient;
 
 struct LeoOrder {
     QString text;                          // the file's text, CR LF between records
@@ -33,16 +34,21 @@ struct LeoOrder {
 LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& lineCount, const QString& sitePrefix,
                        const QString& surferAccount, const QString& carriageCode, OrderRecords& order);
 
-// Delivers one order to "Vision": the ProfS file first (when the site has a
-// ProfS feed), then the LEO file into `orderFolder`. Nothing is written or
-// sent when a cost centre is too long, a value would break a record, or the
-// back office has not yet taken an earlier file of the same name; then
-// `failure` gets the reason (for the dispatcher's failure text). Cost-centre
-// messages go to the error text and the log. A file that cannot be written
-// is also reported in the log when `silent`, else in a message window.
+// Delivers one order to "Vision". The LEO file is written whole under a
+// name the back office never takes, then the ProfS file goes to the site's
+// ProfS feed (when it has one), then the LEO file gets its name in
+// `orderFolder`: a LEO file that cannot be written never leaves a ProfS file
+// behind it that the next pass would send again. Nothing is written or sent
+// when a cost centre is too long, a value would break a record, a ProfS line
+// would give too many rows, or the back office has not yet taken an earlier
+// file of the same name; then `failure` gets the reason (for the
+// dispatcher's failure text). Cost-centre messages go to the error text and
+// the log. A file that cannot be written is also reported in the log when
+// `silent`, else in a message window; so is a failed ProfS upload. `ftp`:
+// the FTP client, null for the real one.
 bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount, const QString& sitePrefix,
                        const QString& surferAccount, const QString& carriageCode, const QString& profsServer,
                        const QString& profsLogin, const QString& profsPassword, const QString& orderFolder,
-                       bool silent, OrderRecords& order, QString* failure = nullptr);
+                       bool silent, OrderRecords& order, QString* failure = nullptr, FtpClient* ftp = nullptr);
 
 } // namespace quorvel

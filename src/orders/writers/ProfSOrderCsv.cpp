@@ -1,11 +1,17 @@
 #include "orders/writers/ProfSOrderCsv.h"
 
+#include "adapters/CurlFtpClient.h"
+#include "core/AppState.h"
 #include "core/Context.h"
+#include "core/Log.h"
 #include "core/Numbers.h"
+#include "core/Person.h"
 #include "core/TextHelpers.h"
 #include "orders/writers/OrderFile.h"
+#include "orders/writers/OrderUpload.h"
 #include "orders/writers/RecordFieldCheck.h"
-#include "platform/FtpUpload.h"
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -63,7 +69,68 @@ Status productCodesFit(const QList<ProfSProductLine>& lines)
     return Status::success();
 }
 
+// The rows a product line gives after a sub-order holding `running`, and
+// the running value after it. Counted, not built: a line of millions of
+// units is weighed at once. Near a sub-order's limit the count may be one
+// row off the split's, which adds in tiny steps; that is well inside what
+// the row limit is for.
+qint64 rowsOfLine(const ProfSProductLine& line, double& running)
+{
+    const double price = line.unitPrice;
+    const qint64 units = line.quantity;
+    if (price <= 0) {
+        // Every unit joins one row: the current sub-order's or, when it is
+        // full, a new one.
+        running = (running + price < kProfSSubOrderLimit ? running : 0) + units * price;
+        return 1;
+    }
+    qint64 rows = 0;
+    qint64 joining = 0;   // units that fit into the current sub-order
+    if (running + price < kProfSSubOrderLimit) {
+        rows = 1;
+        joining = std::min<qint64>(units, qint64(std::ceil((kProfSSubOrderLimit - running) / price)) - 1);
+    }
+    const qint64 rest = units - joining;
+    if (rest <= 0) {
+        running += joining * price;
+        return rows;
+    }
+    // Each further sub-order opens with one unit and takes what stays below
+    // the limit.
+    const qint64 perSubOrder = std::max<qint64>(1, qint64(std::ceil(kProfSSubOrderLimit / price)) - 1);
+    const qint64 subOrders = (rest + perSubOrder - 1) / perSubOrder;
+    running = (rest - (subOrders - 1) * perSubOrder) * price;
+    return rows + subOrders;
+}
+
 } // namespace
+
+bool hasProfSFeed(const QString& server, const QString& login, const QString& password)
+{
+    return !server.isEmpty() && !login.isEmpty() && !password.isEmpty();
+}
+
+Status checkProfSOrder(const QList<ProfSProductLine>& lines, const QString& carriageCode)
+{
+    if (Status s = productCodesFit(lines); !s)
+        return s;
+    double running = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ProfSProductLine& line = lines[i];
+        if (isCarriage(line, carriageCode) || line.quantity <= 0)
+            continue;
+        const qint64 rows = rowsOfLine(line, running);
+        if (rows > kProfSRowLimit)
+            return Status::failure(QStringLiteral("The quantity %1 of line %2 (%3) would give %4 rows in the ProfS "
+                                                  "file, more than the %5 one line may give")
+                                       .arg(line.quantity)
+                                       .arg(i + 1)
+                                       .arg(line.code)
+                                       .arg(rows)
+                                       .arg(kProfSRowLimit));
+    }
+    return Status::success();
+}
 
 QList<ProfSRow> splitProfSOrder(const QList<ProfSProductLine>& lines, const QString& carriageCode,
                                 QList<double>& subOrderValues)
@@ -87,6 +154,21 @@ QList<ProfSRow> splitProfSOrder(const QList<ProfSProductLine>& lines, const QStr
         if (running + price < kProfSSubOrderLimit) {
             ++lineItemId;
             rows.append(ProfSRow{product->code, 0, price, subOrder, lineItemId});
+        }
+        if (price == 0) {
+            // Free units change no value: all of them go at once, where the
+            // loop below would put them one by one.
+            if (running + price < kProfSSubOrderLimit) {
+                rows.last().quantity += product->quantity;
+            } else {
+                ++subOrder;
+                lineItemId = 1;
+                running = price;
+                rows.append(ProfSRow{product->code, product->quantity, price, subOrder, lineItemId});
+                subOrderValues.resize(subOrder + 1, 0.0);
+            }
+            subOrderValues[subOrder] = running;
+            continue;
         }
         for (int32_t unit = 0; unit < product->quantity; ++unit) {
             if (running + price < kProfSSubOrderLimit) {
@@ -132,22 +214,59 @@ QString buildProfSOrderCsv(const QString& orderId, const QList<ProfSProductLine>
 bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, const QString& orderId,
                         const QString& server, const QString& login, const QString& password,
                         const OrderHeader& header, const ProfSDelivery& delivery, const QString& carriageCode,
-                        const QString& orderFolder, QString* failure)
+                        const QString& orderFolder, QString* failure, bool silent, FtpClient* ftp)
 {
-    if (server.isEmpty() || login.isEmpty() || password.isEmpty())
+    if (!hasProfSFeed(server, login, password))
         return true;
     const QString name = QStringLiteral("ProfS_") + orderId + QStringLiteral(".csv");
-    Status s = productCodesFit(lines);
-    if (s)
-        s = writeOrderFile(orderFolder, name, buildProfSOrderCsv(orderId, lines, header, delivery, carriageCode));
-    if (!s) {
+    const auto fail = [failure](const QString& why) {
         if (failure)
-            *failure = s.errorText();
+            *failure = why;
         return false;
+    };
+    if (Status s = checkProfSOrder(lines, carriageCode); !s)
+        return fail(s.errorText());
+    const QString serverName = ftpServerName(server);
+    QString waits;
+    if (!serverTakesOrders(ctx, serverName, &waits))
+        return fail(waits);
+
+    // Sites may share a ProfS server, and order ids repeat across sites: a
+    // file of this name that ProfS has not yet taken is not overwritten.
+    CurlFtpClient real;
+    FtpClient& client = ftp ? *ftp : real;
+    QStringList waiting;
+    const FtpResult listed = client.openSession(FtpServer::fromSetting(server, login, password))
+                                 ->listNames(kRemoteFolder, waiting);
+    if (!listed.ok()) {
+        if (listed.serverDown)
+            ctx.state.deadServers.markDown(serverName, listed.description);
+        // Reported as the upload reports a failed put: logged, and shown
+        // when run by hand.
+        const QString text = QStringLiteral("Sending to ProfS server") + kCrLf + QStringLiteral("ftp failed.") + kCrLf
+                             + QStringLiteral("Remote folder: \"") + kRemoteFolder + QLatin1Char('"') + kCrLf
+                             + QStringLiteral("IP address: \"") + server + QLatin1Char('"') + kCrLf
+                             + QStringLiteral("Login: \"") + login + QLatin1Char('"') + kCrLf
+                             + QStringLiteral("Password: \"********\"") + kCrLf + listed.description;
+        ctx.log.write(ctx.log.stamp() + text);
+        if (!silent)
+            ctx.person.showMessage(text);
+        return fail(QStringLiteral("The ProfS folder ") + kRemoteFolder + QStringLiteral(" on ") + serverName
+                    + QStringLiteral(" could not be read") + kCrLf + listed.description);
     }
-    return FtpUploadFile(ctx, name, QLatin1Char('/') + name, server, login, password, kRemoteFolder, orderFolder,
-                         QStringLiteral("Sending to ProfS server"), false)
-        .sent;
+    if (waiting.contains(name))
+        return fail(QStringLiteral("ProfS has not yet taken %1 from %2 on %3; the order waits for the next pass")
+                        .arg(name, kRemoteFolder, serverName));
+
+    if (Status s = writeOrderFile(orderFolder, name, buildProfSOrderCsv(orderId, lines, header, delivery, carriageCode));
+        !s)
+        return fail(s.errorText());
+    const OrderUpload upload = uploadOrderFile(ctx, &client, name, QLatin1Char('/') + name, server, login, password,
+                                               kRemoteFolder, orderFolder, QStringLiteral("Sending to ProfS server"),
+                                               silent);
+    if (!upload.sent)
+        return fail(upload.failure);
+    return true;
 }
 
 } // namespace quorvel

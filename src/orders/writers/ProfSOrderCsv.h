@@ -5,6 +5,7 @@
 // writer calls it with the values it wrote into its own file, so the CSV
 // never depends on reading the LEO text back.
 
+#include "core/Status.h"
 #include "orders/OrderRecords.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 namespace quorvel {
 
 struct Context;
+class FtpClient;
 
 // One product line as the LEO file carries it: the decoded, upper-case code,
 // the quantity and the unit price rounded to two decimals.
@@ -42,6 +44,9 @@ struct ProfSRow {
 };
 
 inline constexpr double kProfSSubOrderLimit = 18.0;
+// The most rows one product line may give: a mistyped quantity of millions
+// would otherwise take memory without bound, on every pass.
+inline constexpr qint64 kProfSRowLimit = 10000;
 
 // Splits the product lines into rows: units join the current sub-order while
 // its value stays below the limit, otherwise they open the next one. The
@@ -56,14 +61,27 @@ QList<ProfSRow> splitProfSOrder(const QList<ProfSProductLine>& lines, const QStr
 QString buildProfSOrderCsv(const QString& orderId, const QList<ProfSProductLine>& lines, const OrderHeader& header,
                            const ProfSDelivery& delivery, const QString& carriageCode);
 
-// Writes "ProfS_<order id>.csv" into `orderFolder` and uploads it to the
-// site's ProfS server. True when sent, or when the site has no ProfS feed
-// (server, login or password empty). An upload failure is shown by the
-// upload itself; a product code the file cannot carry, or a file that cannot
-// be written, is put into `failure`.
+// Whether the site has a ProfS feed: server, login and password all set.
+bool hasProfSFeed(const QString& server, const QString& login, const QString& password);
+
+// What stops the file before anything is built, written or sent: a product
+// code the file cannot carry (a comma or a line break would shift or split
+// its row), or a line whose quantity would give more than kProfSRowLimit
+// rows; the failure names the line.
+Status checkProfSOrder(const QList<ProfSProductLine>& lines, const QString& carriageCode);
+
+// Writes "ProfS_<order id>.csv" into `orderFolder` and uploads it into
+// "/OrderImport" on the site's ProfS server. True when sent, or when the
+// site has no ProfS feed. False, with the reason in `failure`, when
+// checkProfSOrder refuses the order, the server failed earlier in the pass
+// (the order waits), ProfS has not yet taken a file of the same name (sites
+// may share a ProfS server: the order waits rather than overwrite it), the
+// file cannot be written or the upload fails. A failed upload is logged and,
+// unless `silent`, shown. `ftp`: the FTP client, null for the real one.
 bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, const QString& orderId,
                         const QString& server, const QString& login, const QString& password,
                         const OrderHeader& header, const ProfSDelivery& delivery, const QString& carriageCode,
-                        const QString& orderFolder, QString* failure = nullptr);
+                        const QString& orderFolder, QString* failure = nullptr, bool silent = true,
+                        FtpClient* ftp = nullptr);
 
 } // namespace quorvel

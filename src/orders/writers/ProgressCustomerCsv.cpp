@@ -7,8 +7,8 @@
 #include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
 #include "orders/writers/OrderFile.h"
+#include "orders/writers/OrderUpload.h"
 #include "orders/writers/RecordFieldCheck.h"
-#include "platform/FtpUpload.h"
 
 #include <QFile>
 #include <QStringList>
@@ -49,8 +49,8 @@ QString fileNamePart(const QString& sitePrefix, const QString& account)
     return name;
 }
 
-// A failed step: always shown, as the back office's operators expect, and
-// logged too on an unattended run so the log says why the order waits.
+// A failed step: logged on an unattended run, where a message window would
+// hold every site until someone clicked it; shown on a run by hand.
 bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& description, QString* detail)
 {
     if (detail)
@@ -59,7 +59,8 @@ bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& 
                          + orderFolder + QStringLiteral("/backup exists.") + kCrLf + description;
     if (silent)
         ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
-    ctx.person.showMessage(text);
+    else
+        ctx.person.showMessage(text);
     return false;
 }
 
@@ -165,7 +166,7 @@ QString buildProgressCustomerCsv(const Settings& s, int siteNumber, const Custom
 }
 
 bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent, CustomerRecord& customer,
-                              TirovanConnection* webDatabase, QString* failureDetail)
+                              TirovanConnection* webDatabase, QString* failureDetail, FtpClient* ftp)
 {
     if (customer.WebCustomerId.isEmpty() || !customer.AccountCode.isEmpty())
         return true;
@@ -174,6 +175,8 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
     // Without a Progress server the order document still carries the number.
     if (s.txtFTPAddress2.isEmpty())
         return true;
+    if (!serverTakesOrders(ctx, ftpServerName(s.txtFTPAddress2), failureDetail))
+        return false;
 
     const QString text = buildProgressCustomerCsv(s, site.siteNumber, customer);
     const QString namePart = fileNamePart(site.sitePrefix, customer.AccountCode);
@@ -185,21 +188,23 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
     if (!written)
         return fail(ctx, silent, folder, written.errorText(), failureDetail);
 
-    // Upload failures are shown by the upload itself, on every run.
-    if (!FtpUploadFile(ctx, fileName, QStringLiteral("upl_") + namePart + QStringLiteral(".csv"), s.txtFTPAddress2,
-                       s.txtFtpLogin2, s.txtFtpPassword2, s.txtFtpPath2, folder,
-                       QStringLiteral("Sending to Progress PCICON server"), false)) {
+    // The upload logs its own failure, and shows it on a run by hand.
+    const OrderUpload upload = uploadOrderFile(ctx, ftp, fileName, QStringLiteral("upl_") + namePart
+                                                                         + QStringLiteral(".csv"),
+                                               s.txtFTPAddress2, s.txtFtpLogin2, s.txtFtpPassword2, s.txtFtpPath2,
+                                               folder, QStringLiteral("Sending to Progress PCICON server"), silent);
+    if (!upload.sent) {
         if (failureDetail)
-            *failureDetail = QStringLiteral("The customer file ") + fileName + QStringLiteral(" could not be sent to ")
-                             + s.txtFTPAddress2 + QStringLiteral("; it stays in ") + folder;
+            *failureDetail = upload.failure;
         return false;
     }
 
+    // The customer is on the server: a local copy that will not go is noted.
     QFile sent(orderFilePath(folder, fileName));
     if (!sent.remove())
-        return fail(ctx, silent, folder, QStringLiteral("Cannot delete ") + sent.fileName() + QStringLiteral(": ")
-                                             + sent.errorString(),
-                    failureDetail);
+        ctx.log.write(ctx.log.stamp() + QStringLiteral(" Cannot delete ") + sent.fileName() + QStringLiteral(": ")
+                      + sent.errorString() + QStringLiteral("; the customer file went to ")
+                      + ftpServerName(s.txtFTPAddress2) + QStringLiteral(" and the file stays"));
     if (webDatabase) {
         const Status updated = webDatabase->execute(QLatin1String(kUpdateSql),
                                                     {customer.AccountCode, orderIdParameter(customer.WebCustomerId)});

@@ -13,6 +13,7 @@
 namespace quorvel {
 
 struct Context;
+class FtpClient;
 struct Settings;
 class TirovanConnection;
 
@@ -37,9 +38,13 @@ QString buildProgressCustomerCsv(const Settings& settings, int siteNumber, const
 // `webDatabase`, the site's own web-database connection on the database
 // road (null on the REST road, where no statement runs). True when there was
 // nothing to do, nothing to send, or all of it was done; false when a step
-// failed, which is shown in a message window (and logged when `silent`);
-// `failureDetail`, when given, then gets a line on what failed.
+// failed, which is logged when `silent` (an unattended pass never waits on a
+// person) and shown otherwise, or when the Progress server failed earlier in
+// the pass (the order waits); `failureDetail`, when given, then gets a line
+// on what failed. A local file that cannot be deleted after a good upload is
+// logged; the customer goes on. `ftp`: the FTP client, null for the real one.
 bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent, CustomerRecord& customer,
-                              TirovanConnection* webDatabase, QString* failureDetail = nullptr);
+                              TirovanConnection* webDatabase, QString* failureDetail = nullptr,
+                              FtpClient* ftp = nullptr);
 
 } // namespace quorvel

@@ -177,24 +177,29 @@ void setCarriageItem(const Settings& s, Item& it, const QString& carriageCode, c
     it.field("22.69", "TAX_RATE", h.DeliveryVAT == 0 ? 0.0 : s.txtDefaultTaxRate);
 }
 
-void report(Context& ctx, bool silent, const QString& text)
+void report(Context& ctx, bool silent, const QString& text, QString* detail)
 {
+    if (detail)
+        *detail = text;
     if (silent)
         ctx.log.write(ctx.log.stamp() + kCrLf + text);
     else
         ctx.person.showMessage(text);
 }
 
-void reportLinkError(Context& ctx, bool silent, const QString& description, const QString& tracking)
+void reportLinkError(Context& ctx, bool silent, const QString& description, const QString& tracking,
+                     QString* detail)
 {
     report(ctx, silent, QStringLiteral("Sage link error.") + kCrLf + description + kCrLf + QStringLiteral("Err ref: ")
-                            + tracking);
+                            + tracking,
+           detail);
 }
 
 } // namespace
 
 bool PostSageOrder(Context& ctx, const QString& orderId, int32_t& lineCount, const QString& surferCode,
-                   const QString& carriageCode, bool silent, const OrderRecords& order, const QString& sitePrefix)
+                   const QString& carriageCode, bool silent, const OrderRecords& order, const QString& sitePrefix,
+                   QString* failureDetail)
 {
     const Settings& s = ctx.settings;
     const OrderHeader& h = order.header;
@@ -205,8 +210,7 @@ bool PostSageOrder(Context& ctx, const QString& orderId, int32_t& lineCount, con
         const QString account = trimBlanks(order.ordCustomer.AccountCode).isEmpty() ? surferCode
                                                                                      : order.ordCustomer.AccountCode;
         if (account.isEmpty()) {
-            if (!silent)
-                ctx.person.showMessage(QStringLiteral("There is no Sage Account ref"));
+            report(ctx, silent, QStringLiteral("There is no Sage Account ref"), failureDetail);
             return false;
         }
 
@@ -257,12 +261,13 @@ bool PostSageOrder(Context& ctx, const QString& orderId, int32_t& lineCount, con
         const AccountingError error = ctx.state.SageEngine ? ctx.state.SageEngine->LastError() : AccountingError{};
         report(ctx, silent,
                QStringLiteral("Post to sage Failed for sage Account \"") + account + QLatin1Char('"') + kCrLf
-                   + QString::number(error.Code) + QStringLiteral(" - ") + error.Text);
+                   + QString::number(error.Code) + QStringLiteral(" - ") + error.Text,
+               failureDetail);
         return false;
     } catch (const SageFailure& failure) {
-        reportLinkError(ctx, silent, failure.description, tracking);
+        reportLinkError(ctx, silent, failure.description, tracking, failureDetail);
     } catch (const std::exception& e) {
-        reportLinkError(ctx, silent, QString::fromLocal8Bit(e.what()), tracking);
+        reportLinkError(ctx, silent, QString::fromLocal8Bit(e.what()), tracking, failureDetail);
     }
     return false;
 }

@@ -15,10 +15,11 @@ namespace quorvel {
 struct Context;
 
 // Posts one order through ctx.state's workspace. `lineCount` rises by one
-// when a carriage item is added. A missing account is shown when not
-// `silent`; a refused Update or any other failure is logged when `silent`,
-// else shown. Returns true only when Update returned true.
+// when a carriage item is added. A missing account, a refused Update or any
+// other failure is logged when `silent`, else shown, and its text goes to
+// `failureDetail` when given. Returns true only when Update returned true.
 bool PostSageOrder(Context& ctx, const QString& orderId, int32_t& lineCount, const QString& surferCode,
-                   const QString& carriageCode, bool silent, const OrderRecords& order, const QString& sitePrefix);
+                   const QString& carriageCode, bool silent, const OrderRecords& order, const QString& sitePrefix,
+                   QString* failureDetail = nullptr);
 
 } // namespace quorvel

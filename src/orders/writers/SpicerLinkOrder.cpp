@@ -1,6 +1,7 @@
 #include "orders/writers/SpicerLinkOrder.h"
 
 #include "core/Context.h"
+#include "core/Log.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
@@ -103,7 +104,8 @@ Status spicerLinkFileTaken(const Context& ctx, const QString& orderId)
                                .arg(name, normalizeSeparators(ctx.settings.txtSpicersURL)));
 }
 
-bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderId, const QString& documentPath)
+bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderId, const QString& documentPath,
+                        bool silent, QString* failure)
 {
     const QString name = spicerLinkFileName(orderId);
     const QString importFolder = ctx.settings.txtSpicersURL;
@@ -117,7 +119,12 @@ bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderI
     if (s)
         s = writeOrderFile(copyFolder, name, text);
     if (!s) {
-        ctx.person.showMessage(s.errorText());
+        if (failure)
+            *failure = s.errorText();
+        if (silent)
+            ctx.log.write(ctx.log.stamp() + QStringLiteral(" SpicerLink order file not written: ") + s.errorText());
+        else
+            ctx.person.showMessage(s.errorText());
         return false;
     }
     return true;

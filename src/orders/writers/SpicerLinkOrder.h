@@ -29,8 +29,11 @@ QString spicerLinkFileName(const QString& orderId);
 Status spicerLinkFileTaken(const Context& ctx, const QString& orderId);
 
 // Writes the text into txtSpicersURL and into documentPath/SpicerLink (with
-// the backup folder beside it), creating missing folders. On failure a
-// message window shows the cause, in every mode, and the result is false.
-bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderId, const QString& documentPath);
+// the backup folder beside it), creating missing folders. On failure the
+// result is false and `failure` (when given) gets the file and the system's
+// reason; the cause is logged when `silent` (an unattended pass never waits
+// on a person) and shown otherwise.
+bool SaveSpicerLinkFile(Context& ctx, const QString& text, const QString& orderId, const QString& documentPath,
+                        bool silent = false, QString* failure = nullptr);
 
 } // namespace quorvel

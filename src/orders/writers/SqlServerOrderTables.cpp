@@ -1,11 +1,13 @@
 #include "orders/writers/SqlServerOrderTables.h"
 
+#include "core/AppState.h"
 #include "core/Context.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 #include "orders/SqlServerConnection.h"
 #include "orders/TirovanConnection.h"
 #include "orders/WebText.h"
+#include "orders/writers/OrderUpload.h"
 
 #include <cmath>
 
@@ -96,26 +98,52 @@ QList<SqlStatement> sqlServerOrderStatements(const QString& orderId, int32_t lin
 }
 
 bool InsertSqlServerOrder(Context& ctx, const QString& orderId, int32_t lineCount, const QString& sitePrefix,
-                          const OrderRecords& order, QString* failure)
+                          const OrderRecords& order, QString* failure, bool silent, const SqlServerAccess& access)
 {
+    const QString server = sqlServerName(ctx.settings);
+    if (!serverTakesOrders(ctx, server, failure))
+        return false;
     const QList<SqlStatement> statements = sqlServerOrderStatements(orderId, lineCount, sitePrefix, order);
     SqlServerConnection connection;
     QString cause;
-    if (!OpenSqlServerConnection(ctx, connection, &cause)) {
+    if (!OpenSqlServerConnection(ctx, connection, &cause, silent, access)) {
+        // Refused, silent or the login refused: the server is out of reach
+        // for the rest of the pass.
+        ctx.state.deadServers.markDown(server, cause.section(kCrLf, 0, 0));
         if (failure)
             *failure = cause;
         return false;
     }
     Database& db = *connection.db;
-    Status s = db.beginTransaction();
+    const auto timed = [&connection](const std::function<Status()>& call) {
+        return timedSqlServerCall(connection, call);
+    };
+    Status s = timed([&] { return db.beginTransaction(); });
     for (int i = 0; s && i < statements.size(); ++i)
-        s = db.execute(statements[i].sql, statements[i].params);
-    if (s)
-        s = db.commit();
+        s = timed([&] { return db.execute(statements[i].sql, statements[i].params); });
+    bool committing = false;
+    if (s) {
+        committing = true;
+        s = timed([&] { return db.commit(); });
+    }
     if (!s) {
-        db.rollback();
-        if (failure)
-            *failure = QStringLiteral("No row of the order was kept: ") + s.errorText();
+        const bool wentAway = sqlServerWentAway(s);
+        // A connection that is gone takes its transaction with it; asking it
+        // to roll back would only wait out another time-out.
+        if (wentAway)
+            ctx.state.deadServers.markDown(server, s.errorText());
+        else
+            db.rollback();
+        if (failure) {
+            if (committing && wentAway)
+                *failure = QStringLiteral("The SQL Server went away while the order's rows were committed, so they "
+                                          "may be there: the next attempt writes them again, and "
+                                          "quorvel_order_header may then hold order %1 of site \"%2\" twice. ")
+                               .arg(orderId, sitePrefix)
+                           + s.errorText();
+            else
+                *failure = QStringLiteral("No row of the order was kept: ") + s.errorText();
+        }
     }
     CloseSqlServerConnection(connection);
     return s.ok();

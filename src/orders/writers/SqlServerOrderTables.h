@@ -5,6 +5,7 @@
 // as 0, hands the order over; this program never reads the tables back.
 
 #include "orders/OrderRecords.h"
+#include "orders/SqlServerConnection.h"
 
 #include <QList>
 #include <QString>
@@ -29,8 +30,12 @@ QList<SqlStatement> sqlServerOrderStatements(const QString& orderId, int32_t lin
 // Writes the rows in one transaction on a connection of its own: either all
 // of them are there afterwards or, when any statement fails, none. The
 // connection is closed on every path. A connection that cannot be opened is
-// shown by OpenSqlServerConnection; `failure` gets the cause of either.
+// shown by OpenSqlServerConnection unless `silent`; `failure` gets the cause
+// of either. A server that cannot be reached, or goes away or silent half
+// way, is not tried again in this pass: the orders after it wait for the
+// next one (counted for the end-of-pass line), each failing at once.
 bool InsertSqlServerOrder(Context& ctx, const QString& orderId, int32_t lineCount, const QString& sitePrefix,
-                          const OrderRecords& order, QString* failure = nullptr);
+                          const OrderRecords& order, QString* failure = nullptr, bool silent = false,
+                          const SqlServerAccess& access = {});
 
 } // namespace quorvel

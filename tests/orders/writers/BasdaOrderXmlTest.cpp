@@ -4,6 +4,7 @@
 #include "core/TextFile.h"
 #include "core/XmlValues.h"
 #include "orders/WebText.h"
+#include "orders/WatchedFtpClient.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 
@@ -609,10 +610,55 @@ TEST_F(BasdaDelivery, FailedUploadsLeaveTheFileAndTheNextAttemptGoesThrough)
     EXPECT_FALSE(log().contains(password));
     EXPECT_TRUE(remoteFiles().isEmpty());
 
+    // In the same pass the server that refused the login is not tried again.
     site.ftpPassword = password;
+    EXPECT_FALSE(deliver());
+    EXPECT_EQ(log().count(QStringLiteral("ftp failed.")), 2);
+    EXPECT_TRUE(remoteFiles().isEmpty());
+
+    // The next pass tries it again.
+    p.state.deadServers.clear();
     EXPECT_TRUE(deliver());
     EXPECT_EQ(remoteFiles(), QStringList{name});
     EXPECT_EQ(localFiles(site.documentPath), QStringList{});
+}
+
+// Without an FTP server the order folder is where Progress collects the
+// file: a backup that cannot be written fails the order before the file is
+// handed over, so Progress never gets an order the next pass sends again.
+TEST_F(BasdaDelivery, AFailedBackupHandsNothingOver)
+{
+    site.ftpAddress.clear();
+    p.settings.chkSaveCustomerBackups = QStringLiteral("1");   // no backup folder
+    EXPECT_FALSE(deliver());
+    EXPECT_EQ(localFiles(site.documentPath), QStringList{});
+    EXPECT_TRUE(log().contains(QStringLiteral("Cannot create a temporary file beside %1/backup/%2")
+                                   .arg(site.documentPath, name)));
+
+    ASSERT_TRUE(QDir().mkpath(site.documentPath + QStringLiteral("/backup")));
+    EXPECT_TRUE(deliver());
+    EXPECT_EQ(localFiles(site.documentPath), QStringList{name});
+    EXPECT_EQ(localFiles(site.documentPath + QStringLiteral("/backup")), QStringList{name});
+}
+
+// The order is on the server: a local copy that cannot be deleted is logged
+// and the order counts delivered, where failing it would send it again.
+TEST_F(BasdaDelivery, ALocalFileThatWillNotGoAfterAGoodUploadIsLoggedAndTheOrderDelivered)
+{
+    testing::WatchedFtpClient client;
+    // As the upload ends, something puts a folder in the file's place.
+    client.afterUpload = [this](const FtpUpload&, const FtpResult&) {
+        const QString local = site.documentPath + QLatin1Char('/') + name;
+        QFile::remove(local);
+        QDir().mkpath(local + QStringLiteral("/held"));
+    };
+    OrderRecords order = accountOrder();
+    EXPECT_TRUE(WriteBasdaOrderXml(p.ctx, QStringLiteral("1001"), 3, site, true, order, nullptr, nullptr, &client));
+    EXPECT_EQ(remoteFiles(), QStringList{name});
+    EXPECT_TRUE(log().contains(QStringLiteral(" Cannot delete %1/%2: ").arg(site.documentPath, name)))
+        << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("; the order went to FTP server %1 and the file stays").arg(ftp.server())));
+    EXPECT_TRUE(p.person.messages.isEmpty());
 }
 
 TEST_F(BasdaDelivery, AnOrderIdThatLeavesTheFolderStopsBeforeAnythingIsSent)

@@ -4,6 +4,8 @@
 #include "orders/writers/XmlOrderTesting.h"
 #include "support/TestFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -172,6 +174,37 @@ TEST(CxmlOrderRequest, ItemsQuantitiesAndOptions)
         WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 0, QString(), p.folder() + "/missing", o, &detail));
     EXPECT_TRUE(detail.startsWith(QStringLiteral("Cannot "))) << detail.toStdString();
     EXPECT_TRUE(p.logBytes().isEmpty());
+}
+
+// "<order id>.XML" names no site, and sites share an order folder: the same
+// order number from a second site waits while Tharstern has not yet taken
+// the first site's file, rather than overwrite it and lose that order.
+TEST(CxmlOrderRequest, AFileNotYetTakenIsNotOverwrittenByAnotherSitesOrder)
+{
+    testing::TestProgram p;
+    OrderRecords siteA = testing::awkwardOrder();
+    OrderRecords siteB = testing::awkwardOrder();
+    siteB.ordCustomer.Name = QStringLiteral("Someone Else");
+    const QString file = p.folder() + QStringLiteral("/77.XML");
+    ASSERT_TRUE(WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 2, QStringLiteral("WEB CASH"), p.folder(), siteA));
+    const QByteArray first = testing::readFileBytes(file);
+
+    QString failure;
+    EXPECT_FALSE(
+        WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 2, QStringLiteral("WEB CASH"), p.folder(), siteB, &failure));
+    EXPECT_EQ(testing::readFileBytes(file), first);
+    EXPECT_EQ(failure, QStringLiteral("Tharstern has not yet taken 77.XML from ") + p.folder()
+                           + QStringLiteral("; the order waits for the next pass"));
+
+    // The same order again (its mark was lost after the file went): it is
+    // there already, and is not written twice.
+    EXPECT_TRUE(WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 2, QStringLiteral("WEB CASH"), p.folder(), siteA));
+
+    // Once Tharstern has taken the file, the waiting order goes.
+    QFile::remove(file);
+    EXPECT_TRUE(WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 2, QStringLiteral("WEB CASH"), p.folder(), siteB));
+    EXPECT_NE(testing::readFileBytes(file), first);
+    EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("*77.XML*")}, QDir::Files | QDir::Hidden), QStringList{"77.XML"});
 }
 
 } // namespace

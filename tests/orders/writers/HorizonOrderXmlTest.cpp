@@ -408,7 +408,9 @@ TEST_F(HorizonUpload, RefusedLoginKeepsTheFileAndMasksThePassword)
     EXPECT_FALSE(log.contains(ftp.password));
     EXPECT_TRUE(p.person.messages.isEmpty()) << "upload failures go to the log only";
 
-    // The next attempt, with the right password, replaces the local file and sends it.
+    // The next pass, with the right password, replaces the local file and
+    // sends it (in the same pass the server that refused is not tried again).
+    p.state.deadServers.clear();
     ftp.password = server.password;
     ASSERT_TRUE(
         WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, ftp));

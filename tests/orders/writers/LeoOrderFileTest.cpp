@@ -1,10 +1,15 @@
 #include "core/TextFile.h"
 #include "orders/writers/LeoOrderFile.h"
 #include "support/QtPrinters.h"
+#include "support/OwnFtpServer.h"
 #include "support/TestFolder.h"
 
 #include <QFile>
+#include <QDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace quorvel {
 namespace {
@@ -131,9 +136,10 @@ TEST_F(Leo, AccountCustomerReferencesAndSettings)
     order.header.DeliveryNet = 0;
     QStringList r = records();
     EXPECT_EQ(r[0], QStringLiteral("ACCOUNT=ARCH001|MAIN|*123"));
-    // An account customer: six fields, the merged second line as it stands.
-    EXPECT_EQ(r[2], QStringLiteral("ADDRESS=Bob Surfer|22 Acacia Avenue|Holbeck"));
-    EXPECT_EQ(r[3], QStringLiteral("South|Manchester|Lancs|M20 6RT"));
+    // An account customer: six fields, the merged second line joined with
+    // ", " so that the record stays one line.
+    EXPECT_EQ(r[2], QStringLiteral("ADDRESS=Bob Surfer|22 Acacia Avenue|Holbeck, South|Manchester|Lancs|M20 6RT"));
+    EXPECT_TRUE(r[3].startsWith(QStringLiteral("LINE=")));
     // ProfS still gets every product line: it never reads the records back.
     EXPECT_EQ(build().productLines.size(), 2);
     EXPECT_EQ(build().delivery.parts[2], QStringLiteral("Holbeck\r\nSouth"));
@@ -263,7 +269,7 @@ TEST_F(Leo, AValueThatWouldBreakARecordStopsTheOrder)
     EXPECT_TRUE(p.person.messages.isEmpty());
 
     // A "|" in a record's last field shifts nothing, and the merged second
-    // address line keeps its line break.
+    // address line is joined into one.
     order = surferOrder();
     order.lines[1].LineRef = QStringLiteral("Desk|4");
     order.header.DespatchNotes = QStringLiteral("Gate|2");
@@ -291,6 +297,76 @@ TEST_F(Leo, AFileNotYetTakenIsNotOverwrittenAndNothingGoesToProfS)
                                    &failure));
     EXPECT_EQ(failure, QStringLiteral("Vision has not yet taken LEO055.ORDER from ") + p.folder()
                            + QStringLiteral("; the order waits for the next pass"));
+}
+
+// While a file may grow only so far, as on a disk that fills up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// The LEO file is written whole before ProfS is sent: a LEO file that cannot
+// be written sends nothing to ProfS, which the next pass would send again.
+TEST_F(Leo, ALeoFileThatCannotBeWrittenSendsNothingToProfS)
+{
+    testing::OwnFtpServer server;
+    ASSERT_TRUE(server.ready());
+    const QString remote = server.makeFolder(QStringLiteral("OrderImport"));
+    // Long descriptions and references make the LEO file the larger one.
+    for (int i = 1; i <= 2; ++i) {
+        order.lines[i].ProductDescription = QString(100, QLatin1Char('d'));
+        order.lines[i].LineRef = QString(200, QLatin1Char('r'));
+    }
+    const OrderRecords asGiven = order;
+    lineCount = 2;
+    const LeoOrder leo = buildLeoOrder(p.ctx, QStringLiteral("55"), lineCount, QStringLiteral("AB"), kSurfer,
+                                       QStringLiteral("CARR"), order);
+    const qsizetype leoBytes = encodeWindows1252(leo.text).size();
+    const qsizetype profsBytes =
+        encodeWindows1252(buildProfSOrderCsv(QStringLiteral("55"), leo.productLines, order.header, leo.delivery,
+                                             QStringLiteral("CARR")))
+            .size();
+    ASSERT_LT(profsBytes + 200, leoBytes);
+
+    QString failure;
+    {
+        const FileSizeLimit full(rlim_t(leoBytes - 100));
+        order = asGiven;
+        lineCount = 2;
+        EXPECT_FALSE(WriteLeoOrderFile(p.ctx, QStringLiteral("55"), lineCount, QStringLiteral("AB"), kSurfer,
+                                       QStringLiteral("CARR"), server.server(), server.login(), server.password(),
+                                       p.folder(), true, order, &failure));
+    }
+    EXPECT_TRUE(QDir(remote).entryList(QDir::Files).isEmpty()) << "ProfS got an order whose LEO file was not written";
+    EXPECT_TRUE(QDir(p.folder()).entryList({QStringLiteral("*LEO055*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(failure.contains(QStringLiteral("LEO055.ORDER"))) << failure.toStdString();
+
+    // With room again, both go, each once.
+    order = asGiven;
+    lineCount = 2;
+    EXPECT_TRUE(WriteLeoOrderFile(p.ctx, QStringLiteral("55"), lineCount, QStringLiteral("AB"), kSurfer,
+                                  QStringLiteral("CARR"), server.server(), server.login(), server.password(),
+                                  p.folder(), true, order, &failure))
+        << failure.toStdString();
+    EXPECT_EQ(QDir(remote).entryList(QDir::Files), QStringList{"ProfS_55.csv"});
+    EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("*LEO055*")}, QDir::Files | QDir::Hidden),
+              QStringList{"LEO055.ORDER"});
 }
 
 } // namespace

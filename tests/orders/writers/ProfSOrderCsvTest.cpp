@@ -1,5 +1,6 @@
 #include "core/TextFile.h"
 #include "orders/writers/ProfSOrderCsv.h"
+#include "support/OwnFtpServer.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 
@@ -119,7 +120,7 @@ TEST(ProfSOrderCsv, NoFeedMeansNothingToSendAndBadCodesStopTheFile)
     EXPECT_TRUE(p.person.messages.isEmpty());
 }
 
-TEST(ProfSOrderCsv, UploadsIntoOrderImportAndShowsAFailedUpload)
+TEST(ProfSOrderCsv, UploadsIntoOrderImportAndReportsAFailedUpload)
 {
     testing::TestFtpServer ftp;
     ASSERT_TRUE(ftp.ready());
@@ -143,12 +144,91 @@ TEST(ProfSOrderCsv, UploadsIntoOrderImportAndShowsAFailedUpload)
               QByteArray(local).replace("\r\n", "\n"));
     EXPECT_FALSE(QFile::exists(root + QLatin1Char('/') + name));
 
-    // A refused login: the upload's own message, in every mode, and false.
+    QFile::remove(root + QStringLiteral("/OrderImport/") + name);
+
+    // A refused login on an unattended pass: logged with the server's
+    // answer, never shown, and false with the reason.
+    QString failure;
     EXPECT_FALSE(WriteProfSOrderCsv(p.ctx, lines, id, server, login, QStringLiteral("wrong-password"), header(),
-                                    delivery(), QString(), p.folder()));
+                                    delivery(), QString(), p.folder(), &failure, true));
+    EXPECT_TRUE(p.person.messages.isEmpty());
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral("Sending to ProfS server\r\nftp failed.")));
+    EXPECT_TRUE(failure.contains(QStringLiteral("530"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("wrong-password")));
+
+    // Run by hand with messages, in a new pass: the upload's own message.
+    p.state.deadServers.clear();
+    EXPECT_FALSE(WriteProfSOrderCsv(p.ctx, lines, id, server, login, QStringLiteral("wrong-password"), header(),
+                                    delivery(), QString(), p.folder(), nullptr, false));
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Sending to ProfS server\r\nftp failed.\r\n")));
-    QFile::remove(root + QStringLiteral("/OrderImport/") + name);
+}
+
+// Sites may share a ProfS server and their order numbers repeat: a file
+// ProfS has not yet taken from "/OrderImport" is not overwritten; the order
+// waits for a later pass.
+TEST(ProfSOrderCsv, AFileProfSHasNotTakenIsNotOverwritten)
+{
+    testing::OwnFtpServer server;
+    ASSERT_TRUE(server.ready());
+    const QString folder = server.makeFolder(QStringLiteral("OrderImport"));
+    QFile earlier(folder + QStringLiteral("/ProfS_5.csv"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the other site's order 5");
+    earlier.close();
+
+    TestProgram p;
+    const QList<ProfSProductLine> lines{{"PEN", 2, 1.5}};
+    QString failure;
+    EXPECT_FALSE(WriteProfSOrderCsv(p.ctx, lines, QStringLiteral("5"), server.server(), server.login(),
+                                    server.password(), header(), delivery(), QString(), p.folder(), &failure));
+    EXPECT_EQ(failure, QStringLiteral("ProfS has not yet taken ProfS_5.csv from /OrderImport on FTP server ")
+                           + server.server() + QStringLiteral("; the order waits for the next pass"));
+    EXPECT_EQ(testing::readFileBytes(earlier.fileName()), QByteArray("the other site's order 5"));
+    EXPECT_FALSE(QFile::exists(p.folder() + QStringLiteral("/ProfS_5.csv")));
+
+    QFile::remove(earlier.fileName());
+    EXPECT_TRUE(WriteProfSOrderCsv(p.ctx, lines, QStringLiteral("5"), server.server(), server.login(),
+                                   server.password(), header(), delivery(), QString(), p.folder(), &failure))
+        << failure.toStdString();
+    EXPECT_TRUE(QFile::exists(earlier.fileName()));
+}
+
+// One row per unit from 18.00 a unit: a mistyped quantity would take memory
+// without bound on every pass. A line that would give more than 10,000 rows
+// fails the order, naming the line, before anything is built or sent.
+TEST(ProfSOrderCsv, ALineThatWouldGiveTooManyRowsStopsTheOrder)
+{
+    const struct {
+        QList<ProfSProductLine> lines;
+        const char* refused;   // null: the order goes
+    } cases[] = {
+        {{{"PEN", 1, 1.0}, {"BIN", 10000, 20.0}}, nullptr},
+        {{{"PEN", 1, 1.0}, {"BIN", 10001, 20.0}},
+         "The quantity 10001 of line 2 (BIN) would give 10001 rows in the ProfS file, more than the 10000 one line "
+         "may give"},
+        {{{"CLIP", 2000000000, 0.01}}, "The quantity 2000000000 of line 1 (CLIP)"},
+        {{{"CLIP", 2000000000, 0.0}}, nullptr},     // free units: one row
+        {{{"CARR", 2000000000, 20.0}}, nullptr},    // the carriage line gives no row
+    };
+    for (const auto& c : cases) {
+        const Status s = checkProfSOrder(c.lines, QStringLiteral("carr"));
+        EXPECT_EQ(s.ok(), c.refused == nullptr) << s.errorText().toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(s.errorText().startsWith(QLatin1String(c.refused))) << s.errorText().toStdString();
+        }
+    }
+
+    testing::OwnFtpServer server;
+    ASSERT_TRUE(server.ready());
+    const QString folder = server.makeFolder(QStringLiteral("OrderImport"));
+    TestProgram p;
+    QString failure;
+    EXPECT_FALSE(WriteProfSOrderCsv(p.ctx, cases[1].lines, QStringLiteral("6"), server.server(), server.login(),
+                                    server.password(), header(), delivery(), QString(), p.folder(), &failure));
+    EXPECT_TRUE(failure.startsWith(QLatin1String(cases[1].refused))) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(p.folder() + QStringLiteral("/ProfS_6.csv")));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/TextFile.h"
 #include "orders/TirovanConnection.h"
+#include "orders/WatchedFtpClient.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 #include "support/TestWebDatabase.h"
@@ -129,10 +130,15 @@ TEST(ProgressCustomerCsv, ALineBreakInAValueStopsTheFileAndTheOrder)
     EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, nullptr, &detail));
     EXPECT_EQ(detail, QStringLiteral("The customer's address line 2 \"Didsbury<LF>South\" holds a line break (LF), "
                                      "which would change the structure of the order file; correct it on the web shop"));
-    ASSERT_EQ(p.person.messages.size(), 1);
-    EXPECT_TRUE(p.person.messages[0].endsWith(detail));
+    // Unattended: logged, never shown; run by hand: shown.
+    EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(detail));
     EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList{});
+    c = surfer();
+    c.Address = QStringLiteral("22 Acacia Avenue\r\nDidsbury\nSouth");
+    EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, false, c, nullptr, &detail));
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages[0].endsWith(detail));
 }
 
 // A site whose Progress server is the loopback FTP server, with a remote
@@ -197,6 +203,24 @@ TEST_F(ProgressCustomerUpload, UploadsThenStoresTheNumberWithBoundValues)
     EXPECT_TRUE(p.logBytes().isEmpty());
 }
 
+// The customer is on the server: a local copy that cannot be deleted is
+// logged, and the number still goes into the shop.
+TEST_F(ProgressCustomerUpload, ALocalFileThatWillNotGoAfterAGoodUploadIsLoggedAndTheNumberStored)
+{
+    testing::WatchedFtpClient client;
+    client.afterUpload = [this](const FtpUpload&, const FtpResult&) {
+        const QString local = site.documentPath + QStringLiteral("/cus_AB_O'W42.csv");
+        QFile::remove(local);
+        QDir().mkpath(local + QStringLiteral("/held"));
+    };
+    CustomerRecord c = surfer();
+    EXPECT_TRUE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection, nullptr, &client));
+    EXPECT_TRUE(QFile::exists(remote(QStringLiteral("cus_AB_O'W42.csv"))));
+    EXPECT_EQ(storedAccount(42).toString(), QStringLiteral("O'W/42"));
+    EXPECT_TRUE(log().contains(QStringLiteral(" Cannot delete %1/cus_AB_O'W42.csv: ").arg(site.documentPath)))
+        << log().toStdString();
+}
+
 TEST_F(ProgressCustomerUpload, TheRestRoadStoresNothing)
 {
     // The connection is open on a shop, but not for this order's road.
@@ -206,31 +230,34 @@ TEST_F(ProgressCustomerUpload, TheRestRoadStoresNothing)
     EXPECT_TRUE(storedAccount(42).isNull());
 }
 
-TEST_F(ProgressCustomerUpload, AFailedUploadIsShownAndKeepsTheFileAndTheShopAsTheyWere)
+TEST_F(ProgressCustomerUpload, AFailedUploadIsLoggedAndKeepsTheFileAndTheShopAsTheyWere)
 {
-    // The remote folder is missing; the upload's own report is shown even on
-    // an unattended run, and what the server said is logged.
+    // The remote folder is missing; on an unattended run the upload's own
+    // report and what the server said go to the log, and nothing is shown.
     p.settings.txtFtpPath2 = remoteFolder + QStringLiteral("/missing");
     CustomerRecord c = surfer();
-    EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection));
+    QString detail;
+    EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection, &detail));
     EXPECT_EQ(c.AccountCode, QStringLiteral("O'W/42"));
     EXPECT_EQ(localFiles(), QStringList{"cus_AB_O'W42.csv"});
     EXPECT_TRUE(storedAccount(42).isNull());
-    ASSERT_EQ(p.person.messages.size(), 1);
-    EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.")));
+    EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to Progress PCICON server\r\nftp failed.")));
     EXPECT_TRUE(log().contains(QStringLiteral("(server: 550")));   // what the server answered
+    EXPECT_TRUE(detail.contains(QStringLiteral("(server: 550"))) << detail.toStdString();
 
-    // Login refused: the password never shows.
+    // Login refused, run by hand: shown, and the password never shows.
     p.settings.txtFtpPath2 = remoteFolder;
     p.settings.txtFtpPassword2 = QStringLiteral("Wr0ngSecret!");
     c = surfer();
-    EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection));
+    EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, false, c, &connection));
     EXPECT_FALSE(log().contains(QStringLiteral("Wr0ngSecret!")));
+    ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_FALSE(p.person.messages.join(QString()).contains(QStringLiteral("Wr0ngSecret!")));
     EXPECT_TRUE(p.person.messages.last().contains(QStringLiteral("Password: \"********\"")));
 
-    // The next attempt overwrites the file left behind and goes through.
+    // The next pass overwrites the file left behind and goes through.
+    p.state.deadServers.clear();
     p.settings.txtFtpPassword2 = ftp.password;
     c = surfer();
     EXPECT_TRUE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection));
@@ -238,28 +265,29 @@ TEST_F(ProgressCustomerUpload, AFailedUploadIsShownAndKeepsTheFileAndTheShopAsTh
     EXPECT_EQ(storedAccount(42).toString(), QStringLiteral("O'W/42"));
 }
 
-TEST_F(ProgressCustomerUpload, LocalAndDatabaseFailuresAreShownAndLogged)
+TEST_F(ProgressCustomerUpload, LocalAndDatabaseFailuresAreLoggedOrShown)
 {
-    // The order folder is missing.
+    // The order folder is missing: logged on an unattended run.
     site.documentPath = p.folder() + QStringLiteral("/nowhere");
     CustomerRecord c = surfer();
     EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection));
-    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages.isEmpty());
     const QString expected = QStringLiteral("Problem writing to Progress Server\r\nCheck that folder %1/nowhere/backup "
                                             "exists.\r\nCannot create a temporary file beside %1/nowhere/cus_AB_O'W42.csv")
                                  .arg(p.folder());
-    EXPECT_TRUE(p.person.messages[0].startsWith(expected)) << p.person.messages[0].toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("10:30:00 ") + expected));
+    EXPECT_TRUE(log().contains(QStringLiteral("10:30:00 ") + expected)) << log().toStdString();
     EXPECT_TRUE(QDir(ftp.path(remoteFolder)).entryList(QDir::Files).isEmpty());
 
-    // The shop's connection is gone: the file was sent, the number is not
-    // stored, and the next order of the customer sends it again.
+    // The shop's connection is gone, run by hand: the file was sent, the
+    // number is not stored (shown), and the next order of the customer
+    // sends it again.
     site.documentPath = p.folder();
     connection.close();
     c = surfer();
     EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, false, c, &connection));
-    ASSERT_EQ(p.person.messages.size(), 2);
-    EXPECT_TRUE(p.person.messages[1].contains(QStringLiteral("There is no open connection to the web database")));
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages[0].startsWith(expected.section(QStringLiteral("nowhere"), 0, 0)));
+    EXPECT_TRUE(p.person.messages[0].contains(QStringLiteral("There is no open connection to the web database")));
     EXPECT_TRUE(QFile::exists(remote(QStringLiteral("cus_AB_O'W42.csv"))));
 }
 

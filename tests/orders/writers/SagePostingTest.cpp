@@ -230,13 +230,17 @@ TEST_F(Sage, AccountComesFromTheCustomerOrTheSurferCode)
     ASSERT_TRUE(post());
     EXPECT_TRUE(calls.lines.contains(QStringLiteral("Header.ACCOUNT_REF= AB")));
 
-    // No account at all: nothing reaches the engine; shown only when interactive.
+    // No account at all: nothing reaches the engine; logged with the reason
+    // for the order's error block when unattended, shown when run by hand.
     o.ordCustomer.AccountCode.clear();
     calls.lines.clear();
     lineCount = 1;
-    EXPECT_FALSE(PostSageOrder(p.ctx, QStringLiteral("1001"), lineCount, QString(), QString(), true, o, QString()));
+    QString detail;
+    EXPECT_FALSE(
+        PostSageOrder(p.ctx, QStringLiteral("1001"), lineCount, QString(), QString(), true, o, QString(), &detail));
     EXPECT_TRUE(calls.lines.isEmpty());
-    EXPECT_TRUE(p.logBytes().isEmpty());
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral("There is no Sage Account ref")));
+    EXPECT_EQ(detail, QStringLiteral("There is no Sage Account ref"));
     EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_FALSE(PostSageOrder(p.ctx, QStringLiteral("1001"), lineCount, QString(), QString(), false, o, QString()));
     EXPECT_EQ(p.person.messages, QStringList{"There is no Sage Account ref"});

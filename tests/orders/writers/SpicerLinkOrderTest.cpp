@@ -97,7 +97,7 @@ TEST(SpicerLinkOrder, FileNames)
     EXPECT_EQ(spicerLinkFileName(QStringLiteral("1245")), QStringLiteral("ORIMPORT.045"));
 }
 
-TEST(SpicerLinkOrder, SavesBothCopiesOrShowsWhyNot)
+TEST(SpicerLinkOrder, SavesBothCopiesOrSaysWhyNot)
 {
     TestProgram p;
     p.settings.txtSpicersURL = p.folder() + QStringLiteral("/import\\deep");
@@ -110,8 +110,19 @@ TEST(SpicerLinkOrder, SavesBothCopiesOrShowsWhyNot)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     p.settings.txtSpicersURL = p.folder() + QStringLiteral("/file/import");
+    // Unattended: logged with the system's reason, which also comes back
+    // for the order's error text; nothing is shown.
+    QString failure;
+    EXPECT_FALSE(SaveSpicerLinkFile(p.ctx, QStringLiteral("x"), QStringLiteral("9"), p.folder(), true, &failure));
+    EXPECT_TRUE(p.person.messages.isEmpty());
+    EXPECT_TRUE(failure.contains(p.folder() + QStringLiteral("/file/import/ORIMPORT.009: Not a directory")))
+        << failure.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral(" SpicerLink order file not written: ")
+                                                           + failure));
+    // Run by hand: shown.
     EXPECT_FALSE(SaveSpicerLinkFile(p.ctx, QStringLiteral("x"), QStringLiteral("9"), p.folder()));
     ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_EQ(p.person.messages[0], failure);
 }
 
 } // namespace

@@ -219,7 +219,7 @@ int closedLoopbackPort()
     return ntohs(a.sin_port);
 }
 
-TEST(SqlServerOrderTables, ARefusedConnectionThroughFreeTdsIsShownInEveryMode)
+TEST(SqlServerOrderTables, ARefusedConnectionThroughFreeTdsIsLoggedUnattendedAndShownByHand)
 {
     TestProgram p;
     p.settings.txtMSSQLServer = QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort());
@@ -229,7 +229,17 @@ TEST(SqlServerOrderTables, ARefusedConnectionThroughFreeTdsIsShownInEveryMode)
     EXPECT_EQ(sqlServerConnectionString(p.settings, p.platform),
               QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1};PORT={%1};UID={sa};PWD={secret-pw};DATABASE={Orders}")
                   .arg(p.settings.txtMSSQLServer.section(QLatin1Char(':'), 1)));
+    // Unattended: nothing is shown; the cause goes back for the order's
+    // error block, and the server is not tried again in this pass.
     QString failure;
+    EXPECT_FALSE(InsertSqlServerOrder(p.ctx, QStringLiteral("1001"), 3, QStringLiteral("S1"), order(), &failure, true));
+    EXPECT_TRUE(p.person.messages.isEmpty());
+    EXPECT_TRUE(failure.contains(QStringLiteral("Unable to connect"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("secret-pw")));
+    EXPECT_TRUE(p.state.deadServers.isDown(QStringLiteral("SQL Server ") + p.settings.txtMSSQLServer));
+
+    // Run by hand, in a new pass: shown.
+    p.state.deadServers.clear();
     EXPECT_FALSE(InsertSqlServerOrder(p.ctx, QStringLiteral("1001"), 3, QStringLiteral("S1"), order(), &failure));
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_EQ(QStringLiteral("Error connecting to database\r\n") + failure, p.person.messages[0]);
@@ -244,7 +254,39 @@ TEST(SqlServerOrderTables, ARefusedConnectionThroughFreeTdsIsShownInEveryMode)
     SqlServerConnection c;
     EXPECT_FALSE(OpenSqlServerConnection(p.ctx, c));
     EXPECT_FALSE(c.db);
+    EXPECT_EQ(p.person.messages.size(), 2);
     CloseSqlServerConnection(c);
+}
+
+// The whole road on a clock-driven pass with the SQL Server down: no message
+// window holds the pass, the log says why the first order did not process,
+// and the order after it waits for the next pass without trying the server.
+TEST(SqlServerOrderTables, AnUnreachableServerOnAnUnattendedPassIsLoggedAndThePassGoesOn)
+{
+    testing::ShopFixture f(QStringLiteral("road_sm_down"));
+    ASSERT_TRUE(f.web.ready());
+    Settings& s = f.p.settings;
+    s.cmbSystem = QStringLiteral("SM");
+    s.txtMSSQLServer = QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort());
+    s.txtMSSQLUid = f.web.server().user;
+    s.txtMSSQLpwd = QStringLiteral("Sql-Secret-9");
+    s.txtMSSQLDatabase = f.web.name();
+    f.p.platform.SqlServerOdbcDriver = QStringLiteral("MariaDB Unicode");
+    f.pass();
+    EXPECT_TRUE(f.p.person.messages.isEmpty()) << f.p.person.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
+    const QString log = QString::fromLatin1(f.p.logBytes());
+    EXPECT_TRUE(log.contains(QStringLiteral("v 4.127.0 - Couldn't send to Microsoft SQL server\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Can't connect"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Web ref: 1001 DID NOT process")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Web ref: 1002 DID NOT process")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Sql-Secret-9")));
+    EXPECT_EQ(f.p.state.ErrorText.count(QStringLiteral("Web Order Ref:")), 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.p.state.deadServers.waiting(QStringLiteral("SQL Server ") + s.txtMSSQLServer, QStringLiteral("orders")),
+              1);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND idOrder IN (1001, 1002)"))
+                  .toInt(),
+              2);
 }
 
 TEST(SqlServerOrderTables, ServerSettingForms)
