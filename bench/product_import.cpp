@@ -4,10 +4,10 @@
 // batches) and one product at a time through UpdateTirovanProduct as the
 // Pulse link calls it. The floor is the database alone writing the same
 // rows: the rows of the new products loaded with LOAD DATA LOCAL INFILE
-// through the `mariadb` client in the same run, into a shop database created
-// as fresh as the import's (tables that grow from empty, as the import's
-// do; the same load into the import's shop, whose tables it has already
-// grown, is shown beside). Prints products per second
+// through the `mariadb` client in the same run, into a shop database of its
+// own. Both shops are new databases whose tables have held the floor's
+// rows once (see growShop), as a shop's tables have held products before.
+// Prints products per second
 // of each road and of the floor, how many times the floor each road takes,
 // the rows the server read per product (its handler reads, as the slow log
 // counts examined rows) and the machine's load average.
@@ -194,6 +194,26 @@ double loadFloor(const Server& server, const QString& database, const QList<Floo
     return std::chrono::duration<double>(Steady::now() - start).count();
 }
 
+// Grows a fresh shop's tables as those of a shop that has held products
+// before: the floor's rows loaded and deleted again. The import and the
+// floor then both write into tables that have room, and neither pays for
+// the first growth of a new table's file (loading into a new shop takes
+// about twice as long as into one that has held the rows before).
+bool growShop(const Server& server, const QString& name, const QList<FloorFile>& files)
+{
+    if (loadFloor(server, name, files) < 0)
+        return false;
+    auto db = createOdbcDatabase();
+    if (!db->open(server.connectionString(name)))
+        return false;
+    for (const char* table : {"products_costfile", "categories_products"}) {
+        if (!runStatement(*db, QStringLiteral("DELETE FROM %1 WHERE idProduct >= %2").arg(QLatin1String(table)).arg(kFloorFirstId)))
+            return false;
+    }
+    return runStatement(*db, QStringLiteral("DELETE FROM catalogues_products WHERE idProductCatalogue >= %1").arg(kFloorFirstId))
+           && clearSharedRows(*db);
+}
+
 // The rows the server has read for this connection so far.
 long long rowsRead(TirovanConnection& connection)
 {
@@ -251,11 +271,12 @@ void runProductImport(benchmark::State& state, bool batches)
     }
     const QString name = QStringLiteral("bench_products");
     for (auto _ : state) {
-        if (!createShop(server, name)) {
+        QTemporaryDir folder;
+        const QList<FloorFile> floorFiles = writeFloorFiles(folder.path(), products);
+        if (!createShop(server, name) || !growShop(server, name, floorFiles)) {
             state.SkipWithError("could not create the bench shop");
             return;
         }
-        QTemporaryDir folder;
         Settings settings;
         PlatformConfig platform;
         AppState appState;
@@ -292,24 +313,15 @@ void runProductImport(benchmark::State& state, bool batches)
         }
         connection.close();
 
-        // The floor loads into a shop database of its own, created as fresh
-        // as the import's: the same rows into tables that grow from empty.
+        // The floor loads into a shop database of its own, grown as the
+        // import's was.
         const QString floorName = name + QStringLiteral("_floor");
-        if (!createShop(server, floorName)) {
+        if (!createShop(server, floorName) || !growShop(server, floorName, floorFiles)) {
             state.SkipWithError("could not create the floor's shop");
             return;
         }
-        const QList<FloorFile> floorFiles = writeFloorFiles(folder.path(), products);
         const double floor = loadFloor(server, floorName, floorFiles);
-        // The same rows loaded into the import's own shop, whose tables the
-        // import has grown already: shown beside, as it was measured before.
-        double grownFloor = -1;
-        if (floor >= 0) {
-            auto db = createOdbcDatabase();
-            if (db->open(server.connectionString(QString())) && clearSharedRows(*db))
-                grownFloor = loadFloor(server, name, floorFiles);
-        }
-        if (floor < 0 || grownFloor < 0) {
+        if (floor < 0) {
             state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
             return;
         }
@@ -325,15 +337,12 @@ void runProductImport(benchmark::State& state, bool batches)
         state.counters["insert_rows_read_each"] = roadRows[0];
         state.counters["amend_rows_read_each"] = roadRows[1];
         state.counters["load_avg"] = load;
-        state.counters["grown_load_data_per_s"] = products / grownFloor;
         std::printf("%s, %d products: insert %.0f/s, amend %.0f/s, LOAD DATA floor %.0f/s; "
                     "insert takes %.2fx the floor, amend %.2fx; rows read per product: insert %.1f, amend %.1f; "
-                    "statements per product: insert %.2f, amend %.2f; load average %.1f "
-                    "(LOAD DATA into the import's grown shop %.0f/s: insert %.2fx, amend %.2fx)\n",
+                    "statements per product: insert %.2f, amend %.2f; load average %.1f\n",
                     batches ? "file import" : "one at a time", products, products / seconds[0],
                     products / seconds[1], products / floor, seconds[0] / floor, seconds[1] / floor, roadRows[0],
-                    roadRows[1], double(roadStatements[0]) / products, double(roadStatements[1]) / products, load,
-                    products / grownFloor, seconds[0] / grownFloor, seconds[1] / grownFloor);
+                    roadRows[1], double(roadStatements[0]) / products, double(roadStatements[1]) / products, load);
         std::fflush(stdout);
         auto db = createOdbcDatabase();
         if (db->open(server.connectionString(QString())))

@@ -102,7 +102,9 @@ void amendRows(Context& ctx, TirovanConnection& connection, const ProductImportR
     site.add("rrpPrice", product.UnitSell);
     site.add("recycled", recycled);
     addCategoryAndBrand(site, ispc, brand);
-    db.execute(siteCatalogueRowsUpdate(site.sql), site.values + QVariantList{id});
+    const QVariantList siteCatalogues = catalogueIdsOf(db, false);
+    if (!siteCatalogues.isEmpty())
+        db.execute(siteCatalogueRowsUpdate(site.sql, siteCatalogues.size()), site.values + siteCatalogues + QVariantList{id});
 
     SetList sharedCatalogue{QStringLiteral("cp."), {}, {}};
     sharedCatalogue.add("matrix", product.DiscountLetter);
@@ -111,8 +113,10 @@ void amendRows(Context& ctx, TirovanConnection& connection, const ProductImportR
     sharedCatalogue.add("rrpPrice", product.UnitSell);
     sharedCatalogue.add("recycled", recycled);
     addCategoryAndBrand(sharedCatalogue, ispc, brand);
-    db.execute(sharedCatalogueRowsUpdate(sharedCatalogue.sql),
-               sharedCatalogue.values + QVariantList{id, webIdParameter(store)});
+    const QVariantList sharedCatalogues = catalogueIdsOf(db, true);
+    if (!sharedCatalogues.isEmpty())
+        db.execute(sharedCatalogueRowsUpdate(sharedCatalogue.sql, sharedCatalogues.size()),
+                   sharedCatalogue.values + sharedCatalogues + QVariantList{id, webIdParameter(store)});
 
     if (ispcIsSet(ispc))
         db.execute(QStringLiteral("UPDATE categories_products SET idCategory = ? WHERE idProduct = ?"), {ispc, id});

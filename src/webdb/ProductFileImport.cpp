@@ -130,6 +130,7 @@ private:
     const QString m_store;
     const QVariant m_storeId;
     QString& m_qtyBreakContract;
+    QVariantList m_siteCatalogues;   // the catalogue ids of the site's catalogue rows
 };
 
 // The batch's codes, in a table of the connection's own whose columns have
@@ -178,14 +179,19 @@ void Batch::lookUp()
         m_planned[i].own = own[i];
 
     std::vector<bool> core(m_planned.size(), false);
-    SqlRows rows = m_db.query(QStringLiteral("SELECT t.i, COUNT(*) AS n FROM quorvel_product_codes t"
-                                             " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvpp"
-                                             " ON gvpp.sku = t.sku AND gvpp.tirovan_store = 0"
-                                             " STRAIGHT_JOIN (SELECT DISTINCT idCatalogueProduct FROM catalogues_products) k"
-                                             " STRAIGHT_JOIN catalogues_products cp ON cp.idCatalogueProduct = k.idCatalogueProduct"
-                                             " AND cp.idProductCatalogue = gvpp.idProduct GROUP BY t.i"));
-    for (int r = 0; r < rows.size(); ++r)
-        core[size_t(rows.value(r, 0).toInt())] = rows.value(r, 1).toLongLong() > 0;
+    m_siteCatalogues = catalogueIdsOf(m_db, false);
+    SqlRows rows;
+    if (!m_siteCatalogues.isEmpty()) {
+        rows = m_db.query(QStringLiteral("SELECT t.i, COUNT(*) AS n FROM quorvel_product_codes t"
+                                         " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvpp"
+                                         " ON gvpp.sku = t.sku AND gvpp.tirovan_store = 0"
+                                         " STRAIGHT_JOIN catalogues_products cp ON cp.idCatalogueProduct IN (")
+                              + placeholders(m_siteCatalogues.size())
+                              + QStringLiteral(") AND cp.idProductCatalogue = gvpp.idProduct GROUP BY t.i"),
+                          m_siteCatalogues);
+        for (int r = 0; r < rows.size(); ++r)
+            core[size_t(rows.value(r, 0).toInt())] = rows.value(r, 1).toLongLong() > 0;
+    }
 
     // Catalogue 5 first, then the lowest Priority (NULL before any), then
     // the lowest catalogue id, then the lowest product id.
@@ -434,24 +440,26 @@ void Batch::amendExisting()
     const QString categoryAndBrand = QStringLiteral(
         ", cp.ISPCfull = IF(v.setIspc, v.ispc, cp.ISPCfull), cp.ISPCstandard = IF(v.setIspc, v.ispc, cp.ISPCstandard),"
         " cp.brandGroup = IF(v.setBrand, v.brand, cp.brandGroup)");
-    m_db.execute(QStringLiteral("UPDATE (SELECT DISTINCT idCatalogueProduct FROM catalogues_products) k STRAIGHT_JOIN ")
-                     + catalogueValues
-                     + QStringLiteral(" STRAIGHT_JOIN catalogues_products cp ON cp.idCatalogueProduct = k.idCatalogueProduct"
-                                      " AND cp.idProductCatalogue = v.id"
-                                      " SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
-                                      " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
-                     + categoryAndBrand,
-                 params);
-    m_db.execute(QStringLiteral("UPDATE (SELECT DISTINCT idCatalogueProduct FROM pelmor_gravik.catalogues_products) k"
-                                " STRAIGHT_JOIN ")
-                     + catalogueValues
-                     + QStringLiteral(" STRAIGHT_JOIN pelmor_gravik.catalogues_products cp"
-                                      " ON cp.idCatalogueProduct = k.idCatalogueProduct AND cp.idProductCatalogue = v.id"
-                                      " AND cp.tirovan_store = v.store"
-                                      " SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
-                                      " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
-                     + categoryAndBrand,
-                 params);
+    const QVariantList& siteCatalogues = m_siteCatalogues;
+    if (!siteCatalogues.isEmpty())
+        m_db.execute(QStringLiteral("UPDATE ") + catalogueValues
+                         + QStringLiteral(" STRAIGHT_JOIN catalogues_products cp ON cp.idProductCatalogue = v.id"
+                                          " AND cp.idCatalogueProduct IN (")
+                         + placeholders(siteCatalogues.size())
+                         + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
+                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                         + categoryAndBrand,
+                     params + siteCatalogues);
+    const QVariantList sharedCatalogues = catalogueIdsOf(m_db, true);
+    if (!sharedCatalogues.isEmpty())
+        m_db.execute(QStringLiteral("UPDATE ") + catalogueValues
+                         + QStringLiteral(" STRAIGHT_JOIN pelmor_gravik.catalogues_products cp ON cp.idProductCatalogue = v.id"
+                                          " AND cp.tirovan_store = v.store AND cp.idCatalogueProduct IN (")
+                         + placeholders(sharedCatalogues.size())
+                         + QStringLiteral(") SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
+                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                         + categoryAndBrand,
+                     params + sharedCatalogues);
     if (categoryRows > 0)
         m_db.execute(QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("ispc")}, categoryRows)
                          + QStringLiteral(" STRAIGHT_JOIN categories_products c ON c.idProduct = v.id"

@@ -96,7 +96,15 @@ int ProductImport::count(const QString& sql, const QVariantList& params)
 
 bool ProductImport::isCoreCatalogueProduct()
 {
-    return count(kCoreCatalogueCount, {EscapeSqlValue(m_product.ProductCode)}) > 0;
+    // Only a code the core catalogue has can be listed from it.
+    const QString sku = EscapeSqlValue(m_product.ProductCode);
+    if (count(QStringLiteral("SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 0"),
+              {sku})
+        == 0)
+        return false;
+    WebDbStatements db(m_connection);
+    const QVariantList catalogues = catalogueIdsOf(db, false);
+    return !catalogues.isEmpty() && count(coreCatalogueCount(catalogues.size()), catalogues + QVariantList{sku}) > 0;
 }
 
 // The product's own row and catalogue rows, new or amended, then its side

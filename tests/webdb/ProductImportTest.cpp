@@ -192,8 +192,9 @@ long long rowsReadByOneAmend(int others)
     ProductFixture f(QStringLiteral("product_rows_%1").arg(others));
     if (!f.ready())
         return -1;
-    // A second catalogue and a core product with its own catalogue row, so
-    // the look-ups have more than one catalogue to go through.
+    // A second catalogue, so that the look-ups have more than one to go
+    // through; the other products are all in catalogue 5, as a shop's own
+    // products are.
     f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (2, 'Core', 1)"));
     const QString prefix = f.sku(QStringLiteral("FILL-"));
     f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description)"
@@ -202,16 +203,12 @@ long long rowsReadByOneAmend(int others)
     f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue, sku)"
                               " SELECT 5, idProduct, sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
                {prefix + QLatin1Char('%')});
-    f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue, sku)"
-                              " SELECT 2, idProduct, sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
-               {prefix + QLatin1Char('%')});
     f.web.exec(QStringLiteral("INSERT INTO products_costfile (idProduct, costPrice, catalogue, sku)"
                               " SELECT idProduct, 1, '5', sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
                {prefix + QLatin1Char('%')});
     f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.catalogues_products (idCatalogueProduct, idProductCatalogue,"
                               " tirovan_store) SELECT 5, idProduct, 12 FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
                {prefix + QLatin1Char('%')});
-    f.web.exec(QStringLiteral("ANALYZE TABLE catalogues_products, products_costfile, pelmor_gravik.catalogues_products"));
     ProductImportRecord r = f.product(QStringLiteral("P"));
     EXPECT_EQ(f.import(r), kProductInserted) << f.lastFailure.toStdString();
     r.UnitSell = 2.5;
@@ -226,9 +223,9 @@ long long rowsReadByOneAmend(int others)
 TEST(ProductImport, AmendingAProductReadsAHandfulOfRowsWhateverTheShopsSize)
 {
     // The shop's keys lead to the product's own rows: amending one product
-    // of a shop of 3,000 reads no more rows than in a shop of 30.
+    // of a shop of 10,000 reads no more rows than in a shop of 30.
     const long long small = rowsReadByOneAmend(30);
-    const long long large = rowsReadByOneAmend(3000);
+    const long long large = rowsReadByOneAmend(10000);
     ASSERT_GT(small, 0);
     EXPECT_LT(small, 200);
     EXPECT_LE(large, small + 10) << "small shop " << small << " rows, large shop " << large;
@@ -304,10 +301,10 @@ TEST(ProductImport, FailuresAreReportedNotInsertedOrUpdated)
         {"insert, silent", false, "INSERT INTO categories_products", true, "modTirovan_InsertTirovanProduct", ""},
         {"insert, shown", false, "INSERT INTO pelmor_gravik.product_search ", false, "modTirovan_InsertTirovanProduct",
          "Problem saving product to web.\r\nInjected failure"},
-        {"amend, silent", true, "UPDATE (SELECT DISTINCT idCatalogueProduct FROM catalogues_products)", true, "modTirovan_AmendTirovanProduct", ""},
+        {"amend, silent", true, "UPDATE catalogues_products", true, "modTirovan_AmendTirovanProduct", ""},
         {"amend, shown", true, "UPDATE pelmor_gravik.gv_p_products", false, "modTirovan_AmendTirovanProduct",
          "Error updating web product.\r\nInjected failure"},
-        {"core catalogue test", false, "SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products gvpp", false,
+        {"core catalogue test", false, "SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 0", false,
          "modTirovan_UpdateTirovanProduct", ""},
         {"quantity breaks", false, "INSERT INTO discountproduct_qty", false, "modTirovan_UpdateQtyBreak", ""},
         {"stock", true, "INSERT INTO `pelmor_gravik`.`stock`", true, "modTirovan_UpdateTirovanStockLevel", ""},
