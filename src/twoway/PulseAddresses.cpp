@@ -122,7 +122,7 @@ bool ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QS
             }
         }
         marker = QStringLiteral("53.21");
-    });
+    }, &run.webFailure);
     if (failure) {
         // The customer goes on with its branches; this report counts nothing.
         reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse customer code: "), custId, *failure),

@@ -92,7 +92,7 @@ bool ImportPulseContacts(PulseRun& run, const PulseContactsOwner& owner, const Q
             else
                 keepWebUser(web, owner, contact, marker);
         }
-    });
+    }, &run.webFailure);
     if (!failure)
         return true;
     reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse customer code: "), owner.custCode, *failure),

@@ -205,7 +205,7 @@ bool ExportPulseContractPrices(PulseRun& run, const QString& custId, const QStri
         }
         contracts.marker = QStringLiteral("56.30");
         handled = contracts.document().detailCount() == 0 || sendDocument(run, contracts.document());
-    });
+    }, &run.webFailure);
     if (failure) {
         reportPulseFailure(ctx, pulseFailureText(contracts.marker, kCustomerLabel, account, *failure),
                            PulseCount::CustomerBad);

@@ -178,19 +178,28 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         QString message;
         NewWebUserList newUsers;
         QString billingAddressId;
+        // The writer's outcome tells a lost web database from a refusal.
+        Status outcome = Status::success();
         const QString webId =
             run.restRoute()
                 ? InsertTirovanXCustomer(ctx, run.site.restEndpoint, run.site.restApiKey, customer, run.silent, message,
                                          settings.chkXMLOnlyCreateAddresses, settings.chkDontUpdateDefaultPaymethod,
                                          settings.chkDontUpdateNewsLetter, newUsers, billingAddressId, QString(), false)
                 : InsertTirovanCustomer(ctx, run.web, customer, run.silent, message,
-                                        CustomerUpdateFlags::fromSettings(settings), newUsers);
+                                        CustomerUpdateFlags::fromSettings(settings), newUsers, &outcome);
+        if (!outcome.ok())
+            run.webFailure = outcome;
         if (webId.isEmpty()) {
             reportNotWritten(run, custCode, message, marker);
             return;
         }
         marker = QStringLiteral("23");
         const bool addressesLanded = ImportPulseDeliveryAddresses(run, custId, webId);
+        if (run.webGone()) {
+            // Nothing more goes to a web database that is gone.
+            reportWrittenInPart(run, custCode, QStringLiteral("its delivery addresses"), false);
+            return;
+        }
         marker = QStringLiteral("23.2");
         const bool branchesLanded = ImportPulseBranches(run, custCode, webId, customer, billingAddressId);
         marker = QStringLiteral("26");
@@ -215,7 +224,7 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         countCustomerGood(ctx);
         ctx.state.AuditTrailText += kCrLf + QStringLiteral("Customer: ") + custCode + QStringLiteral(" updated");
         marker = QStringLiteral("28");
-    });
+    }, &run.webFailure);
     if (failure)
         reportPulseFailure(ctx, pulseFailureText(marker, kCodeLabel, custCode, *failure), PulseCount::CustomerBad);
 }

@@ -3,6 +3,7 @@
 #include "adapters/PulseDatabase.h"
 #include "core/AppState.h"
 #include "core/Context.h"
+#include "core/DeadServers.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
 #include "core/Person.h"
@@ -37,10 +38,15 @@ public:
     void customers();
 
 private:
-    void openWeb();
+    bool openWeb();
     void closeWeb();
     void readCatalogueIds();
     void customerPass(const QString& sql, bool logStart);
+    // Runs `process` for each row from `first`; true when every row had its
+    // turn. After a row that found the web database gone, the rest are
+    // counted as waiting for it (as `what`) and left flagged.
+    template <typename Process>
+    bool eachRow(const SqlRows& rows, const QString& what, Process process);
 
     PulseRun& m_run;
     QString& m_marker;
@@ -48,15 +54,37 @@ private:
 
 // Opens site 1's web database for one pass. A web database that cannot be
 // reached ends the run, so nothing is taken (or has its flag cleared) that
-// could not be written.
-void PulsePass::openWeb()
+// could not be written. False when it went away earlier in this pass: the
+// link sends it nothing more.
+bool PulsePass::openWeb()
 {
     if (m_run.restRoute())
-        return;
+        return true;
+    if (m_run.ctx.state.deadServers.isDown(m_run.webServerName()))
+        return false;
     QString database = m_run.site.databaseName;
     QString why;
     if (!openTirovan(m_run.ctx, m_run.web, database, true, QString(), &why))
         throw RunFailure{QStringLiteral("Couldn't connect onto Web Site"), why};
+    return true;
+}
+
+template <typename Process>
+bool PulsePass::eachRow(const SqlRows& rows, const QString& what, Process process)
+{
+    DeadServers& dead = m_run.ctx.state.deadServers;
+    for (int i = 0; i < rows.size(); ++i) {
+        m_run.webFailure = Status::success();
+        process(i);
+        if (!m_run.webGone())
+            continue;
+        const QString server = m_run.webServerName();
+        dead.markDown(server, m_run.webFailure.errorText());
+        for (int rest = i + 1; rest < rows.size(); ++rest)
+            dead.countWaiting(server, what);
+        return false;
+    }
+    return true;
 }
 
 void PulsePass::closeWeb()
@@ -86,10 +114,13 @@ void PulsePass::products()
         return;
     }
     m_marker = QStringLiteral("2.8");
-    openWeb();
+    if (!openWeb()) {
+        for (int i = 0; i < items.size(); ++i)
+            m_run.ctx.state.deadServers.countWaiting(m_run.webServerName(), QStringLiteral("Pulse items"));
+        return;
+    }
     m_marker = QStringLiteral("2.9");
-    for (int i = 0; i < items.size(); ++i)
-        ProcessPulseProduct(m_run, items, i);
+    eachRow(items, QStringLiteral("Pulse items"), [&](int i) { ProcessPulseProduct(m_run, items, i); });
     closeWeb();
 }
 
@@ -99,7 +130,8 @@ void PulsePass::readCatalogueIds()
     if (m_run.restRoute())
         return;
     m_marker = QStringLiteral("Processing Customers (1)");
-    openWeb();
+    if (!openWeb())
+        return;
     const SqlRows rows = WebDbStatements(m_run.web).query(QStringLiteral("SELECT idCatalogue FROM catalogues"));
     m_marker = QStringLiteral("Processing Customers (2)");
     for (int i = 0; i < rows.size(); ++i)
@@ -114,12 +146,20 @@ void PulsePass::customerPass(const QString& sql, bool logStart)
     const SqlRows customers = m_run.pulse().query(sql);
     if (customers.isEmpty())
         return;
-    openWeb();
-    for (int i = 0; i < customers.size(); ++i) {
+    const QString what = QStringLiteral("Pulse customers");
+    if (!openWeb()) {
+        // Those the first pass counted already are not counted again.
+        if (logStart) {
+            for (int i = 0; i < customers.size(); ++i)
+                m_run.ctx.state.deadServers.countWaiting(m_run.webServerName(), what);
+        }
+        return;
+    }
+    eachRow(customers, what, [&](int i) {
         if (logStart)
             logStamped(m_run.ctx, QStringLiteral(" Starting customer: ") + pulseText(customers, i, QStringLiteral("CustCode")));
         ProcessPulseCustomer(m_run, customers, i);
-    }
+    });
     closeWeb();
 }
 

@@ -83,13 +83,16 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
     const std::optional<QString> failure = failureOf([&] {
         ProductImportRecord product = pulseProductRecord(ctx.settings, items, row);
         marker = QStringLiteral("2.22");
-        QString why;
-        const QString result = UpdateTirovanProduct(ctx, run.web, product, ProductImportOptions{}, &why);
+        const ProductOutcome outcome = importProduct(ctx, run.web, product);
+        const QString& result = outcome.result;
+        const QString& why = outcome.failure;
+        if (!outcome.connectionFailure.ok())
+            run.webFailure = outcome.connectionFailure;
         const bool written = result == kProductInserted || result == kProductUpdated;
         // Refused by rule: the shop will not take it as it stands. Any
         // other failure was a statement's, and the product did not land.
         const bool refused = result == kStandardCatalogue || (!written && !checkProductRecord(product));
-        if (written || refused)
+        if ((written || refused) && !run.webGone())
             clearItemFlag(run, items, row, code);
         if (written) {
             countProductGood(ctx);
@@ -108,7 +111,7 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
             }
         }
         marker = QStringLiteral("28");
-    });
+    }, &run.webFailure);
     if (failure) {
         reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse product code: "), code, *failure),
                            PulseCount::ProductBad);

@@ -4,6 +4,7 @@
 // values and the catalogue ids read at the start of the customer passes.
 
 #include "core/SiteValues.h"
+#include "core/Status.h"
 #include "twoway/PulseStatements.h"
 
 #include <QStringList>
@@ -24,10 +25,20 @@ struct PulseRun {
     // per catalogue. Read on the web-database route only.
     QStringList catalogueIds;
 
+    // The last failure of a web-database statement a step met, or success.
+    // When it says the server is gone (a lost connection, a time-out), the
+    // customer or item ends there and the pass sends the web database
+    // nothing more: one dead server costs one time-out per pass.
+    Status webFailure = Status::success();
+
     // A site with a REST key is served through the platform's API; products
     // and discount rows then stay behind.
     bool restRoute() const { return !site.restApiKey.isEmpty(); }
     PulseStatements pulse() const { return PulseStatements(pulseDb); }
+    // True once webFailure says the web database is gone.
+    bool webGone() const;
+    // The web database as the log names it when it is gone.
+    QString webServerName() const;
 };
 
 } // namespace quorvel

@@ -34,8 +34,9 @@ private:
 // Runs one step of the link, which may read the Pulse database and write the
 // web database. Nothing when it went through; else the text of the failure
 // that ended it (a statement of either database, or the step's own refusal).
+// A failed web-database statement is also given to `webFailure`.
 template <typename Step>
-std::optional<QString> failureOf(Step&& step)
+std::optional<QString> failureOf(Step&& step, Status* webFailure = nullptr)
 {
     try {
         step();
@@ -43,6 +44,8 @@ std::optional<QString> failureOf(Step&& step)
     } catch (const PulseFailure& failure) {
         return failure.text;
     } catch (const WebDbFailure& failure) {
+        if (webFailure)
+            *webFailure = failure.status;
         return failure.status.errorText();
     }
 }

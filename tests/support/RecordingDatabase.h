@@ -19,6 +19,9 @@ public:
         // When set and true for a statement, that statement fails (with
         // "Injected failure") instead of reaching the server.
         std::function<bool(const QString& sql)> failWhen;
+        // The driver's error number the injected failure carries (e.g.
+        // "2013", a lost connection); none when empty.
+        QString failureCode;
     };
 
     explicit RecordingDatabase(std::shared_ptr<Script> script)
@@ -57,7 +60,7 @@ private:
     {
         m_script->statements << sql;
         if (m_script->failWhen && m_script->failWhen(sql))
-            return Status::failure(QStringLiteral("Injected failure"));
+            return Status::failure(QStringLiteral("Injected failure"), m_script->failureCode);
         return Status::success();
     }
 

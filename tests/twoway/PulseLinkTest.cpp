@@ -1,6 +1,7 @@
 #include "twoway/PulseLink.h"
 
 #include "core/AppState.h"
+#include "core/DeadServers.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "support/QtPrinters.h"
@@ -319,6 +320,50 @@ TEST(PulseLink, ACustomerPulseChangesDuringThePassIsSentAgain)
     EXPECT_TRUE(file.readAll().contains("<ProductCode>PEN&lt;1&gt;</ProductCode>\n<SellNet>1.75</SellNet>"));
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 0);
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")), 0);
+}
+
+// The web database goes away while a customer is written: that customer
+// and those after it keep their flags and nothing more is sent to it in
+// this pass; the pass's last lines say how many wait.
+TEST(PulseLink, ALostWebDatabaseEndsThePassAndLeavesTheRestFlagged)
+{
+    LinkFixture f(QStringLiteral("pulse_link_lost"));
+    ASSERT_TRUE(f.ready());
+    for (int id = 1; id <= 4; ++id)
+        addCustomer(f, id, QStringLiteral("C%1").arg(id), QStringLiteral("c%1@shop.example").arg(id), -1, -1);
+    for (int id = 1; id <= 4; ++id)
+        f.pulse.exec(QStringLiteral("INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName) VALUES (?, 1, 'Depot')"),
+                     {id});
+    int addresses = 0;
+    f.webScript->failureCode = QStringLiteral("2013");
+    f.webScript->failWhen = [&](const QString& sql) {
+        const bool delivery =
+            sql.startsWith(QStringLiteral("INSERT INTO addresses")) && !sql.contains(QStringLiteral("BackOfficeAccount"));
+        return delivery && ++addresses == 2;
+    };
+    f.runLink();
+    const int statements = int(f.webScript->statements.size());
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1);
+    EXPECT_EQ(f.p.state.counters.CustomersBadCount, 1);
+    EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT CustCode, WebUpdate FROM Customers ORDER BY CustID")),
+              lines({QStringLiteral("CustCode=C1|WebUpdate=0"), QStringLiteral("CustCode=C2|WebUpdate=-1"),
+                     QStringLiteral("CustCode=C3|WebUpdate=-1"), QStringLiteral("CustCode=C4|WebUpdate=-1")}));
+    const DeadServers& dead = f.p.state.deadServers;
+    const QString server = QStringLiteral("web database ") + f.web.name();
+    EXPECT_TRUE(dead.isDown(server));
+    EXPECT_EQ(dead.waiting(server, QStringLiteral("Pulse customers")), 2);
+    EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers WHERE visionAccount IN ('C3', 'C4')")), 0);
+
+    // Nothing more goes to it in the same pass.
+    f.runLink();
+    EXPECT_EQ(int(f.webScript->statements.size()), statements);
+
+    // The next pass finds it again and takes the rest.
+    f.p.state.deadServers.clear();
+    f.webScript->failWhen = nullptr;
+    f.runLink();
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 4) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 0);
 }
 
 TEST(PulseLink, InvalidEmailClearsOnlyTheFlagsAndWritesNothing)
