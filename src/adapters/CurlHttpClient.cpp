@@ -134,7 +134,8 @@ Status CurlHttpClient::send(const HttpRequest& request, HttpResponse& response)
         response.body.clear();
         return Status::failure(QStringLiteral("The reply is larger than %1 MB, more than the program reads (%2 %3)")
                                    .arg(kMaxHttpReplyBytes / (1024 * 1024))
-                                   .arg(QString::fromLatin1(method), request.url));
+                                   .arg(QString::fromLatin1(method), request.url),
+                               QLatin1String(kHttpReplyTooLarge));
     }
     if (rc != CURLE_OK) {
         const QString why = errorBuffer[0] ? QString::fromUtf8(errorBuffer)

@@ -41,7 +41,11 @@ public:
     // Sends `request` and waits for the whole reply. Succeeds whenever a reply
     // arrived, whatever its status code; fails when none did (no connection,
     // unknown host, time-out, bad address), with a text naming the address.
+    // A reply that arrived but was too large to read fails with the native
+    // code kHttpReplyTooLarge: the server answered.
     virtual Status send(const HttpRequest& request, HttpResponse& response) = 0;
 };
+
+inline constexpr char kHttpReplyTooLarge[] = "reply too large";
 
 } // namespace quorvel

@@ -26,6 +26,10 @@ struct PlatformConfig {
     // ODBC driver of the Pulse back office's Access database; empty means
     // the Access driver's usual name (see adapters/PulseDatabase.h).
     QString PulseOdbcDriver;
+    // Seconds a call to the platform's REST API may take to connect, and may
+    // stand without a byte moving, before it counts as unanswered; empty
+    // means 60.
+    QString PlatformTimeoutSeconds;
 };
 
 } // namespace quorvel

@@ -33,6 +33,7 @@ const Key kKeys[] = {
     {"UploadTestKey", &PlatformConfig::UploadTestKey},
     {"SqlServerOdbcDriver", &PlatformConfig::SqlServerOdbcDriver},
     {"PulseOdbcDriver", &PlatformConfig::PulseOdbcDriver},
+    {"PlatformTimeoutSeconds", &PlatformConfig::PlatformTimeoutSeconds},
 };
 
 } // namespace

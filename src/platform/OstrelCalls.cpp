@@ -15,7 +15,14 @@ namespace quorvel {
 void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly)
 {
     const QString path = QStringLiteral("/heartbeat/ping");
-    const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), true);
+    const OstrelExchange exchange = exchangeWithOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"));
+    if (!exchange.answered) {
+        // One line with the cause: there is no reply to show.
+        ctx.log.write(ctx.log.stamp() + tirovanXCallText(QStringLiteral("GET"), path)
+                      + (exchange.tooLarge ? QStringLiteral(" - ") : QStringLiteral(" - no reply: ")) + exchange.failure);
+        return;
+    }
+    const QString& reply = exchange.reply;
     if (!isSuccessReply(reply)) {
         ctx.log.write(ctx.log.stamp() + tirovanXCallText(QStringLiteral("GET"), path) + kCrLf + reply);
         return;

@@ -13,7 +13,8 @@ namespace quorvel {
 
 struct Context;
 
-// GET /heartbeat/ping. A reply that fails the success test is logged. When
+// GET /heartbeat/ping. A reply that fails the success test is logged with
+// the reply; no reply at all, in one line with its cause. When
 // the reply's "request_logs" reads "TRUE" (any case), this month's log,
 // last month's log and tirovan.ini (its password and key lines blanked) are
 // posted to /heartbeat/logs, each only when it exists.

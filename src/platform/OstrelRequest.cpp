@@ -18,6 +18,7 @@ namespace quorvel {
 namespace {
 
 constexpr int kDefaultWaitSeconds = 15;
+constexpr long kDefaultTimeoutSeconds = 60;
 
 HttpRequest buildRequest(const QString& body, const QString& url, const QString& apiKey, const QString& method)
 {
@@ -106,6 +107,22 @@ QString replyText(const QByteArray& body)
 
 } // namespace
 
+long platformTimeoutSeconds(const PlatformConfig& platform)
+{
+    bool whole = false;
+    const int seconds = platform.PlatformTimeoutSeconds.trimmed().toInt(&whole);
+    return whole && seconds >= 1 && seconds <= 600 ? seconds : kDefaultTimeoutSeconds;
+}
+
+QString platformServerName(const QString& baseUrl)
+{
+    const QUrl url(baseUrl.trimmed());
+    QString where = url.scheme().toLower() + QStringLiteral("://") + url.host();
+    if (url.port() >= 0)
+        where += QLatin1Char(':') + QString::number(url.port());
+    return QStringLiteral("platform ") + where;
+}
+
 bool isSuccessReply(const QString& reply)
 {
     return reply.startsWith(QLatin1String(kSuccessPrefix));
@@ -116,49 +133,68 @@ QString encodeUrlValue(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+OstrelExchange exchangeWithOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
+                                  const QString& method)
+{
+    const long timeout = platformTimeoutSeconds(ctx.platform);
+    CurlHttpClient http(timeout, timeout);
+    return exchangeWithOstrel(ctx, http, body, url, apiKey, method);
+}
+
+OstrelExchange exchangeWithOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
+                                  const QString& apiKey, const QString& method)
+{
+    const HttpRequest request = buildRequest(body, url, apiKey, method);
+    OstrelExchange out;
+    for (;;) {
+        HttpResponse response;
+        const Status sent = http.send(request, response);
+        if (!sent) {
+            out.failure = maskEncryptionKey(sent.errorText(), ctx.platform.GdprEncryptionKey);
+            out.tooLarge = sent.nativeCode() == QLatin1String(kHttpReplyTooLarge);
+            return out;
+        }
+        out.answered = true;
+        out.reply = replyText(response.body);
+        out.httpStatus = response.status;
+
+        const std::optional<int> wait = throttleWait(ctx, response);
+        if (!wait)
+            return out;
+        logStamped(ctx, QStringLiteral(" 0 - Pause %1 seconds because throttle limit hit").arg(*wait) + kCrLf +
+                            QString::fromLatin1(response.rawHeaders) + kCrLf + out.reply);
+        if (*wait < 1)
+            return out;
+        ctx.clock.sleepMs(int64_t(*wait) * 1000);
+    }
+}
+
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
                        const QString& method, bool logOnly, int* httpStatus)
 {
-    CurlHttpClient http;
+    const long timeout = platformTimeoutSeconds(ctx.platform);
+    CurlHttpClient http(timeout, timeout);
     return SubmitToOstrel(ctx, http, body, url, apiKey, method, logOnly, httpStatus);
 }
 
 QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
                        const QString& apiKey, const QString& method, bool logOnly, int* httpStatus)
 {
-    const HttpRequest request = buildRequest(body, url, apiKey, method);
+    const OstrelExchange exchange = exchangeWithOstrel(ctx, http, body, url, apiKey, method);
     if (httpStatus)
-        *httpStatus = 0;
-    for (;;) {
-        QString marker = QStringLiteral("NOT Submitted");
-        HttpResponse response;
-        marker = QStringLiteral("About to Submit");
-        const Status sent = http.send(request, response);
-        if (!sent) {
-            const QString description = maskEncryptionKey(sent.errorText(), ctx.platform.GdprEncryptionKey);
-            if (logOnly)
-                logStamped(ctx, QLatin1Char(' ') + description);
-            else
-                ctx.person.showMessage(QStringLiteral("Problem processing the OSTREL POST call") + kCrLf + marker +
-                                       kCrLf + description);
-            QString message;
-            ErrorHandlerControl(ctx, sent.errorText(), 0, QStringLiteral("modOstrel_SubmitToOstrel"), true, message);
-            return QLatin1String(kQuorvelNothing);
-        }
-        marker = QStringLiteral("Has been Submitted");
-        const QString reply = replyText(response.body);
-        if (httpStatus)
-            *httpStatus = response.status;
-
-        const std::optional<int> wait = throttleWait(ctx, response);
-        if (!wait)
-            return reply;
-        logStamped(ctx, QStringLiteral(" 0 - Pause %1 seconds because throttle limit hit").arg(*wait) + kCrLf +
-                            QString::fromLatin1(response.rawHeaders) + kCrLf + reply);
-        if (*wait < 1)
-            return reply;
-        ctx.clock.sleepMs(int64_t(*wait) * 1000);
-    }
+        *httpStatus = exchange.httpStatus;
+    if (exchange.answered)
+        return exchange.reply;
+    // The step the request had reached: it was handed to the client.
+    const QString marker = QStringLiteral("About to Submit");
+    if (logOnly)
+        logStamped(ctx, QLatin1Char(' ') + exchange.failure);
+    else
+        ctx.person.showMessage(QStringLiteral("Problem processing the OSTREL POST call") + kCrLf + marker + kCrLf +
+                               exchange.failure);
+    QString message;
+    ErrorHandlerControl(ctx, exchange.failure, 0, QStringLiteral("modOstrel_SubmitToOstrel"), true, message);
+    return QLatin1String(kQuorvelNothing);
 }
 
 } // namespace quorvel

@@ -9,6 +9,7 @@
 #include "platform/JsonMembers.h"
 #include "platform/JsonText.h"
 #include "platform/OstrelRequest.h"
+#include "platform/TirovanXCall.h"
 #include "platform/TirovanXReporting.h"
 
 #include <QStringList>
@@ -53,7 +54,14 @@ qint64 nextFromId(const JsonValue& page)
     return lastId + 1;
 }
 
+// A search that could not be finished: what the outcome gets.
+struct SearchFailure {
+    PlatformOutcome outcome;
+};
+
 // The id of the customer's platform address that is `address`, if any.
+// Throws SearchFailure when the platform could not be searched to the end,
+// JsonReadFailure when a page cannot be read.
 std::optional<QString> findAddress(Context& ctx, const QString& baseUrl, const QString& apiKey,
                                    const QString& addressesPath, const TirovanXAddress& address,
                                    const QString& knownAddressId, bool matchByTitle)
@@ -61,13 +69,13 @@ std::optional<QString> findAddress(Context& ctx, const QString& baseUrl, const Q
     qint64 fromId = 0;
     do {
         const QString path = addressesPath + QStringLiteral("?limit=100&from_id=") + QString::number(fromId);
-        const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), true);
-        if (!isSuccessReply(reply))
-            return std::nullopt;
-        const JsonValue page = readWholeReply(reply);
+        const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("GET"), baseUrl, path, apiKey);
+        if (!reply.ok())
+            throw SearchFailure{reply.outcome};
+        const JsonValue page = readWholeReply(reply.text);
         const JsonValue* data = memberList(page, "data");
         if (!data)
-            return std::nullopt;
+            throw JsonReadFailure{QStringLiteral("The page of %1 has no \"data\" list").arg(path)};
         const qint64 next = nextFromId(page);
         for (int i = 1; i <= data->count(); ++i) {
             const JsonValue& a = objectAt(*data, i);
@@ -76,10 +84,12 @@ std::optional<QString> findAddress(Context& ctx, const QString& baseUrl, const Q
         }
         if (next != 0 && next <= fromId) {
             // A platform that keeps answering the same page would hold the
-            // program here for ever.
-            logStamped(ctx, QStringLiteral(" ") + path + QStringLiteral(" says it has more addresses but its "
-                                                                        "\"last_id\" does not move on: searched no further"));
-            return std::nullopt;
+            // program here for ever, and a create after it could make the
+            // address twice.
+            const QString what = QStringLiteral("it says it has more addresses but its \"last_id\" does not "
+                                                "move on: searched no further");
+            logStamped(ctx, QStringLiteral(" ") + path + QLatin1Char(' ') + what);
+            throw SearchFailure{unreadableReply(QStringLiteral("GET"), path, what)};
         }
         fromId = next;
     } while (fromId != 0);
@@ -109,7 +119,7 @@ QString tirovanXAddressBody(const TirovanXAddress& a)
 
 QString ProcessTirovanXAddress(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
                                uint8_t onlyCreate, const TirovanXAddress& address, const QString& knownAddressId,
-                               bool silent, bool matchByTitle)
+                               bool silent, bool matchByTitle, PlatformOutcome& outcome)
 {
     const QString addressesPath = QStringLiteral("/customers/%1/addresses").arg(webCustomerId);
     try {
@@ -117,25 +127,37 @@ QString ProcessTirovanXAddress(Context& ctx, const QString& baseUrl, const QStri
             findAddress(ctx, baseUrl, apiKey, addressesPath, address, knownAddressId, matchByTitle);
         const QString body = tirovanXAddressBody(address);
         if (!found) {
-            const QString reply = submitTirovanXChange(ctx, QStringLiteral("POST"), baseUrl,
-                                                       addressesPath + QStringLiteral("?asd"), apiKey, body);
-            if (isSuccessReply(reply))
-                return GetJsonAddressInfo(ctx, readWholeReply(reply), false).WebAddressId;
+            const QString path = addressesPath + QStringLiteral("?asd");
+            const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("POST"), baseUrl, path, apiKey, body);
+            if (reply.ok()) {
+                QString failure;
+                const QString id = GetJsonAddressInfo(ctx, readWholeReply(reply.text), false, &failure).WebAddressId;
+                if (!failure.isEmpty())
+                    outcome.add(unreadableReply(QStringLiteral("POST"), path, failure));
+                return id;
+            }
+            outcome.add(reply.outcome);
             if (!silent)
                 ctx.person.ShowFendrelMsgBox(QStringLiteral("Error returned creating tiroX customer delivery address: ")
-                                                 + address.code + kCrLf + kCrLf + reply,
+                                                 + address.code + kCrLf + kCrLf
+                                                 + (reply.text.isEmpty() ? reply.outcome.reason : reply.text),
                                              QLatin1String(kProgramTitle), false, false);
             return QString();
         }
-        if (onlyCreate == 0)
-            submitTirovanXChange(ctx, QStringLiteral("PUT"), baseUrl,
-                                 addressesPath + QLatin1Char('/') + encodeUrlValue(*found) + QStringLiteral("?asd"),
-                                 apiKey, body);
+        if (onlyCreate == 0) {
+            const TirovanXReply reply = callTirovanX(
+                ctx, QStringLiteral("PUT"), baseUrl,
+                addressesPath + QLatin1Char('/') + encodeUrlValue(*found) + QStringLiteral("?asd"), apiKey, body);
+            outcome.add(reply.outcome);
+        }
+        return QString();
+    } catch (const SearchFailure& f) {
+        outcome.add(f.outcome);
         return QString();
     } catch (const JsonReadFailure& f) {
-        reportTirovanXError(ctx, kSource,
-                            QStringLiteral("Error in the address search of web customer %1").arg(webCustomerId),
-                            f.description);
+        const QString context = QStringLiteral("Error in the address search of web customer %1").arg(webCustomerId);
+        reportTirovanXError(ctx, kSource, context, f.description);
+        outcome.add(PlatformOutcome::failure(PlatformFault::Failed, context + QStringLiteral(": ") + f.description));
         return QString();
     }
 }

@@ -9,6 +9,7 @@
 namespace quorvel {
 
 struct Context;
+struct PlatformOutcome;
 
 // The address as it is sent, every value as the back office gives it.
 struct TirovanXAddress {
@@ -38,9 +39,6 @@ struct TirovanXAddress {
 //   4. `matchByTitle` and address.title equals its "title";
 //   5. its "line_1", "line_2", "line_3", "city", "state", "zip" and "country"
 //      all equal the address's.
-// A failed page (not a success, or "data" null) ends the search with nothing
-// found, and so does a page that says there is more but does not move
-// "last_id" forward (logged).
 //
 // Not found: POST /customers/<id>/addresses?asd; the result is the new
 // address's id, or "" when refused (then, unless `silent`, the message window
@@ -49,13 +47,16 @@ struct TirovanXAddress {
 // /customers/<id>/addresses/<found id>?asd, result "". Found otherwise:
 // nothing is sent, result "".
 //
-// Every refused PUT or POST is logged with its path and HTTP status. A reply
-// that cannot be read (no "data" list, a "last_id" that is no whole number)
-// is logged, nothing more is sent and the result is "". Never reports
-// failure to the caller in any other way.
+// A search that fails sends nothing: a page the platform refused or did not
+// answer, a page without its "data" list (or a "data" of null), one that
+// cannot be read, or one that says there is more but does not move
+// "last_id" forward. Creating the address after such a search could make it
+// twice. The failure, like a refused or unanswered PUT or POST, is logged
+// with its path and status and goes into `outcome` (TirovanXCall.h), which
+// keeps what it held; result "".
 QString ProcessTirovanXAddress(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
                                uint8_t onlyCreate, const TirovanXAddress& address, const QString& knownAddressId,
-                               bool silent, bool matchByTitle);
+                               bool silent, bool matchByTitle, PlatformOutcome& outcome);
 
 // The body that creates or updates `address`: "{" CR LF, then "title",
 // "name", "company", "phone", "line_1", "line_2", "line_3", "city", "state",

@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "platform/JsonMembers.h"
 #include "platform/OstrelRequest.h"
+#include "platform/TirovanXCall.h"
 #include "platform/TirovanXReporting.h"
 
 namespace quorvel {
@@ -22,32 +23,32 @@ const Lookup kById{"/customers?ids=", "modOstrel_TiroXAccountNumberFromidCustome
 const Lookup kByEmail{"/users?email=", "modOstrel_TiroXAccountNumberFromEmail"};
 
 // The reply's "data" list when the look-up got a readable success reply,
-// nullptr when the platform found nothing. A refused call is shown (unless
-// silent) and marks the look-up failed.
+// nullptr when the platform found nothing. A failed call is shown (unless
+// silent) and goes into `outcome`.
 const JsonValue* lookupData(Context& ctx, const QString& baseUrl, const QString& apiKey, const Lookup& lookup,
-                            const QString& value, bool silent, JsonValue& parsed, bool* failed)
+                            const QString& value, bool silent, JsonValue& parsed, PlatformOutcome* outcome)
 {
-    const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + QLatin1String(lookup.path) + encodeUrlValue(value),
-                                         apiKey, QStringLiteral("GET"), true);
-    if (!isSuccessReply(reply)) {
-        if (failed)
-            *failed = true;
+    const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("GET"), baseUrl,
+                                             QLatin1String(lookup.path) + encodeUrlValue(value), apiKey);
+    if (!reply.ok()) {
+        if (outcome)
+            outcome->add(reply.outcome);
         if (!silent)
             ctx.person.ShowFendrelMsgBox(QStringLiteral("Error returned identifying tiroX customer") + kCrLf + kCrLf
-                                             + reply,
+                                             + (reply.text.isEmpty() ? reply.outcome.reason : reply.text),
                                          QLatin1String(kProgramTitle), false, false);
         return nullptr;
     }
-    parsed = readWholeReply(reply);
+    parsed = readWholeReply(reply.text);
     const JsonValue* data = memberList(parsed, "data");
     return data && data->count() > 0 ? data : nullptr;
 }
 
 void reportLookupError(Context& ctx, const Lookup& lookup, const QString& description, const QString& extra,
-                       bool* failed)
+                       PlatformOutcome* outcome)
 {
-    if (failed)
-        *failed = true;
+    if (outcome)
+        outcome->add(unreadableReply(QStringLiteral("GET"), QLatin1String(lookup.path), description));
     reportTirovanXError(ctx, QLatin1String(lookup.source),
                         tirovanXCallText(QStringLiteral("GET"), QLatin1String(lookup.path)) + extra, description);
 }
@@ -68,12 +69,12 @@ QString defaultBillingAddressId(const JsonValue& customer)
 
 QString TiroXidCustomerFromAccountNumber(Context& ctx, const QString& baseUrl, const QString& apiKey,
                                          const QString& accountNumber, QString& billingAddressId, bool silent,
-                                         bool* failed)
+                                         PlatformOutcome* outcome)
 {
     billingAddressId.clear();
     try {
         JsonValue parsed;
-        const JsonValue* data = lookupData(ctx, baseUrl, apiKey, kByAccount, accountNumber, silent, parsed, failed);
+        const JsonValue* data = lookupData(ctx, baseUrl, apiKey, kByAccount, accountNumber, silent, parsed, outcome);
         if (!data)
             return QString();
         const JsonValue& customer = objectAt(*data, 1);
@@ -81,19 +82,19 @@ QString TiroXidCustomerFromAccountNumber(Context& ctx, const QString& baseUrl, c
         billingAddressId = defaultBillingAddressId(customer);
         return id;
     } catch (const JsonReadFailure& f) {
-        reportLookupError(ctx, kByAccount, f.description, QString(), failed);
+        reportLookupError(ctx, kByAccount, f.description, QString(), outcome);
         return QString();
     }
 }
 
 QString TiroXAccountNumberFromidCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey,
                                          const QString& webCustomerId, QString& billingAddressId, bool silent,
-                                         bool* failed)
+                                         PlatformOutcome* outcome)
 {
     billingAddressId.clear();
     try {
         JsonValue parsed;
-        const JsonValue* data = lookupData(ctx, baseUrl, apiKey, kById, webCustomerId, silent, parsed, failed);
+        const JsonValue* data = lookupData(ctx, baseUrl, apiKey, kById, webCustomerId, silent, parsed, outcome);
         if (!data)
             return QString();
         for (int i = 1; i <= data->count(); ++i) {
@@ -114,18 +115,18 @@ QString TiroXAccountNumberFromidCustomer(Context& ctx, const QString& baseUrl, c
         }
         return QString();
     } catch (const JsonReadFailure& f) {
-        reportLookupError(ctx, kById, f.description, QString(), failed);
+        reportLookupError(ctx, kById, f.description, QString(), outcome);
         return QString();
     }
 }
 
 QString TiroXAccountNumberFromEmail(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& email,
-                                    QString& billingAddressId, QString& webCustomerId, bool silent, bool* failed)
+                                    QString& billingAddressId, QString& webCustomerId, bool silent, PlatformOutcome* outcome)
 {
     billingAddressId.clear();
     try {
         JsonValue parsed;
-        const JsonValue* data = lookupData(ctx, baseUrl, apiKey, kByEmail, email, silent, parsed, failed);
+        const JsonValue* data = lookupData(ctx, baseUrl, apiKey, kByEmail, email, silent, parsed, outcome);
         if (!data)
             return QString();
         const JsonValue& user = objectAt(*data, 1);
@@ -134,9 +135,9 @@ QString TiroXAccountNumberFromEmail(Context& ctx, const QString& baseUrl, const 
             return webCustomerId;
         }
         webCustomerId = memberText(user, "customer_id");
-        return TiroXAccountNumberFromidCustomer(ctx, baseUrl, apiKey, webCustomerId, billingAddressId, silent, failed);
+        return TiroXAccountNumberFromidCustomer(ctx, baseUrl, apiKey, webCustomerId, billingAddressId, silent, outcome);
     } catch (const JsonReadFailure& f) {
-        reportLookupError(ctx, kByEmail, f.description, QStringLiteral("(email: %1\")").arg(email), failed);
+        reportLookupError(ctx, kByEmail, f.description, QStringLiteral("(email: %1\")").arg(email), outcome);
         return QString();
     }
 }

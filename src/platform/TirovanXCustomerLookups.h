@@ -3,14 +3,16 @@
 // the platform's customer id, or by the e-mail address of one of its users.
 //
 // Each look-up empties `billingAddressId` first and fills it with the id of
-// the customer's default billing address when it finds one. A reply that
-// fails the success test gives "" and, unless `silent`, the message window
-// shows "Error returned identifying tiroX customer", CR LF CR LF and the
-// reply. A reply that cannot be read (no "data" list, an element that is no
-// object) is logged with the call and gives "". Either way `failed` (when
-// given) is set, so that a caller can tell "the platform has no such
-// customer" from "the platform could not be asked". A success reply whose
-// "data" is null or empty is not a failure: the result is "".
+// the customer's default billing address when it finds one. A call that
+// fails (TirovanXCall.h: logged with its path and status, or "no reply" and
+// the cause) gives "" and, unless `silent`, the message window shows "Error
+// returned identifying tiroX customer", CR LF CR LF and the reply (or the
+// cause). A reply that cannot be read (no "data" list, an element that is
+// no object) is logged with the call and gives "". Either way `outcome`
+// (when given) receives the failure, so that a caller can tell "the
+// platform has no such customer" from "the platform could not be asked". A
+// success reply whose "data" is null or empty is not a failure: the result
+// is "".
 //
 // Values are percent-encoded in the query.
 
@@ -19,11 +21,12 @@
 namespace quorvel {
 
 struct Context;
+struct PlatformOutcome;
 
 // GET /customers?account_number=<account>: the "id" of the first customer.
 QString TiroXidCustomerFromAccountNumber(Context& ctx, const QString& baseUrl, const QString& apiKey,
                                          const QString& accountNumber, QString& billingAddressId, bool silent,
-                                         bool* failed = nullptr);
+                                         PlatformOutcome* outcome = nullptr);
 
 // GET /customers?ids=<id>: the "account_number" of the first customer that
 // has one, or "" when none has. A customer with an account number but no
@@ -31,7 +34,7 @@ QString TiroXidCustomerFromAccountNumber(Context& ctx, const QString& baseUrl, c
 // address is logged).
 QString TiroXAccountNumberFromidCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey,
                                          const QString& webCustomerId, QString& billingAddressId, bool silent,
-                                         bool* failed = nullptr);
+                                         PlatformOutcome* outcome = nullptr);
 
 // The text that stands for the account of a user who belongs to no customer.
 inline constexpr char kUserNotTaggedToCustomer[] = "User not tagged to any Customer";
@@ -42,6 +45,6 @@ inline constexpr char kUserNotTaggedToCustomer[] = "User not tagged to any Custo
 // tagged to any Customer" as both the result and webCustomerId.
 QString TiroXAccountNumberFromEmail(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& email,
                                     QString& billingAddressId, QString& webCustomerId, bool silent,
-                                    bool* failed = nullptr);
+                                    PlatformOutcome* outcome = nullptr);
 
 } // namespace quorvel

@@ -129,6 +129,33 @@ void settleCountryCode(const Context& ctx, CustomerRecord& c)
     c.CountryCode = NormaliseCountryCode(c.CountryCode);
 }
 
+// Makes the customer's first user when the platform knows no user with its
+// e-mail address, under any customer: a user that exists elsewhere is left
+// where it is, as on the create road the e-mail look-up would have refused
+// the customer.
+void ensureFirstUser(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
+                     const QString& billingAddressId, const TirovanXUser& user, QString& message,
+                     PlatformOutcome& outcome)
+{
+    const QString path = QStringLiteral("/users?email=") + encodeUrlValue(user.email);
+    const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("GET"), baseUrl, path, apiKey);
+    if (!reply.ok()) {
+        outcome.add(reply.outcome);
+        return;
+    }
+    try {
+        const JsonValue parsed = readWholeReply(reply.text);
+        const JsonValue* data = memberList(parsed, "data");
+        if (data && data->count() > 0)
+            return;
+    } catch (const JsonReadFailure& f) {
+        outcome.add(unreadableReply(QStringLiteral("GET"), path, f.description));
+        return;
+    }
+    bool userExisted = false;
+    ProcessTirovanXUser(ctx, baseUrl, apiKey, webCustomerId, billingAddressId, user, message, userExisted, outcome);
+}
+
 } // namespace
 
 TirovanXAddressPieces tirovanXAddressPieces(const CustomerRecord& c, bool useAddressFields)
@@ -158,21 +185,23 @@ TirovanXAddressPieces tirovanXAddressPieces(const CustomerRecord& c, bool useAdd
 }
 
 QString CreateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& body,
-                               QString& billingAddressId, bool silent)
+                               QString& billingAddressId, bool silent, PlatformOutcome& outcome)
 {
     const QString path = QStringLiteral("/customers?asd");
-    const QString reply = submitTirovanXChange(ctx, QStringLiteral("POST"), baseUrl, path, apiKey, body);
-    if (!isSuccessReply(reply)) {
+    const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("POST"), baseUrl, path, apiKey, body);
+    if (!reply.ok()) {
+        outcome.add(reply.outcome);
         if (!silent)
-            ctx.person.ShowFendrelMsgBox(QStringLiteral("Error returned creating tiroX customer") + kCrLf + kCrLf + reply,
+            ctx.person.ShowFendrelMsgBox(QStringLiteral("Error returned creating tiroX customer") + kCrLf + kCrLf
+                                             + (reply.text.isEmpty() ? reply.outcome.reason : reply.text),
                                          QLatin1String(kProgramTitle), false, false);
         return QString();
     }
     try {
-        const JsonValue parsed = readWholeReply(reply);
+        const JsonValue parsed = readWholeReply(reply.text);
         const JsonValue& customer = parsed["customer"];
         if (!customer.hasValue())
-            return QString();
+            throw JsonReadFailure{QStringLiteral("The reply has no \"customer\"")};
         if (!customer.isObject())
             throw JsonReadFailure{QStringLiteral("The reply's \"customer\" is not an object")};
         QString failure;
@@ -181,6 +210,8 @@ QString CreateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
             throw JsonReadFailure{failure};
         return memberText(customer, "id");
     } catch (const JsonReadFailure& f) {
+        // The customer may have been made: the next push finds it by its account.
+        outcome.add(unreadableReply(QStringLiteral("POST"), path, f.description));
         reportTirovanXError(ctx, QStringLiteral("modOstrel_CreateTirovanXCustomer"),
                             tirovanXCallText(QStringLiteral("POST"), QStringLiteral("/customers")) + QLatin1Char(' ')
                                 + body,
@@ -190,11 +221,13 @@ QString CreateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
 }
 
 QString UpdateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& body,
-                               const QString& webCustomerId, bool /*silent*/)
+                               const QString& webCustomerId, bool /*silent*/, PlatformOutcome& outcome)
 {
-    return submitTirovanXChange(ctx, QStringLiteral("PUT"), baseUrl,
-                                QStringLiteral("/customers/") + encodeUrlValue(webCustomerId) + QStringLiteral("?asd"),
-                                apiKey, body);
+    const TirovanXReply reply =
+        callTirovanX(ctx, QStringLiteral("PUT"), baseUrl,
+                     QStringLiteral("/customers/") + encodeUrlValue(webCustomerId) + QStringLiteral("?asd"), apiKey, body);
+    outcome.add(reply.outcome);
+    return reply.text;
 }
 
 void reportTirovanXCustomerFailure(Context& ctx, const QString& accountCode, const QString& tracking,
@@ -221,7 +254,8 @@ QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
                                bool silent, QString& message, const QString& onlyCreateAddresses,
                                const QString& dontUpdatePaymethod, const QString& /*dontUpdateNewsletter*/,
                                NewWebUserList& newUsers, QString& billingAddressId, const QString& addressCode,
-                               bool useAddressFields, const ReopenWebDatabase& reopenWebDatabase)
+                               bool useAddressFields, PlatformOutcome& outcome,
+                               const ReopenWebDatabase& reopenWebDatabase)
 {
     newUsers.clear();
     billingAddressId.clear();
@@ -230,41 +264,51 @@ QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
         const QString creditAccount = customer.DefaultPaymentMethod.toUpper() == QLatin1String("ACCOUNT")
                                           ? QStringLiteral("true")
                                           : QStringLiteral("false");
-        bool lookupFailed = false;
+        PlatformOutcome lookup;
         QString webCustomerId;
         if (!isBlank(customer.AccountCode))
             webCustomerId = TiroXidCustomerFromAccountNumber(ctx, baseUrl, apiKey, customer.AccountCode,
-                                                             billingAddressId, silent, &lookupFailed);
+                                                             billingAddressId, silent, &lookup);
+        const bool foundByAccount = !webCustomerId.isEmpty();
         const QString email1 = GetField(customer.Email, 1, QStringLiteral(";"));
         QString account;
-        if (webCustomerId.isEmpty() && !lookupFailed && !isBlank(email1)) {
+        if (webCustomerId.isEmpty() && lookup.ok() && !isBlank(email1)) {
             tracking = QStringLiteral("tiroX 2");
             account = TiroXAccountNumberFromEmail(ctx, baseUrl, apiKey, email1, billingAddressId, webCustomerId,
-                                                  silent, &lookupFailed);
+                                                  silent, &lookup);
         }
-        if (lookupFailed) {
+        if (!lookup.ok()) {
             // Taking an unanswered look-up for "not there" would create the
             // customer a second time, or update another account's customer.
+            outcome.add(lookup);
             message = QStringLiteral("The customer could not be looked up on the web site, so nothing was sent. "
                                      "Back Office Account Ref: ")
                       + customer.AccountCode;
-            logStamped(ctx, QLatin1Char(' ') + message);
+            if (!lookup.platformDown())
+                logStamped(ctx, QLatin1Char(' ') + message);
             return QString();
         }
         if (!withoutBlanks(account).isEmpty()) {
             message = conflictMessage(email1, account);
+            outcome.add(PlatformOutcome::failure(PlatformFault::Refused,
+                                                 QStringLiteral("The email address: ") + email1
+                                                     + QStringLiteral(" already exists for back office account: ")
+                                                     + account));
             ctx.log.write(customer.AccountCode + QStringLiteral(" - ") + message);
             return QString();
         }
 
         const bool isNew = webCustomerId.isEmpty();
         settleCountryCode(ctx, customer);
+        const TirovanXUser firstUser{customer.Name,      email1,          customer.CompanyName,
+                                     customer.Telephone, customer.Mobile, sendablePassword(customer.Password),
+                                     QString()};
         if (!isNew) {
             tracking = QStringLiteral("tiroX 3");
             UpdateTirovanXCustomer(ctx, baseUrl, apiKey,
                                    updateBody(customer, creditAccount, dontUpdatePaymethod == QLatin1String("0")),
-                                   webCustomerId, silent);
-            if (onlyCreateAddresses == QLatin1String("0")) {
+                                   webCustomerId, silent, outcome);
+            if (onlyCreateAddresses == QLatin1String("0") && !outcome.platformDown()) {
                 tracking = QStringLiteral("tiroX 4");
                 const TirovanXAddressPieces pieces = tirovanXAddressPieces(customer, false);
                 const TirovanXAddress address{pieces.title,      customer.Name,      customer.CompanyName,
@@ -272,22 +316,24 @@ QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
                                               QString(),          pieces.city,        pieces.state,
                                               customer.Postcode,  customer.CountryCode, addressCode};
                 ProcessTirovanXAddress(ctx, baseUrl, apiKey, customerIdNumber(webCustomerId), 0, address, QString(),
-                                       silent, addressCode.isEmpty());
+                                       silent, addressCode.isEmpty(), outcome);
+            }
+            if (foundByAccount && !isBlank(email1) && !outcome.platformDown()) {
+                tracking = QStringLiteral("tiroX 4.1");
+                ensureFirstUser(ctx, baseUrl, apiKey, customerIdNumber(webCustomerId), billingAddressId, firstUser,
+                                message, outcome);
             }
         } else {
             tracking = QStringLiteral("tiroX 5");
             webCustomerId = CreateTirovanXCustomer(
                 ctx, baseUrl, apiKey,
                 createBody(customer, creditAccount, tirovanXAddressPieces(customer, useAddressFields)),
-                billingAddressId, silent);
+                billingAddressId, silent, outcome);
             if (!webCustomerId.isEmpty()) {
                 tracking = QStringLiteral("tiroX 6");
-                const TirovanXUser user{customer.Name,   email1,          customer.CompanyName,
-                                        customer.Telephone, customer.Mobile, sendablePassword(customer.Password),
-                                        QString()};
                 bool userExisted = false;
-                ProcessTirovanXUser(ctx, baseUrl, apiKey, customerIdNumber(webCustomerId), billingAddressId, user,
-                                    message, userExisted);
+                ProcessTirovanXUser(ctx, baseUrl, apiKey, customerIdNumber(webCustomerId), billingAddressId,
+                                    firstUser, message, userExisted, outcome);
             }
         }
 
@@ -304,6 +350,7 @@ QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
     } catch (const PushFailure& f) {
         reportTirovanXCustomerFailure(ctx, customer.AccountCode, tracking, f.description, silent, reopenWebDatabase,
                                       message);
+        outcome.add(PlatformOutcome::failure(PlatformFault::Failed, message));
         return QString();
     }
 }

@@ -5,6 +5,7 @@
 // users, then updated, or created with its main address and first user.
 
 #include "platform/CustomerRecord.h"
+#include "platform/TirovanXCall.h"
 
 #include <QString>
 
@@ -37,7 +38,10 @@ using ReopenWebDatabase = std::function<void(bool silent)>;
 //     not "0") and the tax object. Then, when `onlyCreateAddresses` is "0",
 //     the address (split from Address, see tirovanXAddressPieces) goes
 //     through ProcessTirovanXAddress with `addressCode` as its code, matched
-//     by title when `addressCode` is empty.
+//     by title when `addressCode` is empty. A customer found by its account
+//     then gets its first user (as in 5) when the platform knows no user
+//     with its first e-mail address (GET /users?email=): a push that failed
+//     after the create is completed by the next one.
 //  5. Not found: POST /customers?asd with the customer and its address as
 //     the billing default; once created, its first user (Name, the first
 //     e-mail, the password when it is 6 characters or more without blanks)
@@ -53,24 +57,32 @@ using ReopenWebDatabase = std::function<void(bool silent)>;
 // here. A failure inside the push itself (a platform customer id that is no
 // whole number) is reported as reportTirovanXCustomerFailure says, and the
 // result is "".
+//
+// `outcome` receives what became of every call (TirovanXCall.h): a failed
+// look-up, the e-mail conflict (Refused) and a refused create give "" with
+// the failure in it; a customer that exists or was created gives its id
+// also when a later call (the update, the address, the first user) failed.
+// Once the platform is down nothing more is sent.
 QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey, CustomerRecord& customer,
                                bool silent, QString& message, const QString& onlyCreateAddresses,
                                const QString& dontUpdatePaymethod, const QString& dontUpdateNewsletter,
                                NewWebUserList& newUsers, QString& billingAddressId, const QString& addressCode,
-                               bool useAddressFields, const ReopenWebDatabase& reopenWebDatabase = {});
+                               bool useAddressFields, PlatformOutcome& outcome,
+                               const ReopenWebDatabase& reopenWebDatabase = {});
 
 // POST /customers?asd with `body`: the "id" of the reply's "customer"
 // object, with `billingAddressId` set from its default billing address; ""
 // when the reply has no customer. A refused call is logged with its status
 // and, unless `silent`, shown ("Error returned creating tiroX customer", the
 // reply); result "". A reply that cannot be read is logged with the body.
+// Every failure, a reply without its customer too, goes into `outcome`.
 QString CreateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& body,
-                               QString& billingAddressId, bool silent);
+                               QString& billingAddressId, bool silent, PlatformOutcome& outcome);
 
 // PUT /customers/<id>?asd with `body`; the reply as it came (a refused one
-// is logged with its status).
+// is logged with its status, and goes into `outcome`).
 QString UpdateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& body,
-                               const QString& webCustomerId, bool silent);
+                               const QString& webCustomerId, bool silent, PlatformOutcome& outcome);
 
 // Where the customer's address goes on the platform.
 struct TirovanXAddressPieces {

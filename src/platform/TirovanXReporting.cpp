@@ -2,7 +2,6 @@
 
 #include "core/ErrorReporter.h"
 #include "core/TextHelpers.h"
-#include "platform/OstrelRequest.h"
 
 namespace quorvel {
 
@@ -18,18 +17,6 @@ QString maskSecret(const QString& text, const QString& secret)
     QString masked = text;
     masked.replace(secret, QStringLiteral("********"));
     return masked;
-}
-
-QString submitTirovanXChange(Context& ctx, const QString& method, const QString& baseUrl, const QString& path,
-                             const QString& apiKey, const QString& body, const QString& secret)
-{
-    int httpStatus = 0;
-    const QString reply = SubmitToOstrel(ctx, body, baseUrl + path, apiKey, method, true, &httpStatus);
-    if (isSuccessReply(reply))
-        return reply;
-    const QString status = httpStatus ? QStringLiteral(" - HTTP status %1").arg(httpStatus) : QStringLiteral(" - no reply");
-    logStamped(ctx, QLatin1Char(' ') + tirovanXCallText(method, path) + status + kCrLf + maskSecret(reply, secret));
-    return reply;
 }
 
 void reportTirovanXError(Context& ctx, const QString& source, const QString& context, const QString& description)

@@ -1,8 +1,6 @@
 #pragma once
-// How the platform calls report what went wrong. The calls that change
-// something (PUT, POST, DELETE) often do not act on their replies, so a
-// refusal would pass unnoticed: each one that fails the success test is
-// logged with the call and the HTTP status.
+// How the platform calls report what went wrong (the calls themselves:
+// TirovanXCall.h).
 
 #include <QString>
 
@@ -13,15 +11,6 @@ struct Context;
 // "Error to tirovanX api call "<method>" "<path>"": how the log names a
 // platform call that failed.
 QString tirovanXCallText(const QString& method, const QString& path);
-
-// Sends `body` with `method` to baseUrl + path through SubmitToOstrel
-// (log-only) and returns the reply. A reply that fails the success test is
-// logged: the call text, " - HTTP status " and the status (or " - no reply"),
-// CR LF and the reply, with every occurrence of `secret` (when not empty)
-// shown as eight asterisks. The body itself is never logged: a user's body
-// carries a password.
-QString submitTirovanXChange(Context& ctx, const QString& method, const QString& baseUrl, const QString& path,
-                             const QString& apiKey, const QString& body, const QString& secret = QString());
 
 // `text` with every occurrence of `secret` (when not empty) shown as eight
 // asterisks.

@@ -3,6 +3,7 @@
 #include "platform/JsonMembers.h"
 #include "platform/JsonText.h"
 #include "platform/OstrelRequest.h"
+#include "platform/TirovanXCall.h"
 #include "platform/TirovanXReporting.h"
 
 #include <QRegularExpression>
@@ -19,17 +20,22 @@ QString idMember(const QString& name, const QString& id)
     return JSONifyString(name, id, wholeNumber.match(id).hasMatch());
 }
 
+// Whether the customer has a user with `email`. Throws JsonReadFailure when
+// the reply cannot be read; a failed call goes into `outcome`.
 bool userExists(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& usersPath,
-                const QString& email)
+                const QString& email, PlatformOutcome& outcome)
 {
-    const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + usersPath + QStringLiteral("?email=")
-                                                             + encodeUrlValue(email),
-                                         apiKey, QStringLiteral("GET"), true);
-    if (!isSuccessReply(reply))
+    const QString path = usersPath + QStringLiteral("?email=") + encodeUrlValue(email);
+    const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("GET"), baseUrl, path, apiKey);
+    if (!reply.ok()) {
+        outcome = reply.outcome;
         return false;
-    const JsonValue parsed = readWholeReply(reply);
+    }
+    const JsonValue parsed = readWholeReply(reply.text);
     const JsonValue* data = memberList(parsed, "data");
-    for (int i = 1; data && i <= data->count(); ++i) {
+    if (!data)
+        throw JsonReadFailure{QStringLiteral("The reply to %1 has no \"data\" list").arg(path)};
+    for (int i = 1; i <= data->count(); ++i) {
         if (memberText(objectAt(*data, i), "email") == email)
             return true;
     }
@@ -66,29 +72,36 @@ QString tirovanXUserBody(const TirovanXUser& user, const QString& billingAddress
 
 bool ProcessTirovanXUser(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
                          const QString& billingAddressId, const TirovanXUser& user, QString& message,
-                         bool& userExisted)
+                         bool& userExisted, PlatformOutcome& outcome)
 {
     if (user.email.isEmpty())
         return false;
     const QString usersPath = QStringLiteral("/customers/%1/users").arg(webCustomerId);
     try {
-        if (userExists(ctx, baseUrl, apiKey, usersPath, user.email)) {
+        PlatformOutcome lookup;
+        const bool exists = userExists(ctx, baseUrl, apiKey, usersPath, user.email, lookup);
+        if (!lookup.ok()) {
+            outcome.add(lookup);
+            return false;
+        }
+        if (exists) {
             userExisted = true;
             return true;
         }
     } catch (const JsonReadFailure& f) {
-        reportTirovanXError(ctx, QStringLiteral("modOstrel_ProcessTirovanXUser"),
-                            QStringLiteral("Error looking up the users of web customer %1").arg(webCustomerId),
-                            f.description);
+        const QString context = QStringLiteral("Error looking up the users of web customer %1").arg(webCustomerId);
+        reportTirovanXError(ctx, QStringLiteral("modOstrel_ProcessTirovanXUser"), context, f.description);
+        outcome.add(PlatformOutcome::failure(PlatformFault::Failed, context + QStringLiteral(": ") + f.description));
         return false;
     }
     userExisted = false;
     const QString password = sendablePassword(user.password);
-    const QString reply = submitTirovanXChange(ctx, QStringLiteral("POST"), baseUrl, usersPath, apiKey,
-                                               tirovanXUserBody(user, billingAddressId), password);
-    if (isSuccessReply(reply))
+    const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("POST"), baseUrl, usersPath, apiKey,
+                                             tirovanXUserBody(user, billingAddressId), password);
+    if (reply.ok())
         return true;
-    message = maskSecret(reply, password);
+    outcome.add(reply.outcome);
+    message = maskSecret(reply.text.isEmpty() ? reply.outcome.reason : reply.text, password);
     return false;
 }
 

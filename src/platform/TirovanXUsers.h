@@ -7,6 +7,7 @@
 namespace quorvel {
 
 struct Context;
+struct PlatformOutcome;
 
 struct TirovanXUser {
     QString name;
@@ -25,11 +26,15 @@ struct TirovanXUser {
 // (see tirovanXUserBody); a success reply gives true, any other reply goes
 // into `message` and gives false. A refused POST is logged with its path and
 // HTTP status; in the log and in `message` the reply shows the password as
-// asterisks, and the body is never logged. A look-up reply that cannot be read is logged and gives
-// false, nothing sent.
+// asterisks, and the body is never logged.
+//
+// A look-up that failed (refused, unanswered, no "data" list, a reply that
+// cannot be read) sends nothing and gives false: posting after it could
+// make the user twice. Every failure goes into `outcome` (TirovanXCall.h),
+// which keeps what it held.
 bool ProcessTirovanXUser(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
                          const QString& billingAddressId, const TirovanXUser& user, QString& message,
-                         bool& userExisted);
+                         bool& userExisted, PlatformOutcome& outcome);
 
 // "{", then "name", "email", "company", "phone", "cell"; "role_id" bare when
 // the role id is not empty; "password" when it qualifies; then

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
+#include "platform/OstrelRequest.h"
 #include "platform/TirovanXCostCentres.h"
 #include "platform/TirovanXCustomerPush.h"
 #include "twoway/CustomerXmlFile.h"
@@ -39,14 +40,6 @@ QList<CustomerRecord> fromIndexOne(const QList<CustomerRecord>& entries)
     return list;
 }
 
-// A customer writer that gives no id either refused the customer (its
-// e-mail address is another account's: it will be refused again) or failed
-// to write it (the server, the connection: worth another try).
-bool refusedForGood(const QString& message)
-{
-    return message.startsWith(QLatin1String("The email address: "));
-}
-
 class CustomerFileImport {
 public:
     CustomerFileImport(Context& ctx, TirovanConnection& connection, const QString& path,
@@ -71,6 +64,11 @@ public:
         }
         file.close();
 
+        if (!m_key.isEmpty() && m_ctx.state.deadServers.isDown(platformServer())) {
+            // Counted in the pass's report; nothing is sent to a dead platform.
+            m_ctx.state.deadServers.countWaiting(platformServer(), QStringLiteral("customer files"));
+            return false;
+        }
         for (int i = 0; i < customers.customerCount(); ++i) {
             XmlCustomer customer;
             const Status read = customers.read(i, customer);
@@ -85,9 +83,8 @@ public:
                     return false;
                 }
             } else if (errors.isEmpty()) {
-                const Status written = toPlatform(customer, errors);
-                if (!written) {
-                    reportStopped(customer.record.AccountCode, written.errorText());
+                if (!toPlatform(customer, errors)) {
+                    reportPlatformDown(customer.record.AccountCode, customers.customerCount() - i);
                     return false;
                 }
             }
@@ -152,37 +149,54 @@ private:
         return true;
     }
 
-    Status toPlatform(XmlCustomer& customer, QString& errors)
+    // The customer and what it brings along, each part of it checked on the
+    // platform and made when missing, so that a customer a failed cycle left
+    // half-pushed is completed by the next. A call the platform failed keeps
+    // the file for the next cycle; one it refused counts the customer bad and
+    // the file goes on. False when the platform stopped answering: nothing
+    // more is sent to it.
+    bool toPlatform(XmlCustomer& customer, QString& errors)
     {
         CustomerRecord& c = customer.record;
         const Settings& s = m_ctx.settings;
         QString message;
         QString billingAddressId;
+        PlatformOutcome outcome;
         const QString id = InsertTirovanXCustomer(m_ctx, m_endpoint, m_key, c, m_silent, message,
                                                   s.chkXMLOnlyCreateAddresses, s.chkDontUpdateDefaultPaymethod,
                                                   s.chkDontUpdateNewsLetter, m_newUsers, billingAddressId,
-                                                  QString(), true);
-        if (id.isEmpty()) {
-            notWritten(message, errors);
-            return Status::success();
+                                                  QString(), true, outcome);
+        if (!id.isEmpty() && !outcome.platformDown()) {
+            QString addressCustomerId = id;
+            QList<CustomerRecord> addresses = fromIndexOne(customer.deliveryAddresses);
+            outcome.add(ProcessTiroXAddress2Way(m_ctx, m_endpoint, m_key, addressCustomerId, addresses,
+                                                s.chkXMLOnlyCreateAddresses, false, m_silent));
         }
-        QString addressCustomerId = id;
-        QList<CustomerRecord> addresses = fromIndexOne(customer.deliveryAddresses);
-        ProcessTiroXAddress2Way(m_ctx, m_endpoint, m_key, addressCustomerId, addresses,
-                                s.chkXMLOnlyCreateAddresses, false, m_silent);
-        UpdateTirovanXCostCentres(m_ctx, m_endpoint, m_key, customer.costCentres, id);
-        return SendOtherUsersToTiroX(m_ctx, m_endpoint, m_key, customer.otherUsers, id, billingAddressId,
-                                     c.CompanyName);
+        if (!id.isEmpty() && !outcome.platformDown())
+            outcome.add(UpdateTirovanXCostCentres(m_ctx, m_endpoint, m_key, customer.costCentres, id));
+        if (!id.isEmpty() && !outcome.platformDown())
+            outcome.add(SendOtherUsersToTiroX(m_ctx, m_endpoint, m_key, customer.otherUsers, id, billingAddressId,
+                                              c.CompanyName));
+        if (id.isEmpty() && outcome.ok())
+            outcome.add(PlatformOutcome::failure(PlatformFault::Failed,
+                                                 QStringLiteral("The customer was not written to the web site")));
+        if (outcome.platformDown())
+            return false;
+        if (outcome.ok())
+            return true;
+        if (outcome.targetFailed())
+            m_complete = false;
+        // The writer's own words first (the e-mail conflict, a look-up that
+        // failed), then each call that failed.
+        QString text = id.isEmpty() ? message : QString();
+        if (text.isEmpty() || outcome.fault != PlatformFault::Refused)
+            text += (text.isEmpty() ? QString() : kCrLf) + QStringLiteral("The web site did not take all of the customer:")
+                    + kCrLf + outcome.reason;
+        errors += kCrLf + text;
+        return true;
     }
 
-    // The writer has logged why; the customer counts bad with its message.
-    void notWritten(const QString& message, QString& errors)
-    {
-        if (!refusedForGood(message))
-            m_complete = false;
-        errors += kCrLf
-                  + (message.isEmpty() ? QStringLiteral("The customer was not written to the web site") : message);
-    }
+    QString platformServer() const { return platformServerName(m_endpoint); }
 
     void count(bool good)
     {
@@ -205,11 +219,6 @@ private:
         m_ctx.log.write(text);
     }
 
-    void reportStopped(const QString& account, const QString& description)
-    {
-        report(account, kCrLf + description);
-    }
-
     // After a failed connection the file stops at once, with one line for
     // the person and the log, and waits whole for the next cycle; the
     // connection is closed so that nothing more of this pass waits on that
@@ -224,6 +233,22 @@ private:
         m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
         logStamped(m_ctx, QLatin1Char(' ') + text);
         m_connection.close();
+    }
+
+    // A platform that stopped answering stops the file at once, with one
+    // line, and the file waits whole for the next cycle; it is counted as
+    // waiting in the pass's report, and nothing more is sent to it this pass.
+    void reportPlatformDown(const QString& account, int notWritten)
+    {
+        count(false);
+        DeadServers& dead = m_ctx.state.deadServers;
+        dead.countWaiting(platformServer(), QStringLiteral("customer files"));
+        const QString text = kErrorHeading + QStringLiteral(": ") + m_path
+            + QStringLiteral(" stopped at customer ") + account + QStringLiteral(" and kept for the next cycle (")
+            + QString::number(notWritten) + QStringLiteral(" customers not written): ") + platformServer()
+            + QStringLiteral(" did not answer (") + dead.reasonFor(platformServer()) + QLatin1Char(')');
+        m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
+        logStamped(m_ctx, QLatin1Char(' ') + text);
     }
 
     void reportUnreadable(const QString& reason)

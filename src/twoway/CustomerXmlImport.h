@@ -55,10 +55,15 @@ class TirovanConnection;
 //    path, where it stopped, how many customers were not written and the
 //    server's reason), and the connection is closed so that nothing more of
 //    the pass waits on that server;
-//  - on the platform, a write after the customer's own failed: the file
-//    stops there, the customer counts bad, and the error text gets "Error
-//    encountered in xml 2-way", the path, the failure and "Customer code:
-//    <account>" on lines of their own.
+//  - on the platform (TirovanXCall.h), a call of the customer, its
+//    addresses, cost centres or further users that the platform failed: the
+//    customer counts bad with each failed call, the customers after it are
+//    still sent (one the platform refused counts bad too, but does not keep
+//    the file);
+//  - the platform stopped answering: the file stops at that customer, which
+//    counts bad, with one dated line as for a failed connection, naming the
+//    platform and why; the file is counted as waiting in the pass's report,
+//    and a later file for that platform in the same pass is not begun.
 // What was written before stays; the next cycle writes it again, which
 // changes nothing.
 bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path,

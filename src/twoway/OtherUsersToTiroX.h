@@ -4,8 +4,8 @@
 // InsertXmlOtherUsers. A user whose e-mail address the platform already
 // knows is left as it is.
 
-#include "core/Status.h"
 #include "platform/CustomerRecord.h"
+#include "platform/TirovanXCall.h"
 
 #include <QList>
 #include <QString>
@@ -18,12 +18,13 @@ struct Context;
 // removed: ProcessTirovanXUser under `restCustomerId` with the customer's
 // default billing address, the user's Name, Email without blanks,
 // CompanyName (the customer's `companyName` when the user has none),
-// Telephone, Mobile and Password. What each call gives is not looked at:
-// ProcessTirovanXUser logs its own refusals.
+// Telephone, Mobile and Password.
 //
-// Fails, with the users before it sent, when a user is to be sent and
-// `restCustomerId` is not a whole number.
-Status SendOtherUsersToTiroX(Context& ctx, const QString& apiEndpoint, const QString& apiKey,
+// Returns what became of the calls (TirovanXCall.h): each user's failure,
+// with the users after it still sent unless the platform is down. A user
+// to be sent under a `restCustomerId` that is not a whole number is a
+// failure of the program's own (Failed), with the users before it sent.
+[[nodiscard]] PlatformOutcome SendOtherUsersToTiroX(Context& ctx, const QString& apiEndpoint, const QString& apiKey,
     const QList<CustomerRecord>& otherUsers, const QString& restCustomerId, const QString& billingAddressId,
     const QString& companyName);
 

@@ -10,6 +10,7 @@
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
 #include "orders/TirovanConnection.h"
+#include "platform/OstrelRequest.h"
 #include "platform/TirovanXCostCentres.h"
 #include "platform/TirovanXCustomerLookups.h"
 #include "platform/TirovanXCustomerPush.h"
@@ -52,6 +53,8 @@ public:
         switch (step.kind) {
         case Kind::WriteCustomer:
             marker = QStringLiteral("7");
+            if (m_rest)
+                return pushCustomer(step.customer, step.addresses);
             return writeCustomer(step.customer, step.addresses);
         case Kind::MissingEmail:
             marker = QStringLiteral("4.14");
@@ -69,34 +72,74 @@ public:
                           QStringLiteral("Address description: "));
         case Kind::AddCostCentre:
             marker = QStringLiteral("5");
-            if (m_rest) {
-                addRestCostCentre(step);
-                return ProgressCustomerOutcome::written();
-            }
+            if (m_rest)
+                return addRestCostCentre(step);
             return judged(AddCustomerCostCentre(m_connection, step.account, step.reference, step.description),
                           QStringLiteral("Cost centre: "));
         }
         return ProgressCustomerOutcome::written();
     }
 
+    // The platform stopped answering before the file began: it waits for the
+    // next pass with nothing sent.
+    bool platformDown() const { return m_rest && m_ctx.state.deadServers.isDown(platformServer()); }
+    void countWaiting() { m_ctx.state.deadServers.countWaiting(platformServer(), QStringLiteral("customer files")); }
+
 private:
+    QString platformServer() const { return platformServerName(m_site.restEndpoint); }
+
+    // What the platform's answers mean for the file: a call it failed keeps
+    // the file, one it refused does not, and a platform that stopped
+    // answering stops the file (counted as waiting in the pass's report).
+    ProgressCustomerOutcome settled(const PlatformOutcome& outcome, const QString& message = QString())
+    {
+        QString reason = message;
+        if (reason.isEmpty() || outcome.fault != PlatformFault::Refused)
+            reason += (reason.isEmpty() ? QString() : kCrLf) + outcome.reason;
+        switch (outcome.fault) {
+        case PlatformFault::None:
+            break;
+        case PlatformFault::Refused:
+            return ProgressCustomerOutcome::refused(reason);
+        case PlatformFault::Failed:
+            return ProgressCustomerOutcome::targetFailed(reason);
+        case PlatformFault::Down:
+            countWaiting();
+            return ProgressCustomerOutcome::connectionLost(
+                platformServer() + QStringLiteral(" did not answer (")
+                + m_ctx.state.deadServers.reasonFor(platformServer()) + QLatin1Char(')'));
+        }
+        return ProgressCustomerOutcome::written();
+    }
+
+    // The customer and its delivery addresses through the platform, each
+    // checked there and made when missing, so that a customer a failed
+    // cycle left half-pushed is completed by the next.
+    ProgressCustomerOutcome pushCustomer(CustomerRecord& customer, QList<CustomerRecord>& addresses)
+    {
+        const Settings& settings = m_ctx.settings;
+        NewWebUserList newUsers{NewWebUserEntry{}};
+        QString message;
+        QString billingAddressId;
+        PlatformOutcome outcome;
+        QString webId = InsertTirovanXCustomer(m_ctx, m_site.restEndpoint, m_site.restApiKey, customer, m_silent,
+                                               message, m_onlyCreateAddresses, settings.chkDontUpdateDefaultPaymethod,
+                                               settings.chkDontUpdateNewsLetter, newUsers, billingAddressId,
+                                               kInvoiceAddressReference, false, outcome);
+        if (!webId.isEmpty() && !outcome.platformDown())
+            outcome.add(ProcessTiroXAddress2Way(m_ctx, m_site.restEndpoint, m_site.restApiKey, webId, addresses,
+                                                m_onlyCreateAddresses, true, m_silent));
+        if (webId.isEmpty() && outcome.ok())
+            outcome.add(PlatformOutcome::failure(PlatformFault::Failed,
+                                                 QStringLiteral("The customer was not written to the web site")));
+        return settled(outcome, webId.isEmpty() ? message : QString());
+    }
+
     ProgressCustomerOutcome writeCustomer(CustomerRecord& customer, QList<CustomerRecord>& addresses)
     {
         const Settings& settings = m_ctx.settings;
         NewWebUserList newUsers{NewWebUserEntry{}};
         QString message;
-        if (m_rest) {
-            QString billingAddressId;
-            QString webId = InsertTirovanXCustomer(m_ctx, m_site.restEndpoint, m_site.restApiKey, customer, m_silent,
-                                                   message, m_onlyCreateAddresses,
-                                                   settings.chkDontUpdateDefaultPaymethod,
-                                                   settings.chkDontUpdateNewsLetter, newUsers, billingAddressId,
-                                                   kInvoiceAddressReference, false);
-            if (!webId.isEmpty())
-                ProcessTiroXAddress2Way(m_ctx, m_site.restEndpoint, m_site.restApiKey, webId, addresses,
-                                        m_onlyCreateAddresses, true, m_silent);
-            return ProgressCustomerOutcome::written();
-        }
         Status outcome = Status::success();
         QString webId = InsertTirovanCustomer(m_ctx, m_connection, customer, m_silent, message,
                                               CustomerUpdateFlags::fromSettings(settings), newUsers, &outcome);
@@ -117,8 +160,8 @@ private:
         QString webId;
         ProgressCustomerOutcome outcome = ProgressCustomerOutcome::written();
         if (m_rest)
-            ProcessTiroXAddress2Way(m_ctx, m_site.restEndpoint, m_site.restApiKey, webId, addresses,
-                                    m_onlyCreateAddresses, true, m_silent);
+            outcome = settled(ProcessTiroXAddress2Way(m_ctx, m_site.restEndpoint, m_site.restApiKey, webId, addresses,
+                                                      m_onlyCreateAddresses, true, m_silent));
         else
             outcome = judged(UpsertTirovanAddress(m_ctx, m_connection, webId, addresses, m_onlyCreateAddresses, true,
                                                   false),
@@ -138,7 +181,8 @@ private:
             return ProgressCustomerOutcome::written();
         switch (kindOfWebWriteFailure(written, m_connection)) {
         case WebWriteFailure::Connection:
-            return ProgressCustomerOutcome::connectionLost(written.errorText());
+            return ProgressCustomerOutcome::connectionLost(QStringLiteral("the web database connection failed: ")
+                                                           + written.errorText());
         case WebWriteFailure::Refused:
             return ProgressCustomerOutcome::refused(step + written.errorText());
         case WebWriteFailure::Target:
@@ -147,14 +191,16 @@ private:
         return ProgressCustomerOutcome::targetFailed(step + written.errorText());
     }
 
-    void addRestCostCentre(const ProgressControlStep& step)
+    ProgressCustomerOutcome addRestCostCentre(const ProgressControlStep& step)
     {
         const CostCentreList costCentres{CostCentreEntry{step.reference, step.description, 1}};
         QString billingAddressId;
+        PlatformOutcome outcome;
         const QString webId = TiroXidCustomerFromAccountNumber(m_ctx, m_site.restEndpoint, m_site.restApiKey,
-                                                               step.account, billingAddressId, m_silent);
+                                                               step.account, billingAddressId, m_silent, &outcome);
         if (!webId.isEmpty())
-            UpdateTirovanXCostCentres(m_ctx, m_site.restEndpoint, m_site.restApiKey, costCentres, webId);
+            outcome.add(UpdateTirovanXCostCentres(m_ctx, m_site.restEndpoint, m_site.restApiKey, costCentres, webId));
+        return settled(outcome);
     }
 
     Context& m_ctx;
@@ -212,7 +258,8 @@ public:
         logStamped(m_ctx, QLatin1Char(' ') + text);
     }
 
-    // The file stops at `account`: the connection to the web database failed.
+    // The file stops at `account`: the connection to the web database failed,
+    // or the platform stopped answering; `reason` says which.
     void stopped(const QString& account, const QString& reason)
     {
         if (!m_badAccounts.contains(account)) {
@@ -220,9 +267,7 @@ public:
             m_ctx.person.showCounters(m_ctx.state.counters);
         }
         const QString text = kErrorHeading + QStringLiteral(": ") + m_path + QStringLiteral(" stopped at customer ")
-                             + account + QStringLiteral(" and kept for the next cycle: the web database connection "
-                                                        "failed: ")
-                             + reason;
+                             + account + QStringLiteral(" and kept for the next cycle: ") + reason;
         m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
         logStamped(m_ctx, QLatin1Char(' ') + text);
     }
@@ -287,6 +332,11 @@ bool ProgressCustomers::processProgressCustomers(const QString& path, const Site
         return finish(false);
     };
 
+    if (run.platformDown()) {
+        // Counted in the pass's report; nothing is sent to a dead platform.
+        run.countWaiting();
+        return finish(false);
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(path + QStringLiteral(": ") + file.errorString());

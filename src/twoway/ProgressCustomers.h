@@ -17,6 +17,10 @@
 //    file stays for the next cycle, which writes again what is missing;
 //  - a lost connection (or one that cannot be opened) stops the file at
 //    once with one line; it stays whole for the next cycle.
+// Through the platform (TirovanXCall.h) the same holds: a call the platform
+// failed is a failure of the target, a refusal of the data a refusal, and a
+// platform that stopped answering stops the file as a lost connection does
+// (a later file for that platform in the same pass is not begun).
 // What was written stays written.
 
 #include <QString>

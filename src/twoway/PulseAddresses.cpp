@@ -141,8 +141,8 @@ void sendPulsePlatformAddresses(PulseRun& run, const QString& webCustomerId, con
     QList<CustomerRecord> list{gBlankCustomerRecord};
     list += addresses;
     QString platformId = webCustomerId;
-    ProcessTiroXAddress2Way(run.ctx, run.site.restEndpoint, run.site.restApiKey, platformId, list,
-                            run.ctx.settings.chkXMLOnlyCreateAddresses, false, true);
+    run.platform.add(ProcessTiroXAddress2Way(run.ctx, run.site.restEndpoint, run.site.restApiKey, platformId, list,
+                                             run.ctx.settings.chkXMLOnlyCreateAddresses, false, true));
 }
 
 void ImportPulseBranchDeliveryAddresses(PulseRun& run, const QString& branchId, const QString& branchCode,

@@ -54,7 +54,8 @@ void ImportPulseBranchDeliveryAddresses(PulseRun& run, const QString& branchId, 
 
 // Sends `addresses` (customer records holding delivery addresses, the first
 // at index 0) to the platform as delivery addresses of platform customer
-// `webCustomerId`; nothing when the list is empty.
+// `webCustomerId`; nothing when the list is empty. What the platform made
+// of them goes into the run's platform outcome.
 void sendPulsePlatformAddresses(PulseRun& run, const QString& webCustomerId, const QList<CustomerRecord>& addresses);
 
 } // namespace quorvel

@@ -31,7 +31,7 @@ void sendToPlatform(PulseRun& run, const PulseContactsOwner& owner, const QStrin
     QString message;
     bool existed = false;
     ProcessTirovanXUser(run.ctx, run.site.restEndpoint, run.site.restApiKey, owner.webCustomerId.toInt(),
-                        billingAddressId, user, message, existed);
+                        billingAddressId, user, message, existed, run.platform);
 }
 
 void keepWebUser(WebDbStatements& web, const PulseContactsOwner& owner, const Contact& contact, QString& marker)

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "orders/writers/OrderXmlText.h"
+#include "platform/OstrelRequest.h"
 #include "platform/TirovanXCustomerPush.h"
 #include "twoway/PulseAddresses.h"
 #include "twoway/PulseBranches.h"
@@ -125,6 +126,15 @@ void reportNotWritten(PulseRun& run, const QString& custCode, const QString& mes
     logStamped(ctx, QLatin1Char(' ') + text);
 }
 
+void reportPlatformFailure(PulseRun& run, const QString& custCode, const QString& marker)
+{
+    const QString what = run.platform.targetFailed()
+                             ? QStringLiteral("The web site did not take all of the customer; it stays flagged")
+                             : QStringLiteral("The web site refused part of the customer");
+    reportPulseFailure(run.ctx, pulseFailureText(marker, kCodeLabel, custCode, what + kCrLf + run.platform.reason),
+                       PulseCount::CustomerBad);
+}
+
 } // namespace
 
 QString pulseUsableEmail(const QString& email)
@@ -165,6 +175,16 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
     const Settings& settings = ctx.settings;
     const QString custId = column(rows, row, "CustID");
     const QString custCode = column(rows, row, "CustCode");
+    run.platform = PlatformOutcome();
+    if (run.restRoute() && ctx.state.deadServers.isDown(platformServerName(run.site.restEndpoint))) {
+        // Counted in the pass's report; the customer keeps its flags.
+        if (!run.waitingForPlatform.contains(custId)) {
+            run.waitingForPlatform.insert(custId);
+            ctx.state.deadServers.countWaiting(platformServerName(run.site.restEndpoint),
+                                               QStringLiteral("Pulse customers"));
+        }
+        return;
+    }
     QString marker = QStringLiteral("10");
     const std::optional<QString> failure = failureOf([&] {
         const SqlRows contracts = contractRows(run, custId);
@@ -184,12 +204,15 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
             run.restRoute()
                 ? InsertTirovanXCustomer(ctx, run.site.restEndpoint, run.site.restApiKey, customer, run.silent, message,
                                          settings.chkXMLOnlyCreateAddresses, settings.chkDontUpdateDefaultPaymethod,
-                                         settings.chkDontUpdateNewsLetter, newUsers, billingAddressId, QString(), false)
+                                         settings.chkDontUpdateNewsLetter, newUsers, billingAddressId, QString(), false,
+                                         run.platform)
                 : InsertTirovanCustomer(ctx, run.web, customer, run.silent, message,
                                         CustomerUpdateFlags::fromSettings(settings), newUsers, &outcome);
         if (!outcome.ok())
             run.webFailure = outcome;
         if (webId.isEmpty()) {
+            if (message.isEmpty())
+                message = run.platform.reason;
             reportNotWritten(run, custCode, message, marker);
             return;
         }
@@ -217,6 +240,15 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
             if (!branchesLanded)
                 what << QStringLiteral("a branch's contacts");
             reportWrittenInPart(run, custCode, what.join(QStringLiteral(", ")), !branchesLanded);
+            return;
+        }
+        if (!run.platform.ok()) {
+            // The platform failed a call (its addresses, users): the flags stay
+            // for the next pass. It refused some of the data: that will not
+            // change by trying again, so the flags go, the customer counting bad.
+            reportPlatformFailure(run, custCode, marker);
+            if (!run.platform.targetFailed())
+                clearCustomerFlags(run, rows, row, custCode, custId, contracts, &custCode);
             return;
         }
         marker = QStringLiteral("27.11");

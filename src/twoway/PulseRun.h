@@ -5,8 +5,10 @@
 
 #include "core/SiteValues.h"
 #include "core/Status.h"
+#include "platform/TirovanXCall.h"
 #include "twoway/PulseStatements.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace quorvel {
@@ -24,6 +26,13 @@ struct PulseRun {
     // The web database's catalogue ids: each discount row is written once
     // per catalogue. Read on the web-database route only.
     QStringList catalogueIds;
+    // On the REST route: what the platform made of the calls for the
+    // customer being carried (reset for each customer). A customer whose
+    // calls the platform failed keeps its flags.
+    PlatformOutcome platform{};
+    // Customers not sent because the platform stopped answering: each is
+    // counted once as waiting, though both customer passes meet it.
+    QSet<QString> waitingForPlatform{};
 
     // The last failure of a web-database statement a step met, or success.
     // When it says the server is gone (a lost connection, a time-out), the

@@ -27,17 +27,18 @@ std::optional<qlonglong> wholeNumber(const QString& text, qlonglong max)
 
 } // namespace
 
-void ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, const QString& apiKey,
-                             QString& webCustomerId, QList<CustomerRecord>& addresses,
-                             const QString& onlyCreateAddresses, bool progressRoad, bool silent)
+PlatformOutcome ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, const QString& apiKey,
+                                        QString& webCustomerId, QList<CustomerRecord>& addresses,
+                                        const QString& onlyCreateAddresses, bool progressRoad, bool silent)
 {
+    PlatformOutcome outcome;
     if (webCustomerId.isEmpty() && addresses.size() > 1) {
         QString billingAddressId;
         webCustomerId = TiroXidCustomerFromAccountNumber(ctx, baseUrl, apiKey, addresses[1].AccountCode,
-                                                         billingAddressId, silent);
+                                                         billingAddressId, silent, &outcome);
     }
     if (webCustomerId.isEmpty())
-        return;
+        return outcome;
     const std::optional<qlonglong> customerId =
         wholeNumber(webCustomerId, std::numeric_limits<int32_t>::max());
     const std::optional<qlonglong> onlyCreate = wholeNumber(onlyCreateAddresses, 255);
@@ -47,10 +48,10 @@ void ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, const QString
             : QStringLiteral("The platform customer id is not a whole number");
         ctx.log.write(QStringLiteral("Error encountered in tiroX 2-way") + kCrLf + what + kCrLf
                       + QStringLiteral("idCustomer: ") + webCustomerId);
-        return;
+        return outcome;
     }
     const bool byReference = keyDeliveryAddressByReference(ctx.settings, progressRoad);
-    for (qsizetype i = 1; i < addresses.size(); ++i) {
+    for (qsizetype i = 1; i < addresses.size() && !outcome.platformDown(); ++i) {
         CustomerRecord& a = addresses[i];
         const QString description = deliveryAddressDescription(a, ctx.settings, true);
         a.CountryCode = webCountryCode(a.CountryCode, ctx.settings.txtPulseDefaultCountryCode);
@@ -59,8 +60,9 @@ void ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, const QString
             a.Address1,  a.Address2, a.Address3,    a.City,
             a.County,    a.Postcode, a.CountryCode, byReference ? a.DeliveryBranchCode : QString()};
         ProcessTirovanXAddress(ctx, baseUrl, apiKey, int32_t(*customerId), uint8_t(*onlyCreate), address,
-                               QString(), silent, !byReference);
+                               QString(), silent, !byReference, outcome);
     }
+    return outcome;
 }
 
 } // namespace quorvel

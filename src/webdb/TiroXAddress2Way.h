@@ -4,6 +4,7 @@
 // key. Called by the customer imports of the 2-way links.
 
 #include "platform/CustomerRecord.h"
+#include "platform/TirovanXCall.h"
 
 #include <QList>
 #include <QString>
@@ -27,10 +28,16 @@ struct Context;
 //
 // A customer id that is not a whole number, or a flag that is not 0 to 255,
 // stops the list and logs "Error encountered in tiroX 2-way", the
-// description and "idCustomer: " with the id on three lines. The platform
-// calls report their own failures; the caller is not told.
-void ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, const QString& apiKey,
-                             QString& webCustomerId, QList<CustomerRecord>& addresses,
-                             const QString& onlyCreateAddresses, bool progressRoad, bool silent);
+// description and "idCustomer: " with the id on three lines.
+//
+// Returns what became of the calls (TirovanXCall.h): each address's
+// failure, with the addresses after it still sent unless the platform is
+// down. A customer that could not be looked up is a failure; one the
+// platform does not know is not (there is nothing to send the addresses to),
+// nor is a bad customer id or flag (logged as above).
+[[nodiscard]] PlatformOutcome ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, const QString& apiKey,
+                                                      QString& webCustomerId, QList<CustomerRecord>& addresses,
+                                                      const QString& onlyCreateAddresses, bool progressRoad,
+                                                      bool silent);
 
 } // namespace quorvel

@@ -135,6 +135,20 @@ TEST(Heartbeat, AFailedPingIsLoggedWithTheReply)
     EXPECT_EQ(api.requests().size(), 1u);
 }
 
+TEST(Heartbeat, AnUnansweredPingIsLoggedOnceWithItsCause)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.script("GET", "/heartbeat/ping", {testing::lostReply()});
+    ProcessTirovanXHeartBeat(p.ctx, api.baseUrl(), "KEY", true);
+    const QString log = QString::fromUtf8(p.logBytes());
+    EXPECT_EQ(log.count(QStringLiteral("v 4.127.0 - ")), 1) << log.toStdString();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00Error to tirovanX api call \"GET\" "
+                                              "\"/heartbeat/ping\" - no reply: Empty reply from server")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Quorvel_Nothing"))) << log.toStdString();
+}
+
 TEST(RedactedSettings, BlanksSecretLinesAndKeepsLineEnds)
 {
     EXPECT_EQ(redactedSettingsFile("a\r\npw\nc"), QByteArray("a\r\n\nc"));

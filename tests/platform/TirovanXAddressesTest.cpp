@@ -1,5 +1,7 @@
 #include "platform/TirovanXAddresses.h"
 
+#include "platform/TirovanXCall.h"
+
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 
@@ -9,8 +11,17 @@ namespace quorvel {
 namespace {
 
 using testing::RestStandIn;
+using testing::StandInReply;
 using testing::StandInRequest;
 using testing::TestProgram;
+
+// The call as most tests make it, what became of it left unread.
+template <typename... Args>
+QString processAddress(Args&&... args)
+{
+    PlatformOutcome outcome;
+    return ProcessTirovanXAddress(std::forward<Args>(args)..., outcome);
+}
 
 // The address the tests push.
 TirovanXAddress pushed()
@@ -65,7 +76,7 @@ TEST(TirovanXAddress, ThreePagesWithoutAMatchThenCreates)
         addresses << platformAddress(id);
     api.seedModel(seedWithAddresses(addresses));
 
-    const QString id = ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
+    const QString id = processAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
 
     const auto requests = api.requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -113,7 +124,7 @@ TEST(TirovanXAddress, EachMatchRuleFindsItsAddress)
         if (QByteArray(c.name) == "NumericSellerReference")
             a.code = "42";
         const QString result =
-            ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, a, c.knownAddressId, true, c.matchByTitle);
+            processAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, a, c.knownAddressId, true, c.matchByTitle);
 
         const auto requests = api.requests();
         ASSERT_EQ(requests.size(), 2u);
@@ -134,7 +145,7 @@ TEST(TirovanXAddress, AFoundAddressIsLeftAloneWhenOnlyCreating)
     RestStandIn api;
     TestProgram p;
     api.seedModel(seedWithAddresses({platformAddress(2, R"("code":"D100")")}));
-    EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 1, pushed(), "", true, false), QString());
+    EXPECT_EQ(processAddress(p.ctx, api.baseUrl(), "KEY", 7, 1, pushed(), "", true, false), QString());
     EXPECT_EQ(api.requests().size(), 1u);
 }
 
@@ -144,7 +155,7 @@ TEST(TirovanXAddress, AFoundIdIsPercentEncodedInThePath)
     TestProgram p;
     api.script("GET", "/customers/7/addresses",
                {{200, R"({"status":"success","has_more":false,"data":[{"id":"a/b c","code":"D100"}]})", {}}});
-    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
+    processAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
     const auto requests = api.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].path, QStringLiteral("/customers/7/addresses/a%2Fb%20c?asd"));
@@ -158,24 +169,50 @@ TEST(TirovanXAddress, PagingStopsWhenThePlatformDoesNotMoveOn)
     api.script("GET", "/customers/7/addresses?limit=100&from_id=0", {{200, stuck, {}}});
     api.script("GET", "/customers/7/addresses?limit=100&from_id=6", {{200, stuck, {}}, {200, stuck, {}}});
 
-    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
+    PlatformOutcome outcome;
+    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false, outcome);
 
+    // The search could not be finished: a create could make the address twice.
     const auto requests = api.requests();
-    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].path, QStringLiteral("/customers/7/addresses?limit=100&from_id=6"));
-    EXPECT_EQ(requests[2].method, "POST"); // as after any failed search
+    EXPECT_EQ(outcome.fault, PlatformFault::Failed);
+    EXPECT_TRUE(outcome.reason.contains("/customers/7/addresses?limit=100&from_id=6")) << outcome.reason.toStdString();
     EXPECT_TRUE(p.logBytes().contains("\"last_id\" does not move on")) << p.logBytes().toStdString();
 }
 
-TEST(TirovanXAddress, AFailedSearchLeadsToACreate)
+TEST(TirovanXAddress, AFailedSearchCreatesNothing)
 {
-    RestStandIn api;
-    TestProgram p;
-    api.script("GET", "/customers/7/addresses", {{500, R"({"status":"error"})", {}}});
-    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false);
-    const auto requests = api.requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].method, "POST");
+    struct Case {
+        const char* name;
+        StandInReply reply;
+        PlatformFault fault;
+        QByteArray logged;  // what the log says of it
+    };
+    const Case cases[] = {
+        {"ServerError", {500, R"({"status":"error"})", {}}, PlatformFault::Failed,
+         " Error to tirovanX api call \"GET\" \"/customers/7/addresses?limit=100&from_id=0\" - HTTP status 500\r\n"},
+        {"ErrorReplyWithSuccessStatus", {200, R"({"status":"error","message":"busy"})", {}},
+         PlatformFault::Refused, " - HTTP status 200\r\n{\"status\":\"error\",\"message\":\"busy\"}"},
+        {"NoDataList", {200, R"({"status":"success","has_more":false})", {}}, PlatformFault::Failed,
+         "Error in the address search of web customer 7"},
+        {"DataNull", {200, R"({"status":"success","has_more":false,"data":null})", {}}, PlatformFault::Failed,
+         "Error in the address search of web customer 7"},
+        {"ConnectionLost", testing::lostReply(), PlatformFault::Down,
+         " Error to tirovanX api call \"GET\" \"/customers/7/addresses?limit=100&from_id=0\" - no reply: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestStandIn api;
+        TestProgram p;
+        api.script("GET", "/customers/7/addresses", {c.reply});
+        PlatformOutcome outcome;
+        EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false, outcome),
+                  QString());
+        EXPECT_EQ(api.calls(), QStringList{"GET /customers/7/addresses?limit=100&from_id=0"});
+        EXPECT_EQ(outcome.fault, c.fault);
+        EXPECT_TRUE(p.logBytes().contains(c.logged)) << p.logBytes().toStdString();
+    }
 }
 
 TEST(TirovanXAddress, ARefusedCreateIsLoggedAndShownWhenNotSilent)
@@ -185,7 +222,13 @@ TEST(TirovanXAddress, ARefusedCreateIsLoggedAndShownWhenNotSilent)
         RestStandIn api;
         TestProgram p;
         api.script("POST", "/customers/7/addresses", {{422, R"({"status":"error","message":"zip"})", {}}});
-        EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", silent, false), QString());
+        PlatformOutcome outcome;
+        EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", silent, false, outcome),
+                  QString());
+        // The data was refused: trying it again would not help.
+        EXPECT_EQ(outcome.fault, PlatformFault::Refused);
+        EXPECT_EQ(outcome.reason, QStringLiteral("POST /customers/7/addresses?asd - HTTP status 422: "
+                                                 "{\"status\":\"error\",\"message\":\"zip\"}"));
         EXPECT_EQ(p.logBytes(), QByteArray("v 4.127.0 - 12/12/2026 10:30:00 Error to tirovanX api call \"POST\" "
                                            "\"/customers/7/addresses?asd\" - HTTP status 422\r\n"
                                            "{\"status\":\"error\",\"message\":\"zip\"}\r\n"));
@@ -205,7 +248,10 @@ TEST(TirovanXAddress, ARefusedUpdateIsLoggedWithItsPathAndStatus)
     TestProgram p;
     api.seedModel(seedWithAddresses({platformAddress(2, R"("code":"D100")")}));
     api.script("PUT", "/customers/7/addresses/2", {{503, "Service Unavailable", {}}});
-    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", false, false);
+    PlatformOutcome outcome;
+    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", false, false, outcome);
+    // The platform failed: the address is worth another try.
+    EXPECT_EQ(outcome.fault, PlatformFault::Failed);
     EXPECT_TRUE(p.logBytes().contains(" Error to tirovanX api call \"PUT\" \"/customers/7/addresses/2?asd\" - "
                                       "HTTP status 503\r\nService Unavailable\r\n"))
         << p.logBytes().toStdString();
@@ -231,7 +277,7 @@ TEST(TirovanXAddress, AnUnreadableReplyIsLoggedAndNothingIsSent)
         RestStandIn api;
         TestProgram p;
         api.script("GET", "/customers/7/addresses", {{200, c.reply, {}}});
-        EXPECT_EQ(ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false), QString());
+        EXPECT_EQ(processAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false), QString());
         EXPECT_EQ(api.requests().size(), 1u);
         EXPECT_TRUE(p.logBytes().contains(" Error in the address search of web customer 7\r\n"))
             << p.logBytes().toStdString();

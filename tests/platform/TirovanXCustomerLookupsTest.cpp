@@ -1,5 +1,7 @@
 #include "platform/TirovanXCustomerLookups.h"
 
+#include "platform/TirovanXCall.h"
+
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 
@@ -19,22 +21,22 @@ TEST(TirovanXCustomerLookups, FindTheCustomerAndItsBillingAddress)
                   R"({"id":8,"account_number":"B"}],"addresses":[{"id":70,"customer_id":7}],)"
                   R"("users":[{"email":"ann@x.com","customer_id":7}]})");
     QString billing = "stale";
-    bool failed = false;
-    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "A 1/2", billing, true, &failed),
+    PlatformOutcome outcome;
+    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "A 1/2", billing, true, &outcome),
               QStringLiteral("7"));
     EXPECT_EQ(billing, QStringLiteral("70"));
-    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "B", billing, true, &failed),
+    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "B", billing, true, &outcome),
               QStringLiteral("8"));
     EXPECT_EQ(billing, QString());
-    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "none", billing, true, &failed), QString());
+    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "none", billing, true, &outcome), QString());
 
     QString webCustomerId;
     EXPECT_EQ(TiroXAccountNumberFromEmail(p.ctx, api.baseUrl(), "KEY", "ann@x.com", billing, webCustomerId, true,
-                                          &failed),
+                                          &outcome),
               QStringLiteral("A 1/2"));
     EXPECT_EQ(webCustomerId, QStringLiteral("7"));
     EXPECT_EQ(billing, QStringLiteral("70"));
-    EXPECT_FALSE(failed);
+    EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(api.requests()[0].path, QStringLiteral("/customers?account_number=A%201%2F2"));
 }
 
@@ -62,15 +64,16 @@ TEST(TirovanXCustomerLookups, RefusedAndUnreadableRepliesAreFailures)
         TestProgram p;
         api.script("GET", "/customers", {{k.status, k.reply, {}}});
         QString billing = "stale";
-        bool failed = false;
-        EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "A1", billing, false, &failed),
+        PlatformOutcome outcome;
+        EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "A1", billing, false, &outcome),
                   QString());
         EXPECT_EQ(billing, QString());
-        EXPECT_EQ(failed, k.failed);
+        EXPECT_EQ(!outcome.ok(), k.failed);
         EXPECT_EQ(p.person.longMessages.size(), k.shown ? 1 : 0);
-        if (k.shown)
+        if (k.shown) {
             EXPECT_EQ(p.person.longMessages[0],
                       QStringLiteral("Error returned identifying tiroX customer\r\n\r\n") + QString::fromUtf8(k.reply));
+        }
         EXPECT_EQ(p.logBytes().contains(" Error to tirovanX api call \"GET\" \"/customers?account_number=\"\r\n"),
                   k.logged)
             << p.logBytes().toStdString();
@@ -83,9 +86,9 @@ TEST(TirovanXCustomerLookups, AnUnreadableUserReplyNamesTheEmail)
     TestProgram p;
     api.script("GET", "/users", {{200, R"({"status":"success","data":["x"]})", {}}});
     QString billing, webCustomerId;
-    bool failed = false;
-    TiroXAccountNumberFromEmail(p.ctx, api.baseUrl(), "KEY", "ann@x.com", billing, webCustomerId, true, &failed);
-    EXPECT_TRUE(failed);
+    PlatformOutcome outcome;
+    TiroXAccountNumberFromEmail(p.ctx, api.baseUrl(), "KEY", "ann@x.com", billing, webCustomerId, true, &outcome);
+    EXPECT_EQ(outcome.fault, PlatformFault::Failed);
     EXPECT_TRUE(p.logBytes().contains(" Error to tirovanX api call \"GET\" \"/users?email=\"(email: ann@x.com\")\r\n"
                                       "Element 1 of the reply's list is not an object\r\n"))
         << p.logBytes().toStdString();

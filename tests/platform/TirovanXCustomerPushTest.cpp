@@ -18,6 +18,7 @@ struct Push {
     QString message;
     NewWebUserList newUsers{{"stale", "stale", "stale"}};
     QString billingAddressId = "stale";
+    PlatformOutcome outcome;
 };
 
 Push push(TestProgram& p, const RestStandIn& api, CustomerRecord& c, bool silent = true,
@@ -27,7 +28,7 @@ Push push(TestProgram& p, const RestStandIn& api, CustomerRecord& c, bool silent
     Push out;
     out.id = InsertTirovanXCustomer(p.ctx, api.baseUrl(), "KEY", c, silent, out.message, onlyCreateAddresses,
                                     dontUpdatePaymethod, "0", out.newUsers, out.billingAddressId, addressCode,
-                                    useAddressFields);
+                                    useAddressFields, out.outcome);
     return out;
 }
 
@@ -49,7 +50,8 @@ CustomerRecord knownCustomer()
 
 const QByteArray kKnownSeed =
     R"({"customers":[{"id":7,"account_number":"ACC7","company":"Old","default_billing_address_id":50}],)"
-    R"("addresses":[{"id":50,"customer_id":7,"title":"LS1 1AA","line_1":"old"}]})";
+    R"("addresses":[{"id":50,"customer_id":7,"title":"LS1 1AA","line_1":"old"}],)"
+    R"("users":[{"email":"ann@x.com","customer_id":7}]})";
 
 TEST(InsertTirovanXCustomer, AKnownAccountIsUpdatedThenItsAddressSynced)
 {
@@ -67,8 +69,9 @@ TEST(InsertTirovanXCustomer, AKnownAccountIsUpdatedThenItsAddressSynced)
     const auto requests = api.requests();
     EXPECT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd",
                                             "GET /customers/7/addresses?limit=100&from_id=0",
-                                            "PUT /customers/7/addresses/50?asd"}));
-    ASSERT_EQ(requests.size(), 4u);
+                                            "PUT /customers/7/addresses/50?asd", "GET /users?email=ann%40x.com"}));
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_TRUE(r.outcome.ok());
     EXPECT_EQ(QString::fromUtf8(requests[1].body),
               QStringLiteral("{\r\n\"company\":\"Lee & Co\",\"phone\":\"0113 496 0000 ext 12\",\"fax\":\"0113 496 0001\","
                              "\"credit_account\":\"true\",\"tax\": {\"override\":\"true\",\"override_amount\":\"0\","
@@ -94,7 +97,8 @@ TEST(InsertTirovanXCustomer, SettingsLeaveOutTheCreditAccountAndTheAddress)
     c.TaxExempt = 0;
     push(p, api, c, true, "1", "1");
     const auto requests = api.requests();
-    ASSERT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd"}));
+    ASSERT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd",
+                                        "GET /users?email=ann%40x.com"}));
     EXPECT_EQ(QString::fromUtf8(requests[1].body),
               QStringLiteral("{\r\n\"company\":\"Lee & Co\",\"phone\":\"0113 496 0000 ext 12\",\"fax\":\"0113 496 0001\","
                              "\"tax\": {\"override\":\"false\",\"override_amount\":\"0\",\"override_shipping\":\"false\","
@@ -109,7 +113,7 @@ TEST(InsertTirovanXCustomer, AnAddressCodeMatchesByCodeNotByTitle)
                   R"({"id":50,"customer_id":7,"title":"LS1 1AA"},{"id":51,"customer_id":7,"code":"INV"}]})");
     CustomerRecord c = knownCustomer();
     push(p, api, c, true, "0", "0", "INV");
-    EXPECT_EQ(api.calls().last(), QStringLiteral("PUT /customers/7/addresses/51?asd"));
+    EXPECT_EQ(api.calls().at(3), QStringLiteral("PUT /customers/7/addresses/51?asd"));
 }
 
 TEST(InsertTirovanXCustomer, AnEmailOfAnotherAccountIsRefusedWithNothingSent)
@@ -260,18 +264,99 @@ TEST(InsertTirovanXCustomer, ARefusedCreateSendsNoUserButKeepsTheNewUserEntry)
     ASSERT_EQ(r.newUsers.size(), 1);
 }
 
-TEST(InsertTirovanXCustomer, AnUnansweredLookupSendsNothing)
+TEST(InsertTirovanXCustomer, AFailedLookupSendsNothing)
 {
+    struct Case {
+        const char* name;
+        QByteArray path;                // the look-up that fails
+        testing::StandInReply reply;
+        QStringList calls;
+        PlatformFault fault;
+    };
+    const Case cases[] = {
+        {"AccountServerError", "/customers", {500, "Internal Server Error", {}},
+         {"GET /customers?account_number=ACC7"}, PlatformFault::Failed},
+        {"EmailServerError", "/users", {500, "Internal Server Error", {}},
+         {"GET /customers?account_number=ACC7", "GET /users?email=ann%40x.com"}, PlatformFault::Failed},
+        {"EmailConnectionLost", "/users", testing::lostReply(),
+         {"GET /customers?account_number=ACC7", "GET /users?email=ann%40x.com"}, PlatformFault::Down},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RestStandIn api;
+        TestProgram p;
+        api.seedModel("{}");
+        api.script("GET", QString::fromLatin1(k.path), {k.reply});
+        CustomerRecord c = knownCustomer();
+        const Push r = push(p, api, c);
+        EXPECT_EQ(r.id, QString());
+        EXPECT_EQ(api.calls(), k.calls);
+        EXPECT_EQ(r.outcome.fault, k.fault);
+        EXPECT_EQ(r.message, QStringLiteral("The customer could not be looked up on the web site, so nothing was sent. "
+                                            "Back Office Account Ref: ACC7"));
+        EXPECT_EQ(api.model()["customers"].count(), 0);
+    }
+}
+
+TEST(InsertTirovanXCustomer, AHalfPushedCustomerIsCompletedByTheNextPush)
+{
+    struct Case {
+        const char* name;
+        QByteArray method, path;        // the call that fails in the first push
+        testing::StandInReply reply;
+        PlatformFault fault;
+    };
+    const Case cases[] = {
+        // The customer was made, its first user not.
+        {"UserRefusedByAServerError", "POST", "/customers/1000/users", {500, R"({"status":"error"})", {}},
+         PlatformFault::Failed},
+        // The user was made but its reply never came.
+        {"UserMadeReplyLost", "POST", "/customers/1000/users", testing::lostReply(true), PlatformFault::Down},
+        // The customer was made but its reply never came: no user yet.
+        {"CustomerMadeReplyLost", "POST", "/customers", testing::lostReply(true), PlatformFault::Down},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RestStandIn api;
+        TestProgram p;
+        api.seedModel("{}");
+        api.script(k.method, QString::fromLatin1(k.path), {k.reply});
+        CustomerRecord c = knownCustomer();
+        c.AccountCode = "NEW1";
+        c.Password = "secret1";
+        EXPECT_EQ(push(p, api, c).outcome.fault, k.fault);
+
+        p.state.deadServers.clear(); // the next pass
+        c = knownCustomer();
+        c.AccountCode = "NEW1";
+        c.Password = "secret1";
+        const Push again = push(p, api, c);
+        EXPECT_EQ(again.id, QStringLiteral("1000"));
+        EXPECT_TRUE(again.outcome.ok()) << again.outcome.reason.toStdString();
+
+        const JsonValue model = api.model();
+        ASSERT_EQ(model["customers"].count(), 1);
+        ASSERT_EQ(model["users"].count(), 1);
+        EXPECT_EQ(model["users"].at(1)["email"].text(), QStringLiteral("ann@x.com"));
+        EXPECT_EQ(model["users"].at(1)["customer_id"].text(), QStringLiteral("1000"));
+        EXPECT_EQ(model["users"].at(1)["password"].text(), QStringLiteral("secret1"));
+        EXPECT_EQ(model["addresses"].count(), 1); // the billing address, matched by its title
+    }
+}
+
+TEST(InsertTirovanXCustomer, AUserOfAnotherCustomerIsNotMadeAgain)
+{
+    // A customer found by its account whose e-mail belongs to a user of
+    // another customer: that user is left where it is.
     RestStandIn api;
     TestProgram p;
-    api.script("GET", "/customers", {{500, "Internal Server Error", {}}});
+    api.seedModel(R"({"customers":[{"id":7,"account_number":"ACC7"},{"id":8,"account_number":"ACC8"}],)"
+                  R"("users":[{"email":"ann@x.com","customer_id":8}]})");
     CustomerRecord c = knownCustomer();
-    const Push r = push(p, api, c);
-    EXPECT_EQ(r.id, QString());
-    EXPECT_EQ(api.requests().size(), 1u);
-    EXPECT_EQ(r.message, QStringLiteral("The customer could not be looked up on the web site, so nothing was sent. "
-                                        "Back Office Account Ref: ACC7"));
-    EXPECT_TRUE(p.logBytes().contains("could not be looked up"));
+    const Push r = push(p, api, c, true, "1");
+    EXPECT_TRUE(r.outcome.ok());
+    EXPECT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd",
+                                        "GET /users?email=ann%40x.com"}));
 }
 
 TEST(InsertTirovanXCustomer, AnIdThatIsNoNumberEndsThePushWithItsTrackingReference)
@@ -297,7 +382,7 @@ TEST(InsertTirovanXCustomer, DeliveryAddressRefsAfterTheFirstAreReportedNotSent)
     CustomerRecord c = knownCustomer();
     c.DeliveryAddressRefs = QStringList({"", "R1", "R2"});
     push(p, api, c, false, "1");
-    EXPECT_EQ(api.requests().size(), 2u);
+    EXPECT_EQ(api.requests().size(), 3u);
     EXPECT_EQ(p.person.messages.size(), 2);
     EXPECT_TRUE(p.person.messages[0].contains("delivery address R1 of web customer 7"));
     EXPECT_TRUE(p.logBytes().contains("delivery address R2 of web customer 7 was not read and not sent"));

@@ -1,5 +1,7 @@
 #include "platform/TirovanXUsers.h"
 
+#include "platform/TirovanXCall.h"
+
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
@@ -49,8 +51,9 @@ TEST(TirovanXUser, AnExistingUserIsNotPostedAgain)
     TestProgram p;
     api.seedModel(R"({"customers":[{"id":7}],"users":[{"email":"Ann@x.com","customer_id":7}]})");
     QString message;
+    PlatformOutcome outcome;
     bool existed = false;
-    EXPECT_TRUE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", ann(), message, existed));
+    EXPECT_TRUE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", ann(), message, existed, outcome));
     EXPECT_TRUE(existed);
     const auto requests = api.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -63,12 +66,14 @@ TEST(TirovanXUser, AnEmailInAnotherCaseIsAnotherUser)
     TestProgram p;
     api.seedModel(R"({"customers":[{"id":7}],"users":[{"email":"ann@x.com","customer_id":7}]})");
     QString message;
+    PlatformOutcome outcome;
     bool existed = true;
     // The platform refuses it (its e-mails ignore case); the refusal comes back.
-    EXPECT_FALSE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", ann(), message, existed));
+    EXPECT_FALSE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", ann(), message, existed, outcome));
     EXPECT_FALSE(existed);
     EXPECT_EQ(api.requests().size(), 2u);
     EXPECT_EQ(message, QStringLiteral(R"({"status":"error","message":"The email has already been taken."})"));
+    EXPECT_EQ(outcome.fault, PlatformFault::Refused);
 }
 
 TEST(TirovanXUser, ANewUserIsCreated)
@@ -77,8 +82,9 @@ TEST(TirovanXUser, ANewUserIsCreated)
     TestProgram p;
     api.seedModel(R"({"customers":[{"id":7}]})");
     QString message;
+    PlatformOutcome outcome;
     bool existed = true;
-    EXPECT_TRUE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "1001", ann(), message, existed));
+    EXPECT_TRUE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "1001", ann(), message, existed, outcome));
     EXPECT_FALSE(existed);
     const JsonValue user = api.model()["users"].at(1);
     EXPECT_EQ(user["email"].text(), QStringLiteral("Ann@x.com"));
@@ -93,8 +99,9 @@ TEST(TirovanXUser, AnEmptyEmailSendsNothing)
     TirovanXUser u = ann();
     u.email.clear();
     QString message;
+    PlatformOutcome outcome;
     bool existed = false;
-    EXPECT_FALSE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", u, message, existed));
+    EXPECT_FALSE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", u, message, existed, outcome));
     EXPECT_TRUE(api.requests().empty());
 }
 
@@ -105,12 +112,43 @@ TEST(TirovanXUser, ARefusalNeverShowsThePassword)
     api.script("POST", "/customers/7/users",
                {{422, R"({"status":"error","message":"weak password secret1"})", {}}});
     QString message;
+    PlatformOutcome outcome;
     bool existed = false;
-    EXPECT_FALSE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", ann(), message, existed));
+    EXPECT_FALSE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", ann(), message, existed, outcome));
     EXPECT_EQ(message, QStringLiteral(R"({"status":"error","message":"weak password ********"})"));
+    EXPECT_FALSE(outcome.reason.contains("secret1"));
     EXPECT_EQ(p.logBytes(), QByteArray("v 4.127.0 - 12/12/2026 10:30:00 Error to tirovanX api call \"POST\" "
                                        "\"/customers/7/users\" - HTTP status 422\r\n"
                                        "{\"status\":\"error\",\"message\":\"weak password ********\"}\r\n"));
+}
+
+TEST(TirovanXUser, AFailedLookUpPostsNothing)
+{
+    struct Case {
+        const char* name;
+        testing::StandInReply reply;
+        PlatformFault fault;
+    };
+    const Case cases[] = {
+        {"ServerError", {500, R"({"status":"error"})", {}}, PlatformFault::Failed},
+        {"NoDataList", {200, R"({"status":"success"})", {}}, PlatformFault::Failed},
+        {"ConnectionLost", testing::lostReply(), PlatformFault::Down},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RestStandIn api;
+        TestProgram p;
+        api.seedModel(R"({"customers":[{"id":7}],"users":[{"email":"Ann@x.com","customer_id":7}]})");
+        api.script("GET", "/customers/7/users", {k.reply});
+        QString message;
+        PlatformOutcome outcome;
+        bool existed = false;
+        // Posting after a look-up that failed would make the user twice.
+        EXPECT_FALSE(ProcessTirovanXUser(p.ctx, api.baseUrl(), "KEY", 7, "", ann(), message, existed, outcome));
+        EXPECT_EQ(api.calls(), QStringList{"GET /customers/7/users?email=Ann%40x.com"});
+        EXPECT_EQ(outcome.fault, k.fault);
+        EXPECT_EQ(api.model()["users"].count(), 1);
+    }
 }
 
 } // namespace

@@ -29,6 +29,19 @@ Control API (JSON bodies):
       used once, in order; a header given as null is left out. A reply may
       also give "repeat": N (the body sent N times over, for large replies)
       and "chunked": true (sent in chunks, without a Content-Length).
+      Failures on cue: "delay": S waits S seconds before answering (a stalled
+      platform; the client's time-out ends it first when shorter); "close":
+      true closes the connection without a reply (a lost connection); "pass":
+      true lets the platform do the work as usual (the model's or the
+      ordinary answer), so that a late or lost reply hides a change that was
+      made. With "pass" the status and body given, when given, replace the
+      usual answer's.
+  POST /_control/outage   {"after": N, "seconds": S}
+      After N more platform requests (of any prefix) the server stops
+      listening for S seconds, so that connections are refused, and then
+      listens again with its scripts, log and models as they were. For
+      fault runs against a stand-in of their own: it refuses every test
+      that shares the server.
   GET  /_control/log?prefix=/prefix
       {"requests": [{"method", "path", "headers": [[name, value], ...],
       "body_base64"}]} for every request whose path starts with the prefix,
@@ -46,6 +59,7 @@ import base64
 import collections
 import json
 import threading
+import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -53,6 +67,7 @@ LOCK = threading.Lock()
 SCRIPTS = collections.defaultdict(collections.deque)  # (method, path[?query]) -> replies
 REQUESTS = []  # every platform request, in order
 MODELS = {}  # prefix -> Model
+OUTAGE = {"after": None, "seconds": 0}  # requests left before an outage, and its length
 
 
 def default_reply(server_url, method, path, query):
@@ -291,6 +306,12 @@ class Handler(BaseHTTPRequestHandler):
     def _control(self, method, path, query, body):
         if method == "GET" and path == "/_control/ping":
             return self._send_json({"status": "ok"})
+        if method == "POST" and path == "/_control/outage":
+            spec = json.loads(body.decode("utf-8"))
+            with LOCK:
+                OUTAGE["after"] = int(spec["after"])
+                OUTAGE["seconds"] = float(spec.get("seconds", 0))
+            return self._send_json({"status": "ok"})
         if method == "POST" and path == "/_control/script":
             spec = json.loads(body.decode("utf-8"))
             with LOCK:
@@ -335,13 +356,38 @@ class Handler(BaseHTTPRequestHandler):
                 if queue:
                     reply = queue.popleft()
                     break
-            if reply is None:
+            outage = False
+            if OUTAGE["after"] is not None:
+                OUTAGE["after"] -= 1
+                outage = OUTAGE["after"] <= 0
+                if outage:
+                    OUTAGE["after"] = None
+        if outage:
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+        scripted = reply
+        if reply is not None and reply.get("delay"):
+            time.sleep(float(reply["delay"]))
+        if reply is not None and reply.get("close") and not reply.get("pass"):
+            self.close_connection = True
+            return
+        if reply is None or reply.get("pass"):
+            with LOCK:
                 try:
                     reply = model_reply(method, path, query, body)
                 except Exception as e:  # a fault of the stand-in: say so rather than drop the line
                     reply = {"status": 500, "body": "stand-in model failed: %r" % e}
-        if reply is None:
-            reply = default_reply(self.server.url, method, path, query)
+            if reply is None:
+                reply = default_reply(self.server.url, method, path, query)
+            if scripted is not None:
+                if scripted.get("close"):
+                    self.close_connection = True
+                    return
+                reply = dict(reply)
+                for key in ("status", "body", "body_base64", "headers"):
+                    if key in scripted:
+                        reply[key] = scripted[key]
+                if "body_base64" in scripted:
+                    reply.pop("body", None)
 
         headers = {"Content-Type": "application/json", "X-RateLimit-Remaining": "100"}
         headers.update(reply.get("headers") or {})
@@ -361,10 +407,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
     args = parser.parse_args()
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
-    server.url = "http://127.0.0.1:%d" % args.port
-    server.serve_forever()
+    while True:
+        server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+        server.daemon_threads = True
+        server.url = "http://127.0.0.1:%d" % args.port
+        server.serve_forever()
+        # An outage: nothing listens (connections are refused) until it ends.
+        server.server_close()
+        time.sleep(OUTAGE["seconds"])
 
 
 if __name__ == "__main__":

@@ -56,11 +56,19 @@ void RestStandIn::script(const QByteArray& method, const QString& path, const st
         }
         if (!list.isEmpty())
             list += QLatin1Char(',');
-        list += QStringLiteral("{\"status\":%1,\"headers\":{%2},%3,\"repeat\":%4,\"chunked\":%5}")
-                    .arg(r.status)
-                    .arg(headers, JSONifyString(QStringLiteral("body_base64"), QString::fromLatin1(r.body.toBase64()), false))
-                    .arg(r.repeat)
-                    .arg(r.chunked ? QStringLiteral("true") : QStringLiteral("false"));
+        const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+        const QString faults = QStringLiteral("\"delay\":%1,\"close\":%2,\"pass\":%3")
+                                   .arg(r.delay)
+                                   .arg(flag(r.close), flag(r.pass));
+        if (r.pass)
+            list += QStringLiteral("{%1}").arg(faults);
+        else
+            list += QStringLiteral("{\"status\":%1,\"headers\":{%2},%3,\"repeat\":%4,\"chunked\":%5,%6}")
+                        .arg(r.status)
+                        .arg(headers,
+                             JSONifyString(QStringLiteral("body_base64"), QString::fromLatin1(r.body.toBase64()), false))
+                        .arg(r.repeat)
+                        .arg(flag(r.chunked), faults);
     }
     control("POST", QStringLiteral("/_control/script"),
             (QStringLiteral("{") + JSONifyString(QStringLiteral("method"), QString::fromLatin1(method), false) +

@@ -26,7 +26,40 @@ struct StandInReply {
     int repeat = 1;
     // Sent in chunks, without a Content-Length.
     bool chunked = false;
+    // Failures on cue: wait this many seconds before answering (a stalled
+    // platform), close the connection without a reply (a lost one).
+    double delay = 0;
+    bool close = false;
+    // The platform does the work as usual (the model's answer), and only then
+    // stalls or closes: a change made whose reply never arrived. Status,
+    // body and headers above are then not sent.
+    bool pass = false;
 };
+
+// The platform's usual answer (the model's), for a call between scripted ones.
+inline StandInReply asUsual()
+{
+    StandInReply r;
+    r.pass = true;
+    return r;
+}
+
+// A stalled call: no reply for `seconds`.
+inline StandInReply stall(double seconds)
+{
+    StandInReply r;
+    r.delay = seconds;
+    return r;
+}
+// The connection closed without a reply, after the platform did the work
+// when `done`.
+inline StandInReply lostReply(bool done = false)
+{
+    StandInReply r;
+    r.close = true;
+    r.pass = done;
+    return r;
+}
 
 struct StandInRequest {
     QByteArray method;

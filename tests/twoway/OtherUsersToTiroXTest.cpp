@@ -32,7 +32,7 @@ TEST(SendOtherUsersToTiroX, NewUsersAreCreatedUnderTheCustomerAndKnownOnesLeftAl
     const QList<CustomerRecord> users{user("Ann Lee", " ann @x.com"), user("Nobody", "   "),
                                       user("Old Again", "old@x.com"), user("Bob Ray", "bob@x.com", "Ray Ltd")};
 
-    ASSERT_TRUE(SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", users, "7", "50", "Lee & Co"));
+    ASSERT_TRUE(SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", users, "7", "50", "Lee & Co").ok());
 
     EXPECT_EQ(api.calls(), (QStringList{"GET /customers/7/users?email=ann%40x.com", "POST /customers/7/users",
                                         "GET /customers/7/users?email=old%40x.com",
@@ -53,11 +53,29 @@ TEST(SendOtherUsersToTiroX, ACustomerIdThatIsNoWholeNumberFailsWhenAUserIsToBeSe
 {
     RestStandIn api;
     TestProgram p;
-    EXPECT_TRUE(SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", {user("Nobody", "")}, "7x", "", ""));
-    const Status s = SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", {user("Ann", "a@x.com")}, "7x", "", "");
-    EXPECT_FALSE(s);
-    EXPECT_EQ(s.errorText(), "The web customer id \"7x\" is not a whole number");
+    EXPECT_TRUE(SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", {user("Nobody", "")}, "7x", "", "").ok());
+    const PlatformOutcome s = SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", {user("Ann", "a@x.com")}, "7x", "", "");
+    EXPECT_EQ(s.fault, PlatformFault::Failed);
+    EXPECT_EQ(s.reason, "The web customer id \"7x\" is not a whole number");
     EXPECT_TRUE(api.calls().isEmpty());
+}
+
+TEST(SendOtherUsersToTiroX, EachUserTheWebSiteDidNotTakeIsReportedAndTheOthersStillGo)
+{
+    RestStandIn api;
+    TestProgram p;
+    api.seedModel(R"({"customers":[{"id":7}]})");
+    api.script("POST", "/customers/7/users", {{500, "", {}}, {422, R"({"status":"error"})", {}}});
+    const QList<CustomerRecord> users{user("Ann Lee", "ann@x.com"), user("Bob Ray", "bob@x.com"),
+                                      user("Cy Day", "cy@x.com")};
+
+    const PlatformOutcome outcome = SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", users, "7", "", "");
+
+    EXPECT_EQ(outcome.fault, PlatformFault::Failed);
+    EXPECT_EQ(outcome.reason, "POST /customers/7/users - HTTP status 500\r\n"
+                              "POST /customers/7/users - HTTP status 422: {\"status\":\"error\"}");
+    ASSERT_EQ(api.model()["users"].count(), 1);
+    EXPECT_EQ(api.model()["users"].at(1)["email"].text(), "cy@x.com");
 }
 
 } // namespace

@@ -64,8 +64,8 @@ TEST(TiroXAddress2Way, XmlRoadMatchesByTitleAndLooksTheCustomerUp)
     untitled.CompanyName = QStringLiteral(" ");
     list << untitled;
     QString webId;
-    ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
-                            false, true);
+    EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
+                            false, true).ok());
     EXPECT_EQ(webId, QStringLiteral("7"));
     // The first by its title, whatever its code; the second, with no
     // description or company, titled by its postcode and sent without a code.
@@ -94,17 +94,44 @@ TEST(TiroXAddress2Way, ProgressRoadAndHorizonMatchByReference)
             delivery(QStringLiteral("D1"), QStringLiteral("Renamed"), QStringLiteral("Unit 1")),
             delivery(QStringLiteral("D2"), QStringLiteral("Warehouse"), QStringLiteral("Unit 2"))};
         QString webId = QStringLiteral("7");
-        ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
-                                road.progressRoad, true);
+        EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
+                                road.progressRoad, true).ok());
         EXPECT_EQ(platformAddresses(api),
                   (QStringList {QStringLiteral("Renamed|Unit 1|D1"), QStringLiteral("Warehouse|Unit 2|D2")}));
 
         // Only create: the found one stays.
         list[1].Address1 = QStringLiteral("Moved");
-        ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("1"),
-                                road.progressRoad, true);
+        EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("1"),
+                                road.progressRoad, true).ok());
         EXPECT_EQ(platformAddresses(api).first(), QStringLiteral("Renamed|Unit 1|D1"));
     }
+}
+
+TEST(TiroXAddress2Way, AnAddressTheWebSiteDidNotTakeIsReportedAndTheOthersStillGo)
+{
+    RestStandIn api;
+    ASSERT_TRUE(api.available());
+    api.seedModel(kSeed);
+    TestProgram p;
+    QList<CustomerRecord> list {CustomerRecord {}, delivery(QStringLiteral("D1"), QStringLiteral("Depot"), QStringLiteral("1")),
+                                delivery(QStringLiteral("D2"), QStringLiteral("Yard"), QStringLiteral("2")),
+                                delivery(QStringLiteral("D3"), QStringLiteral("Dock"), QStringLiteral("3"))};
+    api.script("POST", QStringLiteral("/customers/7/addresses"),
+               {{500, "", {}}, {422, R"({"status":"error"})", {}}});
+    QString webId = QStringLiteral("7");
+    const PlatformOutcome outcome = ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list,
+                                                            QStringLiteral("0"), false, true);
+    EXPECT_EQ(outcome.fault, PlatformFault::Failed);
+    EXPECT_EQ(outcome.reason.count(QStringLiteral("POST /customers/7/addresses?asd - HTTP status ")), 2);
+    EXPECT_EQ(platformAddresses(api).size(), 2); // the seeded one and the third
+
+    // A platform that stopped answering is sent no more of them.
+    TestProgram q;
+    api.script("GET", QStringLiteral("/customers/7/addresses"), {testing::lostReply()});
+    const PlatformOutcome down = ProcessTiroXAddress2Way(q.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list,
+                                                         QStringLiteral("0"), false, true);
+    EXPECT_TRUE(down.platformDown());
+    EXPECT_EQ(api.calls().last(), QStringLiteral("GET /customers/7/addresses?limit=100&from_id=0"));
 }
 
 TEST(TiroXAddress2Way, UnknownCustomerOrBadNumbersSendNoAddress)
@@ -117,8 +144,8 @@ TEST(TiroXAddress2Way, UnknownCustomerOrBadNumbersSendNoAddress)
                                 delivery(QStringLiteral("D1"), QStringLiteral("Depot"), QStringLiteral("1"))};
     list[1].AccountCode = QStringLiteral("NOBODY");
     QString webId;
-    ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
-                            false, true);
+    EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
+                            false, true).ok());
     EXPECT_EQ(webId, QString());
     EXPECT_EQ(api.requests().size(), 1u); // the look-up only
 
@@ -133,8 +160,8 @@ TEST(TiroXAddress2Way, UnknownCustomerOrBadNumbersSendNoAddress)
     for (const auto& b : bad) {
         SCOPED_TRACE(b.id);
         QString id = QString::fromLatin1(b.id);
-        ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), id, list,
-                                QString::fromLatin1(b.flag), false, true);
+        EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), id, list,
+                                QString::fromLatin1(b.flag), false, true).ok());
         const QString log = QString::fromLatin1(p.logBytes());
         EXPECT_TRUE(log.contains(QStringLiteral("v 4.127.0 - Error encountered in tiroX 2-way\r\n")
                                  + QString::fromLatin1(b.logged) + QStringLiteral("\r\nidCustomer: ") + id))
