@@ -209,8 +209,14 @@ Status unpackArchiveIntoFolder(const QString& archivePath, const QString& folder
     result = UnpackedArchive();
     FolderSink sink(folder, result);
     const Status status = readZipArchive(archivePath, sink, limits);
-    if (!sink.failure().isEmpty())
+    if (!sink.failure().isEmpty()) {
+        // The archive is unpacked again once the folder has room: until
+        // then none of its files is taken for unpacked.
+        for (const QString& name : std::as_const(result.written))
+            QFile::remove(orderFilePath(folder, name));
+        result.written.clear();
         return Status::failure(archivePath + QStringLiteral(": ") + sink.failure());
+    }
     if (!status)
         result.unreadable = status.errorText();
     return Status::success();

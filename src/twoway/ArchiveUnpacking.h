@@ -41,7 +41,9 @@ QString unpackedFileName(const ZipEntry& entry, QString& reason);
 // stopped part way leave no file behind. Fails only when the folder itself
 // fails (a file cannot be created or written there: a full disk, no
 // permission), with the system's reason and the path: the entries after it
-// are not unpacked, the files written before stay.
+// are not unpacked and the files written before are removed again, so that
+// none of the archive's files is taken for unpacked until it is unpacked
+// whole.
 Status unpackArchiveIntoFolder(const QString& archivePath, const QString& folder, UnpackedArchive& result,
                                const ZipLimits& limits = ZipLimits());
 

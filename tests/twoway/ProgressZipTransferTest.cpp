@@ -279,8 +279,8 @@ TEST_F(ZipTransferTest, AZipBombIsRefusedAndTheArchiveKept)
 }
 
 // A full disk: the log names the lack of room and the path, the archive
-// stays in prolink and nothing unfinished is left; once room is made, the
-// next run unpacks it.
+// stays in prolink and none of its files is left (not even the small one
+// that fitted); once room is made, the next run unpacks it.
 TEST_F(ZipTransferTest, AFullDiskKeepsTheArchiveUntilThereIsRoom)
 {
     testing::FullDisk disk;
@@ -292,9 +292,15 @@ TEST_F(ZipTransferTest, AFullDiskKeepsTheArchiveUntilThereIsRoom)
     ASSERT_TRUE(QDir().mkpath(prolink + "/temp"));
     QFile archive(prolink + "/late.zip");
     ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
-    archive.write(makeZip({{"late_accountproducts_replace.txt", QByteArray(64 << 10, 'p')}}));
+    archive.write(makeZip({{"late_control.txt", "first"}, {"late_accountproducts_replace.txt", QByteArray(64 << 10, 'p')}}));
     archive.close();
+    // Room for the small file only.
+    QFile spare(disk.folder() + "/spare");
+    ASSERT_TRUE(spare.open(QIODevice::WriteOnly));
+    spare.write(QByteArray(8 << 10, 's'));
+    spare.close();
     ASSERT_TRUE(disk.fillAgain());
+    ASSERT_TRUE(spare.remove());
 
     EXPECT_FALSE(fetch());
     EXPECT_EQ(filesIn(prolink), (QStringList{"late.zip", "temp"}));
@@ -306,7 +312,7 @@ TEST_F(ZipTransferTest, AFullDiskKeepsTheArchiveUntilThereIsRoom)
 
     disk.makeRoom();
     EXPECT_TRUE(fetch());
-    EXPECT_EQ(filesIn(prolink), (QStringList{"late_accountproducts_replace.txt", "temp"}));
+    EXPECT_EQ(filesIn(prolink), (QStringList{"late_accountproducts_replace.txt", "late_control.txt", "temp"}));
     EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"late.zip"});
 }
 
