@@ -6,12 +6,15 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/Person.h"
+#include "core/TextFile.h"
 #include "core/TextHelpers.h"
 #include "orders/writers/OrderFile.h"
 #include "orders/writers/OrderUpload.h"
 #include "orders/writers/RecordFieldCheck.h"
 
+#include <QBuffer>
 #include <cmath>
+#include <memory>
 
 namespace quorvel {
 
@@ -101,6 +104,17 @@ qint64 rowsOfLine(const ProfSProductLine& line, double& running)
     const qint64 subOrders = (rest + perSubOrder - 1) / perSubOrder;
     running = (rest - (subOrders - 1) * perSubOrder) * price;
     return rows + subOrders;
+}
+
+// Whether the server's `name` in the ProfS folder holds `text` (an ASCII
+// download gives LF line ends).
+bool holdsText(FtpSession& session, const QString& name, const QString& text)
+{
+    QBuffer there;
+    there.open(QIODevice::WriteOnly);
+    if (!session.download(kRemoteFolder, name, there, true).ok())
+        return false;
+    return there.data() == encodeWindows1252(text).replace("\r\n", "\n");
 }
 
 } // namespace
@@ -235,9 +249,9 @@ bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, cons
     // file of this name that ProfS has not yet taken is not overwritten.
     CurlFtpClient real;
     FtpClient& client = ftp ? *ftp : real;
+    const std::unique_ptr<FtpSession> session = client.openSession(FtpServer::fromSetting(server, login, password));
     QStringList waiting;
-    const FtpResult listed = client.openSession(FtpServer::fromSetting(server, login, password))
-                                 ->listNames(kRemoteFolder, waiting);
+    const FtpResult listed = session->listNames(kRemoteFolder, waiting);
     if (!listed.ok()) {
         if (listed.serverDown)
             ctx.state.deadServers.markDown(serverName, listed.description);
@@ -254,12 +268,21 @@ bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, cons
         return fail(QStringLiteral("The ProfS folder ") + kRemoteFolder + QStringLiteral(" on ") + serverName
                     + QStringLiteral(" could not be read") + kCrLf + listed.description);
     }
-    if (waiting.contains(name))
+    const QString text = buildProfSOrderCsv(orderId, lines, header, delivery, carriageCode);
+    if (waiting.contains(name)) {
+        // This very order's file, sent by an attempt whose answer was lost
+        // (the server went away as it renamed it), is not sent twice.
+        if (holdsText(*session, name, text)) {
+            ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + name + QStringLiteral(" is already in ") + kRemoteFolder
+                          + QStringLiteral(" on ") + serverName
+                          + QStringLiteral(" as this order makes it; it is not sent again"));
+            return true;
+        }
         return fail(QStringLiteral("ProfS has not yet taken %1 from %2 on %3; the order waits for the next pass")
                         .arg(name, kRemoteFolder, serverName));
+    }
 
-    if (Status s = writeOrderFile(orderFolder, name, buildProfSOrderCsv(orderId, lines, header, delivery, carriageCode));
-        !s)
+    if (Status s = writeOrderFile(orderFolder, name, text); !s)
         return fail(s.errorText());
     const OrderUpload upload = uploadOrderFile(ctx, &client, name, QLatin1Char('/') + name, server, login, password,
                                                kRemoteFolder, orderFolder, QStringLiteral("Sending to ProfS server"),

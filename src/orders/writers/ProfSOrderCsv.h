@@ -74,8 +74,10 @@ Status checkProfSOrder(const QList<ProfSProductLine>& lines, const QString& carr
 // "/OrderImport" on the site's ProfS server. True when sent, or when the
 // site has no ProfS feed. False, with the reason in `failure`, when
 // checkProfSOrder refuses the order, the server failed earlier in the pass
-// (the order waits), ProfS has not yet taken a file of the same name (sites
-// may share a ProfS server: the order waits rather than overwrite it), the
+// (the order waits), ProfS has not yet taken another file of the same name
+// (sites may share a ProfS server: the order waits rather than overwrite it;
+// a file there that holds exactly this order's text is this order's, sent
+// by an attempt whose answer was lost: true, nothing sent again), the
 // file cannot be written or the upload fails. A failed upload is logged and,
 // unless `silent`, shown. `ftp`: the FTP client, null for the real one.
 bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, const QString& orderId,

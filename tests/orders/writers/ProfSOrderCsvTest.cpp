@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -192,6 +194,17 @@ TEST(ProfSOrderCsv, AFileProfSHasNotTakenIsNotOverwritten)
                                    server.password(), header(), delivery(), QString(), p.folder(), &failure))
         << failure.toStdString();
     EXPECT_TRUE(QFile::exists(earlier.fileName()));
+
+    // The same order again, its answer lost the first time: the file there
+    // is this order's, and it is not sent twice.
+    const QDateTime sent = QFileInfo(earlier.fileName()).lastModified();
+    QThread::msleep(1100);
+    EXPECT_TRUE(WriteProfSOrderCsv(p.ctx, lines, QStringLiteral("5"), server.server(), server.login(),
+                                   server.password(), header(), delivery(), QString(), p.folder(), &failure))
+        << failure.toStdString();
+    EXPECT_EQ(QFileInfo(earlier.fileName()).lastModified(), sent);
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral(" ProfS_5.csv is already in /OrderImport on "
+                                                                          "FTP server ")));
 }
 
 // One row per unit from 18.00 a unit: a mistyped quantity would take memory
