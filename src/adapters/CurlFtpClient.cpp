@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/socket.h>
+
 namespace quorvel {
 
 namespace {
@@ -166,6 +168,18 @@ bool meansServerDown(CURLcode rc)
     }
 }
 
+// A server that did not answer within the time-out is not asked to say
+// goodbye as well: its connection is cut, so closing the handle does not
+// wait out a second time-out for the answer to QUIT.
+void cutSilentConnection(CURL* h, CURLcode rc)
+{
+    if (rc != CURLE_OPERATION_TIMEDOUT)
+        return;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
 FtpResult failure(Failure kind, const QString& description)
 {
     FtpResult result;
@@ -192,6 +206,10 @@ struct Command {
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeout);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallTimeout);
+        // The low-speed limit watches transfers only; a server that falls
+        // silent between commands (before a rename's answer, say) would
+        // otherwise be waited for two minutes per command, closing included.
+        curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallTimeout);
         curl_easy_setopt(h, CURLOPT_FTPPORT, nullptr); // passive
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
@@ -264,6 +282,7 @@ public:
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeListing);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &listing);
         const CURLcode rc = curl_easy_perform(h);
+        cutSilentConnection(h, rc);
         if (listing.tooLarge)
             return failure(Failure::List, QStringLiteral("The listing of ") + remoteDir
                                               + QStringLiteral(" is larger than ")
@@ -290,6 +309,7 @@ public:
         const CURLcode rc = curl_easy_perform(h);
         if (rc == CURLE_OK)
             return {};
+        cutSilentConnection(h, rc);
         if (target.refused)
             return failure(
                 Failure::Get, QStringLiteral("Could not write the local file: ") + sink.errorString());
@@ -311,6 +331,7 @@ public:
         const CURLcode rc = curl_easy_perform(h);
         if (rc == CURLE_OK)
             return {};
+        cutSilentConnection(h, rc);
         return command.failed(rc, Failure::Delete);
     }
 
@@ -396,6 +417,7 @@ FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload
     const CURLcode rc = curl_easy_perform(h);
     if (rc == CURLE_OK)
         return {};
+    cutSilentConnection(h, rc);
 
     Failure kind = Failure::Put;
     switch (rc) {

@@ -1,10 +1,15 @@
 #include "adapters/CurlFtpClient.h"
 #include "adapters/FtpListing.h"
 
+#include "support/FreePort.h"
 #include "support/OwnFtpServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestFtpServer.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -238,6 +243,50 @@ TEST(CurlFtpServerDown, RefusedConnectionsLoginsAndSilenceAreTheServersNotAComma
     EXPECT_TRUE(frozenUpload.serverDown) << frozenUpload.description.toStdString();
     EXPECT_TRUE(frozenList.serverDown) << frozenList.description.toStdString();
     EXPECT_TRUE(client.upload(good, upload).ok());
+}
+
+// A server that takes the file and then falls silent at the rename (a host
+// hung between two commands) fails the upload within one stall time-out:
+// not after libcurl's own two minutes per command, nor a second wait for
+// the answer to the closing QUIT.
+TEST(CurlFtpServerDown, SilenceBetweenCommandsEndsWithinTheStallTimeOut)
+{
+    QTemporaryDir root;
+    const int port = testing::freePort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedChannels);
+    // pyftpdlib whose rename hangs its one thread, as a frozen process would.
+    const QString script = QStringLiteral(
+        "import sys, time\n"
+        "from pyftpdlib.authorizers import DummyAuthorizer\n"
+        "from pyftpdlib.handlers import FTPHandler\n"
+        "from pyftpdlib.servers import FTPServer\n"
+        "class Hang(FTPHandler):\n"
+        "    def ftp_RNTO(self, path):\n"
+        "        time.sleep(600)\n"
+        "a = DummyAuthorizer()\n"
+        "a.add_user('u', 'pw', sys.argv[1], perm='elradfmwMT')\n"
+        "Hang.authorizer = a\n"
+        "FTPServer(('127.0.0.1', int(sys.argv[2])), Hang).serve_forever()\n");
+    server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, root.path(), QString::number(port)});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    for (int i = 0; i < 100 && !testing::portAnswers(port); ++i)
+        QThread::msleep(100);
+    CurlFtpClient client{2, 2};
+    FtpUpload upload;
+    upload.remoteName = "upl_1.xml";
+    upload.renameTo = "1.xml";
+    upload.data = "<x/>";
+    QElapsedTimer timer;
+    timer.start();
+    const FtpResult result = client.upload(FtpServer::fromSetting(QStringLiteral("127.0.0.1:%1").arg(port), "u", "pw"),
+                                           upload);
+    const qint64 ms = timer.elapsed();
+    server.kill();
+    server.waitForFinished(5000);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.serverDown) << result.description.toStdString();
+    EXPECT_LT(ms, 2 * 2000) << result.description.toStdString();
 }
 
 } // namespace
