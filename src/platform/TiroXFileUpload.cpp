@@ -25,13 +25,25 @@ QByteArray multipartContentType()
     return QByteArray("multipart/form-data; boundary=") + kMultipartBoundary;
 }
 
-bool failed(Context& ctx, const QString& fileName, const QString& description)
+TiroXFileUploadOutcome failed(Context& ctx, const QString& fileName, const QString& description,
+                              bool serverDown = false)
 {
+    const QString masked = maskEncryptionKey(description, ctx.platform.GdprEncryptionKey);
     ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + fileName + QStringLiteral(") Could not send log file\r\n") +
-                  maskEncryptionKey(description, ctx.platform.GdprEncryptionKey));
+                  masked);
     QString message;
     ErrorHandlerControl(ctx, description, 0, QStringLiteral("modOstrel_PostTiroXFile"), true, message);
-    return false;
+    TiroXFileUploadOutcome outcome;
+    outcome.serverDown = serverDown;
+    outcome.reason = masked;
+    return outcome;
+}
+
+TiroXFileUploadOutcome sent()
+{
+    TiroXFileUploadOutcome outcome;
+    outcome.sent = true;
+    return outcome;
 }
 
 } // namespace
@@ -56,16 +68,18 @@ bool uploadAddressAllowed(const QString& baseUrl, const QString& uploadUrl)
     return upload == QLatin1String("https") || (upload == QLatin1String("http") && base == QLatin1String("http"));
 }
 
-bool PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath, const QString& apiKey,
-                   const QString& localFolder, const QString& fileName, double fileSize, bool logOnly)
+TiroXFileUploadOutcome PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath,
+                                     const QString& apiKey, const QString& localFolder, const QString& fileName,
+                                     double fileSize, bool logOnly)
 {
-    CurlHttpClient http;
+    const long timeout = platformTimeoutSeconds(ctx.platform);
+    CurlHttpClient http(timeout, timeout);
     return PostTiroXFile(ctx, http, baseUrl, remotePath, apiKey, localFolder, fileName, fileSize, logOnly);
 }
 
-bool PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const QString& remotePath,
-                   const QString& apiKey, const QString& localFolder, const QString& fileName, double fileSize,
-                   bool logOnly)
+TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const QString& remotePath,
+                                     const QString& apiKey, const QString& localFolder, const QString& fileName,
+                                     double fileSize, bool logOnly)
 {
     QFile file(normalizeSeparators(localFolder) + QLatin1Char('/') + fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -85,15 +99,24 @@ bool PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const
             {"Content-Type", multipartContentType()},
             {"Content-Length", QByteArray::number(request.body.size())},
         };
-        const Status sent = http.send(request, response);
-        if (!sent)
-            return failed(ctx, fileName, sent.errorText());
-        return response.body == "{\"status\":\"success\"}";
+        const Status posted = http.send(request, response);
+        if (!posted)
+            return failed(ctx, fileName, posted.errorText(),
+                          posted.nativeCode() != QLatin1String(kHttpReplyTooLarge));
+        if (response.body == "{\"status\":\"success\"}")
+            return sent();
+        TiroXFileUploadOutcome refused;
+        refused.reason = QStringLiteral("HTTP status %1: ").arg(response.status)
+                         + QString::fromUtf8(response.body.left(200)).simplified();
+        return refused;
     }
 
-    const QString reply = SubmitToOstrel(ctx, http, QString(),
-                                         baseUrl + QStringLiteral("/pricing/bulk?filename=") + encodeUrlValue(fileName),
-                                         apiKey, QStringLiteral("GET"), logOnly);
+    const OstrelExchange exchange = exchangeWithOstrel(
+        ctx, http, QString(), baseUrl + QStringLiteral("/pricing/bulk?filename=") + encodeUrlValue(fileName), apiKey,
+        QStringLiteral("GET"));
+    if (!exchange.answered)
+        return failed(ctx, fileName, exchange.failure, !exchange.tooLarge);
+    const QString& reply = exchange.reply;
     QString uploadUrl;
     QString problem;
     if (isSuccessReply(reply)) {
@@ -116,16 +139,16 @@ bool PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const
         {"Content-Type", multipartContentType()},
         {"Content-Length", QByteArray::number(content.size())},
     };
-    const Status sent = http.send(request, response);
-    if (!sent) {
+    const Status put = http.send(request, response);
+    if (!put) {
         // The address may carry a signature in its query: keep it out of the log.
-        QString why = sent.errorText();
+        QString why = put.errorText();
         why.replace(uploadUrl, QUrl(uploadUrl).adjusted(QUrl::RemoveQuery).toString());
-        return failed(ctx, fileName, why);
+        return failed(ctx, fileName, why, put.nativeCode() != QLatin1String(kHttpReplyTooLarge));
     }
     if (response.status < 200 || response.status > 299)
         return failed(ctx, fileName, QStringLiteral("The upload address answered with HTTP status %1").arg(response.status));
-    return true;
+    return sent();
 }
 
 } // namespace quorvel

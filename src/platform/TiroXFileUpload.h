@@ -26,17 +26,32 @@ QByteArray multipartFileBody(const QString& fileName, const QByteArray& content)
 // http only when the configured endpoint is plain http itself.
 bool uploadAddressAllowed(const QString& baseUrl, const QString& uploadUrl);
 
+// What became of one upload. It converts to true when the platform took
+// the file.
+struct TiroXFileUploadOutcome {
+    bool sent = false;
+    // No reply came at all (connection refused or lost, no answer within the
+    // time-out): the platform, or its upload address, is not answering.
+    bool serverDown = false;
+    QString reason;   // why it was not taken; empty when sent
+
+    explicit operator bool() const { return sent; }
+};
+
 // Sends localFolder/fileName; `fileSize` (as the caller measured it) chooses
-// the route. True when the platform took the file: on the small route the
+// the route. Sent when the platform took the file: on the small route the
 // reply is exactly {"status":"success"}; on the large route an upload
 // address was handed out and the PUT there was answered with a 2xx status.
 // A file that cannot be read, a request that gets no reply, no (usable)
 // upload address or a refused PUT are logged (" (name) Could not send log file"),
-// whatever `logOnly` says, and give false.
-bool PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath, const QString& apiKey,
-                   const QString& localFolder, const QString& fileName, double fileSize, bool logOnly);
-bool PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const QString& remotePath,
-                   const QString& apiKey, const QString& localFolder, const QString& fileName, double fileSize,
-                   bool logOnly);
+// whatever `logOnly` says. A small-route reply that is not the success
+// reply is not logged; its status and its first characters are the reason.
+// The client is made with the platform's time-outs (platformTimeoutSeconds).
+TiroXFileUploadOutcome PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath,
+                                     const QString& apiKey, const QString& localFolder, const QString& fileName,
+                                     double fileSize, bool logOnly);
+TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const QString& remotePath,
+                                     const QString& apiKey, const QString& localFolder, const QString& fileName,
+                                     double fileSize, bool logOnly);
 
 } // namespace quorvel

@@ -8,9 +8,13 @@
 #include "core/TextHelpers.h"
 #include "orders/writers/OrderFile.h"
 #include "twoway/ContractPricesDocument.h"
+#include "core/PlatformConfig.h"
 #include "twoway/PriceFileHandOver.h"
+#include "twoway/SentPriceDocuments.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 
 namespace quorvel {
@@ -33,6 +37,37 @@ void reportNotSent(Context& ctx, const QString& text)
 {
     logStamped(ctx, text);
     ctx.state.ErrorText += kCrLf + ctx.log.stamp() + text;
+}
+
+// Where a document goes, as the record of taken documents names it: the
+// platform's address, or the site's database on the shared price-file server.
+QString destinationKey(const Context& ctx, const ContractPricesDestination& destination)
+{
+    if (!destination.apiKey.isEmpty())
+        return destination.apiEndpoint;
+    return destination.databaseName + QStringLiteral(" at ") + ctx.platform.PriceFileFtpServer;
+}
+
+// Removes the documents of the same account, kind and destination that an
+// earlier cycle left in `folder` (not taken, or taken just before the program
+// was killed), but not `keep`: an account has one document waiting at most.
+void removeEarlierDocuments(Context& ctx, const QString& folder, const QString& name, ContractPricesKind kind,
+                            const QString& keep)
+{
+    // The name's stamp (14 digits) sits between its account part and its kind.
+    const qsizetype suffix = 1 + contractPricesKindWord(kind).size() + QLatin1String("_prices.xml").size();
+    const qsizetype stampAt = name.size() - suffix - 14;
+    const QRegularExpression same(QStringLiteral("^") + QRegularExpression::escape(name.left(stampAt))
+                                  + QStringLiteral("[0-9]{14}") + QRegularExpression::escape(name.mid(stampAt + 14))
+                                  + QStringLiteral("$"));
+    const QDir dir(folder);
+    for (const QString& other : dir.entryList(QDir::Files)) {
+        if (other == keep || !same.match(other).hasMatch())
+            continue;
+        if (QFile::remove(dir.filePath(other)))
+            logStamped(ctx, QStringLiteral(" Removed ") + dir.filePath(other)
+                                + QStringLiteral(", left by an earlier cycle: its account's document is made again"));
+    }
 }
 
 } // namespace
@@ -64,24 +99,43 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
         reportNotSent(ctx, about + QStringLiteral(" not sent: the account cannot be part of a file name"));
         return Status::success();
     }
+    const QString where = destinationKey(ctx, destination);
+    if (destination.sent && destination.sent->contains(where, kind, document.account(), document.bytes())) {
+        // Taken in an earlier cycle that did not finish the price file.
+        removeEarlierDocuments(ctx, destination.folder, name, kind, QString());
+        taken = true;
+        logStamped(ctx, about + QStringLiteral(" already sent: the platform took this very document before"));
+        return Status::success();
+    }
+    if (waitForPriceFileServer(ctx, destination.apiEndpoint, destination.apiKey))
+        return Status::success();
 
     const QString path = orderFilePath(destination.folder, name);
+    removeEarlierDocuments(ctx, destination.folder, name, kind, name);
     const Status written = writeContractPricesFile(path, document.bytes());
     if (!written)
         return written;
     document.logDropped(ctx, name);
 
-    const int attempt = HandOverPriceFile(ctx, destination.folder, name, double(document.bytes().size()),
-                                          destination.apiEndpoint, destination.apiKey, destination.silent);
-    if (attempt == 0) {
-        reportNotSent(ctx, about + QStringLiteral(" not sent after ") + QString::number(kPriceFileTries)
-                               + QStringLiteral(" tries; ") + path + QStringLiteral(" kept"));
+    const PriceFileHandOver handOver = HandOverPriceFile(ctx, destination.folder, name, double(document.bytes().size()),
+                                                         destination.apiEndpoint, destination.apiKey,
+                                                         destination.silent);
+    if (!handOver) {
+        const QString tries = QString::number(handOver.tries) + (handOver.tries == 1 ? QStringLiteral(" try")
+                                                                                      : QStringLiteral(" tries"));
+        reportNotSent(ctx, about + QStringLiteral(" not sent after ") + tries + QStringLiteral("; ") + path
+                               + QStringLiteral(" kept: ") + handOver.reason);
         return Status::success();
     }
     taken = true;
+    if (destination.sent) {
+        if (Status noted = destination.sent->add(where, kind, document.account(), document.bytes()); !noted)
+            logStamped(ctx, QLatin1Char(' ') + noted.errorText() + QStringLiteral(": ") + name
+                                + QStringLiteral(" may be sent again if the price file is converted again"));
+    }
     if (!QFile::remove(path))
         logStamped(ctx, QStringLiteral(" Could not delete the sent price file ") + path);
-    logStamped(ctx, about + QStringLiteral(" ftp sent (") + QString::number(attempt) + QLatin1Char(')'));
+    logStamped(ctx, about + QStringLiteral(" ftp sent (") + QString::number(handOver.attempt) + QLatin1Char(')'));
     return Status::success();
 }
 

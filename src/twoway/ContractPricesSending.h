@@ -17,6 +17,7 @@ namespace quorvel {
 
 struct Context;
 class ContractPricesDocument;
+class SentPriceDocuments;
 enum class ContractPricesKind;
 
 struct ContractPricesDestination {
@@ -27,19 +28,28 @@ struct ContractPricesDestination {
     bool silent = true;      // upload failures logged (true) or shown
     // The site prefix that log lines name after the time, or none.
     std::optional<QString> siteInLog;
+    // The record of the documents of this price file that were taken
+    // already, or none (the Pulse link has no price file).
+    SentPriceDocuments* sent = nullptr;
 };
 
 // Writes and hands over `document`. `taken` tells whether the platform took
 // it; then the local file is deleted and the log says so: date, time, the
 // site, ` Back Office Account: "<account>" replace contract ftp sent (<try>)`
-// ("amend" for amend files). When it was not taken after every try, or its
-// name would not be a plain file name (an account holding a control
-// character or a double quote), the log and the error text say so and a
-// file that was written stays in the folder. Fails, with the cause, only
-// when the file cannot be written (the folder is missing, the disk full).
-// Writes the file's bytes in one piece, replacing a file of that name. The
-// file lives only until its hand-over, and its price file stays until every
-// document was taken, so it is not forced to disk first.
+// ("amend" for amend files). When it was not taken, or its name would not
+// be a plain file name (an account holding a control character or a double
+// quote), the log and the error text say so and a file that was written
+// stays in the folder. Fails, with the cause, only when the file cannot be
+// written (the folder is missing, the disk full).
+//
+// No account has two documents of a kind waiting in the folder: the one
+// left by an earlier cycle (not taken, or taken just before the program was
+// killed) is removed before the new one is written. With a record of the
+// documents taken (`destination.sent`), a document the platform already
+// took is not sent again: it counts as taken ("... contract already sent"
+// in the log). Once the pass has given up the price-file server
+// (twoway/PriceFileHandOver.h), nothing is written or sent: the document
+// counts as waiting for the next pass.
 Status writeContractPricesFile(const QString& path, const QByteArray& bytes);
 
 Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& document, ContractPricesKind kind,

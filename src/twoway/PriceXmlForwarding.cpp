@@ -113,16 +113,20 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
     if (!problem.isEmpty())
         return f.fail(QStringLiteral("4"), problem);
 
-    const int attempt =
+    const PriceFileHandOver handOver =
         HandOverPriceFile(ctx, site.xml2WayFolder, newName, size, site.restEndpoint, site.restApiKey, silent);
+    const int attempt = handOver.attempt;
     if (attempt == 0) {
         // Under its stamped name no pass would take the file again.
         problem = moveFileKeepingOthers(f.path(newName), f.path(name));
         if (!problem.isEmpty())
-            return f.fail(QStringLiteral("9 - ") + QString::number(kPriceFileTries), problem);
-        logStamped(ctx,
-            QLatin1Char(' ') + name + QStringLiteral(" not sent after ") + QString::number(kPriceFileTries)
-                + QStringLiteral(" tries; kept for the next pass"));
+            return f.fail(QStringLiteral("9 - ") + QString::number(handOver.tries), problem);
+        // A server given up earlier in the pass is named once, in the pass's last lines.
+        if (handOver.tries > 0)
+            logStamped(ctx,
+                QLatin1Char(' ') + name + QStringLiteral(" not sent after ") + QString::number(handOver.tries)
+                    + (handOver.tries == 1 ? QStringLiteral(" try") : QStringLiteral(" tries"))
+                    + QStringLiteral("; kept for the next pass: ") + handOver.reason);
         return false;
     }
 

@@ -14,6 +14,7 @@
 #include "twoway/ContractPricesSending.h"
 #include "twoway/ProgressPriceFile.h"
 #include "twoway/ProgressPriceFileByAccount.h"
+#include "twoway/SentPriceDocuments.h"
 
 
 #include <optional>
@@ -38,8 +39,10 @@ ContractPricesDocument startDocument(const Context& ctx, const QString& account)
                                   account);
 }
 
-// The documents of one file go out one by one; `allTaken` remembers whether
-// the platform took every one.
+// The documents of one file go out one by one, until one is not taken: the
+// platform that took none of its tries, or that does not answer, would
+// take the next no better, and each would hold the cycle again. The file
+// then stays, and the next cycle sends what is missing.
 class Sender {
 public:
     Sender(const ContractPricesOutlet& outlet, ContractPricesKind kind) : m_outlet(outlet), m_kind(kind) {}
@@ -49,15 +52,17 @@ public:
         document.finish();
         bool taken = false;
         const Status status = m_outlet(document, m_kind, taken);
-        m_allTaken = m_allTaken && taken;
+        m_stopped = m_stopped || !taken;
         return status;
     }
-    bool allTaken() const { return m_allTaken; }
+    bool allTaken() const { return !m_stopped; }
+    // A document was not taken: the walk ends there.
+    bool stopped() const { return m_stopped; }
 
 private:
     const ContractPricesOutlet& m_outlet;
     ContractPricesKind m_kind;
-    bool m_allTaken = true;
+    bool m_stopped = false;
 };
 
 // How each converter reports the error that ends it: the error text gets
@@ -165,6 +170,8 @@ bool walkPriceTable(Context& ctx, const ProgressPriceJob& job, const ContractPri
         if (!document || row.accountCode != document->account()) {
             if (document && !(status = sender.send(*document)))
                 return fail(status.errorText(), QStringLiteral("Do While Not rs.EOF"));
+            if (sender.stopped())
+                return false;
             document.reset();
             if (!accountCanBeNamed(ctx, job, walk.kind, row.accountCode)) {
                 refused = row.accountCode;
@@ -182,31 +189,51 @@ bool walkPriceTable(Context& ctx, const ProgressPriceJob& job, const ContractPri
     return sender.allTaken();
 }
 
-ContractPricesOutlet sendingOutlet(Context& ctx, const ProgressPriceJob& job)
+// Runs `convert` with the outlet that writes the documents into the prolink
+// folder's "temp" subfolder and hands them to the platform. Those the
+// platform took are recorded there while the file is not done with, so
+// that a file converted again after a cycle that stopped part way (or a
+// kill) sends only what is missing; the record goes once every document
+// was taken.
+bool withSendingOutlet(Context& ctx, const ProgressPriceJob& job,
+                       const std::function<bool(const ContractPricesOutlet&)>& convert)
 {
-    const ContractPricesDestination destination{normalizeSeparators(job.folder) + QStringLiteral("/temp"),
-                                                job.database, job.apiEndpoint, job.apiKey, job.silent,
-                                                job.sitePrefix};
-    return [&ctx, destination](const ContractPricesDocument& document, ContractPricesKind kind, bool& taken) {
+    const QString temp = normalizeSeparators(job.folder) + QStringLiteral("/temp");
+    SentPriceDocuments::removeStale(temp, job.folder);
+    SentPriceDocuments sent(temp, pricePath(job));
+    ContractPricesDestination destination{temp, job.database, job.apiEndpoint, job.apiKey, job.silent, job.sitePrefix};
+    destination.sent = &sent;
+    const ContractPricesOutlet outlet = [&ctx, &destination](const ContractPricesDocument& document,
+                                                             ContractPricesKind kind, bool& taken) {
         return SendContractPricesFile(ctx, document, kind, destination, taken);
     };
+    const bool done = convert(outlet);
+    if (done)
+        sent.remove();
+    return done;
 }
 
 } // namespace
 
 bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job)
 {
-    return ProcessProgressContractPrices(ctx, job, sendingOutlet(ctx, job));
+    return withSendingOutlet(ctx, job, [&](const ContractPricesOutlet& outlet) {
+        return ProcessProgressContractPrices(ctx, job, outlet);
+    });
 }
 
 bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job)
 {
-    return ProcessProgressContractPricesSlow(ctx, job, sendingOutlet(ctx, job));
+    return withSendingOutlet(ctx, job, [&](const ContractPricesOutlet& outlet) {
+        return ProcessProgressContractPricesSlow(ctx, job, outlet);
+    });
 }
 
 bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job)
 {
-    return ConvertProgressAmendPrices(ctx, job, sendingOutlet(ctx, job));
+    return withSendingOutlet(ctx, job, [&](const ContractPricesOutlet& outlet) {
+        return ConvertProgressAmendPrices(ctx, job, outlet);
+    });
 }
 
 QString progressSellNet(double contractPrice)
@@ -269,6 +296,8 @@ bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job
                 document.reset();
                 if (!sent)
                     return sent;
+                if (sender.stopped())
+                    return Status::failure(QStringLiteral("a document was not taken"));
             }
         }
         if (refused)
@@ -288,7 +317,7 @@ bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job
         return Status::success();
     };
     if (Status s = forEachPriceLineByAccount(pricePath(job), walk); !s)
-        return fail(s.errorText());
+        return sender.stopped() ? false : fail(s.errorText());
     if (document) {
         if (Status s = sender.send(*document); !s)
             return fail(s.errorText());

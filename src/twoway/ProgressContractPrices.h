@@ -17,10 +17,12 @@
 // Each returns true when the whole file was converted and every document
 // was taken by the platform. False leaves the file for the next cycle:
 // after an error (reported to the log and the error text; what was sent
-// before it stays sent) or when a document was not taken after all its
-// tries (the converter goes on with the next account first, so the others
-// are not held up). A replace price of an account then comes again in full
-// with the next cycle, so no price is lost. A price file whose name holds a
+// before it stays sent) or when a document was not taken (the platform
+// took none of its tries, or does not answer: the converter stops there,
+// as the documents after it would fare no better, and the pass sends no
+// more price files to that server). The next cycle converts the file
+// again and sends only the documents the platform did not take already
+// (see SentPriceDocuments.h), so no price is lost and none sent twice. A price file whose name holds a
 // control character is refused and left; an account that cannot be part of
 // a document's file name is refused by name and counted bad, and the file
 // goes on without it.

@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "twoway/ContractPricesDocument.h"
 #include "twoway/ContractPricesSending.h"
+#include "twoway/PriceFileHandOver.h"
 #include "twoway/PulseContractPricing.h"
 #include "twoway/PulseDiscountMatrix.h"
 #include "twoway/PulseReports.h"
@@ -164,9 +165,12 @@ void ContractExport::leaveOut(const QString& what, const QString& reason)
 
 // Writes the finished document into the site's contractPrices/temp folder
 // (made when missing) and hands it over; true when the platform took it.
-// Throws PulseFailure when the file cannot be written.
-bool sendDocument(PulseRun& run, ContractPricesDocument& document)
+// `waits` is set when the pass had given up the price-file server before:
+// nothing was sent, and the customer waits for the next pass. Throws
+// PulseFailure when the file cannot be written.
+bool sendDocument(PulseRun& run, ContractPricesDocument& document, bool& waits)
 {
+    waits = priceFileServerGivenUp(run.ctx, run.site.restEndpoint, run.site.restApiKey);
     document.finish();
     ContractPricesDestination destination;
     destination.folder = normalizeSeparators(run.site.documentPath) + QStringLiteral("/contractPrices/temp");
@@ -177,9 +181,15 @@ bool sendDocument(PulseRun& run, ContractPricesDocument& document)
     destination.silent = run.restRoute() ? run.silent : true;
     if (!QDir().mkpath(destination.folder))
         throw PulseFailure{QStringLiteral("Cannot create the folder ") + destination.folder};
+    // Both customer passes may meet this customer: its prices wait once.
+    const QString key = QStringLiteral("prices ") + document.account();
+    if (waits && run.waiting.contains(key))
+        return false;
     bool taken = false;
     if (Status s = SendContractPricesFile(run.ctx, document, ContractPricesKind::Replace, destination, taken); !s)
         throw PulseFailure{s.errorText()};
+    if (!taken && priceFileServerGivenUp(run.ctx, run.site.restEndpoint, run.site.restApiKey))
+        run.waiting.insert(key);
     return taken;
 }
 
@@ -191,6 +201,7 @@ bool ExportPulseContractPrices(PulseRun& run, const QString& custId, const QStri
     Context& ctx = run.ctx;
     ContractExport contracts(run, account);
     bool handled = false;
+    bool waits = false;
     const std::optional<QString> failure = failureOf([&] {
         const QDate today = ctx.clock.now().date();
         const SqlRows rows = run.pulse().query(QString::fromLatin1(kPulseCurrentContracts),
@@ -204,14 +215,14 @@ bool ExportPulseContractPrices(PulseRun& run, const QString& custId, const QStri
             WritePulseDiscountMatrix(run, webCustomerId, account, contracts.discounts());
         }
         contracts.marker = QStringLiteral("56.30");
-        handled = contracts.document().detailCount() == 0 || sendDocument(run, contracts.document());
+        handled = contracts.document().detailCount() == 0 || sendDocument(run, contracts.document(), waits);
     }, &run.webFailure);
     if (failure) {
         reportPulseFailure(ctx, pulseFailureText(contracts.marker, kCustomerLabel, account, *failure),
                            PulseCount::CustomerBad);
         return false;
     }
-    if (!handled) {
+    if (!handled && !waits) {
         // The hand-over reported it; the customer keeps its flags.
         countCustomerBad(ctx);
     }

@@ -25,8 +25,11 @@ inline constexpr char kPulseCurrentContracts[] =
 // True when the prices were handled: written and handed over, or nothing
 // to send. False, with the customer counted bad and the reason in the log
 // and the error text, when a statement failed, the file could not be
-// written, or the platform did not take it after every try; the customer
-// then keeps its flags and is taken again at the next pass. `custId` is the
+// written, or the platform did not take it (after every try, or at once
+// when it did not answer); the customer then keeps its flags and is taken
+// again at the next pass. Once the pass has given up the price-file server
+// the customers after it are not sent and not counted: they wait, flagged,
+// and the pass's last lines say how many price files waited. `custId` is the
 // Pulse customer key, `account` its account as the web shop holds it.
 bool ExportPulseContractPrices(PulseRun& run, const QString& custId, const QString& webCustomerId,
                                const QString& account);

@@ -178,8 +178,8 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
     run.platform = PlatformOutcome();
     if (run.restRoute() && ctx.state.deadServers.isDown(platformServerName(run.site.restEndpoint))) {
         // Counted in the pass's report; the customer keeps its flags.
-        if (!run.waitingForPlatform.contains(custId)) {
-            run.waitingForPlatform.insert(custId);
+        if (!run.waiting.contains(QStringLiteral("customer ") + custId)) {
+            run.waiting.insert(QStringLiteral("customer ") + custId);
             ctx.state.deadServers.countWaiting(platformServerName(run.site.restEndpoint),
                                                QStringLiteral("Pulse customers"));
         }

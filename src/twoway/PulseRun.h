@@ -30,9 +30,10 @@ struct PulseRun {
     // customer being carried (reset for each customer). A customer whose
     // calls the platform failed keeps its flags.
     PlatformOutcome platform{};
-    // Customers not sent because the platform stopped answering: each is
-    // counted once as waiting, though both customer passes meet it.
-    QSet<QString> waitingForPlatform{};
+    // What was left for the next pass because its server was given up
+    // ("customer <id>", "prices <account>"): each is counted once as
+    // waiting, though both customer passes meet it.
+    QSet<QString> waiting{};
 
     // The last failure of a web-database statement a step met, or success.
     // When it says the server is gone (a lost connection, a time-out), the

@@ -51,6 +51,10 @@ protected:
         f.write(bytes);
     }
     QStringList temp() const { return QDir(job.folder + "/temp").entryList(QDir::Files, QDir::Name); }
+    QStringList documents() const
+    {
+        return QDir(job.folder + "/temp").entryList({"*_prices.xml"}, QDir::Files, QDir::Name);
+    }
     QString log() const { return decodeWindows1252(p.logBytes()); }
     // The file each upload carried, by name, in order.
     std::vector<std::pair<QString, QByteArray>> posted() const
@@ -103,8 +107,9 @@ TEST_F(ContractPricesSendingTest, OverRestEachAccountsDocumentIsPostedByteForByt
 }
 
 // Ten refusals make the file a failure: the document stays in temp, the
-// log and the error text say so, and the price file is not done with.
-TEST_F(ContractPricesSendingTest, TenRefusedHandOversKeepTheDocumentAndFailTheFile)
+// log and the error text say so, the price file is not done with, and the
+// cycle sends no more price files to that platform: the next account waits.
+TEST_F(ContractPricesSendingTest, TenRefusedHandOversKeepTheDocumentAndEndTheCyclesHandOvers)
 {
     api.script("POST", "/pricing/bulk", std::vector<StandInReply>(10, {200, "{\"status\":\"error\"}", {}}));
     job.fileName = "s_accountproducts_amend.txt";
@@ -112,16 +117,57 @@ TEST_F(ContractPricesSendingTest, TenRefusedHandOversKeepTheDocumentAndFailTheFi
     EXPECT_FALSE(ConvertProgressAmendPrices(p.ctx, job));
 
     EXPECT_EQ(p.clock.sleeps, std::vector<int64_t>(10, 7000));
-    ASSERT_EQ(posted().size(), 11u);
-    EXPECT_EQ(posted()[10].first, "B2-20261212103110_amend_prices.xml") << "the next account still goes";
-    EXPECT_EQ(temp(), QStringList{"A1-20261212103000_amend_prices.xml"});
+    ASSERT_EQ(posted().size(), 10u);
+    EXPECT_EQ(documents(), QStringList{"A1-20261212103000_amend_prices.xml"});
     EXPECT_EQ(readFileBytes(job.folder + "/temp/A1-20261212103000_amend_prices.xml"),
               documentOf("A1", detailsOf("P1", "1")));
     const QString notSent = " SITE Back Office Account: \"A1\" amend contract not sent after 10 tries; " + job.folder
                             + "/temp/A1-20261212103000_amend_prices.xml kept";
     EXPECT_TRUE(log().contains(notSent)) << log().toStdString();
     EXPECT_TRUE(p.state.ErrorText.contains(notSent));
-    EXPECT_TRUE(log().contains("SITE Back Office Account: \"B2\" amend contract ftp sent (1)"));
+    EXPECT_FALSE(log().contains("\"B2\""));
+
+    // Another price file of the pass waits too, without a try.
+    EXPECT_FALSE(ConvertProgressAmendPrices(p.ctx, job));
+    EXPECT_EQ(posted().size(), 10u);
+
+    // The next cycle sends both; the document left behind is replaced, not piled up.
+    p.state.deadServers.clear();
+    p.clock.advanceMs(60000);
+    EXPECT_TRUE(ConvertProgressAmendPrices(p.ctx, job));
+    ASSERT_EQ(posted().size(), 12u);
+    EXPECT_EQ(posted()[10].first, "A1-20261212103210_amend_prices.xml");
+    EXPECT_EQ(posted()[11].first, "B2-20261212103210_amend_prices.xml");
+    EXPECT_TRUE(temp().isEmpty()) << temp().join(' ').toStdString();
+}
+
+// A cycle that stopped part way (here the platform took none of B2's tries;
+// a kill between a hand-over and the removal of its document is the same)
+// leaves the file for the next, which sends only what was not taken.
+TEST_F(ContractPricesSendingTest, ADocumentThePlatformTookIsNotSentAgainWhenTheFileIsConvertedAgain)
+{
+    std::vector<StandInReply> replies{testing::asUsual()};
+    replies.insert(replies.end(), 10, {200, "{\"status\":\"error\"}", {}});
+    api.script("POST", "/pricing/bulk", replies);
+    writePriceFile(priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200"));
+    EXPECT_FALSE(ProcessProgressContractPrices(p.ctx, job));
+    ASSERT_EQ(posted().size(), 11u);
+    EXPECT_EQ(posted()[0].first, "A1-20261212103000_replace_prices.xml");
+    // As a program killed before it removed the document it had handed over would leave it.
+    QFile::copy(job.folder + "/temp/B2-20261212103000_replace_prices.xml",
+                job.folder + "/temp/A1-20261212103000_replace_prices.xml");
+
+    p.state.deadServers.clear(); // the next cycle
+    EXPECT_TRUE(ProcessProgressContractPrices(p.ctx, job));
+    ASSERT_EQ(posted().size(), 12u);
+    EXPECT_EQ(posted()[11].first, "B2-20261212103110_replace_prices.xml");
+    EXPECT_TRUE(log().contains("SITE Back Office Account: \"A1\" replace contract already sent")) << log().toStdString();
+    EXPECT_TRUE(temp().isEmpty()) << temp().join(' ').toStdString(); // nothing piled up, and the record gone
+
+    // A new price file of the same name is a new file: all of it goes.
+    writePriceFile(priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200") + priceLine("B2", "P3", "5"));
+    EXPECT_TRUE(ProcessProgressContractPrices(p.ctx, job));
+    EXPECT_EQ(posted().size(), 14u);
 }
 
 TEST_F(ContractPricesSendingTest, WithoutAKeyTheDocumentGoesByFtpUnderTheDatabasesName)

@@ -137,6 +137,12 @@ TEST_F(PriceForwardingTest, TenFailedTriesPauseThroughTheClockAndGiveTheFileItsN
     EXPECT_EQ(files(), QStringList{"PRC_ACC1.XML"});
     EXPECT_TRUE(log().contains(" PRC_ACC1.XML not sent after 10 tries; kept for the next pass"));
 
+    // The platform took none: in this pass no more price files go to it.
+    EXPECT_FALSE(forward("PRC_ACC1.XML"));
+    EXPECT_EQ(posted().size(), 10);
+    EXPECT_EQ(files(), QStringList{"PRC_ACC1.XML"});
+
+    p.state.deadServers.clear(); // the next pass
     EXPECT_TRUE(forward("PRC_ACC1.XML"));
     EXPECT_EQ(posted().size(), 11);
 }

@@ -280,15 +280,17 @@ TEST_F(ProgressContractPricesTest, EmptyFileSendsNothing)
 
 // A document the platform did not take makes the file a failure, so it
 // stays for the next cycle; the other accounts still go.
-TEST_F(ProgressContractPricesTest, ADocumentNotTakenFailsTheFileButNotTheOtherAccounts)
+// The platform took none of A1's tries (or did not answer): the accounts
+// after it would fare no better, and each would hold the cycle again.
+TEST_F(ProgressContractPricesTest, ADocumentNotTakenFailsTheFileAndEndsItsHandOvers)
 {
     writePriceFile(kScattered);
     refuse << QStringLiteral("A1");
     EXPECT_FALSE(ProcessProgressContractPrices(p.ctx, job, outlet()));
-    EXPECT_EQ(sentAccounts(), (QStringList{"A1", "B2", "C3"}));
+    EXPECT_EQ(sentAccounts(), (QStringList{"A1"}));
     sent.clear();
     EXPECT_FALSE(ProcessProgressContractPricesSlow(p.ctx, job, outlet()));
-    EXPECT_EQ(sentAccounts(), (QStringList{"B2", "A1", "C3"}));
+    EXPECT_EQ(sentAccounts(), (QStringList{"B2", "A1"}));
     EXPECT_TRUE(p.state.ErrorText.isEmpty());
 }
 

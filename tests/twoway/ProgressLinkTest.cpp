@@ -184,6 +184,7 @@ TEST_F(ProgressLinkTest, APriceFileWhoseDocumentWasNotTakenStaysForTheNextCycle)
     EXPECT_EQ(files(), (QStringList{"s_accountproducts_amend.txt", "schema.ini"}));
     EXPECT_TRUE(p.state.ErrorText.contains("amend contract not sent after 10 tries"));
 
+    p.state.deadServers.clear(); // the next cycle
     run();
     EXPECT_EQ(posted().size(), 11);
     EXPECT_EQ(files(), QStringList{"schema.ini"});

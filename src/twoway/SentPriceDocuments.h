@@ -1,0 +1,60 @@
+#pragma once
+// The ContractPrices documents of one price file that the platform already
+// took. A price file is let go only once every document of it was taken, so
+// a cycle that stopped part way (a platform that took none of a document's
+// tries, a program killed between a hand-over and the removal of its
+// document) converts the file again in the next. With this record the
+// documents taken before are recognised and not sent twice.
+//
+// The record is a text file beside the documents, named after the price
+// file with ".sent" added: a first line naming the price file's size and
+// modification time, then one line per taken document: where it went, its
+// kind, its account and the SHA-256 of its bytes, separated by tabs (an
+// account that could hold a tab or a line break has no document). The
+// record goes when every document was taken; one whose first line names
+// another file of the same name, or whose price file is gone, is not used
+// and is removed.
+
+#include "core/Status.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+namespace quorvel {
+
+enum class ContractPricesKind;
+
+class SentPriceDocuments {
+public:
+    // The record of the price file at `priceFile`, kept in `folder`. Reads
+    // it when it belongs to this very file; starts afresh otherwise.
+    SentPriceDocuments(const QString& folder, const QString& priceFile);
+
+    // Whether the platform at `destination` took this very document.
+    bool contains(const QString& destination, ContractPricesKind kind, const QString& account,
+                  const QByteArray& document) const;
+    // Notes that it took it: the line is appended and forced to disk before
+    // this returns, so that a program killed after it knows.
+    Status add(const QString& destination, ContractPricesKind kind, const QString& account,
+               const QByteArray& document);
+
+    QString path() const { return m_path; }
+
+    // Removes the record: every document of the price file was taken.
+    void remove();
+
+    // Removes the records in `folder` whose price file is no longer in
+    // `priceFolder` (it was done with).
+    static void removeStale(const QString& folder, const QString& priceFolder);
+
+private:
+    QString entry(const QString& destination, ContractPricesKind kind, const QString& account,
+                  const QByteArray& document) const;
+
+    QString m_path;
+    QString m_identity;   // the first line: the price file's size and time
+    QSet<QString> m_taken;
+};
+
+} // namespace quorvel
