@@ -89,9 +89,11 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
         if (!outcome.connectionFailure.ok())
             run.webFailure = outcome.connectionFailure;
         const bool written = result == kProductInserted || result == kProductUpdated;
-        // Refused by rule: the shop will not take it as it stands. Any
-        // other failure was a statement's, and the product did not land.
-        const bool refused = result == kStandardCatalogue || (!written && !checkProductRecord(product));
+        // Refused by rule or for its data: the shop will not take it as it
+        // stands, and the flag goes with the reason reported. Any other
+        // failure was the web database's, and the product did not land.
+        const bool refused = result == kStandardCatalogue
+                             || (!written && (!checkProductRecord(product) || outcome.dataRefused));
         if ((written || refused) && !run.webGone())
             clearItemFlag(run, items, row, code);
         if (written) {

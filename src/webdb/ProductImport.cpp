@@ -14,6 +14,7 @@
 #include "webdb/TirovanStoreId.h"
 #include "webdb/WebDbLookups.h"
 #include "webdb/WebDbStatements.h"
+#include "webdb/WebWriteFailure.h"
 
 #include <QStringList>
 
@@ -34,6 +35,8 @@ public:
     QString run();
     QString failureText() const { return m_failures.join(kCrLf); }
     const Status& connectionFailure() const { return m_connectionFailure; }
+    // Every failure was the database refusing the product's data.
+    bool onlyDataRefused() const { return !m_failures.isEmpty() && m_onlyDataRefused; }
 
 private:
     int count(const QString& sql, const QVariantList& params);
@@ -54,6 +57,7 @@ private:
     bool m_lookedUp = false;
     QStringList m_failures;
     Status m_connectionFailure = Status::success();
+    bool m_onlyDataRefused = true;
 };
 
 QString ProductImport::run()
@@ -192,6 +196,8 @@ void ProductImport::keep(const Status& s)
     m_failures << s.errorText();
     if (m_connectionFailure && isConnectionLevelFailure(s))
         m_connectionFailure = s;
+    if (!isWebDataRefusal(s))
+        m_onlyDataRefused = false;
 }
 
 QString ProductImport::fail(const Status& s)
@@ -210,6 +216,7 @@ ProductOutcome importProduct(Context& ctx, TirovanConnection& connection, Produc
     outcome.result = import.run();
     outcome.failure = import.failureText();
     outcome.connectionFailure = import.connectionFailure();
+    outcome.dataRefused = import.onlyDataRefused();
     return outcome;
 }
 

@@ -65,11 +65,16 @@ QString UpdateTirovanProduct(Context& ctx, TirovanConnection& connection, Produc
 
 // What became of one product: UpdateTirovanProduct's result and failure
 // text, and, when a step failed because the web database itself was gone
-// (isConnectionLevelFailure), that failure; ok otherwise.
+// (isConnectionLevelFailure), that failure; ok otherwise. `dataRefused`
+// says that the product failed and every failing statement was the
+// database refusing its data (isWebDataRefusal: a value too long for its
+// column, out of range, of the wrong kind): the same product would be
+// refused again, whatever the state of the server.
 struct ProductOutcome {
     QString result;
     QString failure;
     Status connectionFailure = Status::success();
+    bool dataRefused = false;
 };
 
 // UpdateTirovanProduct with the whole outcome.

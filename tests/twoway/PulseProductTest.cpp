@@ -157,6 +157,28 @@ TEST(PulseProduct, AnItemWhoseImportFailedOnAStatementKeepsItsFlag)
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
 }
 
+// The shop's database refuses the item's data (a manufacturer code longer
+// than its column): the same item would be refused on every pass, so it
+// counts bad with the reason and its flag goes; an item after it lands.
+TEST(PulseProduct, AnItemTheDatabaseRefusesForItsDataLosesItsFlagWithTheReason)
+{
+    PulseFixture f(QStringLiteral("pulse_product_too_long"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    const QString refused = f.web.name() + QStringLiteral("-LONG");
+    const QString good = f.web.name() + QStringLiteral("-GOOD");
+    flagItem(f, 1, refused, 1.25);
+    flagItem(f, 2, good, 1.25);
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemManCode = ? WHERE ItemID = 1"), {QString(300, QLatin1Char('M'))});
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1);
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Product: ") + refused)) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("manufacturerCode"))) << f.p.state.ErrorText.toStdString();
+    EXPECT_FALSE(f.p.state.ErrorText.contains(QStringLiteral("stays flagged"))) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+}
+
 // Pulse changes the item's price while the link imports it: the price sent
 // is the old one, so the flag stays and the next pass sends the new one.
 TEST(PulseProduct, AnItemPulseChangesDuringItsImportKeepsItsFlag)
