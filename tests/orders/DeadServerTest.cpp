@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -143,7 +144,8 @@ TEST(DeadServer, AFrozenFtpServerHoldsThePassForOneTimeOutAndEveryOrderArrivesOn
         EXPECT_LT(ms, 2 * kTimeout * 1000 + 1500) << "the pass waited for the frozen server more than once";
         EXPECT_EQ(road.p.state.deadServers.waiting(road.serverName(), QStringLiteral("orders")), 3);
         EXPECT_EQ(road.p.state.ErrorText.count(QStringLiteral("Web Order Ref:")), 1) << road.p.state.ErrorText.toStdString();
-        EXPECT_TRUE(road.p.state.ErrorText.contains(QStringLiteral("timed out")))
+        // libcurl words it by the step it waited at: "timed out", "timeout".
+        EXPECT_TRUE(road.p.state.ErrorText.contains(QRegularExpression(QStringLiteral("time(d )?out"))))
             << road.p.state.ErrorText.toStdString();
         EXPECT_TRUE(road.p.person.messages.isEmpty());
         EXPECT_EQ(road.ftp.uploads + road.ftp.sessions, 1);
