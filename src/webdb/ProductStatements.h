@@ -1,6 +1,6 @@
 #pragma once
 // Statements of the product import that reach a product's rows through the
-// keys a shop has (README, "Web database keys"): a shared product by its sku
+// keys a shop has (docs/webdb.md, "Web database keys"): a shared product by its sku
 // and store, a catalogue row by catalogue and then product, a cost-file row
 // by product and catalogue. A shop has no key that finds a catalogue row by
 // its product alone, so these statements go through the catalogue ids that

@@ -7,7 +7,7 @@
 -- The keys are the shop's own and no others: a catalogue by its id, a
 -- catalogue row by catalogue and product, in that order. A shop has no key
 -- that finds a catalogue row by its product alone or by its sku, so the
--- program reaches a product's rows through the catalogues (see README).
+-- program reaches a product's rows through the catalogues (see docs/webdb.md).
 
 CREATE TABLE catalogues (
   idCatalogue INT NOT NULL PRIMARY KEY,
