@@ -10,7 +10,9 @@
 // Prints products per second
 // of each road and of the floor, how many times the floor each road takes,
 // the rows the server read per product (its handler reads, as the slow log
-// counts examined rows) and the machine's load average.
+// counts examined rows), how the time in the database calls divides
+// between our own process (the ODBC driver binding and converting values)
+// and waiting on the server, and the machine's load average.
 //
 // Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh:
 //   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
@@ -296,6 +298,8 @@ void runProductImport(benchmark::State& state, bool batches)
         double seconds[2] = {0, 0};
         long roadStatements[2] = {0, 0};
         double roadRows[2] = {0, 0};
+        double roadDriverCpu[2] = {0, 0};
+        double roadServer[2] = {0, 0};
         for (int road = 0; road < 2; ++road) {
             const long long readBefore = rowsRead(connection);
             dbTime = {};
@@ -308,6 +312,8 @@ void runProductImport(benchmark::State& state, bool batches)
             }
             roadStatements[road] = dbTime.statements;
             roadRows[road] = double(rowsRead(connection) - readBefore) / products;
+            roadDriverCpu[road] = dbTime.clientCpu;
+            roadServer[road] = std::chrono::duration<double>(dbTime.waited).count() - dbTime.clientCpu;
             state.counters[road == 0 ? "insert_db_call_share" : "amend_db_call_share"] =
                 std::chrono::duration<double>(dbTime.waited).count() / seconds[road];
         }
@@ -337,12 +343,17 @@ void runProductImport(benchmark::State& state, bool batches)
         state.counters["insert_rows_read_each"] = roadRows[0];
         state.counters["amend_rows_read_each"] = roadRows[1];
         state.counters["load_avg"] = load;
+        state.counters["insert_driver_cpu_s"] = roadDriverCpu[0];
+        state.counters["amend_driver_cpu_s"] = roadDriverCpu[1];
         std::printf("%s, %d products: insert %.0f/s, amend %.0f/s, LOAD DATA floor %.0f/s; "
                     "insert takes %.2fx the floor, amend %.2fx; rows read per product: insert %.1f, amend %.1f; "
-                    "statements per product: insert %.2f, amend %.2f; load average %.1f\n",
+                    "statements per product: insert %.2f, amend %.2f; seconds in our process's driver calls: "
+                    "insert %.3f, amend %.3f; seconds waiting on the server: insert %.3f, amend %.3f; "
+                    "LOAD DATA %.3f s; load average %.1f\n",
                     batches ? "file import" : "one at a time", products, products / seconds[0],
                     products / seconds[1], products / floor, seconds[0] / floor, seconds[1] / floor, roadRows[0],
-                    roadRows[1], double(roadStatements[0]) / products, double(roadStatements[1]) / products, load);
+                    roadRows[1], double(roadStatements[0]) / products, double(roadStatements[1]) / products,
+                    roadDriverCpu[0], roadDriverCpu[1], roadServer[0], roadServer[1], floor, load);
         std::fflush(stdout);
         auto db = createOdbcDatabase();
         if (db->open(server.connectionString(QString())))

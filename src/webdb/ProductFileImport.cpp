@@ -72,6 +72,29 @@ QString valueRows(const QStringList& columns, qsizetype rows)
     return text + QStringLiteral(") v");
 }
 
+// The most parameters a statement of many rows is given. The driver pays
+// for each parameter of a statement the first time a connection binds it
+// (about as much as the server takes to write a short row), so a batch's
+// rows go in statements of a few hundred rows each rather than one: the
+// same statement is then bound again and again, and the first binding of
+// each costs little.
+constexpr qsizetype kParametersPerStatement = 2000;
+
+// Runs `statement(rows)` for the rows of `params` (`perRow` values a row)
+// in statements of at most kParametersPerStatement parameters, each
+// followed by the parameters `after`.
+template<typename Statement>
+void inStatements(WebDbStatements& db, qsizetype perRow, const QVariantList& params, Statement statement,
+                  const QVariantList& after = {})
+{
+    const qsizetype rows = params.size() / perRow;
+    const qsizetype most = std::max<qsizetype>(1, kParametersPerStatement / perRow);
+    for (qsizetype from = 0; from < rows; from += most) {
+        const qsizetype n = std::min(most, rows - from);
+        db.execute(statement(n), params.mid(from * perRow, n * perRow) + after);
+    }
+}
+
 // Two products of one batch write the same rows: the batch is imported one
 // product at a time instead, where the later one finds what the earlier
 // wrote.
@@ -148,9 +171,10 @@ void Batch::loadCodes()
         const QString sku = EscapeSqlValue(m_planned[size_t(i)].product.ProductCode);
         params << int(i) << sku << sku;
     }
-    m_db.execute(QStringLiteral("INSERT INTO quorvel_product_codes (i, sku, costSku) VALUES ")
-                     + repeated(QStringLiteral("(?, ?, ?)"), qsizetype(m_planned.size())),
-                 params);
+    inStatements(m_db, 3, params, [](qsizetype rows) {
+        return QStringLiteral("INSERT INTO quorvel_product_codes (i, sku, costSku) VALUES ")
+               + repeated(QStringLiteral("(?, ?, ?)"), rows);
+    });
 }
 
 // The store's own shared rows of each code, by position in the batch.
@@ -299,7 +323,8 @@ void Batch::insertNew()
     QVariantList params;
     for (const NewProductValues& v : values)
         params += newRowValues(NewRow::Product, v, QVariant());
-    m_db.execute(newRowsStatement(NewRow::Product, int(n)), params);
+    inStatements(m_db, params.size() / n, params,
+                 [](qsizetype rows) { return newRowsStatement(NewRow::Product, int(rows)); });
 
     // Each new product's id, found by its code as the next product's
     // statements would find it: exactly its own new row, unless the shop
@@ -321,7 +346,8 @@ void Batch::insertNew()
         params.clear();
         for (qsizetype i = 0; i < n; ++i)
             params += newRowValues(table, values[size_t(i)], webIdParameter(fresh[size_t(i)]->idProduct));
-        m_db.execute(newRowsStatement(table, int(n)), params);
+        inStatements(m_db, params.size() / n, params,
+                     [table](qsizetype rows) { return newRowsStatement(table, int(rows)); });
     }
 }
 
@@ -358,7 +384,6 @@ void Batch::amendExisting()
 
     // The shared product rows of the store with each code.
     QVariantList params;
-    qsizetype rows = 0;
     for (size_t i = 0; i < amended.size(); ++i) {
         const ProductImportRecord& r = amended[i]->product;
         const Values& v = values[i];
@@ -367,54 +392,49 @@ void Batch::amendExisting()
                    << r.UnitSell << r.Weight << r.UnitCost << r.DiscountLetter << EscapeSqlValue(r.KingFieldCode)
                    << EscapeSqlValue(r.SpicersCode) << EscapeSqlValue(r.ManufacturesCode) << r.PackSize << v.recycled
                    << int(v.setIspc) << r.BOSSFCode << int(v.setBrand) << v.brand << int(v.setImage) << v.image;
-            ++rows;
         }
     }
-    m_db.execute(QStringLiteral("UPDATE ")
-                     + valueRows({QStringLiteral("id"), QStringLiteral("vat"), QStringLiteral("shortDescription"),
-                                  QStringLiteral("details"), QStringLiteral("price"), QStringLiteral("weight"),
-                                  QStringLiteral("cost"), QStringLiteral("discountLetter"), QStringLiteral("kingfield"),
-                                  QStringLiteral("spicers"), QStringLiteral("manufacturer"), QStringLiteral("pack"),
-                                  QStringLiteral("recycled"), QStringLiteral("setIspc"), QStringLiteral("ispc"),
-                                  QStringLiteral("setBrand"), QStringLiteral("brand"), QStringLiteral("setImage"),
-                                  QStringLiteral("image")},
-                                 rows)
-                     + QStringLiteral(
-                         " STRAIGHT_JOIN pelmor_gravik.gv_p_products g ON g.idProduct = v.id"
-                         " SET g.vatCode = v.vat, g.active = -1, g.shortDescription = v.shortDescription,"
-                         " g.details = v.details, g.price = v.price, g.listPrice = v.price, g.bToBPrice = v.price,"
-                         " g.weight = v.weight, g.cost = v.cost, g.discountLetter = v.discountLetter,"
-                         " g.kingfieldCode = v.kingfield, g.spicersCode = v.spicers,"
-                         " g.manufacturerCode = v.manufacturer, g.packSize1 = v.pack, g.packSize2 = v.pack,"
-                         " g.recycled = v.recycled, g.ISPCfull = IF(v.setIspc, v.ispc, g.ISPCfull),"
-                         " g.ISPCstandard = IF(v.setIspc, v.ispc, g.ISPCstandard),"
-                         " g.brandGroup = IF(v.setBrand, v.brand, g.brandGroup),"
-                         " g.imageUrl = IF(v.setImage, v.image, g.imageUrl),"
-                         " g.smallImageUrl = IF(v.setImage, v.image, g.smallImageUrl)")
-                     + (m_options.keepDescription ? QString() : QStringLiteral(", g.description = v.shortDescription")),
-                 params);
+    const QStringList productColumns
+        = {QStringLiteral("id"),           QStringLiteral("vat"),      QStringLiteral("shortDescription"),
+           QStringLiteral("details"),      QStringLiteral("price"),    QStringLiteral("weight"),
+           QStringLiteral("cost"),         QStringLiteral("discountLetter"), QStringLiteral("kingfield"),
+           QStringLiteral("spicers"),      QStringLiteral("manufacturer"), QStringLiteral("pack"),
+           QStringLiteral("recycled"),     QStringLiteral("setIspc"),  QStringLiteral("ispc"),
+           QStringLiteral("setBrand"),     QStringLiteral("brand"),    QStringLiteral("setImage"),
+           QStringLiteral("image")};
+    const QString productSet = QStringLiteral(
+        " STRAIGHT_JOIN pelmor_gravik.gv_p_products g ON g.idProduct = v.id"
+        " SET g.vatCode = v.vat, g.active = -1, g.shortDescription = v.shortDescription,"
+        " g.details = v.details, g.price = v.price, g.listPrice = v.price, g.bToBPrice = v.price,"
+        " g.weight = v.weight, g.cost = v.cost, g.discountLetter = v.discountLetter,"
+        " g.kingfieldCode = v.kingfield, g.spicersCode = v.spicers,"
+        " g.manufacturerCode = v.manufacturer, g.packSize1 = v.pack, g.packSize2 = v.pack,"
+        " g.recycled = v.recycled, g.ISPCfull = IF(v.setIspc, v.ispc, g.ISPCfull),"
+        " g.ISPCstandard = IF(v.setIspc, v.ispc, g.ISPCstandard),"
+        " g.brandGroup = IF(v.setBrand, v.brand, g.brandGroup),"
+        " g.imageUrl = IF(v.setImage, v.image, g.imageUrl),"
+        " g.smallImageUrl = IF(v.setImage, v.image, g.smallImageUrl)")
+        + (m_options.keepDescription ? QString() : QStringLiteral(", g.description = v.shortDescription"));
+    inStatements(m_db, productColumns.size(), params, [&](qsizetype n) {
+        return QStringLiteral("UPDATE ") + valueRows(productColumns, n) + productSet;
+    });
 
     // Catalogue 5's cost-file rows of those shared products.
     params.clear();
-    rows = 0;
     for (Planned* p : amended) {
-        for (qlonglong id : std::as_const(p->costRows)) {
+        for (qlonglong id : std::as_const(p->costRows))
             params << id << p->product.UnitCost;
-            ++rows;
-        }
     }
-    if (rows > 0)
-        m_db.execute(QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("cost")}, rows)
-                         + QStringLiteral(" STRAIGHT_JOIN products_costfile pc ON pc.idProduct = v.id"
-                                          " AND pc.catalogue = '5' SET pc.costPrice = v.cost"),
-                     params);
+    inStatements(m_db, 2, params, [](qsizetype n) {
+        return QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("cost")}, n)
+               + QStringLiteral(" STRAIGHT_JOIN products_costfile pc ON pc.idProduct = v.id"
+                                " AND pc.catalogue = '5' SET pc.costPrice = v.cost");
+    });
 
     // The catalogue rows and category of the product id the site's
     // catalogues give each code.
     params.clear();
     QVariantList categories;
-    rows = 0;
-    qsizetype categoryRows = 0;
     for (size_t i = 0; i < amended.size(); ++i) {
         const Planned& p = *amended[i];
         if (p.idProduct.isEmpty())
@@ -423,48 +443,52 @@ void Batch::amendExisting()
         const QVariant id = webIdParameter(p.idProduct);
         params << id << v.vat << p.product.UnitCost << p.product.DiscountLetter << p.product.UnitSell << v.recycled
                << int(v.setIspc) << p.product.BOSSFCode << int(v.setBrand) << v.brand << m_storeId;
-        ++rows;
-        if (v.setIspc) {
+        if (v.setIspc)
             categories << id << p.product.BOSSFCode;
-            ++categoryRows;
-        }
     }
-    if (rows == 0)
+    if (params.isEmpty())
         return;
-    const QString catalogueValues
-        = valueRows({QStringLiteral("id"), QStringLiteral("vat"), QStringLiteral("cost"), QStringLiteral("matrix"),
-                     QStringLiteral("sell"), QStringLiteral("recycled"), QStringLiteral("setIspc"),
-                     QStringLiteral("ispc"), QStringLiteral("setBrand"), QStringLiteral("brand"),
-                     QStringLiteral("store")},
-                    rows);
+    const QStringList catalogueColumns
+        = {QStringLiteral("id"),      QStringLiteral("vat"),      QStringLiteral("cost"),
+           QStringLiteral("matrix"),  QStringLiteral("sell"),     QStringLiteral("recycled"),
+           QStringLiteral("setIspc"), QStringLiteral("ispc"),     QStringLiteral("setBrand"),
+           QStringLiteral("brand"),   QStringLiteral("store")};
     const QString categoryAndBrand = QStringLiteral(
         ", cp.ISPCfull = IF(v.setIspc, v.ispc, cp.ISPCfull), cp.ISPCstandard = IF(v.setIspc, v.ispc, cp.ISPCstandard),"
         " cp.brandGroup = IF(v.setBrand, v.brand, cp.brandGroup)");
     const QVariantList& siteCatalogues = m_siteCatalogues;
-    if (!siteCatalogues.isEmpty())
-        m_db.execute(QStringLiteral("UPDATE ") + catalogueValues
-                         + QStringLiteral(" STRAIGHT_JOIN catalogues_products cp ON cp.idProductCatalogue = v.id"
-                                          " AND cp.idCatalogueProduct IN (")
-                         + placeholders(siteCatalogues.size())
-                         + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
-                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
-                         + categoryAndBrand,
-                     params + siteCatalogues);
+    if (!siteCatalogues.isEmpty()) {
+        const QString siteSet
+            = QStringLiteral(" STRAIGHT_JOIN catalogues_products cp ON cp.idProductCatalogue = v.id"
+                             " AND cp.idCatalogueProduct IN (")
+              + placeholders(siteCatalogues.size())
+              + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
+                               " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+              + categoryAndBrand;
+        inStatements(
+            m_db, catalogueColumns.size(), params,
+            [&](qsizetype n) { return QStringLiteral("UPDATE ") + valueRows(catalogueColumns, n) + siteSet; },
+            siteCatalogues);
+    }
     const QVariantList sharedCatalogues = catalogueIdsOf(m_db, true);
-    if (!sharedCatalogues.isEmpty())
-        m_db.execute(QStringLiteral("UPDATE ") + catalogueValues
-                         + QStringLiteral(" STRAIGHT_JOIN pelmor_gravik.catalogues_products cp ON cp.idProductCatalogue = v.id"
-                                          " AND cp.tirovan_store = v.store AND cp.idCatalogueProduct IN (")
-                         + placeholders(sharedCatalogues.size())
-                         + QStringLiteral(") SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
-                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
-                         + categoryAndBrand,
-                     params + sharedCatalogues);
-    if (categoryRows > 0)
-        m_db.execute(QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("ispc")}, categoryRows)
-                         + QStringLiteral(" STRAIGHT_JOIN categories_products c ON c.idProduct = v.id"
-                                          " SET c.idCategory = v.ispc"),
-                     categories);
+    if (!sharedCatalogues.isEmpty()) {
+        const QString sharedSet
+            = QStringLiteral(" STRAIGHT_JOIN pelmor_gravik.catalogues_products cp ON cp.idProductCatalogue = v.id"
+                             " AND cp.tirovan_store = v.store AND cp.idCatalogueProduct IN (")
+              + placeholders(sharedCatalogues.size())
+              + QStringLiteral(") SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
+                               " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+              + categoryAndBrand;
+        inStatements(
+            m_db, catalogueColumns.size(), params,
+            [&](qsizetype n) { return QStringLiteral("UPDATE ") + valueRows(catalogueColumns, n) + sharedSet; },
+            sharedCatalogues);
+    }
+    inStatements(m_db, 2, categories, [](qsizetype n) {
+        return QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("ispc")}, n)
+               + QStringLiteral(" STRAIGHT_JOIN categories_products c ON c.idProduct = v.id"
+                                " SET c.idCategory = v.ispc");
+    });
 }
 
 // The names of the brands the batch's products name, as getTirovanBrandName
@@ -531,14 +555,17 @@ void Batch::writeAttributes()
         }
         if (ids.isEmpty())
             continue;
-        const SqlRows rows = m_db.query(QStringLiteral("SELECT IdProduct FROM `gravik_data`.`products_attributes`"
-                                                       " WHERE IdStore = ? AND attribute_name = ? AND IdProduct IN (")
-                                            + repeated(QStringLiteral("?"), ids.size())
-                                            + QStringLiteral(") GROUP BY IdProduct"),
-                                        QVariantList{m_storeId, name} + ids);
         QSet<QString> existing;
-        for (int r = 0; r < rows.size(); ++r)
-            existing.insert(rows.value(r, 0).toString());
+        for (qsizetype from = 0; from < ids.size(); from += kParametersPerStatement) {
+            const QVariantList some = ids.mid(from, kParametersPerStatement);
+            const SqlRows rows = m_db.query(QStringLiteral("SELECT IdProduct FROM `gravik_data`.`products_attributes`"
+                                                           " WHERE IdStore = ? AND attribute_name = ? AND IdProduct IN (")
+                                                + repeated(QStringLiteral("?"), some.size())
+                                                + QStringLiteral(") GROUP BY IdProduct"),
+                                            QVariantList{m_storeId, name} + some);
+            for (int r = 0; r < rows.size(); ++r)
+                existing.insert(rows.value(r, 0).toString());
+        }
         for (Attribute& a : attributes) {
             if (a.name == name)
                 a.exists = existing.contains(a.product->idProduct);
@@ -547,34 +574,31 @@ void Batch::writeAttributes()
 
     for (const QString& name : {kEcoAwareAttribute, kBrandAttribute}) {
         params.clear();
-        qsizetype n = 0;
         for (const Attribute& a : attributes) {
-            if (a.exists && a.name == name) {
+            if (a.exists && a.name == name)
                 params << webIdParameter(a.product->idProduct) << EscapeSqlValue(a.value);
-                ++n;
-            }
         }
-        if (n > 0)
-            m_db.execute(QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("value")}, n)
-                             + QStringLiteral(" STRAIGHT_JOIN `gravik_data`.`products_attributes` pa"
-                                              " ON pa.IdProduct = v.id SET pa.attribute_value = v.value"
-                                              " WHERE pa.IdStore = ? AND pa.attribute_name = ?"),
-                         params + QVariantList{m_storeId, name});
+        inStatements(
+            m_db, 2, params,
+            [](qsizetype n) {
+                return QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("value")}, n)
+                       + QStringLiteral(" STRAIGHT_JOIN `gravik_data`.`products_attributes` pa"
+                                        " ON pa.IdProduct = v.id SET pa.attribute_value = v.value"
+                                        " WHERE pa.IdStore = ? AND pa.attribute_name = ?");
+            },
+            QVariantList{m_storeId, name});
     }
     params.clear();
-    qsizetype added = 0;
     for (const Attribute& a : attributes) {
-        if (a.exists)
-            continue;
-        params << webIdParameter(a.product->idProduct) << m_storeId << EscapeSqlValue(a.product->product.ProductCode)
-               << a.name << EscapeSqlValue(a.value);
-        ++added;
+        if (!a.exists)
+            params << webIdParameter(a.product->idProduct) << m_storeId
+                   << EscapeSqlValue(a.product->product.ProductCode) << a.name << EscapeSqlValue(a.value);
     }
-    if (added > 0)
-        m_db.execute(QStringLiteral("INSERT INTO `gravik_data`.`products_attributes` (Idproduct, IdSupplier, IdStore,"
-                                    " filter, sku, sequence, attribute_name, attribute_value) VALUES ")
-                         + repeated(QStringLiteral("(?, 5, ?, 'Y', ?, 0, ?, ?)"), added),
-                     params);
+    inStatements(m_db, 5, params, [](qsizetype n) {
+        return QStringLiteral("INSERT INTO `gravik_data`.`products_attributes` (Idproduct, IdSupplier, IdStore,"
+                              " filter, sku, sequence, attribute_name, attribute_value) VALUES ")
+               + repeated(QStringLiteral("(?, 5, ?, 'Y', ?, 0, ?, ?)"), n);
+    });
 }
 
 // The quantity-break contract's rows of every product whose import rewrites
@@ -594,23 +618,14 @@ void Batch::writeQtyBreaks()
     if (m_qtyBreakContract.isEmpty())
         m_qtyBreakContract = keepGlobalContractAlive(m_ctx, m_db, kQtyBreakContract, 4);
     const QVariant contract = webIdParameter(m_qtyBreakContract);
-    m_db.execute(QStringLiteral("DELETE FROM discountproduct_qty WHERE idContract = ? AND idProduct IN (")
-                     + repeated(QStringLiteral("?"), ids.size()) + QLatin1Char(')'),
-                 QVariantList{contract} + ids);
-    // In statements of at most kBreakRows rows, within the server's limit
-    // of placeholders a statement.
-    constexpr qsizetype kBreakRows = 10000;
+    inStatements(
+        m_db, 1, ids,
+        [](qsizetype n) {
+            return QStringLiteral("DELETE FROM discountproduct_qty WHERE idProduct IN (")
+                   + repeated(QStringLiteral("?"), n) + QStringLiteral(") AND idContract = ?");
+        },
+        {contract});
     QVariantList params;
-    qsizetype rows = 0;
-    auto insert = [&] {
-        if (rows > 0)
-            m_db.execute(QStringLiteral("INSERT INTO discountproduct_qty (idProduct, quantity, discountperunit,"
-                                        " idContract) VALUES ")
-                             + repeated(QStringLiteral("(?, ?, ?, ?)"), rows),
-                         params);
-        params.clear();
-        rows = 0;
-    };
     for (const Planned& p : m_planned) {
         if (p.idProduct.isEmpty() || !(p.road == Road::Amend || p.product.QtyBreakCount > 0))
             continue;
@@ -621,11 +636,13 @@ void Batch::writeQtyBreaks()
             const double discount
                 = p.product.CalcQtyBreakPrices == 0 ? roundHalfAwayFromZero(entry.UnitDiscount, 4) : 0.0;
             params << id << int(entry.Quantity) << discount << contract;
-            if (++rows == kBreakRows)
-                insert();
         }
     }
-    insert();
+    inStatements(m_db, 4, params, [](qsizetype n) {
+        return QStringLiteral("INSERT INTO discountproduct_qty (idProduct, quantity, discountperunit, idContract)"
+                              " VALUES ")
+               + repeated(QStringLiteral("(?, ?, ?, ?)"), n);
+    });
 }
 
 } // namespace
