@@ -23,7 +23,7 @@
 #include "core/Settings.h"
 #include "twoway/ContractPricesDocument.h"
 #include "twoway/ContractPricesSending.h"
-#include "twoway/ProgressContractPrices.h"
+#include "twoway/progress/ProgressContractPrices.h"
 
 #include <QCoreApplication>
 #include <QDir>

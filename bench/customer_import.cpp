@@ -23,7 +23,7 @@
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
 #include "orders/TirovanConnection.h"
-#include "twoway/CustomerXmlImport.h"
+#include "twoway/xml/CustomerXmlImport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // 300,000 levels deep. Prints MB/s and the ratio to the floor per size: a
 // ratio that stays put as the file doubles means the load is linear.
 
-#include "twoway/XmlFileElements.h"
+#include "twoway/xml/XmlFileElements.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "twoway/TwoWayLinkSet.h"
 
-#include "twoway/CustomerXmlImport.h"
-#include "twoway/ProductXmlImport.h"
+#include "twoway/xml/CustomerXmlImport.h"
+#include "twoway/xml/ProductXmlImport.h"
 
 namespace quorvel {
 

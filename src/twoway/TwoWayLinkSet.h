@@ -5,10 +5,10 @@
 
 #include "adapters/CurlFtpClient.h"
 #include "core/ProcessingRoutes.h"
-#include "twoway/ProgressCustomers.h"
-#include "twoway/ProgressLink.h"
-#include "twoway/PulseLink.h"
-#include "twoway/XmlFolderPoller.h"
+#include "twoway/progress/ProgressCustomers.h"
+#include "twoway/progress/ProgressLink.h"
+#include "twoway/pulse/PulseLink.h"
+#include "twoway/xml/XmlFolderPoller.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 #include "twoway/ContractPricesDocument.h"
-#include "twoway/ProgressContractPrices.h"
+#include "twoway/progress/ProgressContractPrices.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,150 @@
+#include "twoway/progress/ProgressLink.h"
+
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/Settings.h"
+#include "core/SiteValues.h"
+#include "core/TextHelpers.h"
+#include "orders/writers/OrderFile.h"
+#include "twoway/progress/ProgressContractPrices.h"
+#include "twoway/progress/ProgressFileNames.h"
+#include "twoway/progress/ProgressZipTransfer.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace quorvel {
+
+namespace {
+
+const QString kRemoteFolder = QStringLiteral("/download");
+
+class SiteCycle {
+public:
+    SiteCycle(Context& ctx, const SiteValues& site, bool isLastSite, bool silent)
+        : m_ctx(ctx), m_site(site), m_isLastSite(isLastSite), m_silent(silent),
+          m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink")))
+    {
+    }
+
+    const QString& prolink() const { return m_prolink; }
+
+    void goingIn(const QString& what) const
+    {
+        logStamped(m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" - going in to ") + what);
+    }
+
+    // A processed file is deleted by the last 2-way site only. False when it
+    // could not be deleted (reported).
+    bool processed(const QString& name, bool namesSite)
+    {
+        if (!m_isLastSite)
+            return true;
+        const QString path = orderFilePath(m_prolink, name);
+        QFile file(path);
+        if (!file.remove())
+            return fail(path + QStringLiteral(": ") + file.errorString());
+        logStamped(m_ctx, (namesSite ? QLatin1Char(' ') + m_site.sitePrefix : QString())
+                              + QStringLiteral(" xml file: ") + path + QStringLiteral(" processed OK"));
+        return true;
+    }
+
+    ProgressPriceJob priceJob(const QString& name) const
+    {
+        return ProgressPriceJob{m_site.databaseName, m_prolink,         name,         m_silent,
+                                m_site.newCustomerPrefix, m_site.restEndpoint, m_site.restApiKey,
+                                m_site.sitePrefix};
+    }
+
+    void setMarker(const QString& marker) { m_marker = marker; }
+
+    bool fail(const QString& description)
+    {
+        const QString text = QStringLiteral("Error encountered in main PROGRESS 2-way block");
+        m_ctx.state.ErrorText += kCrLf + kCrLf + text + QLatin1Char(' ') + kCrLf + QStringLiteral("Error ref: ")
+                                 + m_marker + kCrLf + description;
+        m_ctx.log.write(text + kCrLf + QStringLiteral("Error ref: ") + m_marker + kCrLf + description);
+        return false;
+    }
+
+private:
+    Context& m_ctx;
+    const SiteValues& m_site;
+    bool m_isLastSite;
+    bool m_silent;
+    QString m_prolink;
+    QString m_marker = QStringLiteral("1");
+};
+
+} // namespace
+
+ProgressLink::ProgressLink(Context& ctx, FtpClient& ftp, ProgressCustomerImport customers)
+    : m_ctx(ctx), m_ftp(ftp), m_customers(std::move(customers))
+{
+}
+
+void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite, bool silent)
+{
+    SiteCycle cycle(m_ctx, site, isLastSite, silent);
+    logStamped(m_ctx, QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - going in to GetZippedFiles"));
+    const bool fetched = GetZippedFiles(m_ctx, m_ftp, site.ftpAddress, site.ftpLogin, site.ftpPassword,
+                                        site.documentPath, kRemoteFolder, site.databaseName);
+    if (!site.ftpAddress.isEmpty() && !fetched)
+        return;
+
+    cycle.setMarker(QStringLiteral("2"));
+    const QDir folder(cycle.prolink());
+    if (!folder.exists()) {
+        cycle.fail(QStringLiteral("Path not found: ") + cycle.prolink());
+        return;
+    }
+    // One listing for all three passes: files an import writes into the
+    // folder wait for the next cycle.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const Settings& settings = m_ctx.settings;
+
+    for (const QString& name : names) {
+        if (!hasProgressEnding(name, kProgressControlEnding))
+            continue;
+        cycle.setMarker(QStringLiteral("3"));
+        cycle.goingIn(name);
+        m_ctx.person.setStatus(QStringLiteral("Processing Progress Customers"));
+        if (!m_customers) {
+            logStamped(m_ctx, QStringLiteral(" ") + name + QStringLiteral(" left in the folder: customer files "
+                                                                          "are not imported in this build"));
+            continue;
+        }
+        if (m_customers(orderFilePath(cycle.prolink(), name), site, silent) && !cycle.processed(name, true))
+            return;
+    }
+    for (const QString& name : names) {
+        if (!hasProgressEnding(name, kProgressAmendEnding))
+            continue;
+        cycle.setMarker(QStringLiteral("13"));
+        cycle.goingIn(name);
+        m_ctx.person.setStatus(QStringLiteral("Processing Progress Contract Prices"));
+        if (ConvertProgressAmendPrices(m_ctx, cycle.priceJob(name)) && !cycle.processed(name, true))
+            return;
+    }
+    for (const QString& name : names) {
+        if (!hasProgressEnding(name, kProgressReplaceEnding))
+            continue;
+        cycle.setMarker(QStringLiteral("7"));
+        if (settings.chkProgressDontProcessReplaceFile == QLatin1String("1")) {
+            logStamped(m_ctx, QStringLiteral(" - Did not process ") + name);
+            continue;
+        }
+        cycle.goingIn(name);
+        m_ctx.person.setStatus(QStringLiteral("Processing Progress Contract Prices"));
+        const bool slow = settings.chkProgressUseSlowMethod == QLatin1String("1");
+        const ProgressPriceJob job = cycle.priceJob(name);
+        const bool done = slow ? ProcessProgressContractPricesSlow(m_ctx, job) : ProcessProgressContractPrices(m_ctx, job);
+        if (done && !cycle.processed(name, !slow))
+            return;
+    }
+}
+
+} // namespace quorvel

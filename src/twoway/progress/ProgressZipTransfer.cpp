@@ -1,0 +1,370 @@
+#include "twoway/progress/ProgressZipTransfer.h"
+
+#include "adapters/FtpClient.h"
+#include "core/AppState.h"
+#include "core/Context.h"
+#include "core/DeadServers.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
+#include "core/Person.h"
+#include "core/PlatformConfig.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "orders/writers/OrderFile.h"
+#include "platform/FtpUpload.h"
+#include "twoway/progress/ArchiveUnpacking.h"
+#include "twoway/FileMoves.h"
+#include "twoway/FtpFolderFetch.h"
+#include "twoway/progress/ProgressFileNames.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kSplitForwardTries = 10;
+// Refused names and failed transfers are named one by one up to this many
+// a run, then counted.
+constexpr int kFailuresNamed = 10;
+const QLatin1String kZipEnding(".zip");
+
+QStringList splitMarkersIn(const QString& prolink)
+{
+    QStringList markers;
+    const QLatin1String ending(kSplitMarkerEnding);
+    for (const QString& name : QDir(prolink).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+        if (name.endsWith(ending, Qt::CaseInsensitive))
+            markers << name;
+    }
+    return markers;
+}
+
+QString prolinkOf(const QString& baseFolder)
+{
+    return orderFilePath(baseFolder, QStringLiteral("prolink"));
+}
+
+class ZipTransfer {
+public:
+    ZipTransfer(Context& ctx, FtpClient& ftp, const QString& baseFolder, const QString& sitePrefix)
+        : m_ctx(ctx), m_ftp(ftp), m_base(baseFolder), m_prolink(prolinkOf(baseFolder)),
+          m_temp(orderFilePath(m_prolink, QStringLiteral("temp"))),
+          m_split(orderFilePath(m_prolink, QStringLiteral("split"))), m_sitePrefix(sitePrefix)
+    {
+    }
+
+    bool fetch(const QString& server, const QString& login, const QString& password, const QString& remoteFolder)
+    {
+        const QString folder = remoteFolder.isEmpty() ? QStringLiteral("/") : normalizeSeparators(remoteFolder);
+        QStringList waiting;
+        auto session = m_ftp.openSession(FtpServer::fromSetting(server, login, password));
+        const FolderFetch fetch = fetchRemoteFolder(*session, folder, m_prolink, false, [&](const QString& name) {
+            if (!name.endsWith(kZipEnding, Qt::CaseInsensitive))
+                return false;
+            // An archive of that name not yet unpacked: the server keeps
+            // the new one until it is.
+            if (isFetchableName(name) && QFile::exists(path(name))) {
+                waiting << name;
+                return false;
+            }
+            return true;
+        });
+        session.reset();
+
+        if (!fetch.listed) {
+            error(QStringLiteral(" - Could not fetch the Progress zip files of ") + remoteFolder
+                  + QStringLiteral(" from ") + server + kCrLf + maskedFtpReply(fetch.listFailure, password));
+            return false;
+        }
+        for (const QString& name : std::as_const(waiting))
+            logStamped(m_ctx, QStringLiteral(" - Left on the server until the archive of that name in prolink is "
+                                             "unpacked: ")
+                                  + remoteFolder + QLatin1Char('/') + name);
+        bool result = true;
+        int refused = 0;
+        int failed = 0;
+        for (const FetchedFile& file : fetch.files) {
+            const QString remotePath = remoteFolder + QLatin1Char('/') + controlsShown(file.name);
+            switch (file.outcome) {
+            case FetchedFile::Outcome::Fetched:
+                m_fetched << file.name;
+                if (!file.removed)
+                    logStamped(m_ctx, QStringLiteral(" - Could not delete the remote file ") + remotePath + kCrLf
+                                          + maskedFtpReply(file.removeFailure, password));
+                break;
+            case FetchedFile::Outcome::UnsafeName:
+                // Refused for good: it stays on the server and holds nothing back.
+                if (++refused <= kFailuresNamed)
+                    error(QStringLiteral(" - Refused file name from the FTP server, left on the server: ")
+                          + remotePath + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
+                break;
+            case FetchedFile::Outcome::NotTransferred:
+                result = false;
+                if (++failed > kFailuresNamed)
+                    break;
+                m_ctx.state.ErrorText +=
+                    kCrLf + m_ctx.log.stamp() + QStringLiteral(" - Counld not transfer file: ") + remotePath;
+                logStamped(m_ctx, QStringLiteral(" - Could not transfer file") + kCrLf + remotePath
+                                      + QStringLiteral(": ") + maskedFtpReply(file.reason, password));
+                break;
+            }
+        }
+        if (refused > kFailuresNamed)
+            error(QStringLiteral(" - ") + QString::number(refused - kFailuresNamed)
+                  + QStringLiteral(" more refused file names left on the FTP server in ") + remoteFolder);
+        if (failed > kFailuresNamed)
+            error(QStringLiteral(" - ") + QString::number(failed - kFailuresNamed)
+                  + QStringLiteral(" more files not transferred from ") + remoteFolder);
+        return result;
+    }
+
+    // Unpacks and parks each archive waiting in prolink: those an earlier
+    // run left there (by name), then those fetched now (as listed).
+    bool unpackAll()
+    {
+        const QStringList archives = waitingArchives();
+        if (!archives.isEmpty()) {
+            if (!QDir(m_temp).exists())
+                return raised(QStringLiteral("Path not found: ") + m_temp);
+            removeUnfinishedUnpacking(m_prolink);
+        }
+        bool result = true;
+        for (const QString& name : archives) {
+            const Status cleared = DeleteSplitAccountProductsFiles(m_base);
+            if (!cleared)
+                return raised(cleared.errorText());
+            if (!unpackAndPark(name))
+                result = false;
+        }
+        forwardSplitArchives();
+        return result;
+    }
+
+private:
+    QString path(const QString& name) const { return orderFilePath(m_prolink, name); }
+
+    QStringList waitingArchives() const
+    {
+        QStringList archives;
+        const QStringList here = QDir(m_prolink).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : here) {
+            if (name.endsWith(kZipEnding, Qt::CaseInsensitive) && !m_fetched.contains(name))
+                archives << name;
+        }
+        for (const QString& name : m_fetched) {
+            if (QFile::exists(path(name)))
+                archives << name;
+        }
+        return archives;
+    }
+
+    // False when the archive stays in prolink to be unpacked again.
+    bool unpackAndPark(const QString& name)
+    {
+        // An archive of that name is parked already: this one is not
+        // unpacked until that is moved away, so that it is unpacked once.
+        if (QFile::exists(orderFilePath(m_temp, name))) {
+            error(QStringLiteral(" - Archive kept in prolink, not unpacked: an archive of that name is already in ")
+                  + m_temp + QStringLiteral(": ") + name);
+            return true;
+        }
+        // A file of the archive would replace one the link has still to
+        // process: the archive waits until that one is done with.
+        if (const QString waiting = waitingFileReplacedBy(name); !waiting.isEmpty()) {
+            error(QStringLiteral(" - Archive kept in prolink, not unpacked until ") + path(waiting)
+                  + QStringLiteral(" is processed: ") + name);
+            return true;
+        }
+        UnpackedArchive unpacked;
+        const Status status = unpackArchiveIntoFolder(path(name), m_prolink, unpacked);
+        for (const RefusedEntry& entry : std::as_const(unpacked.refused))
+            error(QStringLiteral(" - Refused ") + entry.path + QStringLiteral(" of the archive ") + name
+                  + QStringLiteral(": ") + entry.reason);
+        if (!status) {
+            notExtracted(status.errorText() + kCrLf + QStringLiteral("The archive stays in ") + m_prolink
+                         + QStringLiteral(" and is unpacked again next cycle."));
+            return false;
+        }
+        if (!unpacked.unreadable.isEmpty())
+            notExtracted(unpacked.unreadable);
+
+        QString parkedName = name;
+        QString parkedFolder = m_temp;
+        if (HasSplitAccountProductsFile(m_base)) {
+            parkedName = m_sitePrefix + QLatin1Char('_') + name;
+            parkedFolder = m_split;
+            if (!isSafeFileName(parkedName))
+                return parkFailed(name, QStringLiteral("Not a plain file name: ") + parkedName);
+            if (QFile::exists(orderFilePath(m_temp, parkedName)))
+                return parkFailed(name, QStringLiteral("File already exists: ") + orderFilePath(m_temp, parkedName));
+            if (!QDir().mkpath(m_split))
+                return parkFailed(name, QStringLiteral("Cannot make the folder ") + m_split);
+        }
+        const QString parked = orderFilePath(parkedFolder, parkedName);
+        const QString problem = moveFileKeepingOthers(path(name), parked);
+        if (!problem.isEmpty())
+            return parkFailed(name, problem);
+        if (!unpacked.refused.isEmpty() || !unpacked.unreadable.isEmpty())
+            logStamped(m_ctx, QStringLiteral(" - The archive ") + name + QStringLiteral(" is kept as ") + parked);
+        return true;
+    }
+
+    QString waitingFileReplacedBy(const QString& archive) const
+    {
+        const bool replaceFilesProcessed = m_ctx.settings.chkProgressDontProcessReplaceFile != QLatin1String("1");
+        for (const QString& name : unpackedFileNames(path(archive))) {
+            if (isProgressFileToProcess(name, replaceFilesProcessed) && QFile::exists(path(name)))
+                return name;
+        }
+        return QString();
+    }
+
+    void notExtracted(const QString& reason)
+    {
+        m_ctx.person.setStatus(QStringLiteral("File could not be extracted."));
+        m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - File could not be extracted")
+                                 + kCrLf + reason;
+        logStamped(m_ctx, QStringLiteral(" - File could not be extracted") + kCrLf + reason);
+    }
+
+    // The archive was unpacked but stays in prolink: the next cycle unpacks
+    // it again, and its files wait for that.
+    bool parkFailed(const QString& name, const QString& problem)
+    {
+        error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf + QStringLiteral("The archive ")
+              + name + QStringLiteral(" stays in ") + m_prolink);
+        return false;
+    }
+
+    void error(const QString& text)
+    {
+        m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + text;
+        logStamped(m_ctx, text);
+    }
+
+    // What ended the whole transfer at once; the archives not reached stay
+    // in prolink for the next cycle.
+    bool raised(const QString& description)
+    {
+        error(QStringLiteral(" - Problem getting Progress zip file - ") + description);
+        return false;
+    }
+
+    // The platform's split-archive server takes archives whose replace file
+    // was too large for one piece. Each waits in prolink/split, this cycle's
+    // and those an earlier cycle could not send, until the server took it;
+    // then it is parked.
+    void forwardSplitArchives()
+    {
+        const QStringList names = QDir(m_split).entryList(QDir::Files, QDir::Name);
+        if (names.isEmpty())
+            return;
+        const PlatformConfig& p = m_ctx.platform;
+        if (p.SplitArchiveFtpServer.trimmed().isEmpty() || p.SplitArchiveFtpLogin.isEmpty()
+            || p.SplitArchiveFtpPassword.isEmpty()) {
+            for (const QString& name : names)
+                logStamped(m_ctx, QLatin1Char(' ') + name
+                                      + QStringLiteral(" split zip not forwarded: the split-archive server is not "
+                                                       "set up (platform.ini SplitArchiveFtpServer, "
+                                                       "SplitArchiveFtpLogin, SplitArchiveFtpPassword); it waits in ")
+                                      + m_split);
+            return;
+        }
+        DeadServers& dead = m_ctx.state.deadServers;
+        const QString serverName =
+            FtpServer::fromSetting(p.SplitArchiveFtpServer, p.SplitArchiveFtpLogin, p.SplitArchiveFtpPassword)
+                .displayName();
+        for (const QString& name : names) {
+            if (dead.isDown(serverName)) {
+                dead.countWaiting(serverName, QStringLiteral("split archives"));
+                continue;
+            }
+            if (forward(name))
+                park(name);
+        }
+        // Only while archives wait in it.
+        QDir().rmdir(m_split);
+    }
+
+    bool forward(const QString& name)
+    {
+        const PlatformConfig& p = m_ctx.platform;
+        QString tempName = name;
+        tempName.replace(QStringLiteral(".zip"), QStringLiteral(".tmp"));
+        int attempt = 1;
+        for (; attempt <= kSplitForwardTries; ++attempt) {
+            const FtpUploadOutcome sent = FtpUploadFile(m_ctx, m_ftp, name, tempName, p.SplitArchiveFtpServer,
+                                                        p.SplitArchiveFtpLogin, p.SplitArchiveFtpPassword, QString(),
+                                                        m_split, QStringLiteral("Sending to tirovan server"), true,
+                                                        FtpTransfer::Binary);
+            if (sent) {
+                logStamped(m_ctx, QLatin1Char(' ') + name + QStringLiteral("\" split zip ftpd (")
+                                      + QString::number(attempt) + QLatin1Char(')'));
+                return true;
+            }
+            // A server that is down is not asked again this pass.
+            if (sent.serverDown) {
+                m_ctx.state.deadServers.markDown(sent.serverName, sent.reason);
+                break;
+            }
+        }
+        const QString tries = attempt > kSplitForwardTries ? QString::number(kSplitForwardTries)
+                                                           : QString::number(attempt);
+        error(QLatin1Char(' ') + name + QStringLiteral(" split zip not forwarded after ") + tries
+              + (tries == QLatin1String("1") ? QStringLiteral(" try") : QStringLiteral(" tries"))
+              + QStringLiteral("; it waits in ") + m_split + QStringLiteral(" for the next cycle"));
+        return false;
+    }
+
+    void park(const QString& name)
+    {
+        const QString problem = moveFileKeepingOthers(orderFilePath(m_split, name), orderFilePath(m_temp, name));
+        if (!problem.isEmpty())
+            error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf + QStringLiteral("The archive ")
+                  + name + QStringLiteral(" was forwarded and stays in ") + m_split);
+    }
+
+    Context& m_ctx;
+    FtpClient& m_ftp;
+    QString m_base;
+    QString m_prolink;
+    QString m_temp;
+    QString m_split;
+    QString m_sitePrefix;
+    QStringList m_fetched;
+};
+
+} // namespace
+
+bool GetZippedFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login,
+                    const QString& password, const QString& baseFolder, const QString& remoteFolder,
+                    const QString& sitePrefix)
+{
+    if (server.trimmed().isEmpty())
+        return true;
+    ZipTransfer transfer(ctx, ftp, baseFolder, sitePrefix);
+    const bool fetched = transfer.fetch(server, login, password, remoteFolder);
+    // A failed listing fetched nothing; a failed file still lets the others
+    // on, and archives left from earlier runs are unpacked all the same.
+    return transfer.unpackAll() && fetched;
+}
+
+bool HasSplitAccountProductsFile(const QString& baseFolder)
+{
+    return !splitMarkersIn(prolinkOf(baseFolder)).isEmpty();
+}
+
+Status DeleteSplitAccountProductsFiles(const QString& baseFolder)
+{
+    const QString prolink = prolinkOf(baseFolder);
+    for (const QString& name : splitMarkersIn(prolink)) {
+        QFile file(orderFilePath(prolink, name));
+        if (!file.remove())
+            return Status::failure(file.fileName() + QStringLiteral(": ") + file.errorString());
+    }
+    return Status::success();
+}
+
+} // namespace quorvel

@@ -1,0 +1,256 @@
+#include "twoway/progress/ProgressLink.h"
+
+#include "adapters/CurlFtpClient.h"
+#include "core/SettingsTable.h"
+#include "core/SiteWalk.h"
+#include "support/ForwardingFtpClient.h"
+#include "support/OwnFtpServer.h"
+#include "support/QtPrinters.h"
+#include "support/RestStandIn.h"
+#include "support/TestFolder.h"
+#include "support/TestZip.h"
+#include "orders/TirovanConnection.h"
+#include "twoway/progress/ProgressCustomers.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::makeZip;
+using testing::OwnFtpServer;
+using testing::RestStandIn;
+using testing::StandInReply;
+using testing::TestProgram;
+
+QByteArray priceLine(const QByteArray& account, const QByteArray& product, const QByteArray& price)
+{
+    return "x|ean|" + product + '|' + account + "|a|b|c|d|1|e|" + price + "\r\n";
+}
+
+// One web site on the REST route whose Progress archives wait in the
+// platform file server's "/download".
+class ProgressLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.ready());
+        applySettingDefaults(p.settings, p.folder(), p.platform);
+        download = server.makeFolder("download");
+        docs = p.folder() + "/docs";
+        prolink = docs + "/prolink";
+        QDir().mkpath(prolink + "/temp");
+        p.settings.txtPrefix = "SITE";
+        p.settings.txtDatabase = "shop_12";
+        p.settings.txtXmlSitesToUse = "1";
+        p.settings.txtDocumentPath = docs;
+        p.settings.txtFTPAddress = server.server();
+        p.settings.txtFtpLogin = server.login();
+        p.settings.txtFtpPassword = server.password();
+        p.settings.txtTirovanX0 = api.baseUrl();
+        p.settings.txtTirovanX1 = "KEY";
+    }
+    void upload(const QString& name, const QList<testing::TestZipEntry>& entries)
+    {
+        QFile f(download + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(makeZip(entries));
+    }
+    void leave(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(prolink + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void run(bool isLastSite = true)
+    {
+        link.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), isLastSite, true);
+    }
+    QStringList files() const { return QDir(prolink).entryList(QDir::Files, QDir::Name); }
+    QString log() const { return QString::fromUtf8(p.logBytes()); }
+    // The names of the files posted to the platform, in order.
+    QStringList posted() const
+    {
+        QStringList names;
+        for (const auto& r : api.requests()) {
+            const qsizetype at = r.body.indexOf("filename=\"") + 10;
+            names << QString::fromUtf8(r.body.mid(at, r.body.indexOf('"', at) - at));
+        }
+        return names;
+    }
+
+    OwnFtpServer server;
+    RestStandIn api;
+    TestProgram p;
+    CurlFtpClient ftp{10, 10};
+    ProgressLink link{p.ctx, ftp, ProgressCustomerImport{}};
+    QString download, docs, prolink;
+};
+
+// An archive's price files are sent amend first, one document per account,
+// and deleted; what is not a Progress file stays.
+TEST_F(ProgressLinkTest, AnArchivesPriceFilesGoToThePlatformAmendFirst)
+{
+    upload("progress.zip", {{"s_accountproducts_replace.txt", priceLine("B2", "P1", "250") + priceLine("A1", "P2", "300")},
+                            {"S_ACCOUNTPRODUCTS_AMEND.TXT", priceLine("C3", "P3", "99")},
+                            {"notes.txt", "not for the link"},
+                            {"s_accountproducts_replace.txt.bak", priceLine("D4", "P4", "1")}});
+    run();
+
+    EXPECT_EQ(posted(), (QStringList{"C3-20261212103000_amend_prices.xml", "A1-20261212103000_replace_prices.xml",
+                                     "B2-20261212103000_replace_prices.xml"}));
+    EXPECT_EQ(files(), (QStringList{"notes.txt", "s_accountproducts_replace.txt.bak", "schema.ini"}));
+    EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{"progress.zip"});
+    const QString text = log();
+    EXPECT_TRUE(text.contains("10:30:00 SITE - going in to GetZippedFiles\r\n"));
+    EXPECT_TRUE(text.contains("10:30:00 SITE - going in to S_ACCOUNTPRODUCTS_AMEND.TXT\r\n"));
+    EXPECT_TRUE(text.contains("10:30:00 SITE xml file: " + prolink + "/s_accountproducts_replace.txt processed OK"))
+        << text.toStdString();
+    EXPECT_TRUE(text.indexOf("AMEND.TXT processed OK") < text.indexOf("going in to s_accountproducts_replace.txt"));
+    EXPECT_EQ(p.person.statuses.last(), "Processing Progress Contract Prices");
+}
+
+// A name on the server that would leave prolink is left there with a log
+// line; the site's other archives are fetched and their files processed.
+TEST_F(ProgressLinkTest, ARefusedNameOnTheServerHoldsTheSiteBackNoLonger)
+{
+    upload("progress.zip", {{"s_accountproducts_amend.txt", priceLine("C3", "P3", "99")}});
+    testing::ForwardingClient listing;
+    listing.extraNames = {"../evil.zip"};
+    ProgressLink refusing(p.ctx, listing, ProgressCustomerImport{});
+    refusing.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), true, true);
+
+    EXPECT_EQ(posted(), QStringList{"C3-20261212103000_amend_prices.xml"});
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+    EXPECT_TRUE(log().contains(" - Refused file name from the FTP server, left on the server: /download/../evil.zip"))
+        << log().toStdString();
+}
+
+TEST_F(ProgressLinkTest, ASiteBeforeTheLastProcessesButLeavesTheFiles)
+{
+    leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
+    run(false);
+    EXPECT_EQ(posted().size(), 1);
+    EXPECT_EQ(files(), (QStringList{"s_accountproducts_replace.txt", "schema.ini"}));
+    EXPECT_FALSE(log().contains("processed OK"));
+}
+
+// Files left from an earlier run are not taken for fresh ones when the
+// server could not be asked.
+TEST_F(ProgressLinkTest, AFailedFetchProcessesNothing)
+{
+    leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
+    p.settings.txtFtpPassword = "wrong-pw";
+    run();
+    EXPECT_TRUE(api.requests().empty());
+    EXPECT_EQ(files(), QStringList{"s_accountproducts_replace.txt"});
+    EXPECT_FALSE(log().contains("going in to s_accountproducts_replace.txt"));
+
+    // A site without an FTP server works on what lies in its folder.
+    p.settings.txtFTPAddress = "";
+    run();
+    EXPECT_EQ(posted(), QStringList{"A1-20261212103000_replace_prices.xml"});
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+}
+
+TEST_F(ProgressLinkTest, ReplaceFilesFollowTheSettings)
+{
+    p.settings.txtFTPAddress = "";
+    leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
+    p.settings.chkProgressDontProcessReplaceFile = "1";
+    run();
+    run();
+    EXPECT_TRUE(api.requests().empty());
+    EXPECT_EQ(log().count("10:30:00 - Did not process s_accountproducts_replace.txt\r\n"), 2);
+    EXPECT_EQ(files(), QStringList{"s_accountproducts_replace.txt"});
+
+    p.settings.chkProgressDontProcessReplaceFile = "0";
+    p.settings.chkProgressUseSlowMethod = "1";
+    run();
+    EXPECT_EQ(posted(), QStringList{"A1-20261212103000_replace_prices.xml"});
+    EXPECT_TRUE(log().contains("10:30:00 xml file: " + prolink + "/s_accountproducts_replace.txt processed OK"));
+}
+
+// Ten refused hand-overs: the price file stays, and comes again next cycle.
+TEST_F(ProgressLinkTest, APriceFileWhoseDocumentWasNotTakenStaysForTheNextCycle)
+{
+    p.settings.txtFTPAddress = "";
+    api.script("POST", "/pricing/bulk", std::vector<StandInReply>(10, {503, "busy", {}}));
+    leave("s_accountproducts_amend.txt", priceLine("A1", "P1", "100"));
+    run();
+    EXPECT_EQ(posted().size(), 10);
+    EXPECT_EQ(files(), (QStringList{"s_accountproducts_amend.txt", "schema.ini"}));
+    EXPECT_TRUE(p.state.ErrorText.contains("amend contract not sent after 10 tries"));
+
+    p.state.deadServers.clear(); // the next cycle
+    run();
+    EXPECT_EQ(posted().size(), 11);
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+}
+
+TEST_F(ProgressLinkTest, ControlFilesWaitForTheCustomerImport)
+{
+    p.settings.txtFTPAddress = "";
+    leave("ABC_CONTROL.TXT", "addAccountFromProgress'A1'\r\n");
+    leave("abc_control.txt.bak", "");
+    QStringList imported;
+    ProgressLink withImport(p.ctx, ftp, [&](const QString& path, const SiteValues& site, bool silent) {
+        imported << path + " " + site.sitePrefix + (silent ? " silent" : "");
+        return true;
+    });
+    run();
+    EXPECT_EQ(files(), (QStringList{"ABC_CONTROL.TXT", "abc_control.txt.bak"}));
+    EXPECT_TRUE(log().contains(" ABC_CONTROL.TXT left in the folder"));
+
+    withImport.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), true, true);
+    EXPECT_EQ(imported, QStringList{prolink + "/ABC_CONTROL.TXT SITE silent"});
+    EXPECT_EQ(files(), QStringList{"abc_control.txt.bak"});
+    EXPECT_EQ(p.person.statuses.last(), "Processing Progress Customers");
+}
+
+// An archive with a control file and a price file, end to end: the
+// customer reaches the platform before its prices, and both files go.
+TEST_F(ProgressLinkTest, AnArchivesCustomersGoBeforeItsPrices)
+{
+    api.seedModel("{}");
+    TirovanConnection connection;
+    ProgressCustomers customers(p.ctx, connection);
+    ProgressLink withCustomers(p.ctx, ftp, [&](const QString& path, const SiteValues& site, bool silent) {
+        return customers.processProgressCustomers(path, site, silent);
+    });
+    upload("progress.zip",
+           {{"s_accountproducts_replace.txt", priceLine("A1", "P1", "250")},
+            {"S_Control.txt", "addAccountFromProgress'A1','Lee & Co','','','','','','','','','','GBP','Ann','Lee',"
+                              "'ann@example.com'\r\n"
+                              "addAddress'LS1 1AA','1 High St'+CHAR(13)+CHAR(10)+'Leeds','A1','0'\r\n"}});
+    withCustomers.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), true, true);
+
+    const JsonValue model = api.model();
+    ASSERT_EQ(model["customers"].count(), 1) << log().toStdString();
+    EXPECT_EQ(model["customers"].at(1)["account_number"].text(), QStringLiteral("A1"));
+    const QStringList calls = api.calls();
+    const qsizetype created = calls.indexOf(QStringLiteral("POST /customers?asd"));
+    qsizetype priced = -1;
+    for (qsizetype i = 0; i < calls.size() && priced < 0; ++i) {
+        if (calls.at(i).startsWith(QLatin1String("POST /pricing/bulk")))
+            priced = i;
+    }
+    EXPECT_TRUE(created >= 0 && created < priced) << calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+    EXPECT_TRUE(log().contains("xml file: " + prolink + "/S_Control.txt processed OK"));
+}
+
+TEST_F(ProgressLinkTest, AMissingFolderIsReportedAsAnErrorOfTheLink)
+{
+    p.settings.txtFTPAddress = "";
+    QDir(prolink).removeRecursively();
+    run();
+    EXPECT_TRUE(p.state.ErrorText.contains("\r\n\r\nError encountered in main PROGRESS 2-way block \r\nError ref: 2\r\n"
+                                           "Path not found: " + prolink));
+    EXPECT_TRUE(log().contains("Error encountered in main PROGRESS 2-way block\r\n"));
+}
+
+} // namespace
+} // namespace quorvel

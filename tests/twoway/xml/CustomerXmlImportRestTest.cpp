@@ -1,0 +1,225 @@
+// The XML link's customer files on the platform's REST road when the
+// platform fails part way: what landed, what counts bad, whether the file
+// stays, and that the next cycle makes every item exactly once.
+
+#include "twoway/xml/CustomerXmlImport.h"
+
+#include "core/AppState.h"
+#include "orders/TirovanConnection.h"
+#include "platform/OstrelRequest.h"
+#include "support/QtPrinters.h"
+#include "support/RestStandIn.h"
+#include "support/TestFolder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using testing::RestStandIn;
+using testing::StandInReply;
+using testing::TestProgram;
+
+// Two customers: the first with two delivery addresses, two cost centres
+// and two further users; the second plain. Made on an empty platform, the
+// first is customer 1000 (billing address 1001), the second comes after it.
+const char kTwoCustomers[] = R"(<Customers>
+ <Customer>
+  <BackOfficeAccount>ACC1</BackOfficeAccount><FirstName>Sean</FirstName><LastName>Brien</LastName>
+  <CompanyName>Brien and Sons</CompanyName><Email>sean@brien.example</Email><Password>secret99</Password>
+  <InvoiceAddress><Description>Head office</Description><Address1>1 High St</Address1><City>Leeds</City>
+   <POSTCODE>LS1 1AA</POSTCODE><CountryCode>GB</CountryCode></InvoiceAddress>
+  <CostCentre><Code>CC1</Code><Description>Stores</Description></CostCentre>
+  <CostCentre><Code>CC2</Code><Description>Office</Description></CostCentre>
+  <DeliveryAddress><Description>Depot</Description><Address1>2 Mill Lane</Address1><City>York</City>
+   <POSTCODE>YO1 1AA</POSTCODE><CountryCode>GB</CountryCode></DeliveryAddress>
+  <DeliveryAddress><Description>Yard</Description><Address1>3 Dock Rd</Address1><City>Hull</City>
+   <POSTCODE>HU1 1AA</POSTCODE><CountryCode>GB</CountryCode></DeliveryAddress>
+  <OtherUser><FirstName>Ann</FirstName><LastName>Lee</LastName><Email>ann@brien.example</Email>
+   <Password>annpass1</Password></OtherUser>
+  <OtherUser><FirstName>Bob</FirstName><LastName>Ray</LastName><Email>bob@brien.example</Email>
+   <Password>bobpass1</Password></OtherUser>
+ </Customer>
+ <Customer>
+  <BackOfficeAccount>ACC2</BackOfficeAccount><FirstName>Dee</FirstName><Email>dee@second.example</Email>
+  <InvoiceAddress><Address1>9 Low Rd</Address1><City>Bath</City><POSTCODE>BA1 1AA</POSTCODE></InvoiceAddress>
+ </Customer>
+</Customers>
+)";
+
+struct RestImport {
+    TestProgram p;
+    RestStandIn api;
+    TirovanConnection connection;
+    QString path;
+
+    RestImport()
+    {
+        Settings& s = p.settings;
+        s.chkXMLOnlyCreateAddresses = QStringLiteral("0");
+        s.chkDontUpdateDefaultPaymethod = QStringLiteral("0");
+        s.chkDontUpdateNewsLetter = QStringLiteral("0");
+        s.txtPulseDefaultCountryCode = QStringLiteral("GB");
+        p.platform.PlatformTimeoutSeconds = QStringLiteral("1");
+        api.seedModel("{}");
+        path = p.folder() + QStringLiteral("/CUS1.xml");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTwoCustomers);
+    }
+
+    // One cycle: a pass of its own, starting with no dead servers.
+    bool import()
+    {
+        p.state.deadServers.clear();
+        return ImportXmlCustomerFile(p.ctx, connection, path, api.baseUrl(), QStringLiteral("KEY"), true);
+    }
+
+    // What the platform holds, one text per item (its customer named by
+    // account), to see each exactly once.
+    QStringList items() const
+    {
+        const JsonValue model = api.model();
+        QMap<QString, QString> accounts;
+        for (const JsonValue& c : model["customers"].items())
+            accounts[c["id"].text()] = c["account_number"].text();
+        QStringList out;
+        for (const JsonValue& c : model["customers"].items())
+            out << "customer " + c["account_number"].text();
+        for (const JsonValue& a : model["addresses"].items())
+            out << "address " + accounts.value(a["customer_id"].text()) + " " + a["title"].text();
+        for (const JsonValue& c : model["cost_centers"].items())
+            out << "cost centre " + accounts.value(c["customer_id"].text()) + " " + c["code"].text();
+        for (const JsonValue& u : model["users"].items())
+            out << "user " + accounts.value(u["customer_id"].text()) + " " + u["email"].text();
+        out.sort();
+        return out;
+    }
+};
+
+const QStringList kEverything = {
+    "address ACC1 Depot",         "address ACC1 Head office",    "address ACC1 Yard",
+    "address ACC2 BA1 1AA",       "cost centre ACC1 CC1",        "cost centre ACC1 CC2",
+    "customer ACC1",              "customer ACC2",               "user ACC1 ann@brien.example",
+    "user ACC1 bob@brien.example", "user ACC1 sean@brien.example", "user ACC2 dee@second.example",
+};
+
+TEST(CustomerXmlImportRest, AHealthyPlatformTakesEverythingOnce)
+{
+    RestImport r;
+    EXPECT_TRUE(r.import()) << r.p.state.ErrorText.toStdString();
+    EXPECT_EQ(r.items(), kEverything);
+    EXPECT_EQ(r.p.state.counters.CustomersGoodCount, 2);
+    EXPECT_TRUE(r.import());
+    EXPECT_EQ(r.items(), kEverything);
+}
+
+TEST(CustomerXmlImportRest, ACallThePlatformFailedKeepsTheFileAndTheNextCycleCompletesIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray method, path;
+        StandInReply reply;
+        int good, bad;           // counted by the failing cycle
+        QString reason;          // in the error text
+    };
+    const Case cases[] = {
+        // The customer's first user.
+        {"FirstUserServerError", "POST", "/customers/1000/users", {500, R"({"status":"error"})", {}}, 1, 1,
+         "POST /customers/1000/users - HTTP status 500"},
+        {"DeliveryAddressServerError", "POST", "/customers/1000/addresses", {503, "busy", {}}, 1, 1,
+         "POST /customers/1000/addresses?asd - HTTP status 503: busy"},
+        {"CostCentreLookUpServerError", "GET", "/customers/1000/cost-centers", {500, "", {}}, 1, 1,
+         "GET /customers/1000/cost-centers?code=CC1 - HTTP status 500"},
+        {"FurtherUserLookUpWithoutData", "GET", "/customers/1000/users?email=ann%40brien.example",
+         {200, R"({"status":"success"})", {}}, 1, 1, "The reply has no list \"data\""},
+        {"AddressSearchServerError", "GET", "/customers/1000/addresses", {500, "", {}}, 1, 1,
+         "GET /customers/1000/addresses?limit=100&from_id=0 - HTTP status 500"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RestImport r;
+        r.api.script(k.method, QString::fromLatin1(k.path), {k.reply});
+
+        EXPECT_FALSE(r.import());
+        EXPECT_EQ(r.p.state.counters.CustomersGoodCount, k.good);
+        EXPECT_EQ(r.p.state.counters.CustomersBadCount, k.bad);
+        EXPECT_TRUE(r.p.state.ErrorText.contains("Customer code: ACC1")) << r.p.state.ErrorText.toStdString();
+        EXPECT_TRUE(r.p.state.ErrorText.contains(k.reason)) << r.p.state.ErrorText.toStdString();
+        EXPECT_TRUE(r.items().contains("customer ACC2")); // the customers after it still went
+
+        EXPECT_TRUE(r.import()) << r.p.state.ErrorText.toStdString();
+        EXPECT_EQ(r.items(), kEverything);
+    }
+}
+
+TEST(CustomerXmlImportRest, ARefusalOfTheDataCountsBadAndTheFileGoesOn)
+{
+    RestImport r;
+    // The platform will not take Bob; asking again would not change that.
+    r.api.script("POST", "/customers/1000/users", {testing::asUsual(), testing::asUsual(),
+                                                   {422, R"({"status":"error","message":"name too long"})", {}}});
+
+    EXPECT_TRUE(r.import());
+
+    EXPECT_EQ(r.p.state.counters.CustomersGoodCount, 1);
+    EXPECT_EQ(r.p.state.counters.CustomersBadCount, 1);
+    EXPECT_TRUE(r.p.state.ErrorText.contains("POST /customers/1000/users - HTTP status 422: "
+                                             "{\"status\":\"error\",\"message\":\"name too long\"}"))
+        << r.p.state.ErrorText.toStdString();
+    QStringList expected = kEverything;
+    expected.removeOne("user ACC1 bob@brien.example");
+    EXPECT_EQ(r.items(), expected);
+}
+
+TEST(CustomerXmlImportRest, APlatformThatStopsAnsweringStopsTheFileAfterOneTimeOut)
+{
+    struct Case {
+        const char* name;
+        QByteArray method, path;
+        StandInReply reply;
+    };
+    const Case cases[] = {
+        // Made, but the reply never came.
+        {"CostCentreReplyLost", "POST", "/customers/1000/cost-centers", testing::lostReply(true)},
+        {"AddressReplyLost", "POST", "/customers/1000/addresses", testing::lostReply(true)},
+        {"CustomerReplyLost", "POST", "/customers", testing::lostReply(true)},
+        {"LookUpStalls", "GET", "/customers?account_number=ACC1", testing::stall(4)},
+        {"KeyRefused", "GET", "/users", {401, R"({"status":"error","message":"Unauthenticated."})", {}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RestImport r;
+        r.api.script(k.method, QString::fromLatin1(k.path), {k.reply});
+
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(r.import());
+        EXPECT_LT(timer.elapsed(), 3000); // one time-out of a second, not one per call
+
+        // Nothing was sent after the failed call.
+        const QStringList calls = r.api.calls();
+        const QString failed = QString::fromLatin1(k.method + ' ' + k.path);
+        ASSERT_FALSE(calls.isEmpty());
+        EXPECT_TRUE(calls.last().startsWith(failed)) << calls.join("\n").toStdString();
+        EXPECT_EQ(calls.filter(failed).size(), 1);
+        const QString server = platformServerName(r.api.baseUrl());
+        EXPECT_TRUE(r.p.state.ErrorText.contains(server + " did not answer")) << r.p.state.ErrorText.toStdString();
+        EXPECT_EQ(r.p.state.deadServers.waiting(server, "customer files"), 1);
+
+        // A second file of the pass is not even begun.
+        EXPECT_FALSE(ImportXmlCustomerFile(r.p.ctx, r.connection, r.path, r.api.baseUrl(), "KEY", true));
+        EXPECT_EQ(r.api.calls().size(), calls.size());
+        EXPECT_EQ(r.p.state.deadServers.waiting(server, "customer files"), 2);
+
+        EXPECT_TRUE(r.import()) << r.p.state.ErrorText.toStdString();
+        EXPECT_EQ(r.items(), kEverything);
+    }
+}
+
+} // namespace
+} // namespace quorvel
