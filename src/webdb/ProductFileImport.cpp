@@ -95,6 +95,23 @@ void inStatements(WebDbStatements& db, qsizetype perRow, const QVariantList& par
     }
 }
 
+// The columns of the temporary tables the amend's values go through (see
+// Batch::loadValues): whole numbers, doubles and texts as the values are
+// bound, so that each value reaches the shop's column exactly as it would
+// from the bound value itself.
+#define QUORVEL_TEXT " LONGTEXT CHARACTER SET utf8mb4"
+const QString kProductValues = QStringLiteral(
+    "id BIGINT, vat BIGINT, shortDescription" QUORVEL_TEXT ", details" QUORVEL_TEXT ", price DOUBLE, weight DOUBLE,"
+    " cost DOUBLE, discountLetter" QUORVEL_TEXT ", kingfield" QUORVEL_TEXT ", spicers" QUORVEL_TEXT
+    ", manufacturer" QUORVEL_TEXT ", pack BIGINT, recycled BIGINT, setIspc INT, ispc" QUORVEL_TEXT
+    ", setBrand INT, brand" QUORVEL_TEXT ", setImage INT, image" QUORVEL_TEXT);
+const QString kCostValues = QStringLiteral("id BIGINT, cost DOUBLE");
+const QString kCatalogueValues = QStringLiteral(
+    "id BIGINT, vat BIGINT, cost DOUBLE, matrix" QUORVEL_TEXT ", sell DOUBLE, recycled BIGINT, setIspc INT,"
+    " ispc" QUORVEL_TEXT ", setBrand INT, brand" QUORVEL_TEXT ", store BIGINT");
+const QString kCategoryValues = QStringLiteral("id BIGINT, ispc" QUORVEL_TEXT);
+#undef QUORVEL_TEXT
+
 // Two products of one batch write the same rows: the batch is imported one
 // product at a time instead, where the later one finds what the earlier
 // wrote.
@@ -145,6 +162,7 @@ private:
     void writeAttributes();
     void writeQtyBreaks();
     QHash<QString, QString> brandNames();
+    void loadValues(const QString& table, const QString& columns, const QVariantList& params);
 
     Context& m_ctx;
     WebDbStatements m_db;
@@ -351,6 +369,23 @@ void Batch::insertNew()
     }
 }
 
+// Puts rows of values (params, `columns` of `table` a row) into `table`, a
+// temporary table of the connection's own, emptied first, a few hundred
+// rows a statement, for an UPDATE that joins it with a table of the shop.
+// The server joins such a table for a fraction of what a derived table of
+// UNION ALL SELECTs of bound values costs it for each row.
+void Batch::loadValues(const QString& table, const QString& columns, const QVariantList& params)
+{
+    m_db.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + table + QStringLiteral(" (") + columns
+                 + QStringLiteral(") ENGINE=InnoDB"));
+    m_db.execute(QStringLiteral("DELETE FROM ") + table);
+    const qsizetype perRow = columns.count(QLatin1Char(',')) + 1;
+    const QString row = QLatin1Char('(') + placeholders(perRow) + QLatin1Char(')');
+    inStatements(m_db, perRow, params, [&](qsizetype n) {
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES ") + repeated(row, n);
+    });
+}
+
 // The existing products' rows, as AmendTirovanProduct sets them, a table at
 // a time. A column the one-product amend leaves out of its SET list for a
 // product (no category, no brand, no image) keeps its value.
@@ -394,16 +429,9 @@ void Batch::amendExisting()
                    << int(v.setIspc) << r.BOSSFCode << int(v.setBrand) << v.brand << int(v.setImage) << v.image;
         }
     }
-    const QStringList productColumns
-        = {QStringLiteral("id"),           QStringLiteral("vat"),      QStringLiteral("shortDescription"),
-           QStringLiteral("details"),      QStringLiteral("price"),    QStringLiteral("weight"),
-           QStringLiteral("cost"),         QStringLiteral("discountLetter"), QStringLiteral("kingfield"),
-           QStringLiteral("spicers"),      QStringLiteral("manufacturer"), QStringLiteral("pack"),
-           QStringLiteral("recycled"),     QStringLiteral("setIspc"),  QStringLiteral("ispc"),
-           QStringLiteral("setBrand"),     QStringLiteral("brand"),    QStringLiteral("setImage"),
-           QStringLiteral("image")};
-    const QString productSet = QStringLiteral(
-        " STRAIGHT_JOIN pelmor_gravik.gv_p_products g ON g.idProduct = v.id"
+    loadValues(QStringLiteral("quorvel_amended_products"), kProductValues, params);
+    m_db.execute(QStringLiteral(
+        "UPDATE quorvel_amended_products v STRAIGHT_JOIN pelmor_gravik.gv_p_products g ON g.idProduct = v.id"
         " SET g.vatCode = v.vat, g.active = -1, g.shortDescription = v.shortDescription,"
         " g.details = v.details, g.price = v.price, g.listPrice = v.price, g.bToBPrice = v.price,"
         " g.weight = v.weight, g.cost = v.cost, g.discountLetter = v.discountLetter,"
@@ -414,10 +442,7 @@ void Batch::amendExisting()
         " g.brandGroup = IF(v.setBrand, v.brand, g.brandGroup),"
         " g.imageUrl = IF(v.setImage, v.image, g.imageUrl),"
         " g.smallImageUrl = IF(v.setImage, v.image, g.smallImageUrl)")
-        + (m_options.keepDescription ? QString() : QStringLiteral(", g.description = v.shortDescription"));
-    inStatements(m_db, productColumns.size(), params, [&](qsizetype n) {
-        return QStringLiteral("UPDATE ") + valueRows(productColumns, n) + productSet;
-    });
+        + (m_options.keepDescription ? QString() : QStringLiteral(", g.description = v.shortDescription")));
 
     // Catalogue 5's cost-file rows of those shared products.
     params.clear();
@@ -425,11 +450,11 @@ void Batch::amendExisting()
         for (qlonglong id : std::as_const(p->costRows))
             params << id << p->product.UnitCost;
     }
-    inStatements(m_db, 2, params, [](qsizetype n) {
-        return QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("cost")}, n)
-               + QStringLiteral(" STRAIGHT_JOIN products_costfile pc ON pc.idProduct = v.id"
-                                " AND pc.catalogue = '5' SET pc.costPrice = v.cost");
-    });
+    if (!params.isEmpty()) {
+        loadValues(QStringLiteral("quorvel_amended_costs"), kCostValues, params);
+        m_db.execute(QStringLiteral("UPDATE quorvel_amended_costs v STRAIGHT_JOIN products_costfile pc"
+                                    " ON pc.idProduct = v.id AND pc.catalogue = '5' SET pc.costPrice = v.cost"));
+    }
 
     // The catalogue rows and category of the product id the site's
     // catalogues give each code.
@@ -448,47 +473,34 @@ void Batch::amendExisting()
     }
     if (params.isEmpty())
         return;
-    const QStringList catalogueColumns
-        = {QStringLiteral("id"),      QStringLiteral("vat"),      QStringLiteral("cost"),
-           QStringLiteral("matrix"),  QStringLiteral("sell"),     QStringLiteral("recycled"),
-           QStringLiteral("setIspc"), QStringLiteral("ispc"),     QStringLiteral("setBrand"),
-           QStringLiteral("brand"),   QStringLiteral("store")};
+    loadValues(QStringLiteral("quorvel_amended_catalogues"), kCatalogueValues, params);
     const QString categoryAndBrand = QStringLiteral(
         ", cp.ISPCfull = IF(v.setIspc, v.ispc, cp.ISPCfull), cp.ISPCstandard = IF(v.setIspc, v.ispc, cp.ISPCstandard),"
         " cp.brandGroup = IF(v.setBrand, v.brand, cp.brandGroup)");
     const QVariantList& siteCatalogues = m_siteCatalogues;
-    if (!siteCatalogues.isEmpty()) {
-        const QString siteSet
-            = QStringLiteral(" STRAIGHT_JOIN catalogues_products cp ON cp.idProductCatalogue = v.id"
-                             " AND cp.idCatalogueProduct IN (")
-              + placeholders(siteCatalogues.size())
-              + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
-                               " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
-              + categoryAndBrand;
-        inStatements(
-            m_db, catalogueColumns.size(), params,
-            [&](qsizetype n) { return QStringLiteral("UPDATE ") + valueRows(catalogueColumns, n) + siteSet; },
-            siteCatalogues);
-    }
+    if (!siteCatalogues.isEmpty())
+        m_db.execute(QStringLiteral("UPDATE quorvel_amended_catalogues v STRAIGHT_JOIN catalogues_products cp"
+                                    " ON cp.idProductCatalogue = v.id AND cp.idCatalogueProduct IN (")
+                         + placeholders(siteCatalogues.size())
+                         + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
+                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                         + categoryAndBrand,
+                     siteCatalogues);
     const QVariantList sharedCatalogues = catalogueIdsOf(m_db, true);
-    if (!sharedCatalogues.isEmpty()) {
-        const QString sharedSet
-            = QStringLiteral(" STRAIGHT_JOIN pelmor_gravik.catalogues_products cp ON cp.idProductCatalogue = v.id"
-                             " AND cp.tirovan_store = v.store AND cp.idCatalogueProduct IN (")
-              + placeholders(sharedCatalogues.size())
-              + QStringLiteral(") SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
-                               " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
-              + categoryAndBrand;
-        inStatements(
-            m_db, catalogueColumns.size(), params,
-            [&](qsizetype n) { return QStringLiteral("UPDATE ") + valueRows(catalogueColumns, n) + sharedSet; },
-            sharedCatalogues);
+    if (!sharedCatalogues.isEmpty())
+        m_db.execute(QStringLiteral("UPDATE quorvel_amended_catalogues v STRAIGHT_JOIN pelmor_gravik.catalogues_products cp"
+                                    " ON cp.idProductCatalogue = v.id AND cp.tirovan_store = v.store"
+                                    " AND cp.idCatalogueProduct IN (")
+                         + placeholders(sharedCatalogues.size())
+                         + QStringLiteral(") SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
+                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                         + categoryAndBrand,
+                     sharedCatalogues);
+    if (!categories.isEmpty()) {
+        loadValues(QStringLiteral("quorvel_amended_categories"), kCategoryValues, categories);
+        m_db.execute(QStringLiteral("UPDATE quorvel_amended_categories v STRAIGHT_JOIN categories_products c"
+                                    " ON c.idProduct = v.id SET c.idCategory = v.ispc"));
     }
-    inStatements(m_db, 2, categories, [](qsizetype n) {
-        return QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("ispc")}, n)
-               + QStringLiteral(" STRAIGHT_JOIN categories_products c ON c.idProduct = v.id"
-                                " SET c.idCategory = v.ispc");
-    });
 }
 
 // The names of the brands the batch's products name, as getTirovanBrandName
