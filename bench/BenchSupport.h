@@ -7,7 +7,7 @@
 
 #include "adapters/Database.h"
 #include "core/Person.h"
-#include "orders/TirovanConnection.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -22,8 +22,8 @@
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
-#include "orders/TirovanConnection.h"
 #include "twoway/xml/CustomerXmlImport.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -24,8 +24,8 @@
 #include "core/Log.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
-#include "orders/TirovanConnection.h"
 #include "orders/WebOrderPickup.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -25,9 +25,9 @@
 #include "core/Log.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
-#include "orders/TirovanConnection.h"
 #include "webdb/ProductFileImport.h"
 #include "webdb/ProductImport.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QCoreApplication>
 #include <QFile>

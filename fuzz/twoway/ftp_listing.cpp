@@ -4,7 +4,7 @@
 
 #include "FuzzInput.h"
 #include "adapters/FtpListing.h"
-#include "orders/writers/OrderFile.h"
+#include "core/OrderFile.h"
 #include "twoway/FtpFolderFetch.h"
 
 #include <QDir>

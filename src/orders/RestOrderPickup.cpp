@@ -10,10 +10,10 @@
 #include "orders/OrderDispatcher.h"
 #include "orders/PickupRunFailure.h"
 #include "orders/RestOrderReader.h"
-#include "orders/TirovanConnection.h"
 #include "platform/JsonParser.h"
 #include "platform/OstrelCalls.h"
 #include "platform/OstrelRequest.h"
+#include "webdb/TirovanConnection.h"
 
 #include <memory>
 

@@ -12,8 +12,8 @@
 #include "orders/LoggedOrderId.h"
 #include "orders/OrderDispatcher.h"
 #include "orders/PickupRunFailure.h"
-#include "orders/TirovanConnection.h"
 #include "orders/WebOrderReader.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QStringList>
 

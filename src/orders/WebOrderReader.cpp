@@ -2,8 +2,8 @@
 
 #include "core/Numbers.h"
 #include "core/Settings.h"
-#include "orders/TirovanConnection.h"
 #include "platform/JsonAddressReaders.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QDateTime>
 

@@ -8,8 +8,8 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
 #include "settings/SettingsForm.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 #include "core/Context.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
-#include "orders/TirovanConnection.h"
+#include "webdb/TirovanConnection.h"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
 #include "settings/SettingsForm.h"
+#include "webdb/TirovanConnection.h"
 
 namespace quorvel {
 

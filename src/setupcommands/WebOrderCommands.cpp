@@ -7,8 +7,8 @@
 #include "core/Numbers.h"
 #include "core/Person.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
 #include "settings/SettingsForm.h"
+#include "webdb/TirovanConnection.h"
 
 namespace quorvel {
 

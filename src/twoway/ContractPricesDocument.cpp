@@ -1,7 +1,7 @@
 #include "twoway/ContractPricesDocument.h"
 
+#include "core/OrderFile.h"
 #include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
 
 #include <QFile>
 

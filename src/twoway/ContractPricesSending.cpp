@@ -5,10 +5,10 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
-#include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
-#include "twoway/ContractPricesDocument.h"
+#include "core/OrderFile.h"
 #include "core/PlatformConfig.h"
+#include "core/TextHelpers.h"
+#include "twoway/ContractPricesDocument.h"
 #include "twoway/PriceFileHandOver.h"
 #include "twoway/SentPriceDocuments.h"
 

@@ -5,8 +5,8 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
+#include "core/OrderFile.h"
 #include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
 
 #include <QSaveFile>
 

@@ -10,7 +10,6 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "orders/RestOrderPickup.h"
-#include "orders/TirovanConnection.h"
 #include "orders/WebOrderPickup.h"
 #include "platform/OstrelCalls.h"
 #include "settings/SettingsDialogOpener.h"
@@ -18,6 +17,7 @@
 #include "twoway/TwoWayLinkSet.h"
 #include "ui/MainWindow.h"
 #include "ui/ModalRunner.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QApplication>
 #include <memory>

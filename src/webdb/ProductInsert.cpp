@@ -3,9 +3,9 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
 #include "webdb/ProductFailure.h"
 #include "webdb/ProductRules.h"
+#include "webdb/TirovanConnection.h"
 #include "webdb/WebDbStatements.h"
 
 namespace quorvel {

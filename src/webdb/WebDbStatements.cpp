@@ -4,7 +4,7 @@
 #include "core/ErrorReporter.h"
 #include "core/PlatformConfig.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
+#include "webdb/TirovanConnection.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "webdb/WebWriteFailure.h"
 
-#include "orders/TirovanConnection.h"
 #include "webdb/LostConnection.h"
+#include "webdb/TirovanConnection.h"
 
 namespace quorvel {
 

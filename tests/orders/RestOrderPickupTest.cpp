@@ -1,9 +1,9 @@
 #include "orders/RestOrderPickup.h"
 
-#include "orders/TirovanConnection.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 // shop's orders.
 
 #include "core/SiteValues.h"
-#include "orders/TirovanConnection.h"
 #include "orders/WebOrderPickup.h"
 #include "support/TestFolder.h"
 #include "support/TestWebDatabase.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QDir>
 #include <QStringList>

@@ -4,10 +4,10 @@
 // through openTirovan. Every statement the writers send is recorded, and a
 // test may make chosen ones fail (see RecordingDatabase).
 
-#include "orders/TirovanConnection.h"
 #include "support/RecordingDatabase.h"
 #include "support/TestFolder.h"
 #include "support/TestWebDatabase.h"
+#include "webdb/TirovanConnection.h"
 
 #include <gtest/gtest.h>
 

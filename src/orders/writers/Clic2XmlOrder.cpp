@@ -4,13 +4,13 @@
 #include "core/Context.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "core/OrderFile.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "core/XmlValues.h"
 #include "orders/WebOrderReader.h"
 #include "orders/WebText.h"
-#include "orders/writers/OrderFile.h"
 #include "orders/writers/OrderXmlText.h"
 
 namespace quorvel {

@@ -2,10 +2,10 @@
 
 #include "core/Context.h"
 #include "core/Numbers.h"
+#include "core/OrderFile.h"
 #include "core/TextHelpers.h"
 #include "core/XmlValues.h"
 #include "orders/WebText.h"
-#include "orders/writers/OrderFile.h"
 #include "orders/writers/OrderXmlText.h"
 
 #include <limits>

@@ -5,12 +5,12 @@
 #include "core/Context.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "core/OrderFile.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "orders/LoggedOrderId.h"
 #include "orders/WebText.h"
-#include "orders/writers/OrderFile.h"
 #include "orders/writers/OrderUpload.h"
 #include "orders/writers/RecordFieldCheck.h"
 

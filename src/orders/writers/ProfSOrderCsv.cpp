@@ -5,10 +5,10 @@
 #include "core/Context.h"
 #include "core/Log.h"
 #include "core/Numbers.h"
+#include "core/OrderFile.h"
 #include "core/Person.h"
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
 #include "orders/writers/OrderUpload.h"
 #include "orders/writers/RecordFieldCheck.h"
 

@@ -2,13 +2,13 @@
 
 #include "core/Context.h"
 #include "core/Log.h"
+#include "core/OrderFile.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
-#include "orders/writers/OrderFile.h"
 #include "orders/writers/OrderUpload.h"
 #include "orders/writers/RecordFieldCheck.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QFile>
 #include <QStringList>

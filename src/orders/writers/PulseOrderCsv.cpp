@@ -2,9 +2,9 @@
 
 #include "core/Context.h"
 #include "core/Numbers.h"
+#include "core/OrderFile.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
 #include "orders/writers/RecordFieldCheck.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "core/Context.h"
 #include "core/Log.h"
+#include "core/OrderFile.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
 #include "orders/writers/RecordFieldCheck.h"
 
 #include <QDir>

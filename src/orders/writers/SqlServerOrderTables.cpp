@@ -5,9 +5,9 @@
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 #include "orders/SqlServerConnection.h"
-#include "orders/TirovanConnection.h"
 #include "orders/WebText.h"
 #include "orders/writers/OrderUpload.h"
+#include "webdb/TirovanConnection.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "twoway/progress/ArchiveUnpacking.h"
 
+#include "core/OrderFile.h"
 #include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,9 +12,9 @@
 #include "core/TextHelpers.h"
 #include "twoway/ContractPricesDocument.h"
 #include "twoway/ContractPricesSending.h"
+#include "twoway/SentPriceDocuments.h"
 #include "twoway/progress/ProgressPriceFile.h"
 #include "twoway/progress/ProgressPriceFileByAccount.h"
-#include "twoway/SentPriceDocuments.h"
 
 
 #include <optional>

@@ -9,7 +9,6 @@
 #include "core/SiteValues.h"
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
 #include "platform/OstrelRequest.h"
 #include "platform/TirovanXCostCentres.h"
 #include "platform/TirovanXCustomerLookups.h"
@@ -19,6 +18,7 @@
 #include "webdb/CustomerUpsert.h"
 #include "webdb/ProgressCustomerDetails.h"
 #include "webdb/TiroXAddress2Way.h"
+#include "webdb/TirovanConnection.h"
 #include "webdb/WebWriteFailure.h"
 
 #include <QFile>

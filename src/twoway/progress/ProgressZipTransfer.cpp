@@ -6,15 +6,15 @@
 #include "core/DeadServers.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
+#include "core/OrderFile.h"
 #include "core/Person.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "orders/writers/OrderFile.h"
 #include "platform/FtpUpload.h"
-#include "twoway/progress/ArchiveUnpacking.h"
 #include "twoway/FileMoves.h"
 #include "twoway/FtpFolderFetch.h"
+#include "twoway/progress/ArchiveUnpacking.h"
 #include "twoway/progress/ProgressFileNames.h"
 
 #include <QDir>

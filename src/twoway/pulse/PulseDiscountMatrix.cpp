@@ -4,8 +4,8 @@
 #include "core/Context.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
 #include "twoway/pulse/PulseRun.h"
+#include "webdb/TirovanConnection.h"
 #include "webdb/WebDbStatements.h"
 
 namespace quorvel {

@@ -11,10 +11,10 @@
 #include "core/Settings.h"
 #include "core/SiteValues.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
 #include "twoway/pulse/PulseCustomer.h"
 #include "twoway/pulse/PulseProduct.h"
 #include "twoway/pulse/PulseRun.h"
+#include "webdb/TirovanConnection.h"
 #include "webdb/TirovanStoreId.h"
 #include "webdb/WebDbStatements.h"
 

@@ -1,6 +1,6 @@
 #include "twoway/pulse/PulseRun.h"
 
-#include "orders/TirovanConnection.h"
+#include "webdb/TirovanConnection.h"
 #include "webdb/WebWriteFailure.h"
 
 namespace quorvel {

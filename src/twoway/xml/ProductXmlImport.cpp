@@ -3,15 +3,15 @@
 #include "core/AppState.h"
 #include "core/Context.h"
 #include "core/DeadServers.h"
-#include "core/PlatformConfig.h"
-#include "orders/TirovanConnection.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
 #include "core/Person.h"
+#include "core/PlatformConfig.h"
 #include "core/TextHelpers.h"
 #include "twoway/xml/ProductXmlFile.h"
 #include "webdb/ProductFileImport.h"
 #include "webdb/ProductImport.h"
+#include "webdb/TirovanConnection.h"
 #include "webdb/TirovanStoreId.h"
 
 #include <QFile>

@@ -4,16 +4,16 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
+#include "core/OrderFile.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/SiteValues.h"
 #include "core/TextHelpers.h"
-#include "orders/TirovanConnection.h"
-#include "orders/writers/OrderFile.h"
 #include "twoway/FileMoves.h"
 #include "twoway/FtpFolderFetch.h"
 #include "twoway/xml/PriceXmlForwarding.h"
 #include "twoway/xml/XmlFileNames.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QDir>
 #include <QFile>

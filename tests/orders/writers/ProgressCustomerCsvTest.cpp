@@ -1,11 +1,11 @@
 #include "orders/writers/ProgressCustomerCsv.h"
 
 #include "core/TextFile.h"
-#include "orders/TirovanConnection.h"
 #include "orders/WatchedFtpClient.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 #include "support/TestWebDatabase.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,11 +8,11 @@
 #include "core/SettingsTable.h"
 #include "core/SiteValues.h"
 #include "core/SiteWalk.h"
-#include "orders/TirovanConnection.h"
 #include "platform/OstrelRequest.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QFile>
 #include <QMap>

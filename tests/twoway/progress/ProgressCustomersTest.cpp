@@ -3,12 +3,12 @@
 #include "core/SettingsTable.h"
 #include "core/SiteValues.h"
 #include "core/SiteWalk.h"
-#include "orders/TirovanConnection.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingDatabase.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 #include "support/TestWebDatabase.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

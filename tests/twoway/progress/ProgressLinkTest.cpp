@@ -9,8 +9,8 @@
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 #include "support/TestZip.h"
-#include "orders/TirovanConnection.h"
 #include "twoway/progress/ProgressCustomers.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,12 +7,12 @@
 // Pulse database while the link is busy, as Pulse itself would.
 
 #include "core/SiteValues.h"
-#include "orders/TirovanConnection.h"
 #include "support/RecordingDatabase.h"
 #include "support/TestFolder.h"
 #include "support/TestPulseDatabase.h"
 #include "support/TestWebDatabase.h"
 #include "twoway/pulse/PulseRun.h"
+#include "webdb/TirovanConnection.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,12 +1,12 @@
 #include "twoway/pulse/PulseLink.h"
 
+#include "adapters/PulseDatabase.h"
 #include "core/AppState.h"
 #include "core/DeadServers.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "support/QtPrinters.h"
 #include "support/TestFtpServer.h"
-#include "adapters/PulseDatabase.h"
 #include "twoway/pulse/PulseAccessSql.h"
 #include "twoway/pulse/PulseFixture.h"
 

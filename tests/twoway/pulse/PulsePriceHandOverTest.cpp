@@ -8,8 +8,8 @@
 #include "core/Settings.h"
 #include "support/FreePort.h"
 #include "support/QtPrinters.h"
-#include "twoway/pulse/PulseFixture.h"
 #include "twoway/PriceFileHandOver.h"
+#include "twoway/pulse/PulseFixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 #include "twoway/xml/CustomerXmlImport.h"
 
 #include "core/AppState.h"
-#include "orders/TirovanConnection.h"
 #include "platform/OstrelRequest.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "adapters/CurlFtpClient.h"
 #include "core/SettingsTable.h"
 #include "core/SiteWalk.h"
-#include "orders/TirovanConnection.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 #include "twoway/xml/XmlFolderPoller.h"
+#include "webdb/TirovanConnection.h"
 
 #include <gtest/gtest.h>
 

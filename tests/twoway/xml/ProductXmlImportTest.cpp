@@ -3,8 +3,8 @@
 #include "core/SettingsTable.h"
 #include "core/SiteWalk.h"
 #include "support/QtPrinters.h"
-#include "twoway/xml/ProductXmlFile.h"
 #include "twoway/TwoWayLinkSet.h"
+#include "twoway/xml/ProductXmlFile.h"
 #include "webdb/ProductFixture.h"
 
 #include <gtest/gtest.h>

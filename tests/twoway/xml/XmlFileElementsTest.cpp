@@ -1,10 +1,10 @@
 #include "twoway/xml/XmlFileElements.h"
 
-#include "orders/TirovanConnection.h"
 #include "support/QtPrinters.h"
 #include "support/TestFolder.h"
 #include "twoway/xml/CustomerXmlImport.h"
 #include "twoway/xml/ProductXmlImport.h"
+#include "webdb/TirovanConnection.h"
 
 #include <gtest/gtest.h>
 

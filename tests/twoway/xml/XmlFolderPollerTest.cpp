@@ -4,13 +4,13 @@
 #include "core/ProcessingClock.h"
 #include "core/SettingsTable.h"
 #include "core/SiteWalk.h"
-#include "orders/TirovanConnection.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
 #include "support/TestWebDatabase.h"
 #include "twoway/xml/XmlFileNames.h"
+#include "webdb/TirovanConnection.h"
 
 #include <gtest/gtest.h>
 

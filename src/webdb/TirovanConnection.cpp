@@ -1,4 +1,4 @@
-#include "orders/TirovanConnection.h"
+#include "webdb/TirovanConnection.h"
 
 #include "core/Context.h"
 #include "core/Person.h"

@@ -1,5 +1,5 @@
+#include "core/OrderFile.h"
 #include "core/TextFile.h"
-#include "orders/writers/OrderFile.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "orders/writers/OrderFile.h"
+#include "core/OrderFile.h"
 
 #include "core/AtomicWrite.h"
 #include "core/TextFile.h"
