@@ -370,15 +370,17 @@ void Batch::insertNew()
 }
 
 // Puts rows of values (params, `columns` of `table` a row) into `table`, a
-// temporary table of the connection's own, emptied first, a few hundred
-// rows a statement, for an UPDATE that joins it with a table of the shop.
-// The server joins such a table for a fraction of what a derived table of
-// UNION ALL SELECTs of bound values costs it for each row.
+// temporary table of the connection's own, made afresh, a few hundred rows
+// a statement, for an UPDATE that joins it with a table of the shop. The
+// server joins such a table for a fraction of what a derived table of
+// UNION ALL SELECTs of bound values costs it for each row. (Dropping and
+// making a temporary table again costs the server less than emptying it,
+// and neither ends the batch's transaction.)
 void Batch::loadValues(const QString& table, const QString& columns, const QVariantList& params)
 {
-    m_db.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + table + QStringLiteral(" (") + columns
+    m_db.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
+    m_db.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + table + QStringLiteral(" (") + columns
                  + QStringLiteral(") ENGINE=InnoDB"));
-    m_db.execute(QStringLiteral("DELETE FROM ") + table);
     const qsizetype perRow = columns.count(QLatin1Char(',')) + 1;
     const QString row = QLatin1Char('(') + placeholders(perRow) + QLatin1Char(')');
     inStatements(m_db, perRow, params, [&](qsizetype n) {
