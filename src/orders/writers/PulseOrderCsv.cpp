@@ -74,7 +74,7 @@ public:
             if (left > 0)
                 record += QLatin1Char(',');
         }
-        text = AppendCsvText(std::move(text), record, true);
+        AppendCsvText(text, record, true);
     }
 
     QString text;
@@ -217,12 +217,11 @@ PulseRecords pulseOrderRecords(const QString& orderId, int32_t lineCount, double
 
 } // namespace
 
-QString AppendCsvText(QString text, const QString& piece, bool newLine)
+void AppendCsvText(QString& text, const QString& piece, bool newLine)
 {
     text += piece;
     if (newLine)
         text += kCrLf;
-    return text;
 }
 
 QString buildCsvOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, double totalLineNet,

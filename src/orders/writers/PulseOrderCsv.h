@@ -15,9 +15,10 @@ namespace quorvel {
 
 struct Context;
 
-// text & piece, then CR LF when `newLine`. Appends in place when `text` is
-// handed over (std::move), as the writers do record by record.
-QString AppendCsvText(QString text, const QString& piece, bool newLine);
+// Appends piece, then CR LF when `newLine`, to `text` in place: the writers
+// add record after record to one text, so a long order costs its length,
+// never a copy of everything before each record.
+void AppendCsvText(QString& text, const QString& piece, bool newLine);
 
 // The interface layout's text and its file name (reference & ".csv").
 QString buildCsvOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, double totalLineNet,

@@ -1,3 +1,4 @@
+#include "core/Numbers.h"
 #include "core/OrderFile.h"
 #include "core/TextFile.h"
 #include "orders/writers/PulseOrderCsv.h"
@@ -154,6 +155,57 @@ QString writeLayout(TestProgram& p, bool interfaceLayout, OrderRecords o, int li
                                  &failure);
     EXPECT_EQ(written, failure.isEmpty());
     return failure;
+}
+
+TEST(PulseOrderCsv, AppendCsvTextAppendsInPlace)
+{
+    QString text = QStringLiteral("a");
+    text.reserve(64);
+    const QChar* const data = text.constData();
+    AppendCsvText(text, QStringLiteral("b,c"), true);
+    AppendCsvText(text, QStringLiteral("d"), false);
+    AppendCsvText(text, QString(), true);
+    EXPECT_EQ(text, QStringLiteral("ab,c\r\nd\r\n"));
+    EXPECT_EQ(text.constData(), data) << "the text was copied, not appended to";
+}
+
+TEST(PulseOrderCsv, ALongOrderKeepsEveryLineInOrder)
+{
+    constexpr int kLines = kMaxOrderLines;   // the longest order there can be
+    TestProgram p;
+    OrderRecords o = order();
+    o.ordCustomer.Name = QStringLiteral("Ann");
+    QStringList interfaceLines;
+    QStringList pulseLines;
+    for (int i = 1; i <= kLines; ++i) {
+        OrderLine& line = o.lines[i];
+        line.ProductCode = QStringLiteral("P%1").arg(i);
+        line.UnitNet = i / 100.0;
+        line.QtyOrdered = i % 7 + 1;
+        line.CostCentreCode = i % 3 ? QString() : QStringLiteral("CC%1").arg(i);
+        const QString fields = line.ProductCode + QLatin1Char(',') + formatMoney(line.UnitNet) + QLatin1Char(',')
+                               + QString::number(line.QtyOrdered) + QLatin1Char(',') + line.CostCentreCode;
+        interfaceLines << QString::number(i) + QLatin1Char(',') + fields;
+        pulseLines << fields;
+    }
+
+    double total = 0;
+    const QString pulse = buildPulseOrderText(QStringLiteral("9"), kLines, total, QStringLiteral("S"), o);
+    QStringList r = records(pulse);
+    ASSERT_EQ(r.size(), 26 + kLines);
+    EXPECT_EQ(r.mid(26), pulseLines);
+    EXPECT_EQ(r[20], formatMoney(total));
+
+    const QString head = buildCsvOrderText(p.ctx, QStringLiteral("9"), 0, total, QString(), QStringLiteral("S"), o);
+    const QString text = buildCsvOrderText(p.ctx, QStringLiteral("9"), kLines, total, QString(), QStringLiteral("S"), o);
+    // The fixed records, the lines after the despatch notes, then the total.
+    QStringList expected = records(head);
+    expected = expected.mid(0, 10) + interfaceLines + expected.mid(10);
+    EXPECT_EQ(text, expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+
+    ASSERT_EQ(writeLayout(p, false, o, kLines), QString());
+    EXPECT_EQ(decodeWindows1252(testing::readFileBytes(p.folder() + QStringLiteral("/8.csv"))),
+              buildPulseOrderText(QStringLiteral("8"), kLines, total, QStringLiteral("S"), o));
 }
 
 TEST(PulseOrderCsv, AValueThatWouldChangeItsRecordFailsTheOrderNamingFieldAndValue)
