@@ -5,7 +5,6 @@
 #include "core/Context.h"
 #include "core/ErrorReporter.h"
 #include "core/Log.h"
-#include "core/Numbers.h"
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/SiteWalk.h"
@@ -324,20 +323,12 @@ void ProcessingClock::processNow(int index)
 
 QString ProcessingClock::intervalDown(const QString& caption)
 {
-    bool ok = false;
-    const double value = caption.trimmed().toDouble(&ok);
-    if (!ok || !(value > 1))
-        return caption;
-    return numberToText(value - 1);
+    return spinStep(caption, kIntervalSpinner, SpinDirection::Down);
 }
 
 QString ProcessingClock::intervalUp(const QString& caption)
 {
-    bool ok = false;
-    const double value = caption.trimmed().toDouble(&ok);
-    if (!ok)
-        return caption;
-    return numberToText(value + 1);
+    return spinStep(caption, kIntervalSpinner, SpinDirection::Up);
 }
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 // shows it (timer on while ProcessRunning, button look, spinners).
 
 #include "core/ProcessingRoutes.h"
+#include "core/SpinnerStep.h"
 
 #include <QString>
 #include <optional>
@@ -15,6 +16,9 @@ struct Context;
 
 inline constexpr int kTickIntervalMs = 3000;
 inline constexpr double kClockStepMinutes = 0.05;
+// The interval spinners, the main window's and the settings window's: one
+// minute a click, never below one minute.
+inline constexpr SpinnerRule kIntervalSpinner{1, 1, std::nullopt};
 
 // Brings running processing into the stopped state, as "Stop Processing"
 // answered Yes does: the running flag off, the three clocks reset, the status
@@ -44,8 +48,9 @@ public:
     // every site. Asks whether to show error messages.
     void processNow(int index);
 
-    // The interval spinners on a caption: down lowers by 1 while above 1, up
-    // raises by 1 without limit. A caption that is not a number is kept.
+    // The interval spinners on a caption (kIntervalSpinner): down lowers by 1
+    // while above 1, up raises by 1 without limit. A caption that is not a
+    // number is kept.
     static QString intervalDown(const QString& caption);
     static QString intervalUp(const QString& caption);
 

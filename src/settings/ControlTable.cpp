@@ -1,5 +1,7 @@
 #include "settings/ControlTable.h"
 
+#include "core/ProcessingClock.h"
+
 #include <QHash>
 
 namespace quorvel {
@@ -297,8 +299,8 @@ const std::vector<WindowButton>& windowButtons()
 const std::vector<WindowSpinner>& windowSpinners()
 {
     static const std::vector<WindowSpinner> spinners{
-        {"lblFTPTimer", "UpDown1", {1, 1, std::nullopt}},
-        {"lblFTP2wayTimer", "UpDown2", {1, 1, std::nullopt}},
+        {"lblFTPTimer", "UpDown1", kIntervalSpinner},
+        {"lblFTP2wayTimer", "UpDown2", kIntervalSpinner},
         {"lblProcessFilesInBatchesOf", "UpDown3", {1, 0, std::nullopt}},
         {"txtTirovanX(2)", "UpDown4", {1, 1, 100}},
         {"lblOPTranValue", "UpDownOPTranValue", {2, 0, 20}},

@@ -5,6 +5,7 @@
 // accepting it and the tests all walk these tables, so a control is bound to
 // its line in one place only.
 
+#include "core/SpinnerStep.h"
 #include "settings/SettingsCommands.h"
 
 #include <QString>
@@ -98,13 +99,7 @@ struct WindowButton {
 };
 const std::vector<WindowButton>& windowButtons();
 
-// A spinner steps the number shown in its control by `step`; down only while
-// the number is above `downAbove`, up only while it is below `upBelow`.
-struct SpinnerRule {
-    double step;
-    double downAbove;
-    std::optional<double> upBelow;
-};
+// A spinner and the control whose number it steps (core/SpinnerStep.h).
 struct WindowSpinner {
     const char* control;
     const char* spinner;

@@ -96,9 +96,9 @@ void SettingsDialog::connectHandlers()
         QWidget* shown = m_controls->control(QLatin1String(s.control));
         const SpinnerRule rule = s.rule;
         connect(spinner, &UpDownSpinner::upClicked, this,
-                [shown, rule] { setShownText(shown, spinUp(shownText(shown), rule)); });
+                [shown, rule] { setShownText(shown, spinStep(shownText(shown), rule, SpinDirection::Up)); });
         connect(spinner, &UpDownSpinner::downClicked, this,
-                [shown, rule] { setShownText(shown, spinDown(shownText(shown), rule)); });
+                [shown, rule] { setShownText(shown, spinStep(shownText(shown), rule, SpinDirection::Down)); });
     }
     for (const char* box : {kBandPriorityBox, kContractPriorityBox})
         connect(static_cast<QLineEdit*>(m_controls->control(QLatin1String(box))), &QLineEdit::editingFinished, this,

@@ -1,6 +1,7 @@
 #include "webdb/ProgressCustomerDetails.h"
 
 #include "core/TextHelpers.h"
+#include "webdb/CostCentres.h"
 #include "webdb/CustomerUpsert.h"
 #include "webdb/WebDbStatements.h"
 #include "webdb/WebWriteFailure.h"
@@ -34,25 +35,18 @@ Status AddCustomerCostCentre(TirovanConnection& connection, const QString& accou
     if (isBlankText(account))
         return webDataRefusal(QStringLiteral("The cost centre ") + code
                               + QStringLiteral(" names no back office account, so it was not written"));
+    QString idCustomer;
     WebDbStatements db(connection);
     try {
         const SqlRows customers = webCustomersOfAccount(db, account);
         if (customers.isEmpty())
             return Status::success();
-        const QString idCustomer = customers.value(0, QStringLiteral("idCustomer")).toString();
-        const QString stored = description == QLatin1String("NULL") ? code : description;
-        const QString count = db.firstText(QStringLiteral("SELECT COUNT(*) AS TempCount FROM customers_costcentres"
-                                                          " WHERE idCustomer = ? AND costCentreCode = ?"),
-                                           {webIdParameter(idCustomer), webText(code)}, QStringLiteral("TempCount"));
-        if (count.toInt() != 0)
-            return Status::success();
-        db.execute(QStringLiteral("INSERT INTO customers_costcentres (costCentreCode, costCentredescription,"
-                                  " idCustomer, active, idUser) VALUES (?, ?, ?, '-1', 3653)"),
-                   {webText(code), webText(stored), webIdParameter(idCustomer)});
-        return Status::success();
+        idCustomer = customers.value(0, QStringLiteral("idCustomer")).toString();
     } catch (const WebDbFailure& f) {
         return f.status;
     }
+    const QString stored = description == QLatin1String("NULL") ? code : description;
+    return AddCostCentre(connection, idCustomer, code, stored, kProgressLinkUser);
 }
 
 } // namespace quorvel

@@ -25,9 +25,9 @@ Status SetProgressAddressDescription(TirovanConnection& connection, const QStrin
                                      const QString& addressReference, const QString& description);
 
 // Cost centre `code` is added to the web customer of `account` (the one the
-// customer writer picks: a complete customer before one left half written;
-// active, the Progress link's user mark 3653) unless that customer has it
-// already; a description of exactly "NULL" is the code. Nothing when the
+// customer writer picks: a complete customer before one left half written)
+// as AddCostCentre (webdb/CostCentres.h) adds it, with the Progress link's
+// user mark; a description of exactly "NULL" is the code. Nothing when the
 // account has no web customer. Fails when a statement fails.
 Status AddCustomerCostCentre(TirovanConnection& connection, const QString& account, const QString& code,
                              const QString& description);

@@ -546,7 +546,9 @@ TEST(IntervalSpinners, StepByOneAndStopAtOne)
     struct Case { const char* in; const char* down; const char* up; };
     for (Case c : {Case{"5", "4", "6"}, Case{"1", "1", "2"}, Case{"60", "59", "61"},
                    Case{"0", "0", "1"}, Case{"x", "x", "x"},
-                   Case{"999999", "999998", "1000000"}}) {
+                   Case{"999999", "999998", "1000000"},
+                   // Not numbers as the settings window reads them: kept, never blanked.
+                   Case{"inf", "inf", "inf"}, Case{"-inf", "-inf", "-inf"}, Case{"nan", "nan", "nan"}}) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(ProcessingClock::intervalDown(QString::fromLatin1(c.in)), QString::fromLatin1(c.down));
         EXPECT_EQ(ProcessingClock::intervalUp(QString::fromLatin1(c.in)), QString::fromLatin1(c.up));

@@ -40,8 +40,8 @@ TEST(ControlHandlers, SpinnersStepWithinTheirLimits)
     };
     for (const Case& c : cases) {
         const SpinnerRule& rule = ruleOf(c.spinner);
-        EXPECT_EQ(spinUp(QString::fromUtf8(c.shown), rule), QString::fromUtf8(c.up)) << c.spinner << " " << c.shown;
-        EXPECT_EQ(spinDown(QString::fromUtf8(c.shown), rule), QString::fromUtf8(c.down)) << c.spinner << " " << c.shown;
+        EXPECT_EQ(spinStep(QString::fromUtf8(c.shown), rule, SpinDirection::Up), QString::fromUtf8(c.up)) << c.spinner << " " << c.shown;
+        EXPECT_EQ(spinStep(QString::fromUtf8(c.shown), rule, SpinDirection::Down), QString::fromUtf8(c.down)) << c.spinner << " " << c.shown;
     }
 }
 

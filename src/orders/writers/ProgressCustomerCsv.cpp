@@ -24,17 +24,6 @@ const char kHeader[] = "IDENT,ADDREF,NAME,ADDR1,ADDR2,ADDR3,ADDR4,POSTCODE,EMAIL
 
 const char kUpdateSql[] = "UPDATE customers SET visionAccount = ? WHERE idCustomer = ?";
 
-bool isWholeNumber(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
 QString commasToBlanks(QString text)
 {
     return text.replace(QLatin1Char(','), QLatin1Char(' '));
@@ -91,7 +80,7 @@ Status checkCustomerValues(const CustomerRecord& c)
 QString progressAccountNumber(const QString& newCustomerPrefix, const QString& webCustomerId,
                               const QString& pattern)
 {
-    if (pattern.isEmpty() || !isWholeNumber(webCustomerId))
+    if (pattern.isEmpty() || !isDigitsOnly(webCustomerId))
         return newCustomerPrefix + webCustomerId;
     QString digits = webCustomerId;
     while (digits.startsWith(QLatin1Char('0')))

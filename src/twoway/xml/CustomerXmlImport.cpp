@@ -13,13 +13,13 @@
 #include "twoway/xml/CustomerXmlFile.h"
 #include "twoway/xml/OtherUsersToTiroX.h"
 #include "webdb/AddressUpsert.h"
+#include "webdb/CostCentres.h"
 #include "webdb/CustomerContracts.h"
 #include "webdb/CustomerUpsert.h"
 #include "webdb/GroupContracts.h"
 #include "webdb/TiroXAddress2Way.h"
 #include "webdb/TirovanConnection.h"
 #include "webdb/WebWriteFailure.h"
-#include "webdb/XmlCostCentres.h"
 #include "webdb/XmlOtherUsers.h"
 
 #include <QFile>

@@ -44,6 +44,10 @@ TEST(ProgressCustomerCsv, AccountNumbers)
         {"W", "0042", "00000", "W00042"}, {"W", "42", "####", "W42"},      {"W", "42", "C-0000", "WC-0042"},
         {"W", "4567", "00-00", "W45-67"}, {"W", "A42", "00000", "WA42"},   {"W", "", "00000", "W"},
         {"", "7", "000", "007"},          {"W", "42", "ABC", "W42"},       {"W", "0", "#", "W"},
+        // Only digits 0-9 are a number to lay out: a sign, a blank or a point keeps the id as it is.
+        {"W", "-42", "00000", "W-42"},    {"W", "+42", "00000", "W+42"},   {"W", " 42", "00000", "W 42"},
+        {"W", "42 ", "00000", "W42 "},    {"W", "4.2", "00000", "W4.2"},   {"W", "1e3", "00000", "W1e3"},
+        {"W", "000", "00000", "W00000"},  {"W", "000", "#", "W"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(progressAccountNumber(QLatin1String(c.prefix), QLatin1String(c.id), QLatin1String(c.pattern)),

@@ -1,4 +1,4 @@
-#include "webdb/XmlCostCentres.h"
+#include "webdb/CostCentres.h"
 
 #include "support/QtPrinters.h"
 #include "webdb/WebDbFixture.h"
