@@ -489,16 +489,17 @@ std::vector<BoundParameter> Parameters::bound() const
 {
     std::vector<BoundParameter> out;
     out.reserve(m_values.size());
-    for (const auto& v : m_values)
-        out.push_back({v->cType, v->sqlType, v->indicator == SQL_NULL_DATA ? -1 : int64_t(v->inBytes() ? v->indicator : 0)});
+    for (const Value& v : m_values)
+        out.push_back({v.cType, v.sqlType, v.indicator == SQL_NULL_DATA ? -1 : int64_t(v.inBytes() ? v.indicator : 0)});
     return out;
 }
 
 Status Parameters::bind(SQLHDBC connection, SQLHSTMT statement, const QVariantList& values)
 {
     m_values.clear();
+    m_values.reserve(size_t(values.size()));
     for (qsizetype i = 0; i < values.size(); ++i) {
-        Value& v = *m_values.emplace_back(std::make_unique<Value>(values[i], m_dialect));
+        Value& v = m_values.emplace_back(values[i], m_dialect);
         if (!v.refused.isEmpty())
             return Status::failure(QStringLiteral("Parameter %1 (%2) %3").arg(i + 1).arg(values[i].toString(), v.refused));
         const SQLRETURN r = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,

@@ -42,7 +42,9 @@ public:
 private:
     struct Value;
     OdbcDialect m_dialect;
-    std::vector<std::unique_ptr<Value>> m_values;
+    // Reserved for all of a statement's values before the first is made, so
+    // that none moves while the driver holds its address.
+    std::vector<Value> m_values;
 };
 
 // How a result's columns are read: their names, how each is read and, for
