@@ -253,13 +253,24 @@ void Batch::lookUp()
             return id < o.id;
         }
     };
+    // Only an amended product, and a core-catalogue one with breaks, uses
+    // the product id and cost-file rows: a batch of new products alone
+    // does not ask for them.
+    bool amends = false;
+    bool ranks = false;
+    for (size_t i = 0; i < m_planned.size(); ++i) {
+        amends = amends || (!core[i] && !m_planned[i].own.isEmpty());
+        ranks = ranks || (core[i] && m_planned[i].product.QtyBreakCount > 0);
+    }
+    ranks = ranks || amends;
     std::vector<std::optional<Rank>> best(m_planned.size());
-    rows = m_db.query(QStringLiteral("SELECT t.i, cp.idProductCatalogue AS id, cp.idCatalogueProduct AS catalogue,"
-                                     " c.Priority AS priority FROM quorvel_product_codes t"
-                                     " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
-                                     " STRAIGHT_JOIN catalogues c STRAIGHT_JOIN catalogues_products cp"
-                                     " ON cp.idCatalogueProduct = c.idCatalogue AND cp.idProductCatalogue = gvp.idProduct"));
-    for (int r = 0; r < rows.size(); ++r) {
+    if (ranks)
+        rows = m_db.query(QStringLiteral("SELECT t.i, cp.idProductCatalogue AS id, cp.idCatalogueProduct AS catalogue,"
+                                         " c.Priority AS priority FROM quorvel_product_codes t"
+                                         " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
+                                         " STRAIGHT_JOIN catalogues c STRAIGHT_JOIN catalogues_products cp"
+                                         " ON cp.idCatalogueProduct = c.idCatalogue AND cp.idProductCatalogue = gvp.idProduct"));
+    for (int r = 0; ranks && r < rows.size(); ++r) {
         const QVariant priority = rows.value(r, 3);
         const Rank rank{rows.value(r, 2).toLongLong() == 5,
                         priority.isNull() ? std::nullopt : std::optional<qlonglong>(priority.toLongLong()),
@@ -270,11 +281,12 @@ void Batch::lookUp()
     }
 
     std::vector<QList<qlonglong>> cost(m_planned.size());
-    rows = m_db.query(QStringLiteral("SELECT t.i, pc.idProduct FROM quorvel_product_codes t"
-                                     " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
-                                     " STRAIGHT_JOIN products_costfile pc ON pc.idProduct = gvp.idProduct"
-                                     " AND pc.catalogue = '5' AND pc.sku = t.costSku ORDER BY t.i, pc.idProduct"));
-    for (int r = 0; r < rows.size(); ++r)
+    if (amends)
+        rows = m_db.query(QStringLiteral("SELECT t.i, pc.idProduct FROM quorvel_product_codes t"
+                                         " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
+                                         " STRAIGHT_JOIN products_costfile pc ON pc.idProduct = gvp.idProduct"
+                                         " AND pc.catalogue = '5' AND pc.sku = t.costSku ORDER BY t.i, pc.idProduct"));
+    for (int r = 0; amends && r < rows.size(); ++r)
         cost[size_t(rows.value(r, 0).toInt())] << rows.value(r, 1).toLongLong();
 
     for (size_t i = 0; i < m_planned.size(); ++i) {
