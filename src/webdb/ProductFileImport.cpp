@@ -104,12 +104,8 @@ const QString kProductValues = QStringLiteral(
     "id BIGINT, vat BIGINT, shortDescription" QUORVEL_TEXT ", details" QUORVEL_TEXT ", price DOUBLE, weight DOUBLE,"
     " cost DOUBLE, discountLetter" QUORVEL_TEXT ", kingfield" QUORVEL_TEXT ", spicers" QUORVEL_TEXT
     ", manufacturer" QUORVEL_TEXT ", pack BIGINT, recycled BIGINT, setIspc INT, ispc" QUORVEL_TEXT
-    ", setBrand INT, brand" QUORVEL_TEXT ", setImage INT, image" QUORVEL_TEXT);
+    ", setBrand INT, brand" QUORVEL_TEXT ", setImage INT, image" QUORVEL_TEXT ", catalogued BIGINT");
 const QString kCostValues = QStringLiteral("id BIGINT, cost DOUBLE");
-const QString kCatalogueValues = QStringLiteral(
-    "id BIGINT, vat BIGINT, cost DOUBLE, matrix" QUORVEL_TEXT ", sell DOUBLE, recycled BIGINT, setIspc INT,"
-    " ispc" QUORVEL_TEXT ", setBrand INT, brand" QUORVEL_TEXT ", store BIGINT");
-const QString kCategoryValues = QStringLiteral("id BIGINT, ispc" QUORVEL_TEXT);
 #undef QUORVEL_TEXT
 
 // Two products of one batch write the same rows: the batch is imported one
@@ -440,7 +436,8 @@ void Batch::amendExisting()
             params << id << v.vat << EscapeSqlValue(r.ShortDescription) << EscapeSqlValue(r.LongDescription)
                    << r.UnitSell << r.Weight << r.UnitCost << r.DiscountLetter << EscapeSqlValue(r.KingFieldCode)
                    << EscapeSqlValue(r.SpicersCode) << EscapeSqlValue(r.ManufacturesCode) << r.PackSize << v.recycled
-                   << int(v.setIspc) << r.BOSSFCode << int(v.setBrand) << v.brand << int(v.setImage) << v.image;
+                   << int(v.setIspc) << r.BOSSFCode << int(v.setBrand) << v.brand << int(v.setImage) << v.image
+                   << webIdParameter(amended[i]->idProduct);
         }
     }
     loadValues(QStringLiteral("quorvel_amended_products"), kProductValues, params);
@@ -471,50 +468,44 @@ void Batch::amendExisting()
     }
 
     // The catalogue rows and category of the product id the site's
-    // catalogues give each code.
-    params.clear();
-    QVariantList categories;
+    // catalogues give each code ("catalogued" in the shared products' rows
+    // of the code: a catalogue row that two of them give is set once, with
+    // the same values).
+    bool catalogued = false;
+    bool categories = false;
     for (size_t i = 0; i < amended.size(); ++i) {
-        const Planned& p = *amended[i];
-        if (p.idProduct.isEmpty())
-            continue;
-        const Values& v = values[i];
-        const QVariant id = webIdParameter(p.idProduct);
-        params << id << v.vat << p.product.UnitCost << p.product.DiscountLetter << p.product.UnitSell << v.recycled
-               << int(v.setIspc) << p.product.BOSSFCode << int(v.setBrand) << v.brand << m_storeId;
-        if (v.setIspc)
-            categories << id << p.product.BOSSFCode;
+        if (!amended[i]->idProduct.isEmpty()) {
+            catalogued = true;
+            categories = categories || values[i].setIspc;
+        }
     }
-    if (params.isEmpty())
+    if (!catalogued)
         return;
-    loadValues(QStringLiteral("quorvel_amended_catalogues"), kCatalogueValues, params);
     const QString categoryAndBrand = QStringLiteral(
         ", cp.ISPCfull = IF(v.setIspc, v.ispc, cp.ISPCfull), cp.ISPCstandard = IF(v.setIspc, v.ispc, cp.ISPCstandard),"
         " cp.brandGroup = IF(v.setBrand, v.brand, cp.brandGroup)");
     const QVariantList& siteCatalogues = m_siteCatalogues;
     if (!siteCatalogues.isEmpty())
-        m_db.execute(QStringLiteral("UPDATE quorvel_amended_catalogues v STRAIGHT_JOIN catalogues_products cp"
-                                    " ON cp.idProductCatalogue = v.id AND cp.idCatalogueProduct IN (")
+        m_db.execute(QStringLiteral("UPDATE quorvel_amended_products v STRAIGHT_JOIN catalogues_products cp"
+                                    " ON cp.idProductCatalogue = v.catalogued AND cp.idCatalogueProduct IN (")
                          + placeholders(siteCatalogues.size())
-                         + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.matrix,"
-                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                         + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.discountLetter,"
+                                          " cp.rrpPrice = v.price, cp.recycled = v.recycled")
                          + categoryAndBrand,
                      siteCatalogues);
     const QVariantList sharedCatalogues = catalogueIdsOf(m_db, true);
     if (!sharedCatalogues.isEmpty())
-        m_db.execute(QStringLiteral("UPDATE quorvel_amended_catalogues v STRAIGHT_JOIN pelmor_gravik.catalogues_products cp"
-                                    " ON cp.idProductCatalogue = v.id AND cp.tirovan_store = v.store"
+        m_db.execute(QStringLiteral("UPDATE quorvel_amended_products v STRAIGHT_JOIN pelmor_gravik.catalogues_products cp"
+                                    " ON cp.idProductCatalogue = v.catalogued AND cp.tirovan_store = ?"
                                     " AND cp.idCatalogueProduct IN (")
                          + placeholders(sharedCatalogues.size())
-                         + QStringLiteral(") SET cp.matrix = v.matrix, cp.costPrice = v.cost, cp.vatCode = v.vat,"
-                                          " cp.rrpPrice = v.sell, cp.recycled = v.recycled")
+                         + QStringLiteral(") SET cp.matrix = v.discountLetter, cp.costPrice = v.cost, cp.vatCode = v.vat,"
+                                          " cp.rrpPrice = v.price, cp.recycled = v.recycled")
                          + categoryAndBrand,
-                     sharedCatalogues);
-    if (!categories.isEmpty()) {
-        loadValues(QStringLiteral("quorvel_amended_categories"), kCategoryValues, categories);
-        m_db.execute(QStringLiteral("UPDATE quorvel_amended_categories v STRAIGHT_JOIN categories_products c"
-                                    " ON c.idProduct = v.id SET c.idCategory = v.ispc"));
-    }
+                     QVariantList{m_storeId} + sharedCatalogues);
+    if (categories)
+        m_db.execute(QStringLiteral("UPDATE quorvel_amended_products v STRAIGHT_JOIN categories_products c"
+                                    " ON c.idProduct = v.catalogued AND v.setIspc SET c.idCategory = v.ispc"));
 }
 
 // The names of the brands the batch's products name, as getTirovanBrandName
