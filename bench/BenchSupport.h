@@ -35,7 +35,8 @@ struct Server {
 // tests/data, where the schema scripts are.
 inline QString testDataFolder()
 {
-    return QString::fromStdString((std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data").string());
+    return QString::fromStdString(
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data").string());
 }
 
 inline bool runStatement(Database& db, const QString& sql)
@@ -82,9 +83,9 @@ inline double threadCpuSeconds()
 
 // What the database calls of a run cost.
 struct DatabaseTime {
-    Steady::duration waited{};   // wall time inside calls
-    double clientCpu = 0;        // of which our own thread's CPU
-    long statements = 0;         // queries, executes and transaction calls
+    Steady::duration waited{}; // wall time inside calls
+    double clientCpu = 0;      // of which our own thread's CPU
+    long statements = 0;       // queries, executes and transaction calls
 };
 
 // Forwards to the real connection and adds each call to a DatabaseTime.
@@ -102,9 +103,18 @@ public:
     {
         return measured([&] { return m_inner->execute(sql, p, n); });
     }
-    Status beginTransaction() override { return measured([&] { return m_inner->beginTransaction(); }); }
-    Status commit() override { return measured([&] { return m_inner->commit(); }); }
-    Status rollback() override { return measured([&] { return m_inner->rollback(); }); }
+    Status beginTransaction() override
+    {
+        return measured([&] { return m_inner->beginTransaction(); });
+    }
+    Status commit() override
+    {
+        return measured([&] { return m_inner->commit(); });
+    }
+    Status rollback() override
+    {
+        return measured([&] { return m_inner->rollback(); });
+    }
 
     // A connection factory for TirovanConnection.
     static TirovanConnection::Factory factory(DatabaseTime& time)

@@ -46,9 +46,9 @@ using bench::runScript;
 using bench::runStatement;
 
 // The tables the customer import writes.
-const char* const kCustomerTables[] = {"customers",          "addresses",         "customers_users",
-                                       "customers_settings", "customers_costcentres", "customers_contracts",
-                                       "discountsmatrix",    "group_customers"};
+const char* const kCustomerTables[] = {
+    "customers",           "addresses",       "customers_users", "customers_settings", "customers_costcentres",
+    "customers_contracts", "discountsmatrix", "group_customers"};
 
 // A fresh site database with the customer tables and two group contracts.
 bool createShop(const Server& server, const QString& name)
@@ -58,12 +58,15 @@ bool createShop(const Server& server, const QString& name)
         return false;
     return runStatement(*db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
            && runStatement(*db, QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARSET=utf8mb4").arg(name))
-           && runScript(*db, QStringLiteral("webdb_products.sql")) && runStatement(*db, QStringLiteral("USE `%1`").arg(name))
-           && runScript(*db, QStringLiteral("webdb_orders.sql")) && runScript(*db, QStringLiteral("webdb_customers.sql"))
+           && runScript(*db, QStringLiteral("webdb_products.sql"))
+           && runStatement(*db, QStringLiteral("USE `%1`").arg(name))
+           && runScript(*db, QStringLiteral("webdb_orders.sql"))
+           && runScript(*db, QStringLiteral("webdb_customers.sql"))
            && runScript(*db, QStringLiteral("webdb_contracts.sql"))
-           && runStatement(*db, QStringLiteral("INSERT INTO group_contracts (contractName, contractStart, contractEnd,"
-                                               " contractPriority, active) VALUES ('Trade', CURDATE(), CURDATE(), 3, -1),"
-                                               " ('Schools', CURDATE(), CURDATE(), 3, -1)"));
+           && runStatement(*db,
+                           QStringLiteral("INSERT INTO group_contracts (contractName, contractStart, contractEnd,"
+                                          " contractPriority, active) VALUES ('Trade', CURDATE(), CURDATE(), 3, -1),"
+                                          " ('Schools', CURDATE(), CURDATE(), 3, -1)"));
 }
 
 // The customer file: `customers` customers, each with what the import
@@ -73,30 +76,41 @@ QByteArray customerFile(int customers)
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Customers>\n";
     for (int i = 1; i <= customers; ++i) {
         const QByteArray n = QByteArray::number(i);
-        xml += "<Customer><BackOfficeAccount>ACC" + n + "</BackOfficeAccount>"
-               "<FirstName>First" + n + "</FirstName><LastName>O'Last</LastName>"
-               "<CompanyName>Company " + n + " &amp; Sons</CompanyName><Telephone>0113 496 " + n + "</Telephone>"
-               "<Email>buyer" + n + "@company" + n + ".example</Email><Password>pass" + n + "</Password>"
-               "<Gender>M</Gender><RECEIVENEWSLETTER>Y</RECEIVENEWSLETTER><Active>Y</Active>"
-               "<InvoiceAddress><Description>Head office</Description><Address1>" + n + " High St</Address1>"
-               "<City>Leeds</City><POSTCODE>LS1 1AA</POSTCODE><CountryCode>GB</CountryCode></InvoiceAddress>"
-               "<CostCentre><Code>CC1</Code><Description>Stores</Description></CostCentre>"
-               "<CostCentre><Code>CC2</Code><Description>Office</Description></CostCentre>"
-               "<DiscountMatrix><DiscountLetter>A</DiscountLetter><DiscountPercentage>12.5</DiscountPercentage>"
-               "<DiscountType>1</DiscountType><DiscountCatalogue>5</DiscountCatalogue></DiscountMatrix>"
-               "<DiscountMatrix><DiscountLetter>B</DiscountLetter><DiscountPercentage>5</DiscountPercentage>"
-               "<DiscountType>2</DiscountType><DiscountCatalogue>5</DiscountCatalogue></DiscountMatrix>"
-               "<DeliveryAddress><Description>Depot</Description><Address1>2 Mill Lane</Address1><City>York</City>"
-               "<POSTCODE>YO1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D1</DeliveryBranchCode>"
-               "</DeliveryAddress>"
-               "<DeliveryAddress><Description>Yard</Description><Address1>3 Dock Rd</Address1><City>Hull</City>"
-               "<POSTCODE>HU1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D2</DeliveryBranchCode>"
-               "</DeliveryAddress>"
-               "<OtherUser><FirstName>Ann</FirstName><LastName>Lee</LastName><Email>ann" + n + "@company" + n +
-               ".example</Email><Gender>F</Gender><Password>annpass</Password></OtherUser>"
-               "<OtherUser><FirstName>Bob</FirstName><LastName>Ray</LastName><Email>bob" + n + "@company" + n +
-               ".example</Email><Gender>M</Gender><Password>bobpass</Password></OtherUser>"
-               "<GroupContracts><ContractID>Trade</ContractID></GroupContracts></Customer>\n";
+        xml += "<Customer><BackOfficeAccount>ACC" + n
+               + "</BackOfficeAccount>"
+                 "<FirstName>First"
+               + n
+               + "</FirstName><LastName>O'Last</LastName>"
+                 "<CompanyName>Company "
+               + n + " &amp; Sons</CompanyName><Telephone>0113 496 " + n
+               + "</Telephone>"
+                 "<Email>buyer"
+               + n + "@company" + n + ".example</Email><Password>pass" + n
+               + "</Password>"
+                 "<Gender>M</Gender><RECEIVENEWSLETTER>Y</RECEIVENEWSLETTER><Active>Y</Active>"
+                 "<InvoiceAddress><Description>Head office</Description><Address1>"
+               + n
+               + " High St</Address1>"
+                 "<City>Leeds</City><POSTCODE>LS1 1AA</POSTCODE><CountryCode>GB</CountryCode></InvoiceAddress>"
+                 "<CostCentre><Code>CC1</Code><Description>Stores</Description></CostCentre>"
+                 "<CostCentre><Code>CC2</Code><Description>Office</Description></CostCentre>"
+                 "<DiscountMatrix><DiscountLetter>A</DiscountLetter><DiscountPercentage>12.5</DiscountPercentage>"
+                 "<DiscountType>1</DiscountType><DiscountCatalogue>5</DiscountCatalogue></DiscountMatrix>"
+                 "<DiscountMatrix><DiscountLetter>B</DiscountLetter><DiscountPercentage>5</DiscountPercentage>"
+                 "<DiscountType>2</DiscountType><DiscountCatalogue>5</DiscountCatalogue></DiscountMatrix>"
+                 "<DeliveryAddress><Description>Depot</Description><Address1>2 Mill Lane</Address1><City>York</City>"
+                 "<POSTCODE>YO1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D1</DeliveryBranchCode>"
+                 "</DeliveryAddress>"
+                 "<DeliveryAddress><Description>Yard</Description><Address1>3 Dock Rd</Address1><City>Hull</City>"
+                 "<POSTCODE>HU1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D2</DeliveryBranchCode>"
+                 "</DeliveryAddress>"
+                 "<OtherUser><FirstName>Ann</FirstName><LastName>Lee</LastName><Email>ann"
+               + n + "@company" + n
+               + ".example</Email><Gender>F</Gender><Password>annpass</Password></OtherUser>"
+                 "<OtherUser><FirstName>Bob</FirstName><LastName>Ray</LastName><Email>bob"
+               + n + "@company" + n
+               + ".example</Email><Gender>M</Gender><Password>bobpass</Password></OtherUser>"
+                 "<GroupContracts><ContractID>Trade</ContractID></GroupContracts></Customer>\n";
     }
     return xml + "</Customers>\n";
 }
@@ -139,9 +153,18 @@ public:
     {
         return timed(sql, [&] { return m_inner->execute(sql, p, n); });
     }
-    Status beginTransaction() override { return timed(QStringLiteral("START TRANSACTION"), [&] { return m_inner->beginTransaction(); }); }
-    Status commit() override { return timed(QStringLiteral("COMMIT"), [&] { return m_inner->commit(); }); }
-    Status rollback() override { return timed(QStringLiteral("ROLLBACK"), [&] { return m_inner->rollback(); }); }
+    Status beginTransaction() override
+    {
+        return timed(QStringLiteral("START TRANSACTION"), [&] { return m_inner->beginTransaction(); });
+    }
+    Status commit() override
+    {
+        return timed(QStringLiteral("COMMIT"), [&] { return m_inner->commit(); });
+    }
+    Status rollback() override
+    {
+        return timed(QStringLiteral("ROLLBACK"), [&] { return m_inner->rollback(); });
+    }
 
 private:
     template <typename F>
@@ -302,7 +325,8 @@ void BM_CustomerXmlImport(benchmark::State& state)
 
         auto shop = createOdbcDatabase();
         long rows = 0;
-        const QString loads = shop->open(server.connectionString(name)) ? dumpRows(*shop, folder.path(), rows) : QString();
+        const QString loads = shop->open(server.connectionString(name)) ? dumpRows(*shop, folder.path(), rows)
+                                                                        : QString();
         const double floor = loads.isEmpty() ? -1 : loadFloor(server, floorName, loads);
         if (floor < 0) {
             state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
@@ -324,7 +348,8 @@ void BM_CustomerXmlImport(benchmark::State& state)
         QList<QPair<QString, StatementTimes::Kind>> kinds;
         for (auto it = times.kinds.cbegin(); it != times.kinds.cend(); ++it)
             kinds.append({it.key(), it.value()});
-        std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second.time > b.second.time; });
+        std::sort(kinds.begin(), kinds.end(),
+                  [](const auto& a, const auto& b) { return a.second.time > b.second.time; });
         for (int i = 0; i < std::min<int>(8, kinds.size()); ++i)
             std::printf("  %5.1f%% %6.2f per customer  %s\n",
                         100.0 * std::chrono::duration<double>(kinds[i].second.time).count() / seconds,
@@ -336,7 +361,12 @@ void BM_CustomerXmlImport(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_CustomerXmlImport)->Arg(5000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerXmlImport)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

@@ -27,11 +27,13 @@ std::string money(std::mt19937& rng, int maxWhole)
 std::string address(std::mt19937& rng, int id)
 {
     const char* towns[] = {"Leeds", "York", "Bath", "Truro", "Hull"};
-    return R"({"id":)" + std::to_string(id) + R"(,"first_name":"Ann","last_name":"O'Hara","company":"Acme \u0026 Sons Ltd",)"
-           R"("address_1":"12 High Street","address_2":"Unit )" + std::to_string(id % 40) +
-           R"(","address_3":null,"city":")" + towns[rng() % 5] +
-           R"(","county":"West Yorkshire","postcode":"LS1 4AB","country":"GB","phone":"0113 496 0000",)"
-           R"("email":"buyer)" + std::to_string(id) + R"(@example.co.uk","note":"Leave at reception\r\nThanks"})";
+    return R"({"id":)" + std::to_string(id)
+           + R"(,"first_name":"Ann","last_name":"O'Hara","company":"Acme \u0026 Sons Ltd",)"
+             R"("address_1":"12 High Street","address_2":"Unit )"
+           + std::to_string(id % 40) + R"(","address_3":null,"city":")" + towns[rng() % 5]
+           + R"(","county":"West Yorkshire","postcode":"LS1 4AB","country":"GB","phone":"0113 496 0000",)"
+             R"("email":"buyer)"
+           + std::to_string(id) + R"(@example.co.uk","note":"Leave at reception\r\nThanks"})";
 }
 
 // A reply of the platform's unprocessed orders, shaped as the order reader reads it.
@@ -43,30 +45,31 @@ std::string ordersReply(size_t targetBytes)
         if (order > 1)
             out += ',';
         const int id = 100000 + order;
-        out += R"({"id":)" + std::to_string(id) + R"(,"created_at":)" + std::to_string(1765000000 + order * 37) +
-               R"(,"api_managed":)" + (order % 3 ? "false" : "null") + R"(,"shipping_address":)" + address(rng, id * 2) +
-               R"(,"note":"Please deliver before 10am","po_reference":"PO-)" + std::to_string(id) +
-               R"(","currency":"GBP","payment":{"data":[{"title":"Account","gateway":{"authorization":null},)"
-               R"("status_id":9,"status":"On account"}]},"shipping":{"data":[{"title":"Next day","subtotal":)" +
-               money(rng, 20) + R"(,"tax":)" + money(rng, 4) + R"(}]},"tax":)" + money(rng, 60) + R"(,"total":)" +
-               money(rng, 400) + R"(,"discount":0,"coupon_discount":0,"subtotal":)" + money(rng, 300) +
-               R"(,"items":{"data":[)";
+        out += R"({"id":)" + std::to_string(id) + R"(,"created_at":)" + std::to_string(1765000000 + order * 37)
+               + R"(,"api_managed":)" + (order % 3 ? "false" : "null") + R"(,"shipping_address":)"
+               + address(rng, id * 2) + R"(,"note":"Please deliver before 10am","po_reference":"PO-)"
+               + std::to_string(id)
+               + R"(","currency":"GBP","payment":{"data":[{"title":"Account","gateway":{"authorization":null},)"
+                 R"("status_id":9,"status":"On account"}]},"shipping":{"data":[{"title":"Next day","subtotal":)"
+               + money(rng, 20) + R"(,"tax":)" + money(rng, 4) + R"(}]},"tax":)" + money(rng, 60) + R"(,"total":)"
+               + money(rng, 400) + R"(,"discount":0,"coupon_discount":0,"subtotal":)" + money(rng, 300)
+               + R"(,"items":{"data":[)";
         const int lines = 1 + int(rng() % 8);
         for (int line = 1; line <= lines; ++line) {
             if (line > 1)
                 out += ',';
-            out += R"({"id":)" + std::to_string(id * 10 + line) + R"(,"sku":"SKU-)" + std::to_string(rng() % 90000) +
-                   R"(","title":"A4 copier paper, 80gsm \u2013 box of 5 reams","quantity":)" +
-                   std::to_string(1 + rng() % 12) + R"(,"item_price":)" + money(rng, 50) +
-                   R"(,"item_tax_rate":20,"coupon_discount":null,"subtotal":)" + money(rng, 300) + R"(,"item_tax":)" +
-                   money(rng, 10) + R"(,"tax":)" + money(rng, 60) +
-                   R"(,"notes":"","cost_center_code":null,"catalog_id":null,"supplier_id":3,"taxable":true,)"
-                   R"("pack_size":"5","options":[{"type_id":1,"value":"White"},{"type_id":2,"value":"Ream"}]})";
+            out += R"({"id":)" + std::to_string(id * 10 + line) + R"(,"sku":"SKU-)" + std::to_string(rng() % 90000)
+                   + R"(","title":"A4 copier paper, 80gsm \u2013 box of 5 reams","quantity":)"
+                   + std::to_string(1 + rng() % 12) + R"(,"item_price":)" + money(rng, 50)
+                   + R"(,"item_tax_rate":20,"coupon_discount":null,"subtotal":)" + money(rng, 300) + R"(,"item_tax":)"
+                   + money(rng, 10) + R"(,"tax":)" + money(rng, 60)
+                   + R"(,"notes":"","cost_center_code":null,"catalog_id":null,"supplier_id":3,"taxable":true,)"
+                     R"("pack_size":"5","options":[{"type_id":1,"value":"White"},{"type_id":2,"value":"Ream"}]})";
         }
-        out += R"(]},"billing_address":)" + address(rng, id * 2 + 1) + R"(,"customer":{"id":)" + std::to_string(order) +
-               R"(,"account_number":"ACC)" + std::to_string(order % 700) +
-               R"(","company":"Acme","user_id":)" + std::to_string(order * 3) +
-               R"(,"name":"Ann O'Hara","phone":"0113 496 0000","email":"ann@example.co.uk","cell":null}})";
+        out += R"(]},"billing_address":)" + address(rng, id * 2 + 1) + R"(,"customer":{"id":)" + std::to_string(order)
+               + R"(,"account_number":"ACC)" + std::to_string(order % 700) + R"(","company":"Acme","user_id":)"
+               + std::to_string(order * 3)
+               + R"(,"name":"Ann O'Hara","phone":"0113 496 0000","email":"ann@example.co.uk","cell":null}})";
     }
     return out + "]}";
 }
@@ -79,10 +82,18 @@ std::string numberArray(size_t count)
         if (i)
             out += ',';
         switch (i % 4) {
-        case 0: out += std::to_string(rng() % 1000000); break;
-        case 1: out += money(rng, 99999); break;
-        case 2: out += "-" + money(rng, 500); break;
-        default: out += std::to_string(rng() % 1000) + "e-3"; break;
+        case 0:
+            out += std::to_string(rng() % 1000000);
+            break;
+        case 1:
+            out += money(rng, 99999);
+            break;
+        case 2:
+            out += "-" + money(rng, 500);
+            break;
+        default:
+            out += std::to_string(rng() % 1000) + "e-3";
+            break;
         }
     }
     return out + "]";
@@ -192,7 +203,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-12s %10s %10s %10s %12s %12s\n", "input (MB)", "ours", "nlohmann", "simdjson", "ours/nlohm", "ours/simd");
+    std::printf("\n%-12s %10s %10s %10s %12s %12s\n", "input (MB)", "ours", "nlohmann", "simdjson", "ours/nlohm",
+                "ours/simd");
     for (const Input& in : inputs()) {
         auto speed = [&](const char* parser) {
             auto it = reporter.speeds.find(std::string(parser) + "/" + in.name);

@@ -165,9 +165,18 @@ public:
         : m_inner(std::move(inner)), m_totals(totals), m_script(script)
     {
     }
-    Status open(const QString& c) override { return timed([&] { return m_inner->open(c); }); }
+    Status open(const QString& c) override
+    {
+        return timed([&] { return m_inner->open(c); });
+    }
     bool isOpen() const override { return m_inner->isOpen(); }
-    void close() override { timed([&] { m_inner->close(); return Status::success(); }); }
+    void close() override
+    {
+        timed([&] {
+            m_inner->close();
+            return Status::success();
+        });
+    }
     Status query(const QString& sql, const QVariantList& p, SqlRows& rows) override
     {
         m_script.add(sql, p);
@@ -225,25 +234,32 @@ bool seedShop(const Server& server, const QString& name, int firstId, int orders
         if (!db->execute(st, {}))
             return false;
     if (!runScript(*db, QStringLiteral("webdb_products.sql")) || !db->execute(QStringLiteral("USE `%1`").arg(name), {})
-        || !runScript(*db, QStringLiteral("webdb_orders.sql")) || !runScript(*db, QStringLiteral("webdb_customers.sql")))
+        || !runScript(*db, QStringLiteral("webdb_orders.sql"))
+        || !runScript(*db, QStringLiteral("webdb_customers.sql")))
         return false;
     const QStringList seed = {
         QStringLiteral("INSERT INTO _config_store VALUES ('cs_defaultVat', '20')"),
         QStringLiteral("INSERT INTO shipments VALUES (1, 'Next Day Delivery')"),
         QStringLiteral("INSERT INTO payments VALUES (1, 'On Account', 2)"),
-        QStringLiteral("INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, vatCode, PackSize1, idSupplier) "
-                       "SELECT 910000 + seq, CONCAT('WEB-BENCH-', seq), CONCAT('Bench product ', seq), '1', 'EACH', 7 FROM seq_1_to_5"),
-        QStringLiteral("INSERT INTO customers (idCustomer, name, lastName, customerCompany, phone, fax, email, mobileNumber, "
-                       "visionAccount, idAddress) VALUES (1, 'Bench', 'Buyer', 'Bench Ltd', '0113 000', NULL, 'b@bench.example', NULL, 'BENCH01', 1)"),
-        QStringLiteral("INSERT INTO addresses (idAddress, name, lastName, address, address1, city, state, countryCode, zip, "
-                       "description, BackOfficeAccount) VALUES (1, 'Bench', 'Buyer', '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'LS1 1AA', 'Office', 'B-1')"),
-        QStringLiteral("INSERT INTO orders (idOrder, orderStatus, opTran, idCustomer, idDbSessionCart, idCustomerUser, reportDate, obs, "
-                       "user1, user2, user3, deliveryCharge, taxAmount, total, rptSubTotal, rptDiscount, address, address1, city, "
-                       "state, countryCode, zip, idAddressInvoice, idAddressDelivery) "
-                       "SELECT seq, 0, 0, 1, seq, 0, '2026-12-10 10:00:00', 'Bench order', CONCAT('PO', seq), 1, 1, 5.00, 4.00, "
-                       "24.00, 15.00, 0, '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'ls11aa', 1, 1 FROM %1").arg(seq),
+        QStringLiteral(
+            "INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, vatCode, PackSize1, idSupplier) "
+            "SELECT 910000 + seq, CONCAT('WEB-BENCH-', seq), CONCAT('Bench product ', seq), '1', 'EACH', 7 FROM seq_1_to_5"),
+        QStringLiteral(
+            "INSERT INTO customers (idCustomer, name, lastName, customerCompany, phone, fax, email, mobileNumber, "
+            "visionAccount, idAddress) VALUES (1, 'Bench', 'Buyer', 'Bench Ltd', '0113 000', NULL, 'b@bench.example', NULL, 'BENCH01', 1)"),
+        QStringLiteral(
+            "INSERT INTO addresses (idAddress, name, lastName, address, address1, city, state, countryCode, zip, "
+            "description, BackOfficeAccount) VALUES (1, 'Bench', 'Buyer', '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'LS1 1AA', 'Office', 'B-1')"),
+        QStringLiteral(
+            "INSERT INTO orders (idOrder, orderStatus, opTran, idCustomer, idDbSessionCart, idCustomerUser, reportDate, obs, "
+            "user1, user2, user3, deliveryCharge, taxAmount, total, rptSubTotal, rptDiscount, address, address1, city, "
+            "state, countryCode, zip, idAddressInvoice, idAddressDelivery) "
+            "SELECT seq, 0, 0, 1, seq, 0, '2026-12-10 10:00:00', 'Bench order', CONCAT('PO', seq), 1, 1, 5.00, 4.00, "
+            "24.00, 15.00, 0, '1 Test Street', 'Suite 2', 'Leeds', 'West Yorkshire', 'GB', 'ls11aa', 1, 1 FROM %1")
+            .arg(seq),
         QStringLiteral("INSERT INTO cartRows (idDbSessionCart, idProduct, idCostCenter, quantity, unitPrice) "
-                       "SELECT o.seq, 910000 + p.seq, -1, p.seq, 1.00 FROM %1 o, seq_1_to_5 p").arg(seq),
+                       "SELECT o.seq, 910000 + p.seq, -1, p.seq, 1.00 FROM %1 o, seq_1_to_5 p")
+            .arg(seq),
     };
     for (const QString& st : seed) {
         if (Status s = db->execute(st, {}); !s) {
@@ -276,7 +292,7 @@ bool seedSites(const Server& server, const std::vector<BenchSite>& sites)
 }
 
 struct FileImage {
-    QString folder;   // relative to the run's folder
+    QString folder; // relative to the run's folder
     QString name;
     QByteArray bytes;
 };
@@ -365,11 +381,11 @@ Settings passSettings(const Server& server)
 }
 
 struct PassResult {
-    QString failure;                  // empty when every order was delivered
+    QString failure; // empty when every order was delivered
     double seconds = 0;
-    CpuUse cpu;                       // of this process
+    CpuUse cpu; // of this process
     double serverCpu = -1;
-    double databaseShare = 0;         // of the wall time, inside database calls
+    double databaseShare = 0; // of the wall time, inside database calls
     StatementScript script;
     std::vector<FileImage> files;
 };
@@ -533,9 +549,9 @@ void BM_OrderPass(benchmark::State& state)
             std::printf("  %d orders, round %d: pass %.2f s, floor %.2f s (%ld statements %.2f s, %zu files %.2f s): "
                         "%.2f x the floor; program CPU %.3f ms per order (%.3f in the kernel), the floor's client "
                         "%.3f\n",
-                        orders, round + 1, pass->seconds, floor->seconds, pass->script.count(),
-                        floor->statementSeconds, pass->files.size(), floor->seconds - floor->statementSeconds,
-                        ratios.back(), cpu.back(), kernelCpu.back(), clientCpu.back());
+                        orders, round + 1, pass->seconds, floor->seconds, pass->script.count(), floor->statementSeconds,
+                        pass->files.size(), floor->seconds - floor->statementSeconds, ratios.back(), cpu.back(),
+                        kernelCpu.back(), clientCpu.back());
         }
         const double seconds = median(passSeconds);
         state.SetIterationTime(seconds);

@@ -59,12 +59,19 @@ constexpr int kFloorFirstId = 900000000;
 bool clearSharedRows(Database& db)
 {
     const QString stores = kImportStore + QLatin1Char(',') + kFloorStore;
-    const QString products = QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores);
-    return runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.product_search WHERE idProduct IN (%1)").arg(products))
-           && runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.catalogues_products WHERE tirovan_store IN (%1)").arg(stores))
-           && runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.product_searches WHERE tirovan_store IN (%1)").arg(stores))
-           && runStatement(db, QStringLiteral("DELETE FROM gravik_data.products_attributes WHERE IdStore IN (%1)").arg(stores))
-           && runStatement(db, QStringLiteral("DELETE FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores));
+    const QString products =
+        QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores);
+    return runStatement(
+               db, QStringLiteral("DELETE FROM pelmor_gravik.product_search WHERE idProduct IN (%1)").arg(products))
+           && runStatement(
+               db,
+               QStringLiteral("DELETE FROM pelmor_gravik.catalogues_products WHERE tirovan_store IN (%1)").arg(stores))
+           && runStatement(
+               db, QStringLiteral("DELETE FROM pelmor_gravik.product_searches WHERE tirovan_store IN (%1)").arg(stores))
+           && runStatement(
+               db, QStringLiteral("DELETE FROM gravik_data.products_attributes WHERE IdStore IN (%1)").arg(stores))
+           && runStatement(
+               db, QStringLiteral("DELETE FROM pelmor_gravik.gv_p_products WHERE tirovan_store IN (%1)").arg(stores));
 }
 
 // A fresh site database with the product tables and catalogue 5.
@@ -79,7 +86,8 @@ bool createShop(const Server& server, const QString& name)
            && runStatement(*db, QStringLiteral("USE `%1`").arg(name))
            && runScript(*db, QStringLiteral("webdb_catalogues.sql"))
            && runScript(*db, QStringLiteral("webdb_product_tables.sql"))
-           && runStatement(*db, QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+           && runStatement(*db, QStringLiteral(
+                                    "INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
 }
 
 // Product i as a back-office link would hand it over; `amended` changes its
@@ -107,7 +115,7 @@ ProductImportRecord benchProduct(int i, bool amended)
 struct FloorFile {
     QString table;
     QString columns;
-    QString set;   // SET clause for values the server fills in
+    QString set; // SET clause for values the server fills in
     QString path;
 };
 
@@ -115,27 +123,35 @@ QList<FloorFile> writeFloorFiles(const QString& folder, int products)
 {
     QList<FloorFile> files = {
         {QStringLiteral("pelmor_gravik.gv_p_products"),
-         QStringLiteral("idProduct, vatCode, idSupplier, description, shortDescription, details, price, listPrice, "
-                        "bToBPrice, sku, weight, active, cost, discountLetter, kingfieldCode, spicersCode, "
-                        "manufacturerCode, ISPCstandard, packSize1, packSize2, idGravikCatalogue, idGravikSupplier, "
-                        "idGravikManufacturer, recycled, priority, manufacturerGroup, brandGroup, supplierGroup, idInsert, "
-                        "tirovan_store, furniture, ISPCfull, imageUrl, smallImageUrl"),
-         QStringLiteral("dateAdded = NOW()"), {}},
-        {QStringLiteral("products_costfile"), QStringLiteral("idProduct, costPrice, catalogue, sku"),
-         QStringLiteral("date = CURDATE()"), {}},
+         QStringLiteral(
+             "idProduct, vatCode, idSupplier, description, shortDescription, details, price, listPrice, "
+             "bToBPrice, sku, weight, active, cost, discountLetter, kingfieldCode, spicersCode, "
+             "manufacturerCode, ISPCstandard, packSize1, packSize2, idGravikCatalogue, idGravikSupplier, "
+             "idGravikManufacturer, recycled, priority, manufacturerGroup, brandGroup, supplierGroup, idInsert, "
+             "tirovan_store, furniture, ISPCfull, imageUrl, smallImageUrl"),
+         QStringLiteral("dateAdded = NOW()"),
+         {}},
+        {QStringLiteral("products_costfile"),
+         QStringLiteral("idProduct, costPrice, catalogue, sku"),
+         QStringLiteral("date = CURDATE()"),
+         {}},
         {QStringLiteral("catalogues_products"),
          QStringLiteral("IdCatalogueProduct, idProductCatalogue, matrix, costPrice, rrpPrice, active, ISPCStandard, "
                         "ISPCFull, vatCode, recycled, brandGroup, sku"),
-         {}, {}},
+         {},
+         {}},
         {QStringLiteral("pelmor_gravik.catalogues_products"),
          QStringLiteral("IdCatalogueProduct, idProductCatalogue, matrix, costPrice, rrpPrice, active, ISPCStandard, "
                         "tirovan_store, vatCode, atomic, ISPCFull, brandGroup, recycled"),
-         {}, {}},
+         {},
+         {}},
         {QStringLiteral("categories_products"), QStringLiteral("idProduct, idCategory"), {}, {}},
         {QStringLiteral("pelmor_gravik.product_searches"), QStringLiteral("tirovan_store, keyword"), {}, {}},
         {QStringLiteral("pelmor_gravik.product_search"), QStringLiteral("idProduct, search"), {}, {}},
         {QStringLiteral("gravik_data.products_attributes"),
-         QStringLiteral("Idproduct, IdSupplier, IdStore, filter, sku, sequence, attribute_name, attribute_value"), {}, {}},
+         QStringLiteral("Idproduct, IdSupplier, IdStore, filter, sku, sequence, attribute_name, attribute_value"),
+         {},
+         {}},
     };
     QList<QFile*> out;
     QList<QTextStream*> streams;
@@ -153,9 +169,40 @@ QList<FloorFile> writeFloorFiles(const QString& folder, int products)
         const QString sell = QString::number(r.UnitSell, 'f', 4), cost = QString::number(r.UnitCost, 'f', 4);
         const QString recycled = r.Recycled == QStringLiteral("1") ? QStringLiteral("-1") : QStringLiteral("0");
         const QString pack = QString::number(r.PackSize);
-        line(0, {id, "1", "5", r.ShortDescription, r.ShortDescription, r.LongDescription, sell, sell, sell,
-                 r.ProductCode, "0.25", "-1", cost, r.DiscountLetter, "", "", r.ManufacturesCode, ispc, pack, pack,
-                 "5", "5", "5", recycled, "1", "0", "801", "1", "0", kFloorStore, "0", ispc, "", ""});
+        line(0, {id,
+                 "1",
+                 "5",
+                 r.ShortDescription,
+                 r.ShortDescription,
+                 r.LongDescription,
+                 sell,
+                 sell,
+                 sell,
+                 r.ProductCode,
+                 "0.25",
+                 "-1",
+                 cost,
+                 r.DiscountLetter,
+                 "",
+                 "",
+                 r.ManufacturesCode,
+                 ispc,
+                 pack,
+                 pack,
+                 "5",
+                 "5",
+                 "5",
+                 recycled,
+                 "1",
+                 "0",
+                 "801",
+                 "1",
+                 "0",
+                 kFloorStore,
+                 "0",
+                 ispc,
+                 "",
+                 ""});
         line(1, {id, cost, "5", r.ProductCode});
         line(2, {"5", id, r.DiscountLetter, cost, sell, "-1", ispc, ispc, "1", recycled, "801", r.ProductCode});
         line(3, {"5", id, r.DiscountLetter, cost, sell, "-1", ispc, kFloorStore, "1", "0", ispc, "801", recycled});
@@ -209,10 +256,13 @@ bool growShop(const Server& server, const QString& name, const QList<FloorFile>&
     if (!db->open(server.connectionString(name)))
         return false;
     for (const char* table : {"products_costfile", "categories_products"}) {
-        if (!runStatement(*db, QStringLiteral("DELETE FROM %1 WHERE idProduct >= %2").arg(QLatin1String(table)).arg(kFloorFirstId)))
+        if (!runStatement(
+                *db,
+                QStringLiteral("DELETE FROM %1 WHERE idProduct >= %2").arg(QLatin1String(table)).arg(kFloorFirstId)))
             return false;
     }
-    return runStatement(*db, QStringLiteral("DELETE FROM catalogues_products WHERE idProductCatalogue >= %1").arg(kFloorFirstId))
+    return runStatement(
+               *db, QStringLiteral("DELETE FROM catalogues_products WHERE idProductCatalogue >= %1").arg(kFloorFirstId))
            && clearSharedRows(*db);
 }
 
@@ -350,10 +400,10 @@ void runProductImport(benchmark::State& state, bool batches)
                     "statements per product: insert %.2f, amend %.2f; seconds in our process's driver calls: "
                     "insert %.3f, amend %.3f; seconds waiting on the server: insert %.3f, amend %.3f; "
                     "LOAD DATA %.3f s; load average %.1f\n",
-                    batches ? "file import" : "one at a time", products, products / seconds[0],
-                    products / seconds[1], products / floor, seconds[0] / floor, seconds[1] / floor, roadRows[0],
-                    roadRows[1], double(roadStatements[0]) / products, double(roadStatements[1]) / products,
-                    roadDriverCpu[0], roadDriverCpu[1], roadServer[0], roadServer[1], floor, load);
+                    batches ? "file import" : "one at a time", products, products / seconds[0], products / seconds[1],
+                    products / floor, seconds[0] / floor, seconds[1] / floor, roadRows[0], roadRows[1],
+                    double(roadStatements[0]) / products, double(roadStatements[1]) / products, roadDriverCpu[0],
+                    roadDriverCpu[1], roadServer[0], roadServer[1], floor, load);
         std::fflush(stdout);
         auto db = createOdbcDatabase();
         if (db->open(server.connectionString(QString())))
@@ -372,10 +422,14 @@ void BM_ProductOneAtATime(benchmark::State& state)
     runProductImport(state, false);
 }
 
-BENCHMARK(BM_ProductFileImport)->Arg(10000)->Arg(40000)->Iterations(1)->Repetitions(3)->UseManualTime()
+BENCHMARK(BM_ProductFileImport)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProductOneAtATime)->Arg(10000)->Arg(40000)->Iterations(1)->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductOneAtATime)->Arg(10000)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JsonParser parser;
     const JsonValue tree = parser.parse(fuzz::bytesView(data, size));
     readAll(tree);
-    const qsizetype errorBound =
-        (JsonParser::kMaxErrorLines + 1) * (JsonParser::kMaxErrorLineLength + 5);
+    const qsizetype errorBound = (JsonParser::kMaxErrorLines + 1) * (JsonParser::kMaxErrorLineLength + 5);
     fuzz::require(parser.parserErrors().size() <= errorBound, "the error text is not bounded");
     const JsonValue copy = tree;
     fuzz::require(copy.count() == tree.count(), "a copy holds another number of elements");

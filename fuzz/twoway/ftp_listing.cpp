@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::require(QFileInfo(path).path() == folder, "an accepted name leaves the folder");
         fuzz::require(QDir::cleanPath(path) == path, "an accepted name changes the path");
         for (const QChar c : name) {
-            fuzz::require(c.unicode() >= 0x20 && c.unicode() != 0x7f,
-                          "an accepted name holds a control character");
+            fuzz::require(c.unicode() >= 0x20 && c.unicode() != 0x7f, "an accepted name holds a control character");
         }
     }
     return 0;

@@ -33,9 +33,9 @@ public:
 class AccountingPosting {
 public:
     virtual ~AccountingPosting() = default;
-    virtual void setType(int16_t type) = 0;                                 // Type
+    virtual void setType(int16_t type) = 0; // Type
     virtual QVariant GetNextNumber() = 0;
-    virtual void setHeader(const QString& name, const QVariant& value) = 0;  // Header(name).Value
+    virtual void setHeader(const QString& name, const QVariant& value) = 0; // Header(name).Value
     // Items.Add: a new item owned by the posting, valid while it lives.
     virtual AccountingItem& addItem() = 0;
     // Update: true when posted; a null result counts as false with the caller.
@@ -68,8 +68,7 @@ public:
     virtual ~AccountingEngines() = default;
     // Null with `error` set when no engine of that version can be created
     // (a version outside the table, or the version's engine not installed).
-    virtual std::unique_ptr<AccountingEngine> createEngine(const QString& version,
-                                                          QString& error) = 0;
+    virtual std::unique_ptr<AccountingEngine> createEngine(const QString& version, QString& error) = 0;
 };
 
 // The class identifier of the engine of a version, or "" when the version is

@@ -109,8 +109,8 @@ bool hasLineBreak(const QString& text)
 // A name that would leave its folder, or change the command it is sent in.
 bool isPlainName(const QString& name)
 {
-    return !name.isEmpty() && !hasLineBreak(name) && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    return !name.isEmpty() && !hasLineBreak(name) && !name.contains(QLatin1Char('/'))
+           && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 SList list(std::initializer_list<QByteArray> lines)
@@ -123,9 +123,8 @@ SList list(std::initializer_list<QByteArray> lines)
 
 QByteArray hostPart(const FtpServer& server)
 {
-    const QString host = server.host.contains(QLatin1Char(':'))
-        ? QLatin1Char('[') + server.host + QLatin1Char(']')
-        : server.host;
+    const QString host = server.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.host + QLatin1Char(']')
+                                                                : server.host;
     return "ftp://" + host.toUtf8() + ":" + QByteArray::number(server.port) + "/";
 }
 
@@ -194,8 +193,7 @@ struct Command {
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     QByteArray lastReply;
 
-    void prepare(
-        CURL* h, const FtpServer& server, const QByteArray& url, long connectTimeout, long stallTimeout)
+    void prepare(CURL* h, const FtpServer& server, const QByteArray& url, long connectTimeout, long stallTimeout)
     {
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -218,8 +216,7 @@ struct Command {
 
     QString why(CURLcode rc) const
     {
-        QString text
-            = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         if (!lastReply.isEmpty())
             text += QStringLiteral(" (server: ") + QString::fromUtf8(lastReply) + QLatin1Char(')');
         return text;
@@ -285,8 +282,8 @@ public:
         cutSilentConnection(h, rc);
         if (listing.tooLarge)
             return failure(Failure::List, QStringLiteral("The listing of ") + remoteDir
-                                              + QStringLiteral(" is larger than ")
-                                              + ftpListingLimitText(m_listingLimit) + QStringLiteral(": not read"));
+                                              + QStringLiteral(" is larger than ") + ftpListingLimitText(m_listingLimit)
+                                              + QStringLiteral(": not read"));
         if (rc != CURLE_OK)
             return command.failed(rc, Failure::List);
         names = namesInFtpListing(listing.bytes);
@@ -311,8 +308,7 @@ public:
             return {};
         cutSilentConnection(h, rc);
         if (target.refused)
-            return failure(
-                Failure::Get, QStringLiteral("Could not write the local file: ") + sink.errorString());
+            return failure(Failure::Get, QStringLiteral("Could not write the local file: ") + sink.errorString());
         return command.failed(rc, Failure::Get);
     }
 
@@ -354,10 +350,7 @@ private:
         return h;
     }
 
-    static FtpResult noSession()
-    {
-        return failure(Failure::Connect, QStringLiteral("Could not start an FTP session"));
-    }
+    static FtpResult noSession() { return failure(Failure::Connect, QStringLiteral("Could not start an FTP session")); }
 
     FtpServer m_server;
     long m_connectTimeout;
@@ -380,10 +373,9 @@ std::unique_ptr<FtpSession> CurlFtpClient::openSession(const FtpServer& server)
 
 FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload)
 {
-    if (hasLineBreak(upload.remoteDir) || hasLineBreak(upload.remoteName) || hasLineBreak(upload.renameTo) ||
-        upload.remoteName.isEmpty())
-        return failure(
-            Failure::Put, QStringLiteral("The remote folder or file name is empty or holds a line break"));
+    if (hasLineBreak(upload.remoteDir) || hasLineBreak(upload.remoteName) || hasLineBreak(upload.renameTo)
+        || upload.remoteName.isEmpty())
+        return failure(Failure::Put, QStringLiteral("The remote folder or file name is empty or holds a line break"));
 
     ensureCurlInitialised();
     Easy easy(curl_easy_init());
@@ -394,8 +386,8 @@ FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload
     // The name goes into the URL whole ("/" encoded too) and is stored as
     // given, relative to the folder set below or absolute when it starts with "/".
     Command command;
-    command.prepare(h, server, hostPart(server) + QUrl::toPercentEncoding(upload.remoteName),
-        m_connectTimeout, m_stallTimeout);
+    command.prepare(h, server, hostPart(server) + QUrl::toPercentEncoding(upload.remoteName), m_connectTimeout,
+                    m_stallTimeout);
 
     Source source;
     source.data = upload.ascii ? forAsciiUpload(upload.data) : upload.data;

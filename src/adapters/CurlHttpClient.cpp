@@ -138,8 +138,7 @@ Status CurlHttpClient::send(const HttpRequest& request, HttpResponse& response)
                                QLatin1String(kHttpReplyTooLarge));
     }
     if (rc != CURLE_OK) {
-        const QString why = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                           : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString why = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         return Status::failure(QStringLiteral("%1 (%2 %3)").arg(why, QString::fromLatin1(method), request.url));
     }
     long status = 0;

@@ -37,8 +37,8 @@ public:
 
 private:
     QStringList m_names;
-    QHash<QString, int> m_lower;   // lower-case name -> position
-    QHash<QString, int> m_exact;   // each name as spelt -> the same position, found without lower-casing
+    QHash<QString, int> m_lower; // lower-case name -> position
+    QHash<QString, int> m_exact; // each name as spelt -> the same position, found without lower-casing
 
     // Each name that Latin-1 can spell, as spelt -> its position: a column
     // named in the code is found by hashing the name's bytes, without making
@@ -91,8 +91,7 @@ public:
     // Runs a statement that returns rows.
     virtual Status query(const QString& sql, const QVariantList& params, SqlRows& rows) = 0;
     // Runs a statement that returns no rows; `rowsAffected` may be null.
-    virtual Status execute(const QString& sql, const QVariantList& params,
-                           int* rowsAffected = nullptr) = 0;
+    virtual Status execute(const QString& sql, const QVariantList& params, int* rowsAffected = nullptr) = 0;
 
     virtual Status beginTransaction() = 0;
     virtual Status commit() = 0;

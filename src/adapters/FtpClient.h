@@ -27,11 +27,11 @@ struct FtpServer {
 };
 
 struct FtpUpload {
-    QString remoteDir;   // changed to first when not empty (a failed change fails the upload)
-    QString remoteName;  // the name the file is stored under, as the server reads it
-    QString renameTo;    // when not empty, remoteName is renamed to it after a good put
+    QString remoteDir;  // changed to first when not empty (a failed change fails the upload)
+    QString remoteName; // the name the file is stored under, as the server reads it
+    QString renameTo;   // when not empty, remoteName is renamed to it after a good put
     QByteArray data;
-    bool ascii = true;   // ASCII type: every line end (CR LF or LF) goes on the wire as CR LF once
+    bool ascii = true; // ASCII type: every line end (CR LF or LF) goes on the wire as CR LF once
 };
 
 struct FtpResult {
@@ -64,8 +64,7 @@ public:
     // Writes remoteDir/name into `sink`. ASCII type gives the lines with LF
     // alone, as files are kept here; binary type gives the bytes as stored.
     // A sink that refuses a write fails the download (Failure::Get).
-    virtual FtpResult download(const QString& remoteDir, const QString& name, QIODevice& sink, bool ascii)
-        = 0;
+    virtual FtpResult download(const QString& remoteDir, const QString& name, QIODevice& sink, bool ascii) = 0;
     // Deletes remoteDir/name on the server.
     virtual FtpResult remove(const QString& remoteDir, const QString& name) = 0;
 };

@@ -17,14 +17,14 @@ struct HttpHeader {
 };
 
 struct HttpRequest {
-    QByteArray method = "GET";      // GET, POST, PUT, DELETE
+    QByteArray method = "GET"; // GET, POST, PUT, DELETE
     QString url;
     std::vector<HttpHeader> headers; // sent in this order, after Host
     QByteArray body;                 // sent as it stands; an empty body is not sent with GET or DELETE
 };
 
 struct HttpResponse {
-    int status = 0;                  // the final response's status code
+    int status = 0; // the final response's status code
     QByteArray body;
     std::vector<HttpHeader> headers; // of the final response, in the order received
     QByteArray rawHeaders;           // those header lines as received, each ended by CR LF

@@ -75,8 +75,8 @@ OdbcStatements::Kept* OdbcStatements::kept(const QString& sql, Status& result)
     return m_kept.emplace(sql, std::move(kept)).first->second.get();
 }
 
-Status OdbcStatements::run(const QString& sql, const QVariantList& params, bool keep, SqlRows* rows,
-                           int* rowsAffected, const char* failureWords)
+Status OdbcStatements::run(const QString& sql, const QVariantList& params, bool keep, SqlRows* rows, int* rowsAffected,
+                           const char* failureWords)
 {
     Status s = Status::success();
     // A statement without parameters runs directly on a handle of its own,
@@ -163,8 +163,8 @@ bool reachesMariaDb(void* connection)
     // Bound columns are read with SQLGetData too when longer than their buffer.
     SQLUINTEGER getData = 0;
     const SQLUINTEGER needed = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
-    return SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(connection), SQL_GETDATA_EXTENSIONS, &getData,
-                                    sizeof getData, nullptr))
+    return SQL_SUCCEEDED(
+               SQLGetInfo(static_cast<SQLHDBC>(connection), SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr))
            && (getData & needed) == needed;
 }
 

@@ -207,8 +207,14 @@ QVariant nullOf(Read read)
     return QVariant();
 }
 
-QDate dateOf(const SQL_DATE_STRUCT& d) { return QDate(d.year, d.month, d.day); }
-QTime timeOf(const SQL_TIME_STRUCT& t) { return QTime(t.hour, t.minute, t.second); }
+QDate dateOf(const SQL_DATE_STRUCT& d)
+{
+    return QDate(d.year, d.month, d.day);
+}
+QTime timeOf(const SQL_TIME_STRUCT& t)
+{
+    return QTime(t.hour, t.minute, t.second);
+}
 QDateTime dateTimeOf(const SQL_TIMESTAMP_STRUCT& s)
 {
     return QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
@@ -253,7 +259,7 @@ struct Parameters::Value {
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
     QByteArray bytes;
-    QString refused;   // why the value has no type of the dialect
+    QString refused; // why the value has no type of the dialect
     union {
         SQLINTEGER i;
         SQLUINTEGER u;
@@ -347,8 +353,8 @@ Parameters::Value::Value(const QVariant& v)
         sqlType = SQL_TYPE_TIMESTAMP;
         size = 23;
         digits = 3;
-        fixed.stamp = {SQLSMALLINT(d.year()),  SQLUSMALLINT(d.month()),  SQLUSMALLINT(d.day()),
-                       SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+        fixed.stamp = {SQLSMALLINT(d.year()),          SQLUSMALLINT(d.month()),  SQLUSMALLINT(d.day()),
+                       SQLUSMALLINT(t.hour()),         SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
                        SQLUINTEGER(t.msec()) * 1000000};
         break;
     }
@@ -362,7 +368,7 @@ Parameters::Value::Value(const QVariant& v)
         break;
     }
     if (cType == SQL_C_CHAR || cType == SQL_C_BINARY) {
-        bytes.reserve(1);   // an empty value still points at a buffer
+        bytes.reserve(1); // an empty value still points at a buffer
         indicator = bytes.size();
         size = qMax<SQLULEN>(SQLULEN(bytes.size()), 1);
     }
@@ -452,8 +458,12 @@ void Parameters::Value::accessValue(const QVariant& v)
         cType = SQL_C_TYPE_TIMESTAMP;
         sqlType = SQL_TYPE_TIMESTAMP;
         size = 19;
-        fixed.stamp = {SQLSMALLINT(d.year()),  SQLUSMALLINT(d.month()),  SQLUSMALLINT(d.day()),
-                       SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+        fixed.stamp = {SQLSMALLINT(d.year()),
+                       SQLUSMALLINT(d.month()),
+                       SQLUSMALLINT(d.day()),
+                       SQLUSMALLINT(t.hour()),
+                       SQLUSMALLINT(t.minute()),
+                       SQLUSMALLINT(t.second()),
                        0};
         break;
     }
@@ -471,18 +481,20 @@ void Parameters::Value::accessValue(const QVariant& v)
     }
     }
     if (inBytes()) {
-        bytes.reserve(2);   // an empty value still points at a buffer
+        bytes.reserve(2); // an empty value still points at a buffer
         indicator = bytes.size();
         const qsizetype unit = cType == SQL_C_WCHAR ? qsizetype(sizeof(SQLWCHAR)) : 1;
         size = qMax<SQLULEN>(SQLULEN(bytes.size() / unit), 1);
     }
     if (v.isNull()) {
         indicator = SQL_NULL_DATA;
-        refused.clear();   // a null fits any column
+        refused.clear(); // a null fits any column
     }
 }
 
-Parameters::Parameters(OdbcDialect dialect) : m_dialect(dialect) {}
+Parameters::Parameters(OdbcDialect dialect) : m_dialect(dialect)
+{
+}
 Parameters::~Parameters() = default;
 
 std::vector<BoundParameter> Parameters::bound() const
@@ -501,7 +513,8 @@ Status Parameters::bind(SQLHDBC connection, SQLHSTMT statement, const QVariantLi
     for (qsizetype i = 0; i < values.size(); ++i) {
         Value& v = m_values.emplace_back(values[i], m_dialect);
         if (!v.refused.isEmpty())
-            return Status::failure(QStringLiteral("Parameter %1 (%2) %3").arg(i + 1).arg(values[i].toString(), v.refused));
+            return Status::failure(
+                QStringLiteral("Parameter %1 (%2) %3").arg(i + 1).arg(values[i].toString(), v.refused));
         const SQLRETURN r = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
                                              v.size, v.digits, v.pointer(), SQLLEN(v.bytes.size()), &v.indicator);
         if (!SQL_SUCCEEDED(r))
@@ -511,15 +524,17 @@ Status Parameters::bind(SQLHDBC connection, SQLHSTMT statement, const QVariantLi
 }
 
 struct ResultColumns::Column {
-    SQLLEN sqlType = 0;       // the column's ODBC type and sign, as described
+    SQLLEN sqlType = 0; // the column's ODBC type and sign, as described
     bool isUnsigned = false;
     Read read = Read::Bytes;
-    SQLLEN size = 0;          // in the buffer; 0 when not bound
-    size_t offset = 0;        // of the value in the buffer, when bound
-    SQLLEN indicator = 0;     // the value's length or SQL_NULL_DATA, when bound
+    SQLLEN size = 0;      // in the buffer; 0 when not bound
+    size_t offset = 0;    // of the value in the buffer, when bound
+    SQLLEN indicator = 0; // the value's length or SQL_NULL_DATA, when bound
 };
 
-ResultColumns::ResultColumns(OdbcDialect dialect) : m_dialect(dialect) {}
+ResultColumns::ResultColumns(OdbcDialect dialect) : m_dialect(dialect)
+{
+}
 ResultColumns::~ResultColumns() = default;
 
 // The type of each column, and the sign of a whole number, cheap to ask
@@ -531,7 +546,8 @@ bool ResultColumns::unchanged(SQLHSTMT statement, SQLSMALLINT count) const
     for (SQLSMALLINT i = 1; i <= count; ++i) {
         const Column& was = m_columns[size_t(i - 1)];
         SQLLEN type = 0;
-        if (!SQL_SUCCEEDED(SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type))
+        if (!SQL_SUCCEEDED(
+                SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type))
             || type != was.sqlType)
             return false;
         // The sign matters to whole numbers only.
@@ -539,8 +555,8 @@ bool ResultColumns::unchanged(SQLHSTMT statement, SQLSMALLINT count) const
                            || type == SQL_BIT;
         SQLLEN isUnsigned = SQL_FALSE;
         if (whole
-            && (!SQL_SUCCEEDED(SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_UNSIGNED, nullptr, 0, nullptr,
-                                               &isUnsigned))
+            && (!SQL_SUCCEEDED(
+                    SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned))
                 || (isUnsigned != SQL_FALSE) != was.isUnsigned))
             return false;
     }
@@ -562,15 +578,15 @@ Status ResultColumns::describe(SQLHDBC connection, SQLHSTMT statement, SQLSMALLI
                                      &sqlType, &size, &digits, &nullable);
         if (SQL_SUCCEEDED(r) && nameLength >= name.size()) {
             name.resize(nameLength + 1);
-            r = SQLDescribeCol(statement, SQLUSMALLINT(i), name.data(), SQLSMALLINT(name.size()), &nameLength,
-                               &sqlType, &size, &digits, &nullable);
+            r = SQLDescribeCol(statement, SQLUSMALLINT(i), name.data(), SQLSMALLINT(name.size()), &nameLength, &sqlType,
+                               &size, &digits, &nullable);
         }
         if (!SQL_SUCCEEDED(r))
             return failure(connection, statement, "Unable to describe column");
         Column c;
         SQLLEN isUnsigned = SQL_FALSE;
-        if (!SQL_SUCCEEDED(SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr,
-                                           &c.sqlType))
+        if (!SQL_SUCCEEDED(
+                SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &c.sqlType))
             || !SQL_SUCCEEDED(
                 SQLColAttribute(statement, SQLUSMALLINT(i), SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned)))
             return failure(connection, statement, "Unable to describe column");
@@ -652,7 +668,7 @@ QVariant ResultColumns::bound(SQLHSTMT statement, size_t i) const
     case Read::Text:
         if (c.indicator != SQL_NO_TOTAL && c.indicator < c.size)
             return QString::fromUtf8(m_buffer.data() + c.offset, c.indicator);
-        return fetched(statement, i);   // longer than its buffer
+        return fetched(statement, i); // longer than its buffer
     case Read::Bytes:
         break;
     }
@@ -665,9 +681,11 @@ QVariant ResultColumns::fetched(SQLHSTMT statement, size_t i) const
     const SQLUSMALLINT column = SQLUSMALLINT(i + 1);
     switch (read) {
     case Read::Int:
-        return fetchFixed<SQLINTEGER>(statement, column, SQL_C_SLONG, read, [](SQLINTEGER v) { return QVariant(int(v)); });
+        return fetchFixed<SQLINTEGER>(statement, column, SQL_C_SLONG, read,
+                                      [](SQLINTEGER v) { return QVariant(int(v)); });
     case Read::UInt:
-        return fetchFixed<SQLUINTEGER>(statement, column, SQL_C_ULONG, read, [](SQLUINTEGER v) { return QVariant(uint(v)); });
+        return fetchFixed<SQLUINTEGER>(statement, column, SQL_C_ULONG, read,
+                                       [](SQLUINTEGER v) { return QVariant(uint(v)); });
     case Read::LongLong:
         return fetchFixed<SQLBIGINT>(statement, column, SQL_C_SBIGINT, read,
                                      [](SQLBIGINT v) { return QVariant(qlonglong(v)); });
@@ -675,7 +693,8 @@ QVariant ResultColumns::fetched(SQLHSTMT statement, size_t i) const
         return fetchFixed<SQLUBIGINT>(statement, column, SQL_C_UBIGINT, read,
                                       [](SQLUBIGINT v) { return QVariant(qulonglong(v)); });
     case Read::Double:
-        return fetchFixed<SQLDOUBLE>(statement, column, SQL_C_DOUBLE, read, [](SQLDOUBLE v) { return QVariant(double(v)); });
+        return fetchFixed<SQLDOUBLE>(statement, column, SQL_C_DOUBLE, read,
+                                     [](SQLDOUBLE v) { return QVariant(double(v)); });
     case Read::Date:
         return fetchFixed<SQL_DATE_STRUCT>(statement, column, SQL_C_TYPE_DATE, read,
                                            [](const SQL_DATE_STRUCT& v) { return QVariant(dateOf(v)); });

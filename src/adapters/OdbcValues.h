@@ -72,7 +72,7 @@ private:
     OdbcDialect m_dialect;
     std::shared_ptr<const SqlColumns> m_names;
     std::vector<Column> m_columns;
-    std::vector<char> m_buffer;   // bound columns' values; never moves once bound
+    std::vector<char> m_buffer; // bound columns' values; never moves once bound
 };
 
 } // namespace quorvel::odbc

@@ -17,9 +17,9 @@ struct ZipEntry {
     enum class Type {
         File,
         Folder,
-        Other,   // links, devices and the like: nothing to unpack
+        Other, // links, devices and the like: nothing to unpack
     };
-    QString path;   // as the archive names it ("/" between folders)
+    QString path; // as the archive names it ("/" between folders)
     Type type = Type::File;
 };
 
@@ -31,21 +31,21 @@ struct ZipEntry {
 // reading stops.
 struct ZipLimits {
     qint64 maxEntryBytes = qint64(4) << 30;     // 4 GiB
-    qint64 ratioFloorBytes = qint64(100) << 20;  // 100 MiB
+    qint64 ratioFloorBytes = qint64(100) << 20; // 100 MiB
     qint64 maxRatio = 1000;
 };
 
 enum class ZipEntryChoice {
-    Unpack,  // hand over the entry's bytes
-    Skip,    // go on with the next entry
-    Stop,    // stop the reading (the sink's own failure, which it keeps)
+    Unpack, // hand over the entry's bytes
+    Skip,   // go on with the next entry
+    Stop,   // stop the reading (the sink's own failure, which it keeps)
 };
 
 enum class ZipEntryEnd {
-    Complete,   // every byte of the entry was handed over
-    OverLimit,  // the entry passed a limit and was cut off (the reason says which)
-    BrokenOff,  // the archive cannot be read any further
-    Stopped,    // the sink's write asked to stop
+    Complete,  // every byte of the entry was handed over
+    OverLimit, // the entry passed a limit and was cut off (the reason says which)
+    BrokenOff, // the archive cannot be read any further
+    Stopped,   // the sink's write asked to stop
 };
 
 class ZipEntrySink {

@@ -24,8 +24,8 @@ struct Counters {
 inline constexpr double kHeartbeatMinutes = 2.5;
 
 struct AppState {
-    QString AuditTrailText;   // blocks of CR LF separated lines since start-up
-    QString ErrorText;        // errors of the current pass (cleared when a pass begins)
+    QString AuditTrailText; // blocks of CR LF separated lines since start-up
+    QString ErrorText;      // errors of the current pass (cleared when a pass begins)
     Counters counters;
     // An order run is under way. Set by a manual run for its whole walk and by
     // the database order route for its own run; whoever sets it clears it.
@@ -44,15 +44,14 @@ struct AppState {
     QString OrderIntervalText = QStringLiteral("5");
     QString TwoWayIntervalText = QStringLiteral("60");
     QStringList TextList{QString()};
-    QString TirovanStoreId;   // store number of the site being processed
+    QString TirovanStoreId; // store number of the site being processed
     // A platform reply without a usable X-RateLimit-Remaining has been
     // logged; later ones are not, so the log does not fill with it.
     bool RateLimitNoCountLogged = false;
     // Servers that failed at connection level in the current pass: nothing
     // more is sent to them until the next pass.
     DeadServers deadServers;
-    double VatRateTable[16] = {0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
-                               1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    double VatRateTable[16] = {0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     // The accounting engine and its workspace, made at start-up when the back
     // office is "Sage"; null otherwise. Owned by the program's start-up and
     // released when the main window closes.

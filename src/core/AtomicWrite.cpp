@@ -28,7 +28,10 @@ mode_t modeFor(FileAccess access)
 }
 
 // A system error as a QFile words it.
-QString reasonOf(int error) { return qt_error_string(error); }
+QString reasonOf(int error)
+{
+    return qt_error_string(error);
+}
 
 // A new temporary file beside the target, removed again unless renamed.
 class TemporaryFile {
@@ -110,7 +113,8 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcc
     TemporaryFile temp;
     if (!temp.open(target.absolutePath(), target.fileName(), access)) {
         const int error = errno;
-        return Status::failure(QStringLiteral("Cannot create a temporary file beside %1: %2").arg(path, reasonOf(error)));
+        return Status::failure(
+            QStringLiteral("Cannot create a temporary file beside %1: %2").arg(path, reasonOf(error)));
     }
     if (!temp.write(bytes)) {
         const int error = errno;

@@ -15,11 +15,10 @@ namespace quorvel {
 
 // Who may read the new file.
 enum class FileAccess {
-    OwnerOnly,   // 0600: files that hold secrets (tirovan.ini)
-    Shared,      // 0666 less the process's umask, as any new file: files another program takes
+    OwnerOnly, // 0600: files that hold secrets (tirovan.ini)
+    Shared,    // 0666 less the process's umask, as any new file: files another program takes
 };
 
-Status writeFileAtomically(const QString& path, const QByteArray& bytes,
-                           FileAccess access = FileAccess::OwnerOnly);
+Status writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::OwnerOnly);
 
 } // namespace quorvel

@@ -5,7 +5,10 @@
 
 namespace quorvel {
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
 
 int64_t SystemClock::tickCountMs() const
 {

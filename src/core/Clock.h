@@ -9,9 +9,9 @@ namespace quorvel {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;           // local time
-    virtual int64_t tickCountMs() const = 0;      // monotonic milliseconds
-    virtual void sleepMs(int64_t ms) = 0;         // blocks the (only) thread
+    virtual QDateTime now() const = 0;       // local time
+    virtual int64_t tickCountMs() const = 0; // monotonic milliseconds
+    virtual void sleepMs(int64_t ms) = 0;    // blocks the (only) thread
     // Whether daylight-saving time is in force at the given local time.
     virtual bool isDaylightSaving(const QDateTime& localTime) const = 0;
 };

@@ -22,13 +22,13 @@ QString maskEncryptionKey(const QString& text, const QString& key);
 // encryption key masked; when not silent the message (or "Unexpected Error"
 // when it is empty) is shown. The error number and source are given by every
 // caller and kept for symmetry; the result is always the empty text.
-QString ErrorHandlerControl(Context& ctx, const QString& description, int32_t errorNumber,
-                            const QString& source, bool silent, QString& message);
+QString ErrorHandlerControl(Context& ctx, const QString& description, int32_t errorNumber, const QString& source,
+                            bool silent, QString& message);
 
 struct ErrorReport {
-    QString context;      // the procedure's own words, e.g. "ftp failed."
-    QString description;  // what the failed operation said
-    QString tracking;     // label and marker, e.g. "err tracking: 2.6"
+    QString context;     // the procedure's own words, e.g. "ftp failed."
+    QString description; // what the failed operation said
+    QString tracking;    // label and marker, e.g. "err tracking: 2.6"
 
     // context CR LF description CR LF tracking.
     QString text() const;
@@ -36,16 +36,15 @@ struct ErrorReport {
 
 // Where a report goes besides the mode's own place (log or message window).
 struct ReportRoute {
-    bool toErrorText = false;         // the step handles an order or a back-office record
-    bool logWhenInteractive = false;  // the step handles a web order: log in both modes
+    bool toErrorText = false;        // the step handles an order or a back-office record
+    bool logWhenInteractive = false; // the step handles a web order: log in both modes
 };
 
 // Reports `report` in the mode the silent flag chooses and returns the text
 // reported (the encryption key masked). Silent: the log gets date, time and
 // the text; the error text, when routed there, gets CR LF, date, " ", time,
 // " - " and the text. Interactive: a message window shows the text.
-QString reportError(Context& ctx, bool silent, const ErrorReport& report,
-                    ReportRoute route = {});
+QString reportError(Context& ctx, bool silent, const ErrorReport& report, ReportRoute route = {});
 
 // Appends one entry to the log in the usual shape: date, a blank, time,
 // then `message` (which brings its own leading blank, e.g. " Process Started").

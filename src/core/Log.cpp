@@ -15,11 +15,12 @@
 namespace quorvel {
 
 namespace {
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }
 
-Log::Log(QString folder, const Clock& clock) : m_folder(std::move(folder)), m_clock(clock) {}
+Log::Log(QString folder, const Clock& clock) : m_folder(std::move(folder)), m_clock(clock)
+{
+}
 
 QString Log::fileNameFor(const QDate& date)
 {
@@ -28,7 +29,10 @@ QString Log::fileNameFor(const QDate& date)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString Log::stamp() const { return stampOf(m_clock.now()); }
+QString Log::stamp() const
+{
+    return stampOf(m_clock.now());
+}
 
 QString Log::stampOf(const QDateTime& now)
 {
@@ -45,7 +49,10 @@ QString Log::stampOf(const QDateTime& now)
     return QString::fromLatin1(text, 19);
 }
 
-void Log::writeLog(QString& text) { append(m_clock.now().date(), text); }
+void Log::writeLog(QString& text)
+{
+    append(m_clock.now().date(), text);
+}
 
 void Log::writeStamped(const QString& text)
 {

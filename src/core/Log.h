@@ -43,7 +43,7 @@ private:
     const Clock& m_clock;
     // The file of the last entry's month, kept so that each entry does not
     // build its name again.
-    int m_pathMonth = -1;   // year * 12 + month - 1 of m_path
+    int m_pathMonth = -1; // year * 12 + month - 1 of m_path
     QByteArray m_path;
 };
 

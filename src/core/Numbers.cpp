@@ -25,7 +25,8 @@ void fixedText(double value, int decimals, Chars& out)
     // "d.dddddddddddddde±x": the 15 significant digits of the value and the
     // power of ten of the first.
     char image[40];
-    const char* const imageEnd = std::to_chars(image, image + sizeof image, value, std::chars_format::scientific, 14).ptr;
+    const char* const imageEnd =
+        std::to_chars(image, image + sizeof image, value, std::chars_format::scientific, 14).ptr;
     const char* p = image;
     const bool negative = *p == '-';
     if (negative)
@@ -112,7 +113,7 @@ std::optional<int32_t> toInt32(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    const double r = std::nearbyint(value);  // default rounding: half to even
+    const double r = std::nearbyint(value); // default rounding: half to even
     if (r < -2147483648.0 || r > 2147483647.0)
         return std::nullopt;
     return static_cast<int32_t>(r);

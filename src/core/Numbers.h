@@ -17,11 +17,17 @@ namespace quorvel {
 QString formatFixed(double value, int decimals);
 
 // Format(x, "0.00").
-inline QString formatMoney(double value) { return formatFixed(value, 2); }
+inline QString formatMoney(double value)
+{
+    return formatFixed(value, 2);
+}
 
 // The number formatFixed shows, read back ("rounded to two decimals").
 double roundHalfAwayFromZero(double value, int decimals);
-inline double roundMoney(double value) { return roundHalfAwayFromZero(value, 2); }
+inline double roundMoney(double value)
+{
+    return roundHalfAwayFromZero(value, 2);
+}
 
 // Whole numbers, half to even; nothing when the result does not fit.
 std::optional<int32_t> toInt32(double value);

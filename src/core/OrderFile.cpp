@@ -17,8 +17,7 @@ namespace quorvel {
 bool isSafeFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 QString orderFilePath(const QString& folder, const QString& name)
@@ -71,7 +70,7 @@ Status StagedOrderFile::stage(const QString& text)
         return Status::failure(QStringLiteral("Unsafe order file name: ") + m_name);
     const Status written = writeOrderFile(m_folder, stagedName(m_name), text);
     m_staged = written.ok();
-    if (!written)   // name the file the back office would have got
+    if (!written) // name the file the back office would have got
         return Status::failure(QString(written.errorText()).replace(stagedName(m_name), m_name));
     return written;
 }

@@ -10,9 +10,9 @@ struct Counters;
 
 // The look of a Yes/No question: its icon and the button that Enter presses.
 enum class QuestionLook {
-    DefaultNo,         // no icon, No is the default button
-    DefaultYes,        // no icon, Yes is the default button
-    WarningDefaultNo,  // exclamation icon, No is the default button
+    DefaultNo,        // no icon, No is the default button
+    DefaultYes,       // no icon, Yes is the default button
+    WarningDefaultNo, // exclamation icon, No is the default button
 };
 
 class Person {
@@ -49,8 +49,7 @@ public:
     // A long text in the message window (fixed-pitch, sized to the text, an
     // Exit button and, when `showPrint`, a Print button). An empty title
     // means the program's name. Waits until the person closes it.
-    virtual void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
-                                   bool keepSize)
+    virtual void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint, bool keepSize)
     {
         showMessage(message);
     }

@@ -14,7 +14,7 @@ namespace {
 
 struct Key {
     const char* name;
-    QString PlatformConfig::* member;
+    QString PlatformConfig::*member;
 };
 
 const Key kKeys[] = {

@@ -57,8 +57,8 @@ void appendAuditBlock(Context& ctx, const QString& what)
 {
     const QDateTime now = ctx.clock.now();
     QString& audit = ctx.state.AuditTrailText;
-    audit += QStringLiteral("\r\n\r\n(") + now.toString(QStringLiteral("dd/MM/yyyy")) +
-             QStringLiteral(" - ") + now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(')');
+    audit += QStringLiteral("\r\n\r\n(") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+             + now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(')');
     audit += QStringLiteral("\r\n") + what;
     audit += QStringLiteral("\r\n") + QString(67, QLatin1Char('-'));
 }
@@ -89,8 +89,7 @@ void stopProcessing(Context& ctx)
         enterStoppedState(ctx);
 }
 
-ProcessingClock::ProcessingClock(Context& ctx, ProcessingRoutes routes)
-    : m_ctx(ctx), m_routes(routes)
+ProcessingClock::ProcessingClock(Context& ctx, ProcessingRoutes routes) : m_ctx(ctx), m_routes(routes)
 {
 }
 
@@ -113,10 +112,8 @@ void ProcessingClock::tick()
 
     st.MinutesSinceOrderCheck += kClockStepMinutes;
     st.MinutesSinceTwoWayCheck += kClockStepMinutes;
-    const bool ordersDue =
-        isDue(st.OrderIntervalText, st.MinutesSinceOrderCheck, m_badOrderInterval, "order");
-    const bool twoWayDue =
-        isDue(st.TwoWayIntervalText, st.MinutesSinceTwoWayCheck, m_badTwoWayInterval, "2-way");
+    const bool ordersDue = isDue(st.OrderIntervalText, st.MinutesSinceOrderCheck, m_badOrderInterval, "order");
+    const bool twoWayDue = isDue(st.TwoWayIntervalText, st.MinutesSinceTwoWayCheck, m_badTwoWayInterval, "2-way");
     if (ordersDue || twoWayDue) {
         st.PassRunning = true;
         // The error window shows what went wrong in this pass; the log keeps
@@ -125,8 +122,7 @@ void ProcessingClock::tick()
         try {
             walkSites({ordersDue, twoWayDue, true, false});
         } catch (const std::exception& e) {
-            logLine(QStringLiteral(" Processing pass ended on an error: ") +
-                    QString::fromLocal8Bit(e.what()));
+            logLine(QStringLiteral(" Processing pass ended on an error: ") + QString::fromLocal8Bit(e.what()));
         }
         st.PassRunning = false;
         if (ordersDue)
@@ -137,8 +133,7 @@ void ProcessingClock::tick()
     m_ctx.person.setStatus(kSleeping);
 }
 
-bool ProcessingClock::isDue(const QString& caption, double minutes,
-                            std::optional<QString>& reported, const char* which)
+bool ProcessingClock::isDue(const QString& caption, double minutes, std::optional<QString>& reported, const char* which)
 {
     bool ok = false;
     const double interval = caption.trimmed().toDouble(&ok);

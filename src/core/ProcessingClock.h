@@ -63,8 +63,7 @@ private:
     };
 
     void sendHeartbeats();
-    bool isDue(const QString& caption, double minutes, std::optional<QString>& reported,
-               const char* which);
+    bool isDue(const QString& caption, double minutes, std::optional<QString>& reported, const char* which);
     void walkSites(const WalkKind& kind);
     void runSite(const SiteValues& site, int lastXml, const WalkKind& kind);
     void runTwoWay(const SiteValues& site, int lastXml, const WalkKind& kind);

@@ -36,8 +36,7 @@ public:
 class HeartbeatRoute {
 public:
     virtual ~HeartbeatRoute() = default;
-    virtual void ProcessTirovanXHeartBeat(const QString& restEndpoint, const QString& restApiKey,
-                                          bool silent) = 0;
+    virtual void ProcessTirovanXHeartBeat(const QString& restEndpoint, const QString& restApiKey, bool silent) = 0;
 };
 
 // The 2-way links that import back-office data into the web shops.

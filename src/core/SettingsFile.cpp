@@ -19,8 +19,8 @@ namespace quorvel {
 namespace {
 
 constexpr int kPasscodeLine = 2;
-constexpr int kOrderIntervalLine = 68;   // copied into the 2-way interval
-constexpr int kXmlSitesLine = 72;        // copied into the Progress 2-way sites
+constexpr int kOrderIntervalLine = 68; // copied into the 2-way interval
+constexpr int kXmlSitesLine = 72;      // copied into the Progress 2-way sites
 
 // Lines of a text file: CR LF or LF ends a line; a final line end does not
 // start another line.

@@ -7,8 +7,7 @@ namespace quorvel {
 
 const std::array<SettingLine, kSettingsLineCount>& settingLines()
 {
-#define QUORVEL_SETTING_ROW(line, name, kind, def) \
-    SettingLine{line, #name, SettingKind::kind, def, &Settings::name},
+#define QUORVEL_SETTING_ROW(line, name, kind, def) SettingLine{line, #name, SettingKind::kind, def, &Settings::name},
     static const std::array<SettingLine, kSettingsLineCount> lines{{QUORVEL_SETTINGS_LINES(QUORVEL_SETTING_ROW)}};
 #undef QUORVEL_SETTING_ROW
     return lines;
@@ -41,20 +40,19 @@ QString settingText(const Settings& settings, const SettingLine& line)
 Status setSettingText(Settings& settings, const SettingLine& line, const QString& text)
 {
     if (auto member = std::get_if<QString Settings::*>(&line.member)) {
-        settings.**member = text;
+        settings.*(*member) = text;
         return Status::success();
     }
     if (auto member = std::get_if<double Settings::*>(&line.member)) {
         const auto value = parseNumber(text);
         if (!value)
             return Status::failure(QStringLiteral("line %1 is not a number").arg(line.line));
-        settings.**member = *value;
+        settings.*(*member) = *value;
         return Status::success();
     }
     const auto value = parseInt16(text);
     if (!value)
-        return Status::failure(
-            QStringLiteral("line %1 is not a whole number from -32768 to 32767").arg(line.line));
+        return Status::failure(QStringLiteral("line %1 is not a whole number from -32768 to 32767").arg(line.line));
     settings.*std::get<int16_t Settings::*>(line.member) = *value;
     return Status::success();
 }

@@ -14,8 +14,8 @@ namespace quorvel {
 struct PlatformConfig;
 
 struct SettingLine {
-    int line;                // 1..176
-    const char* name;        // the member's name
+    int line;         // 1..176
+    const char* name; // the member's name
     SettingKind kind;
     const char* defaultText; // as the file would hold it
     std::variant<QString Settings::*, double Settings::*, int16_t Settings::*> member;
@@ -26,8 +26,7 @@ const std::array<SettingLine, kSettingsLineCount>& settingLines();
 // Every line set to its default, DatabasePassword empty, GroupContractPriority
 // "2". A default starting "%PROGRAM_FOLDER%" takes the program's folder in its
 // place; line 3 takes the deployment's web-database host.
-void applySettingDefaults(Settings& settings, const QString& programFolder,
-                          const PlatformConfig& platform);
+void applySettingDefaults(Settings& settings, const QString& programFolder, const PlatformConfig& platform);
 
 // The value of one line as the file holds it.
 QString settingText(const Settings& settings, const SettingLine& line);

@@ -46,10 +46,9 @@ SiteValues readSiteValues(const Settings& s, int i, int lastXml)
     v.xml2WayFolder = fieldOrFirst(s.txtXML2WayPath, i);
     v.nextXmlSitePrefix = (i == lastXml) ? QString() : NextXmlSitePrefix(s, i, lastXml);
     v.filePrefix = (i == 1) ? QString() : v.sitePrefix;
-    v.twoWayFtp = {field(s.txtftp2way0, i), field(s.txtftp2way1, i), field(s.txtftp2way2, i),
-                   field(s.txtftp2way3, i)};
-    v.horizonFtp = {field(s.txtftpHorizon0, i), field(s.txtftpHorizon1, i),
-                    field(s.txtftpHorizon2, i), field(s.txtftpHorizon3, i)};
+    v.twoWayFtp = {field(s.txtftp2way0, i), field(s.txtftp2way1, i), field(s.txtftp2way2, i), field(s.txtftp2way3, i)};
+    v.horizonFtp = {field(s.txtftpHorizon0, i), field(s.txtftpHorizon1, i), field(s.txtftpHorizon2, i),
+                    field(s.txtftpHorizon3, i)};
     v.switchProductCodes = field(s.AdditionalOrderProductCodesToSwitch, i);
     v.additionalOrderPrefix = field(s.txtAdditionalOrderPrefix, i);
     v.additionalOrderAccount = field(s.txtAdditionalOrderAccountNumber, i);

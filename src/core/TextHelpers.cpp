@@ -100,8 +100,7 @@ bool isBlankText(const QString& text)
 void GetWebDbConnectionSpec(const Settings& s, QString& spec)
 {
     const QChar bar = QLatin1Char('|');
-    spec = bar + s.txtLogin + bar + s.txtServer + bar + s.txtPort + bar + s.txtDatabase + bar +
-           s.DatabasePassword;
+    spec = bar + s.txtLogin + bar + s.txtServer + bar + s.txtPort + bar + s.txtDatabase + bar + s.DatabasePassword;
 }
 
 QString EscapeSqlValue(const QString& text)
@@ -138,8 +137,7 @@ QString PadFixedWidth(const QString& text, int32_t width, bool rightAlign)
     if (width <= 0)
         return QString();
     const QString cut = text.left(width);
-    return rightAlign ? cut.rightJustified(width, QLatin1Char(' '))
-                      : cut.leftJustified(width, QLatin1Char(' '));
+    return rightAlign ? cut.rightJustified(width, QLatin1Char(' ')) : cut.leftJustified(width, QLatin1Char(' '));
 }
 
 QString normalizeSeparators(const QString& path)

@@ -146,8 +146,8 @@ void XmlValues::logDropped(Context& ctx, const QString& document) const
     for (const char32_t c : m_dropped)
         names << codePointName(c);
     ctx.log.write(ctx.log.stamp() + QStringLiteral(" ") + document + QStringLiteral(": dropped ")
-                  + QString::number(m_dropped.size())
-                  + QStringLiteral(" character(s) that XML does not allow: ") + names.join(QStringLiteral(", ")));
+                  + QString::number(m_dropped.size()) + QStringLiteral(" character(s) that XML does not allow: ")
+                  + names.join(QStringLiteral(", ")));
 }
 
 } // namespace quorvel

@@ -20,8 +20,14 @@ namespace quorvel {
 
 namespace {
 
-QString today(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("dd/MM/yyyy")); }
-QString timeNow(const Context& ctx) { return ctx.clock.now().toString(QStringLiteral("HH:mm:ss")); }
+QString today(const Context& ctx)
+{
+    return ctx.clock.now().toString(QStringLiteral("dd/MM/yyyy"));
+}
+QString timeNow(const Context& ctx)
+{
+    return ctx.clock.now().toString(QStringLiteral("HH:mm:ss"));
+}
 // "(dd/MM/yyyy - HH:mm:ss)", the date and the time from one reading of the
 // clock: two readings could pair one day's date with the next day's
 // midnight, and each reading asks the system for the time zone.
@@ -29,7 +35,7 @@ QString stampInBrackets(const Context& ctx)
 {
     const QDateTime now = ctx.clock.now();
     const QString stamp = Log::stampOf(now);
-    if (stamp.size() != 19)   // no time, or a year beyond four digits
+    if (stamp.size() != 19) // no time, or a year beyond four digits
         return QStringLiteral("(") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
                + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(")");
     QString text;
@@ -129,7 +135,9 @@ struct Dispatch {
         const SwitchLookupFn lookup = entry.switchLookup;
         const QString& switchList = d.site.switchProductCodes;
         const int n = totals.newLineNumber;
-        struct Saved { double unitNet, lineNet, unitVat, lineVat; };
+        struct Saved {
+            double unitNet, lineNet, unitVat, lineVat;
+        };
         std::vector<Saved> saved(kOrderLineSlots);
         std::vector<bool> switched(kOrderLineSlots, false);
         bool anySwitched = false;
@@ -189,8 +197,8 @@ struct Dispatch {
         mainWriterRan = true;
         if (!entry.write(extra)) {
             tracking = QLatin1String(entry.tracking);
-            failureText = QLatin1String(entry.failureText) + kCrLf + QStringLiteral("The additional order ")
-                          + extraId + QStringLiteral(" could not be sent, so nothing of the order was sent");
+            failureText = QLatin1String(entry.failureText) + kCrLf + QStringLiteral("The additional order ") + extraId
+                          + QStringLiteral(" could not be sent, so nothing of the order was sent");
             if (!extra.failureDetail.isEmpty())
                 failureText += kCrLf + extra.failureDetail;
             return;
@@ -282,8 +290,8 @@ struct Dispatch {
         if (spicerLinkText && failureText.isEmpty()) {
             tracking = QStringLiteral("2.11");
             QString why;
-            const bool written =
-                SaveSpicerLinkFile(ctx, *spicerLinkText, d.orderId, d.site.documentPath, d.silent, &why);
+            const bool written = SaveSpicerLinkFile(ctx, *spicerLinkText, d.orderId, d.site.documentPath, d.silent,
+                                                    &why);
             if (!mainWriterRan && !written) {
                 failureText = QStringLiteral("Couldn't write the SpicerLink order file") + kCrLf + why;
             } else if (!written) {
@@ -334,8 +342,8 @@ QString failedOrderBlock(const Context& ctx, const QString& sitePart, const QStr
                          const QString& failureText)
 {
     return kCrLf + kCrLf + stampInBrackets(ctx) + kCrLf + QStringLiteral("Web Order Ref: ") + sitePart
-           + loggedOrderId(orderId) + kCrLf + kCrLf + withLoggedOrderId(failureText, orderId) + kCrLf + QStringLiteral("File not processed") + kCrLf
-           + QString(67, QLatin1Char('-'));
+           + loggedOrderId(orderId) + kCrLf + kCrLf + withLoggedOrderId(failureText, orderId) + kCrLf
+           + QStringLiteral("File not processed") + kCrLf + QString(67, QLatin1Char('-'));
 }
 
 bool SendOrderToBackOffice(Context& ctx, const OrderDelivery& delivery, OrderRecords& order,

@@ -31,7 +31,7 @@ struct OrderDelivery {
     // additional-order and Horizon FTP values are empty.
     SiteValues site;
     bool silent = true;
-    bool useAddressLine3 = false;   // chkUseAddLine_3 = "1"
+    bool useAddressLine3 = false; // chkUseAddLine_3 = "1"
     // The database route's connection, open on the site's web database, for
     // writers that read more of the order; null on the REST route.
     TirovanConnection* webDatabase = nullptr;

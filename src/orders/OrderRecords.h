@@ -18,22 +18,22 @@
 namespace quorvel {
 
 struct OrderHeader {
-    double Total = 0;              // TotalLineNet + TotalLineVAT + DeliveryNet + DeliveryVAT
+    double Total = 0; // TotalLineNet + TotalLineVAT + DeliveryNet + DeliveryVAT
     QString PayMethod;
-    double PayValue = 0;           // the amount as the shop states it
-    QDateTime OrderDate;           // null until a reader sets it
-    QString OrderTime;             // "HH:MM:SS"
+    double PayValue = 0; // the amount as the shop states it
+    QDateTime OrderDate; // null until a reader sets it
+    QString OrderTime;   // "HH:MM:SS"
     QString PORef;
     QString DespatchNotes;
     QString DeliveryMethod;
     double DeliveryNet = 0;
-    double DeliveryVAT = 0;        // may be changed by the tax reconciliation
-    uint8_t TaxFree = 0;           // 1 when the stated tax total is exactly 0
+    double DeliveryVAT = 0; // may be changed by the tax reconciliation
+    uint8_t TaxFree = 0;    // 1 when the stated tax total is exactly 0
     QString WebOrderReference;
-    double VATRate = 0;            // per cent
+    double VATRate = 0; // per cent
     QString CreditCardAuthCode;
     double DiscountValue = 0;
-    double TotalTax = 0;           // the stated tax total; never reconciled
+    double TotalTax = 0; // the stated tax total; never reconciled
     uint8_t PaymentStatus = 0;
     QString DepartmentCode;
     QString CurrencyCode;
@@ -49,17 +49,17 @@ struct OrderLine {
     double UnitVAT = 0;
     double VATRate = 0;
     double LineNet = 0;
-    double LineVAT = 0;            // may be changed by the tax reconciliation
+    double LineVAT = 0; // may be changed by the tax reconciliation
     QString LineRef;
     QString supplierCode;
     QString CostCentreCode;
     QString VATCode;
     QString SupplierId;
     QString CatalogId;
-    QStringList Options{QString()};   // values at 1..k; 0 stays empty
+    QStringList Options{QString()}; // values at 1..k; 0 stays empty
 };
 
-inline constexpr int kOrderLineSlots = 1000;   // positions 0..999
+inline constexpr int kOrderLineSlots = 1000; // positions 0..999
 inline constexpr int kMaxOrderLines = kOrderLineSlots - 1;
 
 // The fixed line array. It does not know its count: that travels beside it
@@ -73,7 +73,7 @@ public:
     {
         const size_t p = checked(position);
         if (p >= m_lines.size())
-            m_lines.resize(p + 1);   // a deque keeps the lines already handed out where they are
+            m_lines.resize(p + 1); // a deque keeps the lines already handed out where they are
         return m_lines[p];
     }
     const OrderLine& operator[](int position) const
@@ -93,16 +93,16 @@ private:
 // The values that travel beside the records from the reader to the writers.
 struct OrderTotals {
     int32_t newLineNumber = 0;
-    double TotalLineNet = 0;   // sum of the lines' LineNet, each rounded to 2 decimals
-    double TotalLineVAT = 0;   // sum of the lines' LineVAT, each rounded; kept in step
+    double TotalLineNet = 0; // sum of the lines' LineNet, each rounded to 2 decimals
+    double TotalLineVAT = 0; // sum of the lines' LineVAT, each rounded; kept in step
     double OrderTotal = 0;
 };
 
 // One order's records: the three address slots, the header and the lines.
 struct OrderRecords {
-    CustomerRecord ordCustomer;       // the ordering customer
-    CustomerRecord delCustomer;       // the delivery address
-    CustomerRecord InvoiceCustomer;   // the invoice address
+    CustomerRecord ordCustomer;     // the ordering customer
+    CustomerRecord delCustomer;     // the delivery address
+    CustomerRecord InvoiceCustomer; // the invoice address
     OrderHeader header;
     OrderLines lines;
 };

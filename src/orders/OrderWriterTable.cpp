@@ -20,9 +20,8 @@ namespace {
 bool writePulse(WriterCall& c)
 {
     if (c.ctx.settings.chkUseOpipsInterface == QLatin1String("1"))
-        return WriteCsvOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet,
-                                 c.site.sitePrefix, c.site.surferCode, c.site.documentPath, c.order,
-                                 &c.failureDetail);
+        return WriteCsvOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet, c.site.sitePrefix,
+                                 c.site.surferCode, c.site.documentPath, c.order, &c.failureDetail);
     return WritePulseOrderCsv(c.ctx, c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet, c.site.surferCode,
                               c.site.documentPath, c.order, &c.failureDetail);
 }
@@ -73,15 +72,15 @@ bool writeHorizon(WriterCall& c)
 // "Tharstern": a cXML OrderRequest file in the site's order folder.
 bool writeTharstern(WriterCall& c)
 {
-    return WriteCxmlOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.site.surferCode, c.site.documentPath,
-                              c.order, &c.failureDetail);
+    return WriteCxmlOrderFile(c.ctx, c.orderId, c.totals.newLineNumber, c.site.surferCode, c.site.documentPath, c.order,
+                              &c.failureDetail);
 }
 
 // "SM": the header and line rows in the back office's SQL Server database.
 bool writeSqlServer(WriterCall& c)
 {
-    return InsertSqlServerOrder(c.ctx, c.orderId, c.totals.newLineNumber, c.site.sitePrefix, c.order,
-                                &c.failureDetail, c.silent, c.sqlServer ? *c.sqlServer : SqlServerAccess{});
+    return InsertSqlServerOrder(c.ctx, c.orderId, c.totals.newLineNumber, c.site.sitePrefix, c.order, &c.failureDetail,
+                                c.silent, c.sqlServer ? *c.sqlServer : SqlServerAccess{});
 }
 
 } // namespace

@@ -47,10 +47,10 @@ using SwitchLookupFn = bool (*)(const QString& switchList, const QString& produc
                                 QString& newPrice);
 
 struct OrderWriterEntry {
-    const char* system;        // cmbSystem value
-    OrderWriterFn write;       // null while the writer is not built
-    const char* failureText;   // the dispatcher's failure text when it returns false
-    const char* tracking;      // tracking reference on failure
+    const char* system;      // cmbSystem value
+    OrderWriterFn write;     // null while the writer is not built
+    const char* failureText; // the dispatcher's failure text when it returns false
+    const char* tracking;    // tracking reference on failure
     // Horizon only: splits switched product codes into an additional order.
     // Null: no line is switched.
     SwitchLookupFn switchLookup = nullptr;

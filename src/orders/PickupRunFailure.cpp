@@ -22,7 +22,7 @@ void reportPickupRunFailure(Context& ctx, bool silent, const QString& tracking, 
     ctx.log.write(stamp + QStringLiteral(" - Web ref: ") + loggedOrderId(orderId) + QStringLiteral(" - ")
                   + withLoggedOrderId(description, orderId));
     if (!silent)
-        stopProcessing(ctx);   // stops timed processing
+        stopProcessing(ctx); // stops timed processing
     ctx.person.setStatus(QStringLiteral("Error Encountered (sleeping)"));
 }
 

@@ -50,7 +50,8 @@ public:
             QString problem;
             const JsonValue list = parseWholeReply(reply, problem);
             if (!problem.isEmpty())
-                throw RunFailure{QStringLiteral("The platform's list of unprocessed orders cannot be read. ") + problem};
+                throw RunFailure{QStringLiteral("The platform's list of unprocessed orders cannot be read. ")
+                                 + problem};
             const JsonValue& data = list["data"];
             if (!data.hasValue())
                 return;
@@ -93,8 +94,7 @@ private:
         delivery.site = m_site;
         delivery.silent = m_silent;
         delivery.useAddressLine3 = m_ctx.settings.chkUseAddLine_3 == QLatin1String("1");
-        const OrderReader reader = [&](OrderRecords& records, OrderTotals& totals, bool& success,
-                                       QString& errorText) {
+        const OrderReader reader = [&](OrderRecords& records, OrderTotals& totals, bool& success, QString& errorText) {
             PopulateTiroXOrderFromJson(m_ctx, thisOrder, totals, success, errorText, m_site.webProductPrefixToStrip,
                                        m_site.itStore, records, m_site.restEndpoint, m_site.restApiKey,
                                        delivery.useAddressLine3);
@@ -136,8 +136,9 @@ private:
         const QString text = QStringLiteral("The platform sent an order id that is not a safe name (letters, "
                                             "digits, \"-\" and \"_\"): \"")
                              + shown + QStringLiteral("\"; the order is left unprocessed");
-        const QString sitePart =
-            m_site.sitePrefix.isEmpty() ? QString() : QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") ");
+        const QString sitePart = m_site.sitePrefix.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" (") + m_site.sitePrefix + QStringLiteral(") ");
         m_ctx.state.ErrorText += failedOrderBlock(m_ctx, sitePart, shown, text);
         m_ctx.log.write(webRefHead(shown) + QStringLiteral(" DID NOT process: ") + text);
     }
@@ -165,8 +166,8 @@ bool isPlatformOrderId(const QString& id)
         return false;
     for (const QChar c : id) {
         const char16_t u = c.unicode();
-        const bool allowed = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
-                             u == u'-' || u == u'_';
+        const bool allowed = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
+                             || u == u'-' || u == u'_';
         if (!allowed)
             return false;
     }

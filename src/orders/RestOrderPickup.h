@@ -25,8 +25,7 @@ class TirovanConnection;
 bool isPlatformOrderId(const QString& id);
 
 // What delivers one order: SendOrderToBackOffice, or a wrapper around it.
-using OrderDeliveryFn =
-    std::function<bool(Context&, const OrderDelivery&, OrderRecords&, const OrderReader&)>;
+using OrderDeliveryFn = std::function<bool(Context&, const OrderDelivery&, OrderRecords&, const OrderReader&)>;
 
 // One run for one site (`ProcessTirovanXOrders`). Nothing happens without an
 // API key. Counts every order in AppState's OrdersGoodCount or

@@ -129,11 +129,10 @@ bool isNumericZero(const JsonValue& v)
 class TiroXOrderRead {
 public:
     TiroXOrderRead(Context& ctx, const JsonValue& thisOrder, OrderTotals& totals, QString& errorText,
-                   const QString& prefixToStrip, OrderRecords& order, const QString& baseUrl,
-                   const QString& apiKey, bool useAddressLine3)
-        : m_ctx(ctx), m_s(ctx.settings), m_o(thisOrder), m_totals(totals), m_error(errorText),
-          m_prefix(prefixToStrip), m_order(order), m_h(order.header), m_baseUrl(baseUrl), m_apiKey(apiKey),
-          m_useAddressLine3(useAddressLine3)
+                   const QString& prefixToStrip, OrderRecords& order, const QString& baseUrl, const QString& apiKey,
+                   bool useAddressLine3)
+        : m_ctx(ctx), m_s(ctx.settings), m_o(thisOrder), m_totals(totals), m_error(errorText), m_prefix(prefixToStrip),
+          m_order(order), m_h(order.header), m_baseUrl(baseUrl), m_apiKey(apiKey), m_useAddressLine3(useAddressLine3)
     {
     }
 
@@ -323,8 +322,8 @@ private:
             step(QStringLiteral("LineNumber"));
             m_totals.newLineNumber = xx;
             if (xx > kMaxOrderLines)
-                throw ReadFailure{QStringLiteral("Subscript out of range: an order holds at most %1 lines")
-                                      .arg(kMaxOrderLines)};
+                throw ReadFailure{
+                    QStringLiteral("Subscript out of range: an order holds at most %1 lines").arg(kMaxOrderLines)};
             OrderLine& line = m_order.lines[xx];
             line.Options = QStringList{QString()};
             line.LineNumber = xx;
@@ -357,7 +356,7 @@ private:
             coupon = numberOf(itemCoupon, "coupon_discount").value_or(0);
         }
         step(QStringLiteral("item_tax_rate"));
-        strictNumber(item, "item_tax_rate");   // must be a number; its value is not kept
+        strictNumber(item, "item_tax_rate"); // must be a number; its value is not kept
 
         if (coupon <= 0) {
             // The order's discount is spread over the lines by percentage.
@@ -444,7 +443,7 @@ private:
         // The address reader's text argument: what the blank-lines setting
         // says, as "True" or "False"; it is not read back.
         QString unused = m_s.chkLeaveBlankLinesInAddress == QLatin1String("1") ? QStringLiteral("True")
-                                                                                : QStringLiteral("False");
+                                                                               : QStringLiteral("False");
         QString failure;
         CustomerRecord r = GetJsonCustomerInfo(m_ctx, address, unused, false, false, m_useAddressLine3, &failure);
         if (!failure.isEmpty())

@@ -31,7 +31,7 @@ struct SqlServerAccess {
 };
 
 struct SqlServerConnection {
-    std::unique_ptr<Database> db;   // null while closed
+    std::unique_ptr<Database> db; // null while closed
     int timeoutSeconds = kSqlServerTimeoutSeconds;
 };
 

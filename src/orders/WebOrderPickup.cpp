@@ -66,8 +66,8 @@ public:
                                                     "platform.ini holds no FallbackDatabasePassword")};
                 s.DatabasePassword = m_ctx.platform.FallbackDatabasePassword;
             }
-            const QString connectionString =
-                webDbConnectionString(s.cmbODBC, s.txtServer, database, s.txtPort, s.txtLogin, s.DatabasePassword);
+            const QString connectionString = webDbConnectionString(s.cmbODBC, s.txtServer, database, s.txtPort,
+                                                                   s.txtLogin, s.DatabasePassword);
             m_tracking = QStringLiteral("2");
             check(m_connection.open(connectionString, database));
 
@@ -76,7 +76,8 @@ public:
             m_tracking = QStringLiteral("3");
             const std::optional<double> status = parseNumber(s.optStatusToProcess);
             if (!status)
-                throw RunFailure{QStringLiteral("The order status to process is not a number: ") + s.optStatusToProcess};
+                throw RunFailure{QStringLiteral("The order status to process is not a number: ")
+                                 + s.optStatusToProcess};
             m_tracking = QStringLiteral("4");
             SqlRows list;
             check(m_connection.query(QLatin1String(kOrderListSql), {*status, int(s.lblOPTranValue)}, list));
@@ -220,8 +221,8 @@ bool ProcessWebOrder(Context& ctx, TirovanConnection& connection, const QString&
 
 QString orderTransactionText(const QString& system, bool updatedToInProgress)
 {
-    QString text = QStringLiteral("Quorvel (") + QLatin1String(kVersionText) + QStringLiteral(") processed the order for ")
-                   + system;
+    QString text = QStringLiteral("Quorvel (") + QLatin1String(kVersionText)
+                   + QStringLiteral(") processed the order for ") + system;
     if (updatedToInProgress)
         text += QStringLiteral(" and updated status from New Order to In Progress");
     return text;

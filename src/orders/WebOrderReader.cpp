@@ -243,10 +243,10 @@ CustomerRecord addressFromRow(const Settings& settings, const SqlRows& rows, boo
 // The body of ReadWebOrder; a ReadFailure ends it with `marker` current.
 class OrderRead {
 public:
-    OrderRead(TirovanConnection& connection, const Settings& settings, const QString& orderId,
-              OrderTotals& totals, QString& errorText, OrderRecords& order)
-        : m_connection(connection), m_settings(settings), m_orderId(orderId), m_totals(totals),
-          m_errorText(errorText), m_order(order)
+    OrderRead(TirovanConnection& connection, const Settings& settings, const QString& orderId, OrderTotals& totals,
+              QString& errorText, OrderRecords& order)
+        : m_connection(connection), m_settings(settings), m_orderId(orderId), m_totals(totals), m_errorText(errorText),
+          m_order(order)
     {
     }
 
@@ -337,7 +337,8 @@ private:
     {
         marker = QStringLiteral("1.17");
         const bool itStore = itStoreFlag == QLatin1String("1");
-        const SqlRows rows = runQuery(m_connection, itStore ? kItStoreLinesSql : kLinesSql, {orderIdParameter(m_orderId)});
+        const SqlRows rows = runQuery(m_connection, itStore ? kItStoreLinesSql : kLinesSql,
+                                      {orderIdParameter(m_orderId)});
         const double taxRate = m_settings.txtDefaultTaxRate;
         for (int i = 0; i < rows.size(); ++i) {
             const Row row(rows, i);
@@ -345,8 +346,8 @@ private:
             marker = QStringLiteral("1.19");
             m_totals.newLineNumber = p;
             if (p > kMaxOrderLines)
-                throw ReadFailure{QStringLiteral("Subscript out of range (an order holds at most %1 lines)")
-                                      .arg(kMaxOrderLines)};
+                throw ReadFailure{
+                    QStringLiteral("Subscript out of range (an order holds at most %1 lines)").arg(kMaxOrderLines)};
             OrderLine& line = m_order.lines[p];
             line.LineNumber = p;
             marker = QStringLiteral("1.2");
@@ -398,8 +399,8 @@ private:
     {
         CustomerRecord record;
         const bool leaveBlank = m_settings.chkLeaveBlankLinesInAddress == QLatin1String("1");
-        if (Status s = ReadOrderAddressRecord(m_connection, m_settings, sql, {orderIdParameter(m_orderId)},
-                                              leaveBlank, record);
+        if (Status s = ReadOrderAddressRecord(m_connection, m_settings, sql, {orderIdParameter(m_orderId)}, leaveBlank,
+                                              record);
             !s)
             throw ReadFailure{s.errorText()};
         slot = record;
@@ -453,9 +454,9 @@ private:
 
 } // namespace
 
-void ReadWebOrder(TirovanConnection& connection, const Settings& settings, const QString& orderId,
-                  OrderTotals& totals, bool& success, QString& errorText, const QString& prefixToStrip,
-                  const QString& itStoreFlag, OrderRecords& order)
+void ReadWebOrder(TirovanConnection& connection, const Settings& settings, const QString& orderId, OrderTotals& totals,
+                  bool& success, QString& errorText, const QString& prefixToStrip, const QString& itStoreFlag,
+                  OrderRecords& order)
 {
     errorText.clear();
     totals = OrderTotals{};

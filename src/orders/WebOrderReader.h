@@ -21,9 +21,9 @@ class TirovanConnection;
 // texts for a missing order or an order without lines) and `success` is set
 // false; the reader never sets it true. The records then hold what was read
 // so far and must not be delivered.
-void ReadWebOrder(TirovanConnection& connection, const Settings& settings, const QString& orderId,
-                  OrderTotals& totals, bool& success, QString& errorText,
-                  const QString& prefixToStrip, const QString& itStoreFlag, OrderRecords& order);
+void ReadWebOrder(TirovanConnection& connection, const Settings& settings, const QString& orderId, OrderTotals& totals,
+                  bool& success, QString& errorText, const QString& prefixToStrip, const QString& itStoreFlag,
+                  OrderRecords& order);
 
 // One address row (the columns the reader's address statements select) as a
 // customer record; a blank record with CustomerStatus "Prospect" when the

@@ -15,39 +15,39 @@ namespace quorvel {
 struct CostCentreEntry {
     QString Code;
     QString Description;
-    uint8_t Active = 0;   // 1 keeps or creates it on the platform, 0 deletes it
+    uint8_t Active = 0; // 1 keeps or creates it on the platform, 0 deletes it
 
     bool operator==(const CostCentreEntry&) const = default;
 };
 
 struct CustomerRecord {
-    QString AccountCode;           // back-office account
-    QString Name;                  // contact or address name
-    QString Address;               // whole postal address, parts joined by CR LF
+    QString AccountCode; // back-office account
+    QString Name;        // contact or address name
+    QString Address;     // whole postal address, parts joined by CR LF
     QString Postcode;
     QString Telephone;
-    QString Email;                 // may hold several addresses separated by ";"
+    QString Email; // may hold several addresses separated by ";"
     QString Fax;
     QString Mobile;
     QString CompanyName;
-    QString Gender;                // "M", "F" or empty
-    QString DefaultPaymentMethod;  // "ACCOUNT" (any case) buys on account
+    QString Gender;               // "M", "F" or empty
+    QString DefaultPaymentMethod; // "ACCOUNT" (any case) buys on account
     QString CustomerStatus;
     uint8_t TaxExempt = 0;
     QStringList DeliveryAddressRefs;
     QString CountryName;
-    QString CountryCode;           // upper case, "UK" held as "GB"
+    QString CountryCode; // upper case, "UK" held as "GB"
     uint8_t ReceiveNewsletter = 0;
     QString WebCustomerId;
     QString Address1;
-    QString Address2;              // may hold several lines joined by CR LF
+    QString Address2; // may hold several lines joined by CR LF
     QString Address3;
     QString City;
     QString County;
     QString WebAddressId;
     QString AddressTitle;
     QString Password;
-    QString Active;                // "-1" or "0"
+    QString Active; // "-1" or "0"
     QString AddressDescription;
     QString DeliveryBranchCode;
     QString UserDeliveryAddressId;

@@ -24,19 +24,17 @@ QString quoted(const QString& s)
 QString putFailureText(const QString& context, const QString& localPath, const QString& remotePath,
                        const QString& server, const QString& login)
 {
-    return context + kCrLf + QStringLiteral("ftp failed.") + kCrLf +
-           QStringLiteral("Local file & path: ") + quoted(localPath) + kCrLf +
-           QStringLiteral("Remote file & path: ") + quoted(remotePath) + kCrLf +
-           QStringLiteral("IP address: ") + quoted(server) + kCrLf +
-           QStringLiteral("Login: ") + quoted(login) + kCrLf +
-           QStringLiteral("Password: ") + quoted(kMaskedPassword) + kCrLf;
+    return context + kCrLf + QStringLiteral("ftp failed.") + kCrLf + QStringLiteral("Local file & path: ")
+           + quoted(localPath) + kCrLf + QStringLiteral("Remote file & path: ") + quoted(remotePath) + kCrLf
+           + QStringLiteral("IP address: ") + quoted(server) + kCrLf + QStringLiteral("Login: ") + quoted(login) + kCrLf
+           + QStringLiteral("Password: ") + quoted(kMaskedPassword) + kCrLf;
 }
 
 } // namespace
 
 FtpUploadOutcome FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
-                   const QString& login, const QString& password, const QString& remoteDir,
-                   const QString& localFolder, const QString& context, bool logOnly, FtpTransfer transfer)
+                               const QString& login, const QString& password, const QString& remoteDir,
+                               const QString& localFolder, const QString& context, bool logOnly, FtpTransfer transfer)
 {
     CurlFtpClient ftp;
     return FtpUploadFile(ctx, ftp, finalName, tempName, server, login, password, remoteDir, localFolder, context,
@@ -44,8 +42,9 @@ FtpUploadOutcome FtpUploadFile(Context& ctx, const QString& finalName, const QSt
 }
 
 FtpUploadOutcome FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
-                   const QString& server, const QString& login, const QString& password, const QString& remoteDir,
-                   const QString& localFolder, const QString& context, bool logOnly, FtpTransfer transfer)
+                               const QString& server, const QString& login, const QString& password,
+                               const QString& remoteDir, const QString& localFolder, const QString& context,
+                               bool logOnly, FtpTransfer transfer)
 {
     const QString remotePrefix = remoteDir.isEmpty() ? QString() : remoteDir + QLatin1Char('/');
     const QString localPath = normalizeSeparators(localFolder) + QLatin1Char('/') + finalName;
@@ -84,8 +83,8 @@ FtpUploadOutcome FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& fina
     // The entries are the program's own texts, directly after the time; what
     // the server said follows on a line of its own.
     if (result.failure == FtpResult::Failure::Rename) {
-        ctx.log.write(ctx.log.stamp() + QStringLiteral("Could not rename remote file") + remotePrefix + tempName +
-                      kCrLf + reason);
+        ctx.log.write(ctx.log.stamp() + QStringLiteral("Could not rename remote file") + remotePrefix + tempName + kCrLf
+                      + reason);
         return outcome;
     }
     // A failed connection, login or change of folder shows as a failed put.

@@ -18,8 +18,8 @@ struct FtpUploadOutcome {
     // no answer within the time-out): the caller sends it nothing more this
     // pass (AppState::deadServers, under `serverName`).
     bool serverDown = false;
-    QString serverName;  // as the log names the server: "FTP server host:port"
-    QString reason;      // the server's reply or the local failure, password masked; empty when sent
+    QString serverName; // as the log names the server: "FTP server host:port"
+    QString reason;     // the server's reply or the local failure, password masked; empty when sent
 
     explicit operator bool() const { return sent; }
 };
@@ -39,12 +39,12 @@ struct FtpUploadOutcome {
 // binary mode, which keeps its bytes.
 enum class FtpTransfer { Ascii, Binary };
 FtpUploadOutcome FtpUploadFile(Context& ctx, const QString& finalName, const QString& tempName, const QString& server,
-                   const QString& login, const QString& password, const QString& remoteDir,
-                   const QString& localFolder, const QString& context, bool logOnly,
-                   FtpTransfer transfer = FtpTransfer::Ascii);
+                               const QString& login, const QString& password, const QString& remoteDir,
+                               const QString& localFolder, const QString& context, bool logOnly,
+                               FtpTransfer transfer = FtpTransfer::Ascii);
 FtpUploadOutcome FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& finalName, const QString& tempName,
-                   const QString& server, const QString& login, const QString& password, const QString& remoteDir,
-                   const QString& localFolder, const QString& context, bool logOnly,
-                   FtpTransfer transfer = FtpTransfer::Ascii);
+                               const QString& server, const QString& login, const QString& password,
+                               const QString& remoteDir, const QString& localFolder, const QString& context,
+                               bool logOnly, FtpTransfer transfer = FtpTransfer::Ascii);
 
 } // namespace quorvel

@@ -70,8 +70,8 @@ void uploadHeartbeatLogs(Context& ctx, const QString& baseUrl, const QString& ap
     if (!settings.exists())
         return;
     auto fail = [&ctx](const QString& why) {
-        ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + kSettingsFileName +
-                      QStringLiteral(") Could not send log file\r\n") + why);
+        ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + kSettingsFileName
+                      + QStringLiteral(") Could not send log file\r\n") + why);
     };
     if (!settings.open(QIODevice::ReadOnly))
         return fail(settings.errorString());

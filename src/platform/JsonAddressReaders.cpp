@@ -28,7 +28,7 @@ enum class Reader { Address, Customer };
 struct ReaderOptions {
     Reader reader;
     bool keepBlankParts;
-    bool separateLine3;   // customer reader only
+    bool separateLine3; // customer reader only
 };
 
 CustomerRecord readRecord(const Context& ctx, const JsonValue& object, const ReaderOptions& opt)
@@ -91,8 +91,8 @@ CustomerRecord failedRead(Context& ctx, const QString& source, const QString& de
 {
     QString message;
     ErrorHandlerControl(ctx, description, 0, source, true, message);
-    logStamped(ctx, QStringLiteral(" Error reading the platform's address (") + source + QStringLiteral("): ")
-                        + message);
+    logStamped(ctx,
+               QStringLiteral(" Error reading the platform's address (") + source + QStringLiteral("): ") + message);
     if (failure)
         *failure = message;
     return gBlankCustomerRecord;

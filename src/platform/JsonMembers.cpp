@@ -27,8 +27,9 @@ QString memberText(const JsonValue& object, std::string_view name)
 {
     const JsonValue& v = object[name];
     if (v.isArray() || v.isObject())
-        throw JsonReadFailure{QStringLiteral("The member \"%1\" holds %2 where text is expected")
-                                  .arg(nameText(name), v.isArray() ? QStringLiteral("an array") : QStringLiteral("an object"))};
+        throw JsonReadFailure{
+            QStringLiteral("The member \"%1\" holds %2 where text is expected")
+                .arg(nameText(name), v.isArray() ? QStringLiteral("an array") : QStringLiteral("an object"))};
     return v.text();
 }
 

@@ -11,8 +11,7 @@ namespace quorvel {
 namespace {
 
 // The description a dictionary gives when a member name is added twice.
-const QString kDuplicateKey =
-    QStringLiteral("This key is already associated with an element of this collection");
+const QString kDuplicateKey = QStringLiteral("This key is already associated with an element of this collection");
 // Up to this many members a repeated name is found by a plain scan.
 constexpr size_t kScanLimit = 16;
 
@@ -372,11 +371,21 @@ JsonValue JsonParser::parseString()
             break;
         const char c = m_text[m_pos];
         switch (c) {
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'u': {
             int unit = readHex4(m_text, m_pos + 1);
             if (unit < 0) {
@@ -470,8 +479,8 @@ std::string JsonParser::parseKey()
     if (m_pos < n && m_text[m_pos] == '"') {
         // The usual name: double-quoted, nothing to drop. Read it whole.
         size_t end = m_pos + 1;
-        while (end < n && m_text[end] != '"' && m_text[end] != '\'' && m_text[end] != ' ' &&
-               m_text[end] != '\t' && m_text[end] != '\r' && m_text[end] != '\n')
+        while (end < n && m_text[end] != '"' && m_text[end] != '\'' && m_text[end] != ' ' && m_text[end] != '\t'
+               && m_text[end] != '\r' && m_text[end] != '\n')
             ++end;
         if (end < n && m_text[end] == '"') {
             key.assign(m_text.data() + m_pos + 1, end - m_pos - 1);

@@ -15,11 +15,21 @@ QString JSONifyString(const QString& name, const QString& value, bool raw)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = value[i];
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '/': out += QStringLiteral("\\/"); break;
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '/':
+            out += QStringLiteral("\\/");
+            break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
         case '\r':
             out += QStringLiteral("\\r");
             if (i + 1 < n && value[i + 1] == QLatin1Char('\n'))

@@ -13,7 +13,6 @@ const JsonValue& emptyValue()
     return empty;
 }
 
-
 enum class Read { Number, NotANumber, OutOfRange };
 
 Read parseDouble(std::string_view text, double& out)

@@ -176,13 +176,18 @@ private:
 
     void setKind(Kind k) { m_raw[kKindAt] = static_cast<unsigned char>(k); }
     void setText(Kind k, std::string_view text);
-    template <typename T> T* pointer() const
+    template <typename T>
+    T* pointer() const
     {
         T* p;
         std::memcpy(&p, m_raw.data(), sizeof p);
         return p;
     }
-    template <typename T> void setPointer(T* p) { std::memcpy(m_raw.data(), &p, sizeof p); }
+    template <typename T>
+    void setPointer(T* p)
+    {
+        std::memcpy(m_raw.data(), &p, sizeof p);
+    }
     // The list of an array or object (nullptr when it has no elements).
     Array* arrayData() const { return isArray() ? pointer<Array>() : nullptr; }
     Object* objectData() const { return isObject() ? pointer<Object>() : nullptr; }

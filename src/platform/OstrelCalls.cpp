@@ -19,7 +19,8 @@ void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QStrin
     if (!exchange.answered) {
         // One line with the cause: there is no reply to show.
         ctx.log.write(ctx.log.stamp() + tirovanXCallText(QStringLiteral("GET"), path)
-                      + (exchange.tooLarge ? QStringLiteral(" - ") : QStringLiteral(" - no reply: ")) + exchange.failure);
+                      + (exchange.tooLarge ? QStringLiteral(" - ") : QStringLiteral(" - no reply: "))
+                      + exchange.failure);
         return;
     }
     const QString& reply = exchange.reply;
@@ -39,16 +40,16 @@ void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QStrin
     uploadHeartbeatLogs(ctx, baseUrl, apiKey, logOnly);
 }
 
-QString GetUnProcessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit,
-                             bool logOnly, const QString& statusSetting)
+QString GetUnProcessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit, bool logOnly,
+                             const QString& statusSetting)
 {
     const QString status = statusSetting == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2");
     const QString path = QStringLiteral("/orders/unprocessed?limit=%1&status=%2").arg(limit).arg(status);
     return SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), logOnly);
 }
 
-QString updateTirovanXOrderASProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey,
-                                       bool logOnly, const QString& orderId)
+QString updateTirovanXOrderASProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly,
+                                       const QString& orderId)
 {
     const QString path = QStringLiteral("/orders/unprocessed?ids[0]=") + encodeUrlValue(orderId);
     return SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("PUT"), true);
@@ -58,8 +59,9 @@ QString getTiroXDapartmentCode(Context& ctx, const QString& baseUrl, const QStri
 {
     if (userId.isEmpty())
         return QString();
-    const QString reply = SubmitToOstrel(ctx, QString(), baseUrl + QStringLiteral("/users?ids=") + encodeUrlValue(userId),
-                                         apiKey, QStringLiteral("GET"), true);
+    const QString reply = SubmitToOstrel(ctx, QString(),
+                                         baseUrl + QStringLiteral("/users?ids=") + encodeUrlValue(userId), apiKey,
+                                         QStringLiteral("GET"), true);
     if (!isSuccessReply(reply))
         return QString();
     QString problem;

@@ -22,12 +22,12 @@ void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QStrin
 
 // GET /orders/unprocessed?limit=<limit>&status=<1 for status setting "0", else 2>;
 // the raw reply.
-QString GetUnProcessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit,
-                             bool logOnly, const QString& statusSetting);
+QString GetUnProcessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit, bool logOnly,
+                             const QString& statusSetting);
 
 // PUT /orders/unprocessed?ids[0]=<order id>; the raw reply.
-QString updateTirovanXOrderASProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey,
-                                       bool logOnly, const QString& orderId);
+QString updateTirovanXOrderASProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly,
+                                       const QString& orderId);
 
 // The "default_department_code" of the first user that GET /users?ids=<id>
 // returns, or "" (also for an empty user id, without a call).

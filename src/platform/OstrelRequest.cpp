@@ -71,9 +71,9 @@ void reportNoCount(Context& ctx, const QByteArray* header)
         }
     }
     logStamped(ctx, (header ? QStringLiteral(" X-RateLimit-Remaining \"%1\" is not a whole number").arg(seen)
-                            : QStringLiteral(" X-RateLimit-Remaining is missing")) +
-                        QStringLiteral(": the platform's rate limit is not known and requests are not throttled "
-                                       "(logged once per run)"));
+                            : QStringLiteral(" X-RateLimit-Remaining is missing"))
+                        + QStringLiteral(": the platform's rate limit is not known and requests are not throttled "
+                                         "(logged once per run)"));
 }
 
 // Seconds to wait before sending again, or nothing when the reply is not
@@ -161,8 +161,8 @@ OstrelExchange exchangeWithOstrel(Context& ctx, HttpClient& http, const QString&
         const std::optional<int> wait = throttleWait(ctx, response);
         if (!wait)
             return out;
-        logStamped(ctx, QStringLiteral(" 0 - Pause %1 seconds because throttle limit hit").arg(*wait) + kCrLf +
-                            QString::fromLatin1(response.rawHeaders) + kCrLf + out.reply);
+        logStamped(ctx, QStringLiteral(" 0 - Pause %1 seconds because throttle limit hit").arg(*wait) + kCrLf
+                            + QString::fromLatin1(response.rawHeaders) + kCrLf + out.reply);
         if (*wait < 1)
             return out;
         ctx.clock.sleepMs(int64_t(*wait) * 1000);
@@ -177,8 +177,8 @@ QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, co
     return SubmitToOstrel(ctx, http, body, url, apiKey, method, logOnly, httpStatus);
 }
 
-QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
-                       const QString& apiKey, const QString& method, bool logOnly, int* httpStatus)
+QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url, const QString& apiKey,
+                       const QString& method, bool logOnly, int* httpStatus)
 {
     const OstrelExchange exchange = exchangeWithOstrel(ctx, http, body, url, apiKey, method);
     if (httpStatus)
@@ -190,8 +190,8 @@ QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, cons
     if (logOnly)
         logStamped(ctx, QLatin1Char(' ') + exchange.failure);
     else
-        ctx.person.showMessage(QStringLiteral("Problem processing the OSTREL POST call") + kCrLf + marker + kCrLf +
-                               exchange.failure);
+        ctx.person.showMessage(QStringLiteral("Problem processing the OSTREL POST call") + kCrLf + marker + kCrLf
+                               + exchange.failure);
     QString message;
     ErrorHandlerControl(ctx, exchange.failure, 0, QStringLiteral("modOstrel_SubmitToOstrel"), true, message);
     return QLatin1String(kQuorvelNothing);

@@ -67,7 +67,7 @@ OstrelExchange exchangeWithOstrel(Context& ctx, const QString& body, const QStri
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
                        const QString& method, bool logOnly, int* httpStatus = nullptr);
 // The same over a given client.
-QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
-                       const QString& apiKey, const QString& method, bool logOnly, int* httpStatus = nullptr);
+QString SubmitToOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url, const QString& apiKey,
+                       const QString& method, bool logOnly, int* httpStatus = nullptr);
 
 } // namespace quorvel

@@ -29,8 +29,8 @@ TiroXFileUploadOutcome failed(Context& ctx, const QString& fileName, const QStri
                               bool serverDown = false)
 {
     const QString masked = maskEncryptionKey(description, ctx.platform.GdprEncryptionKey);
-    ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + fileName + QStringLiteral(") Could not send log file\r\n") +
-                  masked);
+    ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + fileName + QStringLiteral(") Could not send log file\r\n")
+                  + masked);
     QString message;
     ErrorHandlerControl(ctx, description, 0, QStringLiteral("modOstrel_PostTiroXFile"), true, message);
     TiroXFileUploadOutcome outcome;
@@ -53,7 +53,8 @@ QByteArray multipartFileBody(const QString& fileName, const QByteArray& content)
     QByteArray body;
     body.reserve(content.size() + 256);
     body += QByteArray("--") + kMultipartBoundary + kCrLfBytes;
-    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + encodeWindows1252(fileName) + "\"" + kCrLfBytes;
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + encodeWindows1252(fileName) + "\""
+            + kCrLfBytes;
     body += "Content-Type: application/octet-stream" + kCrLfBytes + kCrLfBytes;
     body += content;
     body += kCrLfBytes;
@@ -101,8 +102,7 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         };
         const Status posted = http.send(request, response);
         if (!posted)
-            return failed(ctx, fileName, posted.errorText(),
-                          posted.nativeCode() != QLatin1String(kHttpReplyTooLarge));
+            return failed(ctx, fileName, posted.errorText(), posted.nativeCode() != QLatin1String(kHttpReplyTooLarge));
         if (response.body == "{\"status\":\"success\"}")
             return sent();
         TiroXFileUploadOutcome refused;
@@ -111,9 +111,10 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         return refused;
     }
 
-    const OstrelExchange exchange = exchangeWithOstrel(
-        ctx, http, QString(), baseUrl + QStringLiteral("/pricing/bulk?filename=") + encodeUrlValue(fileName), apiKey,
-        QStringLiteral("GET"));
+    const OstrelExchange exchange = exchangeWithOstrel(ctx, http, QString(),
+                                                       baseUrl + QStringLiteral("/pricing/bulk?filename=")
+                                                           + encodeUrlValue(fileName),
+                                                       apiKey, QStringLiteral("GET"));
     if (!exchange.answered)
         return failed(ctx, fileName, exchange.failure, !exchange.tooLarge);
     const QString& reply = exchange.reply;
@@ -125,9 +126,9 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         uploadUrl = parsed["url"].text();
     }
     if (uploadUrl.isEmpty())
-        return failed(ctx, fileName, problem.isEmpty() ? QStringLiteral("The platform gave no upload address")
-                                                       : QStringLiteral("The platform gave no upload address. ")
-                                                             + problem);
+        return failed(ctx, fileName,
+                      problem.isEmpty() ? QStringLiteral("The platform gave no upload address")
+                                        : QStringLiteral("The platform gave no upload address. ") + problem);
     if (!uploadAddressAllowed(baseUrl, uploadUrl))
         return failed(ctx, fileName, QStringLiteral("The platform gave an upload address that is not https"));
 
@@ -147,7 +148,8 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         return failed(ctx, fileName, why, put.nativeCode() != QLatin1String(kHttpReplyTooLarge));
     }
     if (response.status < 200 || response.status > 299)
-        return failed(ctx, fileName, QStringLiteral("The upload address answered with HTTP status %1").arg(response.status));
+        return failed(ctx, fileName,
+                      QStringLiteral("The upload address answered with HTTP status %1").arg(response.status));
     return sent();
 }
 

@@ -33,7 +33,7 @@ struct TiroXFileUploadOutcome {
     // No reply came at all (connection refused or lost, no answer within the
     // time-out): the platform, or its upload address, is not answering.
     bool serverDown = false;
-    QString reason;   // why it was not taken; empty when sent
+    QString reason; // why it was not taken; empty when sent
 
     explicit operator bool() const { return sent; }
 };

@@ -123,8 +123,8 @@ QString ProcessTirovanXAddress(Context& ctx, const QString& baseUrl, const QStri
 {
     const QString addressesPath = QStringLiteral("/customers/%1/addresses").arg(webCustomerId);
     try {
-        const std::optional<QString> found =
-            findAddress(ctx, baseUrl, apiKey, addressesPath, address, knownAddressId, matchByTitle);
+        const std::optional<QString> found = findAddress(ctx, baseUrl, apiKey, addressesPath, address, knownAddressId,
+                                                         matchByTitle);
         const QString body = tirovanXAddressBody(address);
         if (!found) {
             const QString path = addressesPath + QStringLiteral("?asd");
@@ -145,9 +145,10 @@ QString ProcessTirovanXAddress(Context& ctx, const QString& baseUrl, const QStri
             return QString();
         }
         if (onlyCreate == 0) {
-            const TirovanXReply reply = callTirovanX(
-                ctx, QStringLiteral("PUT"), baseUrl,
-                addressesPath + QLatin1Char('/') + encodeUrlValue(*found) + QStringLiteral("?asd"), apiKey, body);
+            const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("PUT"), baseUrl,
+                                                     addressesPath + QLatin1Char('/') + encodeUrlValue(*found)
+                                                         + QStringLiteral("?asd"),
+                                                     apiKey, body);
             outcome.add(reply.outcome);
         }
         return QString();

@@ -13,18 +13,18 @@ struct PlatformOutcome;
 
 // The address as it is sent, every value as the back office gives it.
 struct TirovanXAddress {
-    QString title;    // the address's description on the platform
+    QString title; // the address's description on the platform
     QString name;
     QString company;
-    QString phone;    // only the first 20 characters are sent
+    QString phone; // only the first 20 characters are sent
     QString line1;
     QString line2;
     QString line3;
     QString city;
-    QString state;    // county
+    QString state; // county
     QString zip;
     QString country;
-    QString code;     // the back-office reference of the address
+    QString code; // the back-office reference of the address
 };
 
 // Looks for `address` among the addresses of platform customer

@@ -61,10 +61,10 @@ TirovanXReply callTirovanX(Context& ctx, const QString& method, const QString& b
     DeadServers& dead = ctx.state.deadServers;
     const QString server = platformServerName(baseUrl);
     if (dead.isDown(server)) {
-        out.outcome = PlatformOutcome::failure(
-            PlatformFault::Down, callName(method, path) + QStringLiteral(" not sent: ") + server
-                                     + QStringLiteral(" did not answer earlier in this pass (")
-                                     + dead.reasonFor(server) + QLatin1Char(')'));
+        out.outcome = PlatformOutcome::failure(PlatformFault::Down,
+                                               callName(method, path) + QStringLiteral(" not sent: ") + server
+                                                   + QStringLiteral(" did not answer earlier in this pass (")
+                                                   + dead.reasonFor(server) + QLatin1Char(')'));
         return out;
     }
 
@@ -74,8 +74,8 @@ TirovanXReply callTirovanX(Context& ctx, const QString& method, const QString& b
         const QString cause = maskSecret(exchange.failure, secret);
         if (exchange.tooLarge) {
             logStamped(ctx, call + QStringLiteral(" - ") + cause);
-            out.outcome = PlatformOutcome::failure(PlatformFault::Failed, callName(method, path) + QStringLiteral(" - ")
-                                                                              + cause);
+            out.outcome = PlatformOutcome::failure(PlatformFault::Failed,
+                                                   callName(method, path) + QStringLiteral(" - ") + cause);
             return out;
         }
         logStamped(ctx, call + QStringLiteral(" - no reply: ") + cause);

@@ -21,10 +21,10 @@ namespace quorvel {
 struct Context;
 
 enum class PlatformFault {
-    None,     // done
-    Refused,  // the platform refused the data (HTTP 400, 409, 413, 422, or a 2xx reply that is no success)
-    Failed,   // the platform failed the call: any other refusal, a reply that cannot be read
-    Down,     // no reply, or the API key refused (HTTP 401, 403): the platform is dead for the pass
+    None,    // done
+    Refused, // the platform refused the data (HTTP 400, 409, 413, 422, or a 2xx reply that is no success)
+    Failed,  // the platform failed the call: any other refusal, a reply that cannot be read
+    Down,    // no reply, or the API key refused (HTTP 401, 403): the platform is dead for the pass
 };
 
 // What became of a call, or of several: the worst fault met and, one per
@@ -48,8 +48,8 @@ struct PlatformOutcome {
 
 // A call's reply with its outcome.
 struct TirovanXReply {
-    QString text;        // the reply; "" when none arrived or nothing was sent
-    int httpStatus = 0;  // 0 when no reply arrived
+    QString text;       // the reply; "" when none arrived or nothing was sent
+    int httpStatus = 0; // 0 when no reply arrived
     PlatformOutcome outcome;
 
     bool ok() const { return outcome.ok(); }
@@ -63,8 +63,7 @@ struct TirovanXReply {
 // cause. `secret` (a password in the body) shows as eight asterisks
 // wherever the reply repeats it; the body itself is never logged.
 TirovanXReply callTirovanX(Context& ctx, const QString& method, const QString& baseUrl, const QString& path,
-                           const QString& apiKey, const QString& body = QString(),
-                           const QString& secret = QString());
+                           const QString& apiKey, const QString& body = QString(), const QString& secret = QString());
 
 // A failure of the program's own reading of a reply the platform gave
 // (a member missing or of the wrong kind): the platform did not give what the

@@ -15,8 +15,8 @@ namespace {
 
 // What the look-up of one code found.
 struct CostCentreSearch {
-    PlatformOutcome outcome;      // not ok: the platform could not be asked
-    std::optional<QString> id;    // the platform's cost centre, when it has one
+    PlatformOutcome outcome;   // not ok: the platform could not be asked
+    std::optional<QString> id; // the platform's cost centre, when it has one
 };
 
 CostCentreSearch findCostCentre(Context& ctx, const QString& baseUrl, const QString& apiKey,
@@ -67,8 +67,9 @@ PlatformOutcome UpdateTirovanXCostCentres(Context& ctx, const QString& baseUrl, 
                                          costCentresPath + QLatin1Char('/') + encodeUrlValue(*found.id), apiKey)
                                 .outcome);
             } else if (!found.id && entry.Active == 1) {
-                const QString body = QStringLiteral("{") + kCrLf + JSONifyString(QStringLiteral("code"), entry.Code, false)
-                                     + QLatin1Char(',') + JSONifyString(QStringLiteral("description"), entry.Description, false)
+                const QString body = QStringLiteral("{") + kCrLf
+                                     + JSONifyString(QStringLiteral("code"), entry.Code, false) + QLatin1Char(',')
+                                     + JSONifyString(QStringLiteral("description"), entry.Description, false)
                                      + QStringLiteral("}");
                 outcome.add(callTirovanX(ctx, QStringLiteral("POST"), baseUrl, costCentresPath, apiKey, body).outcome);
             }

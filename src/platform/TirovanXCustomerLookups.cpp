@@ -121,7 +121,8 @@ QString TiroXAccountNumberFromidCustomer(Context& ctx, const QString& baseUrl, c
 }
 
 QString TiroXAccountNumberFromEmail(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& email,
-                                    QString& billingAddressId, QString& webCustomerId, bool silent, PlatformOutcome* outcome)
+                                    QString& billingAddressId, QString& webCustomerId, bool silent,
+                                    PlatformOutcome* outcome)
 {
     billingAddressId.clear();
     try {

@@ -83,11 +83,8 @@ QString createBody(const CustomerRecord& c, const QString& creditAccount, const 
             company += QLatin1Char(' ') + c.LastName;
     }
     const QStringList customer = {
-        quoted("company", company),
-        quoted("account_number", c.AccountCode),
-        quoted("phone", c.Telephone.left(20)),
-        quoted("fax", c.Fax.left(20)),
-        quoted("credit_account", creditAccount),
+        quoted("company", company),    quoted("account_number", c.AccountCode), quoted("phone", c.Telephone.left(20)),
+        quoted("fax", c.Fax.left(20)), quoted("credit_account", creditAccount),
     };
     const QStringList address = {
         quoted("title", a.title),
@@ -223,16 +220,17 @@ QString CreateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
 QString UpdateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& body,
                                const QString& webCustomerId, bool /*silent*/, PlatformOutcome& outcome)
 {
-    const TirovanXReply reply =
-        callTirovanX(ctx, QStringLiteral("PUT"), baseUrl,
-                     QStringLiteral("/customers/") + encodeUrlValue(webCustomerId) + QStringLiteral("?asd"), apiKey, body);
+    const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("PUT"), baseUrl,
+                                             QStringLiteral("/customers/") + encodeUrlValue(webCustomerId)
+                                                 + QStringLiteral("?asd"),
+                                             apiKey, body);
     outcome.add(reply.outcome);
     return reply.text;
 }
 
 void reportTirovanXCustomerFailure(Context& ctx, const QString& accountCode, const QString& tracking,
-                                   const QString& description, bool silent,
-                                   const ReopenWebDatabase& reopenWebDatabase, QString& message)
+                                   const QString& description, bool silent, const ReopenWebDatabase& reopenWebDatabase,
+                                   QString& message)
 {
     if (description.toUpper() == QLatin1String("MYSQL SERVER HAS GONE AWAY")) {
         message = QStringLiteral("Quorvel lost its connection the to Tirovan MySQL server whilst processing Back "
@@ -274,8 +272,8 @@ QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
         QString account;
         if (webCustomerId.isEmpty() && lookup.ok() && !isBlank(email1)) {
             tracking = QStringLiteral("tiroX 2");
-            account = TiroXAccountNumberFromEmail(ctx, baseUrl, apiKey, email1, billingAddressId, webCustomerId,
-                                                  silent, &lookup);
+            account = TiroXAccountNumberFromEmail(ctx, baseUrl, apiKey, email1, billingAddressId, webCustomerId, silent,
+                                                  &lookup);
         }
         if (!lookup.ok()) {
             // Taking an unanswered look-up for "not there" would create the
@@ -311,9 +309,9 @@ QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
             if (onlyCreateAddresses == QLatin1String("0") && !outcome.platformDown()) {
                 tracking = QStringLiteral("tiroX 4");
                 const TirovanXAddressPieces pieces = tirovanXAddressPieces(customer, false);
-                const TirovanXAddress address{pieces.title,      customer.Name,      customer.CompanyName,
-                                              customer.Telephone, pieces.line1,       pieces.line2,
-                                              QString(),          pieces.city,        pieces.state,
+                const TirovanXAddress address{pieces.title,       customer.Name,        customer.CompanyName,
+                                              customer.Telephone, pieces.line1,         pieces.line2,
+                                              QString(),          pieces.city,          pieces.state,
                                               customer.Postcode,  customer.CountryCode, addressCode};
                 ProcessTirovanXAddress(ctx, baseUrl, apiKey, customerIdNumber(webCustomerId), 0, address, QString(),
                                        silent, addressCode.isEmpty(), outcome);
@@ -325,15 +323,15 @@ QString InsertTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
             }
         } else {
             tracking = QStringLiteral("tiroX 5");
-            webCustomerId = CreateTirovanXCustomer(
-                ctx, baseUrl, apiKey,
-                createBody(customer, creditAccount, tirovanXAddressPieces(customer, useAddressFields)),
-                billingAddressId, silent, outcome);
+            webCustomerId = CreateTirovanXCustomer(ctx, baseUrl, apiKey,
+                                                   createBody(customer, creditAccount,
+                                                              tirovanXAddressPieces(customer, useAddressFields)),
+                                                   billingAddressId, silent, outcome);
             if (!webCustomerId.isEmpty()) {
                 tracking = QStringLiteral("tiroX 6");
                 bool userExisted = false;
-                ProcessTirovanXUser(ctx, baseUrl, apiKey, customerIdNumber(webCustomerId), billingAddressId,
-                                    firstUser, message, userExisted, outcome);
+                ProcessTirovanXUser(ctx, baseUrl, apiKey, customerIdNumber(webCustomerId), billingAddressId, firstUser,
+                                    message, userExisted, outcome);
             }
         }
 

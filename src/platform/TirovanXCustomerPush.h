@@ -86,7 +86,7 @@ QString UpdateTirovanXCustomer(Context& ctx, const QString& baseUrl, const QStri
 
 // Where the customer's address goes on the platform.
 struct TirovanXAddressPieces {
-    QString title;   // AddressDescription, else Postcode, else "Default" (blank counts as none)
+    QString title; // AddressDescription, else Postcode, else "Default" (blank counts as none)
     QString line1;
     QString line2;
     QString city;
@@ -108,7 +108,7 @@ TirovanXAddressPieces tirovanXAddressPieces(const CustomerRecord& customer, bool
 // the description. The message is logged, then the common reporter runs in
 // silent mode.
 void reportTirovanXCustomerFailure(Context& ctx, const QString& accountCode, const QString& tracking,
-                                   const QString& description, bool silent,
-                                   const ReopenWebDatabase& reopenWebDatabase, QString& message);
+                                   const QString& description, bool silent, const ReopenWebDatabase& reopenWebDatabase,
+                                   QString& message);
 
 } // namespace quorvel

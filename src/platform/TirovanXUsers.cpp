@@ -71,8 +71,8 @@ QString tirovanXUserBody(const TirovanXUser& user, const QString& billingAddress
 }
 
 bool ProcessTirovanXUser(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
-                         const QString& billingAddressId, const TirovanXUser& user, QString& message,
-                         bool& userExisted, PlatformOutcome& outcome)
+                         const QString& billingAddressId, const TirovanXUser& user, QString& message, bool& userExisted,
+                         PlatformOutcome& outcome)
 {
     if (user.email.isEmpty())
         return false;

@@ -13,10 +13,10 @@ struct TirovanXUser {
     QString name;
     QString email;
     QString company;
-    QString phone;     // first 20 characters sent
-    QString mobile;    // first 20 characters sent, as "cell"
-    QString password;  // sent without blanks, and only when that is 6 characters or more
-    QString roleId;    // sent bare when not empty
+    QString phone;    // first 20 characters sent
+    QString mobile;   // first 20 characters sent, as "cell"
+    QString password; // sent without blanks, and only when that is 6 characters or more
+    QString roleId;   // sent bare when not empty
 };
 
 // Empty e-mail: false, nothing sent. Otherwise GET
@@ -33,8 +33,8 @@ struct TirovanXUser {
 // make the user twice. Every failure goes into `outcome` (TirovanXCall.h),
 // which keeps what it held.
 bool ProcessTirovanXUser(Context& ctx, const QString& baseUrl, const QString& apiKey, int32_t webCustomerId,
-                         const QString& billingAddressId, const TirovanXUser& user, QString& message,
-                         bool& userExisted, PlatformOutcome& outcome);
+                         const QString& billingAddressId, const TirovanXUser& user, QString& message, bool& userExisted,
+                         PlatformOutcome& outcome);
 
 // "{", then "name", "email", "company", "phone", "cell"; "role_id" bare when
 // the role id is not empty; "password" when it qualifies; then

@@ -50,16 +50,19 @@ const std::vector<WindowControl>& windowControls()
         {0, nullptr, 120, "lblFTP2wayTimer", "Check 2-way every", S::Text, T::Text},
         {0, nullptr, 125, "lblOPTranValue", "Channel", S::WholeNumber, T::WholeNumber},
         {0, nullptr, 11, "chkAutoStart", "Auto Start", S::Yes, T::YesNo},
-        {0, nullptr, 116, "chkExcludeWebNoFromBuyersOrderNumber", "Exclude Web Order No from Buyers P/O ref", S::Is1, T::Value},
+        {0, nullptr, 116, "chkExcludeWebNoFromBuyersOrderNumber", "Exclude Web Order No from Buyers P/O ref", S::Is1,
+         T::Value},
         {0, nullptr, 58, "chkFormatPostcode", "Format Postcode field", S::Is1, T::OneZero},
-        {0, nullptr, 56, "chkUpdateInProgress", "Update order status to \"In Progress\"  once processed successfully", S::Is1, T::OneZero},
+        {0, nullptr, 56, "chkUpdateInProgress", "Update order status to \"In Progress\"  once processed successfully",
+         S::Is1, T::OneZero},
         {0, "Status to process", 90, "optStatusToProcess", "New Order|In Progress", S::Option1, T::Option1},
 
         // Tab 1: settings shared by the back-office systems.
         {1, kFilePathFrame, 6, "txtDocumentPath", "File Path", S::Text, T::Text},
         {1, kSurferFrame, 10, "txtSurferCode", "Surfer customer code", S::Text, T::Text},
         {1, kCarriageFrame, 9, "txtCarriage", "Carriage product code", S::Text, T::Text},
-        {1, kCarriageFrame, 88, "chkPutCarriageOntoEveryOrder", "Put Carriage Code onto Every Order", S::NumberOrClear, T::Value},
+        {1, kCarriageFrame, 88, "chkPutCarriageOntoEveryOrder", "Put Carriage Code onto Every Order", S::NumberOrClear,
+         T::Value},
         {1, nullptr, 8, "txtDefaultTaxRate", "Default Tax Rate", S::TaxRate, T::TaxRate},
         {1, nullptr, 71, "txtPulseDefaultCountryCode", "Default Country Code", S::Text, T::CountryCode},
         {1, nullptr, 158, "chkLeaveBlankLinesInAddress", "Leave Blank Lines in Address", S::Is1, T::Value},
@@ -90,15 +93,18 @@ const std::vector<WindowControl>& windowControls()
         {3, nullptr, 26, "txtProgressFormating", "formating", S::Text, T::Text},
         {3, nullptr, 121, "txtProgressTwoWayToUse", "2-way Sites to Use (allows ;)", S::Text, T::Text},
         {3, nullptr, 133, "txtProgressStructuredDelimiter", "Delimiter", S::Text, T::Text},
-        {3, nullptr, 55, "chkProgressServiceType", "Use Service Type from Progress customer record", S::Is1, T::OneZero},
-        {3, nullptr, 91, "chkProgressStructuredReferencing", "Using Progress \"Structured Referencing\"", S::NumberOrClear, T::Value},
+        {3, nullptr, 55, "chkProgressServiceType", "Use Service Type from Progress customer record", S::Is1,
+         T::OneZero},
+        {3, nullptr, 91, "chkProgressStructuredReferencing", "Using Progress \"Structured Referencing\"",
+         S::NumberOrClear, T::Value},
         {3, nullptr, 129, "chkProgressUseSlowMethod", "Use Slow Method", S::Is1, T::Value},
         {3, nullptr, 131, "chkProgressDontProcessReplaceFile", "Don't Process Replace Contract File", S::Is1, T::Value},
         {3, nullptr, 134, "chkProgressUseAddressDescription",
          "Use Address Description instead of \"Delivery Back Office Account\"", S::Is1, T::OneZero},
         {3, nullptr, 140, "chkProgressAddExtraLineFeed",
          "Add an extra line feed to xml order file (to resolve an ASCII ECI issue)", S::Number, T::Value},
-        {3, nullptr, 157, "chkProgressFirstFieldForAddressTitle", "Use 1st Field of Address as Address title", S::Is1, T::Value},
+        {3, nullptr, 157, "chkProgressFirstFieldForAddressTitle", "Use 1st Field of Address as Address title", S::Is1,
+         T::Value},
         {3, nullptr, 159, "chkExtraProgressDeliveryContactInfo", "Extra Delivery Contact Info", S::Is1, T::OneZero},
         {3, nullptr, 135, "chkProgressProcessDifferentWebSitesBasedOnAccountPrefix",
          "Process different web sites based on \"Account Prefix\"", S::Is1, T::OneZero},
@@ -151,18 +157,22 @@ const std::vector<WindowControl>& windowControls()
          S::Number, T::Value},
         {5, nullptr, 164, "chkPrimaDeliveryCompanyUseAddressTitleAcountCompanyOrNone",
          "Include <DeliverTo><Company> uses Address Title, else Account Company, else \"None\"", S::Number, T::Value},
-        {5, nullptr, 165, "chkPrimaShowPaidUnpaid", "Include <PaymentStatus> <PaymentStatus/> Paid/Unpaid", S::Number, T::Value},
+        {5, nullptr, 165, "chkPrimaShowPaidUnpaid", "Include <PaymentStatus> <PaymentStatus/> Paid/Unpaid", S::Number,
+         T::Value},
 
         // Tab 6: Vision.
         {6, nullptr, 54, "chkVisionPORef", "Use Customer P/O ref as REF field", S::NumberOrClear, T::Value},
-        {6, nullptr, 57, "chkvisionwebrefaswell", "And include the web order number as web ref/poref", S::NumberOrClear, T::Value},
+        {6, nullptr, 57, "chkvisionwebrefaswell", "And include the web order number as web ref/poref", S::NumberOrClear,
+         T::Value},
         {6, nullptr, 62, "chkVisionUseDescriptionForAccountCustomer",
-         "Use Delivery Address Description instead of \"Contact Name\" for Account Customers", S::NumberOrClear, T::Value},
+         "Use Delivery Address Description instead of \"Contact Name\" for Account Customers", S::NumberOrClear,
+         T::Value},
         {6, nullptr, 81, "chkVisionShowPayMethod", "Show Pay Method in Notes", S::Number, T::Value},
         {6, nullptr, 82, "chkVisionShowCreditCardAuth", "Show Credit Card Auth Code in Notes", S::Number, T::Value},
         {6, nullptr, 83, "chkVisionShowTelephone", "Show Telephone number in Notes", S::Number, T::Value},
         {6, nullptr, 122, "chkVisionIgnore0AddressID", "Ignore 0 (zero) Delivery Address ID", S::Number, T::Value},
-        {6, nullptr, 137, "chkVisionDontLimitCostCentre", "Don't Limit Cost Centre to 20 characters", S::Number, T::Value},
+        {6, nullptr, 137, "chkVisionDontLimitCostCentre", "Don't Limit Cost Centre to 20 characters", S::Number,
+         T::Value},
         {6, nullptr, 155, "chkDontLimitLEOFilename", "Don't Limit LEO Filename", S::Number, T::Value},
         {6, nullptr, 174, "chkDontLimitLEOPOField", "Don't Limit P/O field to 20 characters", S::Is1, T::Value},
         {6, kFeedFrame, 93, "txtProfSURL", "URL", S::Text, T::Text},
@@ -182,13 +192,16 @@ const std::vector<WindowControl>& windowControls()
         {7, kFtpFrame, 144, "txtftp2way(2)", "P/W", S::Text, T::Text},
         {7, kFtpFrame, 145, "txtftp2way(3)", "Path", S::Text, T::Text},
         {7, kAlsoUsedFrame, 98, "chkXMLOnlyCreateAddresses", "Only create addresses", S::Number, T::Value},
-        {7, kAlsoUsedFrame, 126, "chkDontUpdateDefaultPaymethod", "Don't Update Default Pay Method", S::Number, T::Value},
+        {7, kAlsoUsedFrame, 126, "chkDontUpdateDefaultPaymethod", "Don't Update Default Pay Method", S::Number,
+         T::Value},
         {7, kAlsoUsedFrame, 132, "chkDontUpdateNewsLetter", "Don't Update News Letter", S::Number, T::Value},
 
         // Tab 8: additional orders and the MS SQL Server connection.
         {8, kAdditionalOrdersFrame, 161, "txtAdditionalOrderPrefix", "Order Prefix (allows ;)", S::Text, T::Text},
-        {8, kAdditionalOrdersFrame, 162, "txtAdditionalOrderAccountNumber", "Account Code (allows ;)", S::Text, T::Text},
-        {8, kAdditionalOrdersFrame, 160, "AdditionalOrderProductCodesToSwitch", "Switch Product Codes", S::Grid, T::Grid},
+        {8, kAdditionalOrdersFrame, 162, "txtAdditionalOrderAccountNumber", "Account Code (allows ;)", S::Text,
+         T::Text},
+        {8, kAdditionalOrdersFrame, 160, "AdditionalOrderProductCodesToSwitch", "Switch Product Codes", S::Grid,
+         T::Grid},
         {8, kSqlServerFrame, 84, "txtMSSQLServer", "server", S::Text, T::Text},
         {8, kSqlServerFrame, 85, "txtMSSQLUid", "uid", S::Text, T::Text},
         {8, kSqlServerFrame, 86, "txtMSSQLpwd", "pwd", S::Text, T::Text},
@@ -198,21 +211,26 @@ const std::vector<WindowControl>& windowControls()
         {9, nullptr, 108, "txtSpicersURL", "Spicer Link Path", S::Text, T::Text},
         {9, nullptr, 113, "chkUsingSpicerLink", "Enabled", S::Number, T::Value},
         {9, nullptr, 42, "chkForceUserName", "Force User Name as Order && Delivery Name", S::NumberOrKept, T::Value},
-        {9, nullptr, 123, "chkForceOrderingCompanyAsDeliveryCompany", "Force Ordering Company as Delivery Company", S::Number, T::Value},
+        {9, nullptr, 123, "chkForceOrderingCompanyAsDeliveryCompany", "Force Ordering Company as Delivery Company",
+         S::Number, T::Value},
 
         // Tab 10: Horizon.
         {10, nullptr, 119, "chkUseBuyersCodeForLocation", "Use Buyers Code For Location", S::Number, T::Value},
         {10, nullptr, 124, "chkHorizonExtraXML", "Add extra XML", S::Is1, T::Value},
         {10, nullptr, 130, "chkHorizonUseInvoiceAddressBackOfficeRef",
          "Use Invoice Address \"Back Office Account\" as Horizon Account Ref", S::Number, T::Value},
-        {10, nullptr, 139, "chkHorizonExcludeDeliveryParty", "Exclude data from the \"Delivery Party\" tag", S::Is1, T::Value},
-        {10, nullptr, 141, "chkHorizonSendBlankAccountRef", "Send blank Account Ref if no \"Back Office Account\" exists",
+        {10, nullptr, 139, "chkHorizonExcludeDeliveryParty", "Exclude data from the \"Delivery Party\" tag", S::Is1,
+         T::Value},
+        {10, nullptr, 141, "chkHorizonSendBlankAccountRef",
+         "Send blank Account Ref if no \"Back Office Account\" exists", S::Number, T::Value},
+        {10, nullptr, 163, "chkHorizonTagTelephoneWithSwitchboard", "Tag telephone number with <switchboard>",
          S::Number, T::Value},
-        {10, nullptr, 163, "chkHorizonTagTelephoneWithSwitchboard", "Tag telephone number with <switchboard>", S::Number, T::Value},
         {10, nullptr, 167, "chkUseAdditionalOrderReferences", "Use Additional Order References", S::Is1, T::Value},
-        {10, nullptr, 168, "chkDontIncludeCompanyInDeliveryAddress", "Don't Include Company in Delivery Address", S::Is1, T::Value},
+        {10, nullptr, 168, "chkDontIncludeCompanyInDeliveryAddress", "Don't Include Company in Delivery Address",
+         S::Is1, T::Value},
         {10, nullptr, 173, "chkHorizonUseAdditionalLineNotes", "Use Additional Line Notes", S::Is1, T::Value},
-        {10, nullptr, 175, "chkHorizonIncludeCardAuthorisationInfo", "Include Card Authorisation Information", S::Is1, T::Value},
+        {10, nullptr, 175, "chkHorizonIncludeCardAuthorisationInfo", "Include Card Authorisation Information", S::Is1,
+         T::Value},
         {10, kFtpFrame, 169, "txtftpHorizon(0)", "URL", S::Text, T::Text},
         {10, kFtpFrame, 170, "txtftpHorizon(1)", "Login", S::Text, T::Text},
         {10, kFtpFrame, 171, "txtftpHorizon(2)", "P/W", S::Text, T::Text},
@@ -280,7 +298,8 @@ const std::vector<WindowButton>& windowButtons()
         {1, kBulkFrame, "cmdSetOPTran", "Set all Web Orders to Processed", B::SetWebOrdersProcessed},
         {2, nullptr, "cmdtestPulseLink", "1st Pulse Link Test", B::FirstPulseLinkTest},
         {2, nullptr, "Command1", "Final Pulse Link Test", B::FinalPulseLinkTest},
-        {2, kBulkFrame, "cmdPulseUpdateNewContractStructure", "Update New Contract Structure", B::UpdateContractStructure},
+        {2, kBulkFrame, "cmdPulseUpdateNewContractStructure", "Update New Contract Structure",
+         B::UpdateContractStructure},
         {2, kBulkFrame, "cmdResetAllPulseProducts", "Reset All Products", B::ResetPulseProducts},
         {2, kBulkFrame, "Command2", "Reset All Customers", B::ResetPulseCustomers},
         {3, kTirovanFtpFrame, "cmdTestTirovanFTP", "test", B::TestTirovanFtp},
@@ -291,7 +310,8 @@ const std::vector<WindowButton>& windowButtons()
         {8, kSqlServerFrame, "cmdTestMSSql", "Test", B::TestMsSql},
         {11, nullptr, "cmdTestTirovanXAPIKey", "Test", B::TestTirovanXApiKey},
         {11, kUploadTestFrame, "Command3", "test", B::UploadTest},
-        {11, kBulkFrame, "cmdSetAllTiroXOrdersToprocessed", "Set all tiroX Orders to Processed", B::SetTiroXOrdersProcessed},
+        {11, kBulkFrame, "cmdSetAllTiroXOrdersToprocessed", "Set all tiroX Orders to Processed",
+         B::SetTiroXOrdersProcessed},
     };
     return buttons;
 }
@@ -331,9 +351,17 @@ const std::vector<ControlTexts>& controlTexts()
 
 QString tabCaption(int tab)
 {
-    static const char* const captions[kSettingsTabCount] = {
-        "Progress, Prima, Pulse, Vision, Sage, Horizon", "Pulse", "Progress", "Sage", "Prima", "Vision",
-        "XML 2-way", "Misc", "Spicers", "Horizon", "tirovanX Settings"};
+    static const char* const captions[kSettingsTabCount] = {"Progress, Prima, Pulse, Vision, Sage, Horizon",
+                                                            "Pulse",
+                                                            "Progress",
+                                                            "Sage",
+                                                            "Prima",
+                                                            "Vision",
+                                                            "XML 2-way",
+                                                            "Misc",
+                                                            "Spicers",
+                                                            "Horizon",
+                                                            "tirovanX Settings"};
     return tab >= 1 && tab <= kSettingsTabCount ? QString::fromLatin1(captions[tab - 1]) : QString();
 }
 
@@ -359,8 +387,10 @@ QString toolTipFor(const QString& name)
         {QStringLiteral("txtWebProductPrefixToStrip"),
          QStringLiteral("Only enter text here where it is required to strip it from the front of a web product "
                         "before importing into the back office system")},
-        {QStringLiteral("chkFormatPostcode"), QStringLiteral("Ticking this option will format the postcode field with a space")},
-        {QStringLiteral("chkAutoStart"), QStringLiteral("Tick this option to start the polling process when Quorvel is opened")},
+        {QStringLiteral("chkFormatPostcode"),
+         QStringLiteral("Ticking this option will format the postcode field with a space")},
+        {QStringLiteral("chkAutoStart"),
+         QStringLiteral("Tick this option to start the polling process when Quorvel is opened")},
         {QStringLiteral("cmdCheckConnection"),
          QStringLiteral("Use this button to check thatthis PC/server can coonect to the Tirovan web server")},
         {QStringLiteral("chkPutCarriageOntoEveryOrder"),
@@ -377,9 +407,11 @@ QString toolTipFor(const QString& name)
         {QStringLiteral("chkProgressStructuredReferencing"),
          QStringLiteral("Ticking this will mean that the ContractOrderReference in Progress will be updated with "
                         "just the costcentre where a cost centre is present")},
-        {QStringLiteral("chkSage_Everything_On_Account"), QStringLiteral("Forces all payments from web to go on  as account")},
+        {QStringLiteral("chkSage_Everything_On_Account"),
+         QStringLiteral("Forces all payments from web to go on  as account")},
         {QStringLiteral("txtPulsePath"), QStringLiteral("Enter the full path and file name of the database")},
-        {QStringLiteral("txtPulseVowCode"), QStringLiteral("Enter this if you are using the VOW catalogue on the Tirovan site")},
+        {QStringLiteral("txtPulseVowCode"),
+         QStringLiteral("Enter this if you are using the VOW catalogue on the Tirovan site")},
         {QStringLiteral("txtPulseSpicersCode"),
          QStringLiteral("Enter this if you are using the Spicers catalogue on the Tirovan site")},
         {QStringLiteral("txtSection"), QStringLiteral("Ledger Section")},
@@ -389,7 +421,8 @@ QString toolTipFor(const QString& name)
         {QStringLiteral("txtMINOCOD"), QStringLiteral("Minimum order charge code - optional")},
         {QStringLiteral("txtMINOCHG"), QStringLiteral("Use Minimum Order Charge (Y/N) - optional")},
         {QStringLiteral("cmdAddProductCode"), QStringLiteral("Click to add a new line")},
-        {QStringLiteral("cmdUpadteAdditionalOrdersSwitchProductCodes"), QStringLiteral("Click to update the selected store")},
+        {QStringLiteral("cmdUpadteAdditionalOrdersSwitchProductCodes"),
+         QStringLiteral("Click to update the selected store")},
         {QStringLiteral("cmdUpdateProgressAccountPrefix"), QStringLiteral("Update  Existing Account Codes")},
     };
     return tips.value(name);
@@ -398,8 +431,9 @@ QString toolTipFor(const QString& name)
 QStringList comboItems(const QString& name)
 {
     if (name == QLatin1String("cmbSystem"))
-        return {QStringLiteral("Progress"), QStringLiteral("Pulse"), QStringLiteral("Sage"), QStringLiteral("Prima"),
-                QStringLiteral("Vision"), QStringLiteral("Horizon"), QStringLiteral("SM"), QStringLiteral("Tharstern")};
+        return {QStringLiteral("Progress"), QStringLiteral("Pulse"),    QStringLiteral("Sage"),
+                QStringLiteral("Prima"),    QStringLiteral("Vision"),   QStringLiteral("Horizon"),
+                QStringLiteral("SM"),       QStringLiteral("Tharstern")};
     if (name == QLatin1String("cmbODBC"))
         return {QStringLiteral("MySQL ODBC 3.51 Driver"), QStringLiteral("MySQL ODBC 5.1 Driver"),
                 QStringLiteral("MySQL ODBC 5.2 ANSI Driver"), QStringLiteral("MySQL ODBC 5.3 ANSI Driver")};
@@ -415,9 +449,9 @@ QStringList comboItems(const QString& name)
 bool isSecret(const QString& name)
 {
     static const QStringList secrets{
-        QStringLiteral("txtPasscode"),      QStringLiteral("txtNewPassword"),   QStringLiteral("txtSagePassword"),
-        QStringLiteral("txtFtpPassword"),   QStringLiteral("txtFtpPassword2"),  QStringLiteral("txtPulsePassword"),
-        QStringLiteral("txtMSSQLpwd"),      QStringLiteral("txtProfSPW"),       QStringLiteral("txtftp2way(2)"),
+        QStringLiteral("txtPasscode"),      QStringLiteral("txtNewPassword"),  QStringLiteral("txtSagePassword"),
+        QStringLiteral("txtFtpPassword"),   QStringLiteral("txtFtpPassword2"), QStringLiteral("txtPulsePassword"),
+        QStringLiteral("txtMSSQLpwd"),      QStringLiteral("txtProfSPW"),      QStringLiteral("txtftp2way(2)"),
         QStringLiteral("txtftpHorizon(2)"), QStringLiteral("txtTirovanX(1)"),
     };
     return secrets.contains(name);

@@ -32,50 +32,50 @@ inline constexpr char kProgressSitesBox[] = "txtProgressTwoWayToUse";
 
 // How the opening window shows a setting.
 enum class ShowRule {
-    None,           // tied to no line
-    Text,           // verbatim (text box, combo box, spinner caption)
-    Is1,            // ticked when the setting is exactly "1"
-    Number,         // the setting as a whole number: 0 clear, 1 ticked, 2 greyed
-    NumberOrClear,  // as Number; clear when it is not a whole number
-    NumberOrKept,   // as Number; the box's design state when it is not one
-    Yes,            // ticked when the setting is exactly "Yes"
-    Code,           // the plain web-database password as its code
-    TaxRate,        // the number as text
-    WholeNumber,    // the 16-bit whole number as digits
-    Bands,          // box k shows field k+1 of the "|" list
-    Option0,        // option (0) chosen when the setting is "1", else (1)
-    Option1,        // option (1) chosen when the setting is "1", else (0)
-    Fields,         // box k takes field k+1 of the "|" list as a whole number
-    Grid,           // edited by the switch-product-codes grid
+    None,          // tied to no line
+    Text,          // verbatim (text box, combo box, spinner caption)
+    Is1,           // ticked when the setting is exactly "1"
+    Number,        // the setting as a whole number: 0 clear, 1 ticked, 2 greyed
+    NumberOrClear, // as Number; clear when it is not a whole number
+    NumberOrKept,  // as Number; the box's design state when it is not one
+    Yes,           // ticked when the setting is exactly "Yes"
+    Code,          // the plain web-database password as its code
+    TaxRate,       // the number as text
+    WholeNumber,   // the 16-bit whole number as digits
+    Bands,         // box k shows field k+1 of the "|" list
+    Option0,       // option (0) chosen when the setting is "1", else (1)
+    Option1,       // option (1) chosen when the setting is "1", else (0)
+    Fields,        // box k takes field k+1 of the "|" list as a whole number
+    Grid,          // edited by the switch-product-codes grid
 };
 
 // How "Accept" stores a control.
 enum class StoreRule {
-    None,           // tied to no line
-    Text,           // verbatim
-    CountryCode,    // verbatim, but "UK" in any letter case becomes "GB"
-    OneZero,        // "1" when ticked, "0" otherwise (greyed too)
-    Value,          // the box's value as digits: "0", "1" or "2" (greyed)
-    YesNo,          // "Yes" when ticked, "No" otherwise
-    Code,           // the code without blanks; the plain password rebuilt from it
-    TaxRate,        // the number; 20 when the text is not one
-    WholeNumber,    // the text read as a 16-bit whole number; anything else fails
-    Bands,          // every box's text followed by "|"
-    Option0,        // "1" when option (0) is chosen, else "0"
-    Option1,        // "1" when option (1) is chosen, else "0"
-    Fields,         // the boxes' values joined by "|"
-    Grid,           // the setting as the grid left it in memory
+    None,        // tied to no line
+    Text,        // verbatim
+    CountryCode, // verbatim, but "UK" in any letter case becomes "GB"
+    OneZero,     // "1" when ticked, "0" otherwise (greyed too)
+    Value,       // the box's value as digits: "0", "1" or "2" (greyed)
+    YesNo,       // "Yes" when ticked, "No" otherwise
+    Code,        // the code without blanks; the plain password rebuilt from it
+    TaxRate,     // the number; 20 when the text is not one
+    WholeNumber, // the text read as a 16-bit whole number; anything else fails
+    Bands,       // every box's text followed by "|"
+    Option0,     // "1" when option (0) is chosen, else "0"
+    Option1,     // "1" when option (1) is chosen, else "0"
+    Fields,      // the boxes' values joined by "|"
+    Grid,        // the setting as the grid left it in memory
 };
 
 inline constexpr int kSettingsTabCount = 11;
 
 struct WindowControl {
-    int tab;              // 0 the main area, 1 to 11 the tabs
-    const char* frame;    // the frame it sits in; nullptr for the tab itself
-    int line;             // the tirovan.ini line it edits; 0 for none
-    const char* name;     // object name; the elements of an array are name(0), name(1), ...
-    const char* caption;  // label or caption; an array's captions are separated by "|";
-                          // nullptr puts the box beside the control before it
+    int tab;             // 0 the main area, 1 to 11 the tabs
+    const char* frame;   // the frame it sits in; nullptr for the tab itself
+    int line;            // the tirovan.ini line it edits; 0 for none
+    const char* name;    // object name; the elements of an array are name(0), name(1), ...
+    const char* caption; // label or caption; an array's captions are separated by "|";
+                         // nullptr puts the box beside the control before it
     ShowRule shown;
     StoreRule stored;
 };

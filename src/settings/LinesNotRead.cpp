@@ -91,8 +91,7 @@ QString linesNotReadMessage(const QList<int>& lines, const QStringList& fileLine
     }
     return QStringLiteral("Quorvel could not read these lines of tirovan.ini. The window shows them with their "
                           "default values, and \"Accept\" saves what the window shows:")
-           + kCrLf + entries.join(kCrLf) + kCrLf
-           + QStringLiteral("Every other setting shows what the file holds.");
+           + kCrLf + entries.join(kCrLf) + kCrLf + QStringLiteral("Every other setting shows what the file holds.");
 }
 
 QString lineNumbersText(const QList<int>& lines)

@@ -52,7 +52,7 @@ AcceptOutcome acceptSettings(Context& ctx, const SettingsForm& shown)
     const Status written = writeSettingsFile(settingsFilePath(ctx.programFolder), changed);
     if (!written)
         return fail(ctx, written);
-    changed.LinesNotRead.clear();   // every line now holds what the window showed
+    changed.LinesNotRead.clear(); // every line now holds what the window showed
     ctx.settings = changed;
     ctx.person.showMessage(QLatin1String(kSettingsSavedMessage));
     ctx.state.SettingsChanged = true;

@@ -16,9 +16,9 @@ inline constexpr char kCustomerPrefixMessage[] = "A \"Customer Prefix\" must be 
 inline constexpr char kAcceptErrorPrefix[] = "Error encountered: \r\n";
 
 enum class AcceptOutcome {
-    Refused,    // a web site lacks its customer prefix; nothing changed
-    Failed,     // an error was shown; nothing changed
-    Accepted,   // the file is rewritten and ctx.state.SettingsChanged is set
+    Refused,  // a web site lacks its customer prefix; nothing changed
+    Failed,   // an error was shown; nothing changed
+    Accepted, // the file is rewritten and ctx.state.SettingsChanged is set
 };
 
 AcceptOutcome acceptSettings(Context& ctx, const SettingsForm& form);

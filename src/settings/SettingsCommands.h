@@ -13,23 +13,23 @@ class SettingsForm;
 
 enum class SettingsButton {
     // Connection and link tests.
-    CheckConnection,          // cmdCheckConnection
-    TestConnection,           // cmdTest
-    TestTirovanFtp,           // cmdTestTirovanFTP
-    TestProgressFtp,          // cmdPressTest
-    TestTirovanXApiKey,       // cmdTestTirovanXAPIKey
-    TestMsSql,                // cmdTestMSSql
-    Check2Way,                // cmdCheck2Way
-    FirstPulseLinkTest,       // cmdtestPulseLink
-    FinalPulseLinkTest,       // Command1
-    UploadTest,               // Command3
+    CheckConnection,    // cmdCheckConnection
+    TestConnection,     // cmdTest
+    TestTirovanFtp,     // cmdTestTirovanFTP
+    TestProgressFtp,    // cmdPressTest
+    TestTirovanXApiKey, // cmdTestTirovanXAPIKey
+    TestMsSql,          // cmdTestMSSql
+    Check2Way,          // cmdCheck2Way
+    FirstPulseLinkTest, // cmdtestPulseLink
+    FinalPulseLinkTest, // Command1
+    UploadTest,         // Command3
     // Maintenance commands.
-    SetWebOrdersProcessed,    // cmdSetOPTran
-    SetTiroXOrdersProcessed,  // cmdSetAllTiroXOrdersToprocessed
-    UpdateContractStructure,  // cmdPulseUpdateNewContractStructure
-    ResetPulseProducts,       // cmdResetAllPulseProducts
-    ResetPulseCustomers,      // Command2
-    UpdateAccountPrefixes,    // cmdUpdateProgressAccountPrefix
+    SetWebOrdersProcessed,   // cmdSetOPTran
+    SetTiroXOrdersProcessed, // cmdSetAllTiroXOrdersToprocessed
+    UpdateContractStructure, // cmdPulseUpdateNewContractStructure
+    ResetPulseProducts,      // cmdResetAllPulseProducts
+    ResetPulseCustomers,     // Command2
+    UpdateAccountPrefixes,   // cmdUpdateProgressAccountPrefix
 };
 
 // What a test or command works on.

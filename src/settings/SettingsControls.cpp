@@ -27,10 +27,10 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kRowsPerColumn = 16;   // a tab with more rows spreads over columns
+constexpr int kRowsPerColumn = 16; // a tab with more rows spreads over columns
 // Two columns beside the main area fit a 1366-pixel screen.
 constexpr int kMaxColumns = 2;
-constexpr int kGridRows = 7;         // the grid stands as tall as this many rows
+constexpr int kGridRows = 7; // the grid stands as tall as this many rows
 constexpr int kBoxMinimumWidth = 130;
 // The main area stands beside the tabs on every screen: its boxes may be narrower.
 constexpr int kMainBoxMinimumWidth = 100;
@@ -40,8 +40,8 @@ struct Section {
     QString frame;
     QGroupBox* box = nullptr;
     QFormLayout* form = nullptr;
-    QHBoxLayout* lastField = nullptr;   // where a box without a caption joins
-    QList<QPushButton*> buttons;         // its test and command buttons
+    QHBoxLayout* lastField = nullptr; // where a box without a caption joins
+    QList<QPushButton*> buttons;      // its test and command buttons
     int rows = 0;
 };
 
@@ -85,7 +85,7 @@ QWidget* fieldWidget(const QString& name, QWidget* parent, int minimumWidth)
 {
     if (name.startsWith(QLatin1String("cmb"))) {
         auto* combo = new QComboBox(parent);
-        combo->setEditable(true);   // a stored value outside the list is kept as it is
+        combo->setEditable(true); // a stored value outside the list is kept as it is
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(comboItems(name));
         combo->setMinimumWidth(minimumWidth);
@@ -384,7 +384,7 @@ void SettingsControls::show(const SettingsForm& form)
         if (auto* box = qobject_cast<QCheckBox*>(w))
             box->setCheckState(checkStateOf(form.value(name)));
         else if (auto* option = qobject_cast<QRadioButton*>(w); option && form.value(name) == 1)
-            option->setChecked(true);   // its partner unchecks itself
+            option->setChecked(true); // its partner unchecks itself
     }
 }
 

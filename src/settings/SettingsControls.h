@@ -59,7 +59,7 @@ private:
     QList<std::pair<QPushButton*, const WindowButton*>> m_commandButtons;
     QTabWidget* m_tabs = nullptr;
     QScrollArea* m_mainArea = nullptr;
-    QSize m_pagesSize;   // the largest tab page as it would like to stand
+    QSize m_pagesSize; // the largest tab page as it would like to stand
     QLabel* m_notice = nullptr;
 };
 

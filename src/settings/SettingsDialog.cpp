@@ -81,8 +81,7 @@ void SettingsDialog::tellLinesNotRead()
     notice->setText(QStringLiteral("Lines of tirovan.ini that could not be read, shown with default values: ")
                     + lineNumbersText(lines));
     notice->show();
-    m_ctx.person.showMessage(
-        linesNotReadMessage(lines, storedSettingsLines(settingsFilePath(m_ctx.programFolder))));
+    m_ctx.person.showMessage(linesNotReadMessage(lines, storedSettingsLines(settingsFilePath(m_ctx.programFolder))));
 }
 
 void SettingsDialog::connectHandlers()
@@ -107,8 +106,8 @@ void SettingsDialog::connectHandlers()
             &SettingsDialog::txtTirovanX_Change);
     connect(static_cast<QCheckBox*>(m_controls->control(QLatin1String(kPrefixPerSiteBox))), &QCheckBox::stateChanged,
             this, &SettingsDialog::chkProgressProcessDifferentWebSitesBasedOnAccountPrefix_Click);
-    connect(static_cast<QLineEdit*>(m_controls->control(QLatin1String(kNewPasswordBox))), &QLineEdit::textEdited,
-            this, &SettingsDialog::txtNewPassword_Change);
+    connect(static_cast<QLineEdit*>(m_controls->control(QLatin1String(kNewPasswordBox))), &QLineEdit::textEdited, this,
+            &SettingsDialog::txtNewPassword_Change);
     // The two boxes of the 2-way sites hold one list: "Accept" writes it to
     // both lines, and what is typed into either is what the links use.
     auto* xmlSites = static_cast<QLineEdit*>(m_controls->control(QLatin1String(kXmlSitesBox)));

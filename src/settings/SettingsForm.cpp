@@ -85,7 +85,8 @@ void showSetting(const Settings& settings, const WindowControl& c, SettingsForm&
     }
     case ShowRule::Fields:
         for (qsizetype k = 0; k < names.size(); ++k)
-            form.setValue(names[k], checkValue(GetField(text, static_cast<int32_t>(k + 1), kBandSeparator)).value_or(0));
+            form.setValue(names[k],
+                          checkValue(GetField(text, static_cast<int32_t>(k + 1), kBandSeparator)).value_or(0));
         break;
     case ShowRule::None:
     case ShowRule::Grid:

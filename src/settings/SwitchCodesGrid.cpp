@@ -18,7 +18,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kColumnWidths[3] = {133, 133, 96};   // 2000, 2000 and 1440 twips
+constexpr int kColumnWidths[3] = {133, 133, 96}; // 2000, 2000 and 1440 twips
 
 // Rows as tall as the edit boxes laid over them, so that a box covers its
 // own row and not the top of the next one.
@@ -159,7 +159,7 @@ void SwitchCodesGrid::txtProductCode_Change(int index)
     if (const QChar separator = separatorIn(text); !separator.isNull()) {
         const QString kept = withoutSeparators(text);
         const int cursor = box->cursorPosition() - int(text.size() - kept.size());
-        box->setText(kept);   // comes back here with the text it keeps
+        box->setText(kept); // comes back here with the text it keeps
         box->setCursorPosition(std::max(0, cursor));
         m_refused->setText(separatorRefusal(separator));
         m_refused->show();

@@ -42,7 +42,7 @@ private:
     QComboBox* m_stores;
     QTreeWidget* m_grid;
     QLineEdit* m_boxes[3];
-    QLabel* m_refused;   // says why a separator was taken out of a cell
+    QLabel* m_refused; // says why a separator was taken out of a cell
     int m_editRowIndex = 0;
 };
 

@@ -31,14 +31,12 @@ inline constexpr char kStripAddressesSql[] =
     "UPDATE addresses"
     " SET addresses.idOP = RIGHT(addresses.idOP,(CHAR_LENGTH(addresses.idOP)-?))"
     " WHERE addresses.idOP LIKE ? ESCAPE '!' AND CHAR_LENGTH(addresses.idOP) > ?";
-inline constexpr char kPrefixCustomersSql[] =
-    "UPDATE customers"
-    " SET customers.visionaccount = CONCAT(?, customers.visionaccount)"
-    " WHERE customers.visionaccount <> ''";
-inline constexpr char kPrefixAddressesSql[] =
-    "UPDATE addresses"
-    " SET addresses.idOP = CONCAT(?, addresses.idOP)"
-    " WHERE addresses.idOP <> ''";
+inline constexpr char kPrefixCustomersSql[] = "UPDATE customers"
+                                              " SET customers.visionaccount = CONCAT(?, customers.visionaccount)"
+                                              " WHERE customers.visionaccount <> ''";
+inline constexpr char kPrefixAddressesSql[] = "UPDATE addresses"
+                                              " SET addresses.idOP = CONCAT(?, addresses.idOP)"
+                                              " WHERE addresses.idOP <> ''";
 
 // "Starts with `prefix`" as a LIKE pattern: "%" and "_" in the prefix match
 // only themselves.
@@ -149,9 +147,10 @@ void cmdUpdateProgressAccountPrefix_Click(Context& ctx, const SettingsForm& show
         previousPrefixes = withSiteField(previousPrefixes, i, newPrefix);
         const Status saved = saveNewPrefix(ctx, i, newPrefix);
         ctx.person.showMessage(saved ? change
-                                     : change + kCrLf + QStringLiteral("The new prefix could not be saved in "
-                                                                       "tirovan.ini (") + saved.errorText()
-                                           + QStringLiteral("): \"Accept\" saves it."));
+                                     : change + kCrLf
+                                           + QStringLiteral("The new prefix could not be saved in "
+                                                            "tirovan.ini (")
+                                           + saved.errorText() + QStringLiteral("): \"Accept\" saves it."));
     }
 }
 

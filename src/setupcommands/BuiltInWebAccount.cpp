@@ -52,8 +52,8 @@ QString builtInConnectionString(const QString& driver, const BuiltInWebAccount& 
         s += QStringLiteral(";DATABASE=") + odbcBraced(database);
     // No ";" after the last value: QtSql's ODBC driver would pass on a
     // string the MariaDB driver cannot parse.
-    return s + QStringLiteral(";PORT=") + odbcBraced(account.port) + QStringLiteral(";UID=")
-           + odbcBraced(account.login) + QStringLiteral(";PWD=") + odbcBraced(account.password);
+    return s + QStringLiteral(";PORT=") + odbcBraced(account.port) + QStringLiteral(";UID=") + odbcBraced(account.login)
+           + QStringLiteral(";PWD=") + odbcBraced(account.password);
 }
 
 Status openWithBuiltInAccount(Context& ctx, TirovanConnection& connection, const QString& database)

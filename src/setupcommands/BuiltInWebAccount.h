@@ -19,7 +19,7 @@ inline constexpr char kDefaultWebDbPort[] = "3306";
 
 struct BuiltInWebAccount {
     QString host;
-    QString port;       // WebDbServer's port, else "3306"
+    QString port; // WebDbServer's port, else "3306"
     QString login;
     QString password;
 };

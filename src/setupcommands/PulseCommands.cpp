@@ -132,8 +132,7 @@ void Command1_Click(Context& ctx, const SettingsForm& shown)
             if (!s)
                 break;
             ctx.person.showMessage(probe.title + kCrLf + QStringLiteral("Time taken: ")
-                                   + QString::number(secondsBetween(started, finished))
-                                   + QStringLiteral(" second(s)"));
+                                   + QString::number(secondsBetween(started, finished)) + QStringLiteral(" second(s)"));
         }
     }
     db->close();

@@ -40,7 +40,7 @@ Status markListed(Context& ctx, const QString& endpoint, const QString& key, con
         }
         logStamped(ctx, QStringLiteral(" Web ref: ") + loggedOrderId(id)
                             + (status == QLatin1String("success") ? QStringLiteral(" set to processed OK")
-                                                                   : QStringLiteral(" did not set to processed")));
+                                                                  : QStringLiteral(" did not set to processed")));
     }
     return Status::success();
 }

@@ -96,8 +96,8 @@ void cmdCheckConnection_Click(Context& ctx, const SettingsForm& shown)
         const QString host = account.host.isEmpty() ? ctx.platform.WebDbServer : account.host;
         ctx.person.showTitledMessage(QStringLiteral("Problem with connection to Tirovan server") + kCrLf
                                          + QStringLiteral("Check that you can ping ") + host + kCrLf
-                                         + QStringLiteral("Also check that the MySQL connector is installed")
-                                         + kCrLf + step + kCrLf
+                                         + QStringLiteral("Also check that the MySQL connector is installed") + kCrLf
+                                         + step + kCrLf
                                          + withoutPassword(withoutPassword(s.errorText(), account.password),
                                                            ctx.settings.DatabasePassword),
                                      kCheckFailedTitle);
@@ -105,8 +105,9 @@ void cmdCheckConnection_Click(Context& ctx, const SettingsForm& shown)
     }
     const QString list = incorrectSettings(ctx, shown, account);
     const QString note = list.isEmpty()
-                             ? kCrLf + QStringLiteral("If the \"Test Connection\" button reported an error check "
-                                                      "that your database is entered correctly.")
+                             ? kCrLf
+                                   + QStringLiteral("If the \"Test Connection\" button reported an error check "
+                                                    "that your database is entered correctly.")
                              : kCrLf + QStringLiteral("The following settings are incorrect:") + kCrLf + list;
     ctx.person.showTitledMessage(QStringLiteral("Quorvel can connect to the server  :-)") + kCrLf + note,
                                  kCheckPassedTitle);
@@ -135,7 +136,8 @@ void cmdTest_Click(Context& ctx, const SettingsForm& shown)
                              webDbConnectionString(shown.text(QStringLiteral("cmbODBC")),
                                                    shown.text(QStringLiteral("txtServer")), database,
                                                    shown.text(QStringLiteral("txtPort")),
-                                                   shown.text(QStringLiteral("txtLogin")), ctx.settings.DatabasePassword),
+                                                   shown.text(QStringLiteral("txtLogin")),
+                                                   ctx.settings.DatabasePassword),
                              step);
             if (!s)
                 break;

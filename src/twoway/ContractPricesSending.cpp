@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-
 namespace quorvel {
 
 namespace {
@@ -91,10 +90,10 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
 {
     taken = false;
     const bool rest = !destination.apiKey.isEmpty();
-    const QString name =
-        contractPricesFileName(kind, document.account(), destination.databaseName, rest, ctx.clock.now());
-    const QString about = accountPart(destination, document.account()) + QLatin1Char(' ')
-                          + contractPricesKindWord(kind) + QStringLiteral(" contract");
+    const QString name = contractPricesFileName(kind, document.account(), destination.databaseName, rest,
+                                                ctx.clock.now());
+    const QString about = accountPart(destination, document.account()) + QLatin1Char(' ') + contractPricesKindWord(kind)
+                          + QStringLiteral(" contract");
     if (!isSafeFileName(name) || !fitsInCommandsAndHeaders(name)) {
         reportNotSent(ctx, about + QStringLiteral(" not sent: the account cannot be part of a file name"));
         return Status::success();
@@ -121,8 +120,8 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
                                                          destination.apiEndpoint, destination.apiKey,
                                                          destination.silent);
     if (!handOver) {
-        const QString tries = QString::number(handOver.tries) + (handOver.tries == 1 ? QStringLiteral(" try")
-                                                                                      : QStringLiteral(" tries"));
+        const QString tries = QString::number(handOver.tries)
+                              + (handOver.tries == 1 ? QStringLiteral(" try") : QStringLiteral(" tries"));
         reportNotSent(ctx, about + QStringLiteral(" not sent after ") + tries + QStringLiteral("; ") + path
                                + QStringLiteral(" kept: ") + handOver.reason);
         return Status::success();

@@ -21,11 +21,11 @@ class SentPriceDocuments;
 enum class ContractPricesKind;
 
 struct ContractPricesDestination {
-    QString folder;          // where the file is written; must exist
-    QString databaseName;    // the site's web database (names files on the FTP route)
+    QString folder;       // where the file is written; must exist
+    QString databaseName; // the site's web database (names files on the FTP route)
     QString apiEndpoint;
-    QString apiKey;          // empty: the FTP route
-    bool silent = true;      // upload failures logged (true) or shown
+    QString apiKey;     // empty: the FTP route
+    bool silent = true; // upload failures logged (true) or shown
     // The site prefix that log lines name after the time, or none.
     std::optional<QString> siteInLog;
     // The record of the documents of this price file that were taken

@@ -25,8 +25,8 @@ QString localFailure(const QString& path, const QFileDevice& local)
     return QStringLiteral("Could not write the local file ") + path + QStringLiteral(": ") + local.errorString();
 }
 
-FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
-                     const QString& name, bool ascii)
+FetchedFile fetchOne(FtpSession& session, const QString& remoteFolder, const QString& localFolder, const QString& name,
+                     bool ascii)
 {
     FetchedFile file;
     file.name = name;
@@ -78,8 +78,8 @@ QString maskedFtpReply(QString text, const QString& password)
     return text;
 }
 
-FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
-                              bool ascii, const std::function<bool(const QString& name)>& wanted)
+FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder, bool ascii,
+                              const std::function<bool(const QString& name)>& wanted)
 {
     FolderFetch fetch;
     QStringList names;
@@ -102,8 +102,8 @@ bool GetFtpFiles(Context& ctx, const QString& server, const QString& login, cons
     return GetFtpFiles(ctx, ftp, server, login, password, localFolder, remoteFolder);
 }
 
-bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login,
-                 const QString& password, const QString& localFolder, const QString& remoteFolder)
+bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login, const QString& password,
+                 const QString& localFolder, const QString& remoteFolder)
 {
     if (server.trimmed().isEmpty())
         return true;
@@ -113,9 +113,8 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
     session.reset();
 
     if (!fetch.listed) {
-        logStamped(ctx,
-            QStringLiteral(" - Could not list the FTP folder ") + remoteFolder + QStringLiteral(" on ")
-                + server + kCrLf + maskedFtpReply(fetch.listFailure, password));
+        logStamped(ctx, QStringLiteral(" - Could not list the FTP folder ") + remoteFolder + QStringLiteral(" on ")
+                            + server + kCrLf + maskedFtpReply(fetch.listFailure, password));
         return true;
     }
     bool result = true;
@@ -127,28 +126,26 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
         case FetchedFile::Outcome::Fetched:
             logStamped(ctx, QStringLiteral(" - Transferred: ") + file.name);
             if (!file.removed)
-                logStamped(ctx, QStringLiteral(" - Could not delete the remote file ") + remotePath + kCrLf +
-                                    maskedFtpReply(file.removeFailure, password));
+                logStamped(ctx, QStringLiteral(" - Could not delete the remote file ") + remotePath + kCrLf
+                                    + maskedFtpReply(file.removeFailure, password));
             break;
         case FetchedFile::Outcome::UnsafeName:
             result = false;
             if (++refused > kFetchFailuresNamed)
                 break;
             ctx.state.ErrorText += kCrLf + ctx.log.stamp()
-                + QStringLiteral(" - Refused file name from the FTP server: ") + remotePath;
-            logStamped(ctx,
-                QStringLiteral(" - Refused file name from the FTP server: ") + remotePath
-                    + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
+                                   + QStringLiteral(" - Refused file name from the FTP server: ") + remotePath;
+            logStamped(ctx, QStringLiteral(" - Refused file name from the FTP server: ") + remotePath
+                                + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
             break;
         case FetchedFile::Outcome::NotTransferred:
             result = false;
             if (++failed > kFetchFailuresNamed)
                 break;
-            ctx.state.ErrorText
-                += kCrLf + ctx.log.stamp() + QStringLiteral(" - Could not transfer file: ") + remotePath;
-            logStamped(ctx,
-                QStringLiteral(" - Could not transfer file") + kCrLf + remotePath + QStringLiteral(": ")
-                    + maskedFtpReply(file.reason, password));
+            ctx.state.ErrorText += kCrLf + ctx.log.stamp() + QStringLiteral(" - Could not transfer file: ")
+                                   + remotePath;
+            logStamped(ctx, QStringLiteral(" - Could not transfer file") + kCrLf + remotePath + QStringLiteral(": ")
+                                + maskedFtpReply(file.reason, password));
             break;
         }
     }
@@ -156,7 +153,8 @@ bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QStr
         if (count <= kFetchFailuresNamed)
             return;
         const QString line = QStringLiteral(" - ") + QString::number(count - kFetchFailuresNamed) + what
-            + QStringLiteral(" in ") + controlsShown(remoteFolder) + QStringLiteral(" (not listed one by one)");
+                             + QStringLiteral(" in ") + controlsShown(remoteFolder)
+                             + QStringLiteral(" (not listed one by one)");
         ctx.state.ErrorText += kCrLf + ctx.log.stamp() + line;
         logStamped(ctx, line);
     };

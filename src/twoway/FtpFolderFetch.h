@@ -22,7 +22,7 @@ struct FetchedFile {
         UnsafeName,     // the name would leave the local folder; nothing was transferred
         NotTransferred, // the download or the local write failed; the server keeps the file
     };
-    QString name;          // as the server listed it
+    QString name; // as the server listed it
     Outcome outcome = Outcome::Fetched;
     QString reason;        // why it was not fetched
     bool removed = false;  // taken off the server (only ever after a complete fetch)
@@ -30,8 +30,8 @@ struct FetchedFile {
 };
 
 struct FolderFetch {
-    bool listed = false;   // the server gave its listing
-    QString listFailure;   // why not (nothing was fetched then)
+    bool listed = false; // the server gave its listing
+    QString listFailure; // why not (nothing was fetched then)
     QList<FetchedFile> files;
 };
 
@@ -44,8 +44,8 @@ bool isFetchableName(const QString& name);
 // (all when it is empty), in the listed order, into localFolder/name: the
 // bytes go to a temporary file beside it that replaces any file of that name
 // when complete. `ascii` chooses the transfer type (ASCII: lines end in LF).
-FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder,
-                              bool ascii, const std::function<bool(const QString& name)>& wanted = {});
+FolderFetch fetchRemoteFolder(FtpSession& session, const QString& remoteFolder, const QString& localFolder, bool ascii,
+                              const std::function<bool(const QString& name)>& wanted = {});
 
 // `text` (a server's reply) with `password` shown as eight asterisks.
 QString maskedFtpReply(QString text, const QString& password);
@@ -63,7 +63,7 @@ QString maskedFtpReply(QString text, const QString& password);
 // when no listed file failed.
 bool GetFtpFiles(Context& ctx, const QString& server, const QString& login, const QString& password,
                  const QString& localFolder, const QString& remoteFolder);
-bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login,
-                 const QString& password, const QString& localFolder, const QString& remoteFolder);
+bool GetFtpFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login, const QString& password,
+                 const QString& localFolder, const QString& remoteFolder);
 
 } // namespace quorvel

@@ -26,10 +26,9 @@ bool priceFileServerSetUp(Context& ctx, const QString& fileName)
         missing << QStringLiteral("PriceFileFtpPassword");
     if (missing.isEmpty())
         return true;
-    logStamped(ctx,
-        QStringLiteral(" Price file ") + fileName
-            + QStringLiteral(" not sent: the price file server is not set up (platform.ini lacks ")
-            + missing.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    logStamped(ctx, QStringLiteral(" Price file ") + fileName
+                        + QStringLiteral(" not sent: the price file server is not set up (platform.ini lacks ")
+                        + missing.join(QStringLiteral(", ")) + QLatin1Char(')'));
     return false;
 }
 

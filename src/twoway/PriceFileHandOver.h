@@ -29,13 +29,13 @@ inline constexpr char kPriceFileFtpContext[] = "Sending to tirovan server";
 
 // What became of one hand-over. It converts to true when the file was taken.
 struct PriceFileHandOver {
-    int attempt = 0;      // the try that succeeded (1 to 10); 0 when none did
-    int tries = 0;        // how many were made (0 when the server was already given up)
+    int attempt = 0; // the try that succeeded (1 to 10); 0 when none did
+    int tries = 0;   // how many were made (0 when the server was already given up)
     // The server was not tried again: it did not answer, or it was given up
     // earlier in the pass (then nothing was sent).
     bool serverDown = false;
-    QString serverName;   // as the log names it: "platform https://host" or "FTP server host:port"
-    QString reason;       // why it was not taken; empty when it was
+    QString serverName; // as the log names it: "platform https://host" or "FTP server host:port"
+    QString reason;     // why it was not taken; empty when it was
 
     explicit operator bool() const { return attempt > 0; }
 };

@@ -36,8 +36,7 @@ public:
                   const QByteArray& document) const;
     // Notes that it took it: the line is appended and forced to disk before
     // this returns, so that a program killed after it knows.
-    Status add(const QString& destination, ContractPricesKind kind, const QString& account,
-               const QByteArray& document);
+    Status add(const QString& destination, ContractPricesKind kind, const QString& account, const QByteArray& document);
 
     QString path() const { return m_path; }
 
@@ -53,7 +52,7 @@ private:
                   const QByteArray& document) const;
 
     QString m_path;
-    QString m_identity;   // the first line: the price file's size and time
+    QString m_identity; // the first line: the price file's size and time
     QSet<QString> m_taken;
 };
 

@@ -12,12 +12,10 @@ namespace {
 XmlFileImports xmlImports(Context& ctx, TirovanConnection& connection)
 {
     XmlFileImports imports;
-    imports.products = [&ctx, &connection](const QString& path) {
-        return ImportXmlProductFile(ctx, connection, path);
-    };
+    imports.products = [&ctx, &connection](const QString& path) { return ImportXmlProductFile(ctx, connection, path); };
     imports.productsWritable = [&ctx](const QString& databaseName) { return productFilesWritable(ctx, databaseName); };
-    imports.customers = [&ctx, &connection](const QString& path, const QString& apiEndpoint, const QString& apiKey,
-                                            bool silent) {
+    imports.customers =
+        [&ctx, &connection](const QString& path, const QString& apiEndpoint, const QString& apiKey, bool silent) {
         return ImportXmlCustomerFile(ctx, connection, path, apiEndpoint, apiKey, silent);
     };
     return imports;
@@ -26,12 +24,10 @@ XmlFileImports xmlImports(Context& ctx, TirovanConnection& connection)
 } // namespace
 
 TwoWayLinkSet::TwoWayLinkSet(Context& ctx, TirovanConnection& connection)
-    : m_xml(ctx, connection, m_ftp, xmlImports(ctx, connection)),
-      m_progressCustomers(ctx, connection),
+    : m_xml(ctx, connection, m_ftp, xmlImports(ctx, connection)), m_progressCustomers(ctx, connection),
       m_progress(ctx, m_ftp,
-                 [this](const QString& path, const SiteValues& site, bool silent) {
-                     return m_progressCustomers.processProgressCustomers(path, site, silent);
-                 }),
+                 [this](const QString& path, const SiteValues& site,
+                        bool silent) { return m_progressCustomers.processProgressCustomers(path, site, silent); }),
       m_pulse(ctx, connection)
 {
 }

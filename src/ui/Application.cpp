@@ -39,14 +39,13 @@ int runApplication(int argc, char** argv)
     SettingsCommandSet settingsCommands;
     std::unique_ptr<SettingsDialogOpener> settingsWindow;
 
-    MainWindowServices services{
-        engines, runner,
-        [&settingsWindow](Context& ctx) {
-            // platform.ini first: it holds the default of the web-database server line.
-            loadPlatformConfig(ctx);
-            ReadSettingsFile(ctx, settingsWindow.get());
-        },
-        [&settingsWindow](Context& ctx) { settingsWindow->openSettingsWindow(ctx); }};
+    MainWindowServices services{engines, runner,
+                                [&settingsWindow](Context& ctx) {
+        // platform.ini first: it holds the default of the web-database server line.
+        loadPlatformConfig(ctx);
+        ReadSettingsFile(ctx, settingsWindow.get());
+                                },
+                                [&settingsWindow](Context& ctx) { settingsWindow->openSettingsWindow(ctx); }};
     MainWindow window(ProgramParts{settings, platform, state, clock, log, folder}, services);
     settingsWindow = std::make_unique<SettingsDialogOpener>(&window, &settingsCommands);
     Context& ctx = window.context();
@@ -59,7 +58,7 @@ int runApplication(int argc, char** argv)
     window.setRoutes(ProcessingRoutes{&webOrders, &restOrders, &heartbeat, &twoWay});
 
     if (!window.load())
-        return 0;   // new settings were saved during start-up
+        return 0; // new settings were saved during start-up
     window.show();
     return app.exec();
 }

@@ -25,8 +25,8 @@ namespace quorvel {
 
 namespace {
 
-const QString kStoppedColour = QStringLiteral("background-color: #80FF80;");   // &H80FF80
-const QString kRunningColour = QStringLiteral("background-color: #FF8080;");   // &H8080FF
+const QString kStoppedColour = QStringLiteral("background-color: #80FF80;"); // &H80FF80
+const QString kRunningColour = QStringLiteral("background-color: #FF8080;"); // &H8080FF
 
 QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
@@ -47,11 +47,9 @@ QLabel* counterLabel(QWidget* parent, const char* name)
 } // namespace
 
 MainWindow::MainWindow(const ProgramParts& parts, MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent),
-      m_ctx{parts.settings, parts.platform, parts.state, *this, parts.clock, parts.log,
-            parts.programFolder},
-      m_services(std::move(services)),
-      m_clock(std::make_unique<ProcessingClock>(m_ctx, ProcessingRoutes{})),
+    : QMainWindow(parent), m_ctx{parts.settings, parts.platform, parts.state,        *this,
+                                 parts.clock,    parts.log,      parts.programFolder},
+      m_services(std::move(services)), m_clock(std::make_unique<ProcessingClock>(m_ctx, ProcessingRoutes{})),
       m_sage(std::make_unique<SageSession>(m_services.engines))
 {
     setObjectName(QStringLiteral("frmQuorvel"));
@@ -133,7 +131,12 @@ void MainWindow::buildControls()
     m_lblCustomersBad = counterLabel(central, "lblCustomersBad");
     m_lblProductsGood = counterLabel(central, "lblProductsGood");
     m_lblProductsBad = counterLabel(central, "lblProductsBad");
-    const struct { const char* name; const char* text; QLabel* good; QLabel* bad; } rows[] = {
+    const struct {
+        const char* name;
+        const char* text;
+        QLabel* good;
+        QLabel* bad;
+    } rows[] = {
         {"Label2", "Orders Processed", m_lblOrdersGood, m_lblOrdersBad},
         {"Label6", "Customers Processed", m_lblCustomersGood, m_lblCustomersBad},
         {"Label10", "Products Processed", m_lblProductsGood, m_lblProductsBad},
@@ -191,8 +194,8 @@ bool MainWindow::load()
         m_lblFTPTimer->setText(st.OrderIntervalText);
         m_lblFTP2wayTimer->setText(st.TwoWayIntervalText);
 
-        QString caption = QStringLiteral("Quorvel ") + QLatin1String(kVersionText) +
-                          QStringLiteral(" - ") + s.cmbSystem;
+        QString caption = QStringLiteral("Quorvel ") + QLatin1String(kVersionText) + QStringLiteral(" - ")
+                          + s.cmbSystem;
         if (!s.txtPrefix.isEmpty())
             caption += QStringLiteral(" (") + s.txtPrefix + QLatin1Char(')');
         setWindowTitle(caption);
@@ -229,8 +232,8 @@ bool MainWindow::load()
         showRunningLook();
         showProgramMessage(m_services.runner, this,
                            QStringLiteral("Problem opening Quorvel.\r\nCheck that all the parameter "
-                                          "settings are correct.\r\n") +
-                               QString::fromLocal8Bit(e.what()));
+                                          "settings are correct.\r\n")
+                               + QString::fromLocal8Bit(e.what()));
     }
     return true;
 }
@@ -250,8 +253,7 @@ void MainWindow::showRunningLook()
         m_tmrOrders->start();
     else if (!running && m_tmrOrders->isActive())
         m_tmrOrders->stop();
-    m_cmdStopStart->setText(running ? QStringLiteral("Stop Processing")
-                                    : QStringLiteral("Start Processing"));
+    m_cmdStopStart->setText(running ? QStringLiteral("Stop Processing") : QStringLiteral("Start Processing"));
     m_cmdStopStart->setStyleSheet(running ? kRunningColour : kStoppedColour);
     m_upDown1->setEnabled(!running);
     m_upDown2way->setEnabled(!running);
@@ -278,8 +280,7 @@ void MainWindow::cmdProcessNow_Click(int index)
 
 void MainWindow::cmdAudit_Click()
 {
-    showTextWindow(QStringLiteral("Quorvel Audit Trail"), m_ctx.state.AuditTrailText,
-                   QStringLiteral("Audit Trail"));
+    showTextWindow(QStringLiteral("Quorvel Audit Trail"), m_ctx.state.AuditTrailText, QStringLiteral("Audit Trail"));
 }
 
 void MainWindow::cmderrors_Click()
@@ -385,10 +386,8 @@ bool MainWindow::askYesNo(const QString& question)
 
 bool MainWindow::askYesNoAs(const QString& question, QuestionLook look)
 {
-    const QMessageBox::Icon icon =
-        look == QuestionLook::WarningDefaultNo ? QMessageBox::Warning : QMessageBox::NoIcon;
-    QMessageBox box(icon, QString::fromLatin1(kProgramTitle), question,
-                    QMessageBox::Yes | QMessageBox::No, this);
+    const QMessageBox::Icon icon = look == QuestionLook::WarningDefaultNo ? QMessageBox::Warning : QMessageBox::NoIcon;
+    QMessageBox box(icon, QString::fromLatin1(kProgramTitle), question, QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(look == QuestionLook::DefaultYes ? QMessageBox::Yes : QMessageBox::No);
     return m_services.runner.runMessageBox(box) == QMessageBox::Yes;
 }
@@ -425,8 +424,7 @@ void MainWindow::setWebReference(const QString& text)
     m_lblWebRef->repaint();
 }
 
-void MainWindow::ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
-                                   bool keepSize)
+void MainWindow::ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint, bool keepSize)
 {
     QString t = title;
     quorvel::ShowFendrelMsgBox(m_services.runner, this, message, t, showPrint, keepSize);

@@ -75,8 +75,7 @@ public:
     void showCounters(const Counters& counters) override;
     void showRunningState() override;
     void setWebReference(const QString& text) override;
-    void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
-                           bool keepSize) override;
+    void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint, bool keepSize) override;
 
     // Width-fitting twin of PadFixedWidth kept by this window.
     static QString FitToWidth(const QString& text, int width, bool padLeft);

@@ -18,12 +18,14 @@ namespace quorvel {
 
 namespace {
 
-int px(int twips) { return twips / kTwipsPerPixel; }
+int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
 
 } // namespace
 
-MessageWindow::MessageWindow(ModalRunner& runner, QWidget* parent)
-    : QDialog(parent), m_runner(runner)
+MessageWindow::MessageWindow(ModalRunner& runner, QWidget* parent) : QDialog(parent), m_runner(runner)
 {
     setObjectName(QStringLiteral("frmFendrelMsgBox"));
     m_text = new QTextEdit(this);
@@ -44,7 +46,7 @@ MessageWindow::MessageWindow(ModalRunner& runner, QWidget* parent)
     m_exit->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
     m_exit->setAutoDefault(false);
 
-    connect(m_exit, &QPushButton::clicked, this, &QDialog::accept);   // Esc rejects: also closes
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::accept); // Esc rejects: also closes
     connect(m_print, &QPushButton::clicked, this, &MessageWindow::cmdPrint_Click);
     applyLayout(MessageWindowLayout{});
 }
@@ -53,10 +55,9 @@ void MessageWindow::applyLayout(const MessageWindowLayout& layout)
 {
     m_layout = layout;
     m_print->setVisible(layout.printVisible);
-    resize(px(layout.windowWidth), px(layout.windowHeight));   // runs the resize layout
+    resize(px(layout.windowWidth), px(layout.windowHeight)); // runs the resize layout
     m_layout = resizeMessageWindow(layout, layout.windowWidth, layout.windowHeight);
-    m_text->setGeometry(px(m_layout.textLeft), px(m_layout.textTop), px(m_layout.textWidth),
-                        px(m_layout.textHeight));
+    m_text->setGeometry(px(m_layout.textLeft), px(m_layout.textTop), px(m_layout.textWidth), px(m_layout.textHeight));
     m_print->setGeometry(px(m_layout.printLeft), px(m_layout.buttonsTop), px(m_layout.buttonWidth),
                          px(m_layout.buttonHeight));
     m_exit->setGeometry(px(m_layout.exitLeft), px(m_layout.buttonsTop), px(m_layout.buttonWidth),
@@ -67,10 +68,8 @@ void MessageWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     const QSize inner = event->size();
-    m_layout = resizeMessageWindow(m_layout, inner.width() * kTwipsPerPixel,
-                                   inner.height() * kTwipsPerPixel);
-    m_text->setGeometry(px(m_layout.textLeft), px(m_layout.textTop), px(m_layout.textWidth),
-                        px(m_layout.textHeight));
+    m_layout = resizeMessageWindow(m_layout, inner.width() * kTwipsPerPixel, inner.height() * kTwipsPerPixel);
+    m_text->setGeometry(px(m_layout.textLeft), px(m_layout.textTop), px(m_layout.textWidth), px(m_layout.textHeight));
     m_print->move(px(m_layout.printLeft), px(m_layout.buttonsTop));
     m_exit->move(px(m_layout.exitLeft), px(m_layout.buttonsTop));
 }
@@ -109,8 +108,8 @@ void MessageWindow::printText(QPrinter& printer)
     m_text->document()->print(&printer);
 }
 
-void ShowFendrelMsgBox(ModalRunner& runner, QWidget* parent, const QString& message,
-                       QString& title, bool showPrint, bool keepSize)
+void ShowFendrelMsgBox(ModalRunner& runner, QWidget* parent, const QString& message, QString& title, bool showPrint,
+                       bool keepSize)
 {
     try {
         MessageWindow window(runner, parent);
@@ -121,11 +120,9 @@ void ShowFendrelMsgBox(ModalRunner& runner, QWidget* parent, const QString& mess
         window.text()->setPlainText(message);
         runner.runDialog(window);
     } catch (const std::bad_alloc& e) {
-        showProgramMessage(runner, parent,
-                           QStringLiteral("Unexpected error\r\n") + QString::fromLatin1(e.what()));
+        showProgramMessage(runner, parent, QStringLiteral("Unexpected error\r\n") + QString::fromLatin1(e.what()));
     } catch (const std::exception& e) {
-        showProgramMessage(runner, parent,
-                           QStringLiteral("Error trapped\r\n") + QString::fromLocal8Bit(e.what()));
+        showProgramMessage(runner, parent, QStringLiteral("Error trapped\r\n") + QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -43,7 +43,7 @@ private:
 // Opens a message window with `message`, waits until it is closed and
 // releases it. An empty `title` becomes the program's name (and the caller's
 // variable holds it afterwards). A failure inside shows a message box.
-void ShowFendrelMsgBox(ModalRunner& runner, QWidget* parent, const QString& message,
-                       QString& title, bool showPrint, bool keepSize);
+void ShowFendrelMsgBox(ModalRunner& runner, QWidget* parent, const QString& message, QString& title, bool showPrint,
+                       bool keepSize);
 
 } // namespace quorvel

@@ -10,8 +10,7 @@ MessageWindowLayout sizeMessageWindow(const QString& message, bool showPrint, bo
     MessageWindowLayout l;
     if (!keepSize) {
         // An empty message splits into no pieces.
-        const QStringList pieces =
-            message.isEmpty() ? QStringList() : message.split(QStringLiteral("\r\n"));
+        const QStringList pieces = message.isEmpty() ? QStringList() : message.split(QStringLiteral("\r\n"));
         int lines = 0;
         int width = 0;
         for (const QString& piece : pieces) {

@@ -11,8 +11,8 @@ inline constexpr int kTwipsPerPixel = 15;
 // The design: inner area 12975 x 7725, text box 12975 x 6855 at 0,0, Print at
 // 240,7080 and Exit at 11880,7080, both 855 x 495.
 struct MessageWindowLayout {
-    int lines = 0;            // counted lines, at most 50
-    int widthChars = 15;      // longest piece, 15 to 128
+    int lines = 0;       // counted lines, at most 50
+    int widthChars = 15; // longest piece, 15 to 128
     int windowWidth = 12975;
     int windowHeight = 7725;
     int textLeft = 0;
@@ -34,7 +34,6 @@ MessageWindowLayout sizeMessageWindow(const QString& message, bool showPrint, bo
 // The window's resize layout for an inner area of the given size: the text box
 // takes the inner width when the width is above 3000, and the inner height
 // less 880 with the buttons at height - 655 when the height is above 2000.
-MessageWindowLayout resizeMessageWindow(MessageWindowLayout layout, int innerWidth,
-                                        int innerHeight);
+MessageWindowLayout resizeMessageWindow(MessageWindowLayout layout, int innerWidth, int innerHeight);
 
 } // namespace quorvel

@@ -4,8 +4,7 @@
 
 namespace quorvel {
 
-int showProgramMessage(ModalRunner& runner, QWidget* parent, const QString& text,
-                       QMessageBox::Icon icon)
+int showProgramMessage(ModalRunner& runner, QWidget* parent, const QString& text, QMessageBox::Icon icon)
 {
     return showTitledMessage(runner, parent, text, QString::fromLatin1(kProgramTitle), icon);
 }

@@ -22,8 +22,7 @@ Status SageSession::connect(Context& ctx, QString& message)
     m_workspace = &m_engine->addWorkspace(QStringLiteral("Quorvel"));
     ctx.state.SageEngine = m_engine.get();
     ctx.state.SageWorkspace = m_workspace;
-    if (m_workspace->Connect(s.txtSagePath, s.txtSageLogin, s.txtSagePassword,
-                             QStringLiteral("Quorvel"))) {
+    if (m_workspace->Connect(s.txtSagePath, s.txtSageLogin, s.txtSagePassword, QStringLiteral("Quorvel"))) {
         ctx.state.SageConnected = true;
     } else {
         message = QStringLiteral("Cannot connect to Sage");

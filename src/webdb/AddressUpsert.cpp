@@ -19,8 +19,8 @@ bool hasAddressValues(const CustomerRecord& a)
 
 // Added to every key: the address a customer has as its default (invoice)
 // address is never taken for one of its delivery addresses.
-const QString kNotAnInvoiceAddress =
-    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM customers c WHERE c.idAddress = addresses.idAddress)");
+const QString kNotAnInvoiceAddress = QStringLiteral(
+    " AND NOT EXISTS (SELECT 1 FROM customers c WHERE c.idAddress = addresses.idAddress)");
 
 // How an existing address of the list is found: a WHERE clause and its
 // values.
@@ -31,11 +31,9 @@ struct AddressKey {
 
 class AddressUpsert {
 public:
-    AddressUpsert(Context& ctx, TirovanConnection& connection, const QString& onlyCreateAddresses,
-                  bool progressRoad) :
-        m_ctx(ctx),
-        m_sql(connection), m_mayUpdate(onlyCreateAddresses == QLatin1String("0")),
-        m_byReference(keyDeliveryAddressByReference(ctx.settings, progressRoad))
+    AddressUpsert(Context& ctx, TirovanConnection& connection, const QString& onlyCreateAddresses, bool progressRoad)
+        : m_ctx(ctx), m_sql(connection), m_mayUpdate(onlyCreateAddresses == QLatin1String("0")),
+          m_byReference(keyDeliveryAddressByReference(ctx.settings, progressRoad))
     {
     }
 
@@ -48,8 +46,7 @@ public:
             if (webCustomerId.isEmpty())
                 return Status::success();
             if (!isDigitsOnly(webCustomerId))
-                throw WebDbFailure {
-                    Status::failure(QStringLiteral("The web customer id is not a whole number"))};
+                throw WebDbFailure{Status::failure(QStringLiteral("The web customer id is not a whole number"))};
             m_idCustomer = webCustomerId.toLongLong();
             for (qsizetype i = 1; i < addresses.size(); ++i)
                 write(addresses[i]);
@@ -73,8 +70,8 @@ private:
         if (m_byReference)
             return {QStringLiteral(" WHERE BackOfficeAccount = ? AND idOP = ?"),
                     {webCode(a.DeliveryBranchCode), webCode(a.AccountCode)}};
-        AddressKey key {QStringLiteral(" WHERE idCustomer = ? AND description = ?"),
-                        {m_idCustomer, webText(description)}};
+        AddressKey key{QStringLiteral(" WHERE idCustomer = ? AND description = ?"),
+                       {m_idCustomer, webText(description)}};
         if (!isBlankText(description))
             return key;
         key.where += QStringLiteral(" AND BackOfficeAccount = ?");
@@ -91,25 +88,24 @@ private:
         const QString description = deliveryAddressDescription(a, m_ctx.settings, false);
         a.CountryCode = webCountryCode(a.CountryCode, m_ctx.settings.txtPulseDefaultCountryCode);
         const AddressKey key = keyOf(a, description);
-        const SqlRows count = m_sql.query(
-            QStringLiteral("SELECT COUNT(*) AS TempCount FROM addresses") + key.where + kNotAnInvoiceAddress,
-            key.params);
+        const SqlRows count = m_sql.query(QStringLiteral("SELECT COUNT(*) AS TempCount FROM addresses") + key.where
+                                              + kNotAnInvoiceAddress,
+                                          key.params);
         if (count.value(0, QStringLiteral("TempCount")).toLongLong() == 0) {
-            m_sql.execute(
-                QStringLiteral("INSERT INTO addresses (idCustomer, description, address, address1, city, zip,"
-                               " state, countryCode, active, BackOfficeAccount, idOP)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?)"),
-                {m_idCustomer, webText(description), webText(a.Address1), webText(a.Address2),
-                 webText(a.City), webText(a.Postcode), webText(a.County), webCode(a.CountryCode),
-                 webCode(a.DeliveryBranchCode), webCode(a.AccountCode)});
+            m_sql.execute(QStringLiteral("INSERT INTO addresses (idCustomer, description, address, address1, city, zip,"
+                                         " state, countryCode, active, BackOfficeAccount, idOP)"
+                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?)"),
+                          {m_idCustomer, webText(description), webText(a.Address1), webText(a.Address2),
+                           webText(a.City), webText(a.Postcode), webText(a.County), webCode(a.CountryCode),
+                           webCode(a.DeliveryBranchCode), webCode(a.AccountCode)});
             return;
         }
         if (!m_mayUpdate || !hasAddressValues(a))
             return;
         QString set = QStringLiteral("UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?,"
                                      " zip = ?, state = ?,");
-        QVariantList params {webText(description), webText(a.Address1), webText(a.Address2),
-                             webText(a.City),      webText(a.Postcode), webText(a.County)};
+        QVariantList params{webText(description), webText(a.Address1), webText(a.Address2),
+                            webText(a.City),      webText(a.Postcode), webText(a.County)};
         // Keyed by description, the reference follows the record.
         if (!m_byReference) {
             set += QStringLiteral(" BackOfficeAccount = ?,");
@@ -130,8 +126,8 @@ private:
 } // namespace
 
 Status UpsertTirovanAddress(Context& ctx, TirovanConnection& connection, QString& webCustomerId,
-                            QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses,
-                            bool progressRoad, bool logFailure)
+                            QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses, bool progressRoad,
+                            bool logFailure)
 {
     return AddressUpsert(ctx, connection, onlyCreateAddresses, progressRoad).run(webCustomerId, addresses, logFailure);
 }

@@ -50,7 +50,7 @@ class TirovanConnection;
 // encountered in 2-way", the description and "idCustomer: " with the id on
 // three lines.
 Status UpsertTirovanAddress(Context& ctx, TirovanConnection& connection, QString& webCustomerId,
-                            QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses,
-                            bool progressRoad, bool logFailure = true);
+                            QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses, bool progressRoad,
+                            bool logFailure = true);
 
 } // namespace quorvel

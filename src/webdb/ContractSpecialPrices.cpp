@@ -31,8 +31,7 @@ public:
             return webDataRefusal(QStringLiteral("The special prices of back office account ") + account
                                   + QStringLiteral(" do not have one product code and wish-list flag per price"));
         try {
-            const QString idCustomer =
-                textOf(webCustomersOfAccount(m_db, account), 0, QStringLiteral("idCustomer"));
+            const QString idCustomer = textOf(webCustomersOfAccount(m_db, account), 0, QStringLiteral("idCustomer"));
             if (idCustomer.isEmpty())
                 return Status::failure(QStringLiteral("No web customer has back office account ") + account);
             m_customer = webIdParameter(idCustomer);
@@ -75,17 +74,16 @@ private:
 
     void write(double price, const QString& code, bool wishList)
     {
-        const QString idProduct =
-            m_db.firstText(productIdStatement(false), {webText(code)}, QStringLiteral("idProduct"));
+        const QString idProduct = m_db.firstText(productIdStatement(false), {webText(code)},
+                                                 QStringLiteral("idProduct"));
         if (idProduct.isEmpty())
             return;
         const QVariant product = webIdParameter(idProduct);
-        const qlonglong rows =
-            m_db.query(QStringLiteral("SELECT COUNT(*) AS TempCount FROM customer_specialprices"
-                                      " WHERE idCustomer = ? AND idProduct = ?"),
-                       {m_customer, product})
-                .value(0, QStringLiteral("TempCount"))
-                .toLongLong();
+        const qlonglong rows = m_db.query(QStringLiteral("SELECT COUNT(*) AS TempCount FROM customer_specialprices"
+                                                         " WHERE idCustomer = ? AND idProduct = ?"),
+                                          {m_customer, product})
+                                   .value(0, QStringLiteral("TempCount"))
+                                   .toLongLong();
         if (rows == 0)
             m_db.execute(QStringLiteral("INSERT INTO customer_specialprices (idCustomer, idProduct, specialPrice, sku,"
                                         " contractLogo, idContract, date) VALUES (?, ?, ?, ?, -1, ?, ?)"),

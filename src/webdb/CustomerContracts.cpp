@@ -29,8 +29,7 @@ std::optional<QVariant> numberParameter(const QString& text)
 
 Status notANumber(const char* element, const QString& text)
 {
-    return webDataRefusal(QLatin1String(element) + QStringLiteral(" \"") + text
-                          + QStringLiteral("\" is not a number"));
+    return webDataRefusal(QLatin1String(element) + QStringLiteral(" \"") + text + QStringLiteral("\" is not a number"));
 }
 
 struct DiscountRow {
@@ -44,9 +43,7 @@ struct DiscountRow {
 Status discountRows(const DiscountMatrixList& discounts, QList<DiscountRow>& rows)
 {
     for (const DiscountMatrixEntry& d : discounts) {
-        const QString catalogue = isBlankText(d.DiscountCatalogue)
-                                      ? QStringLiteral("5")
-                                      : d.DiscountCatalogue;
+        const QString catalogue = isBlankText(d.DiscountCatalogue) ? QStringLiteral("5") : d.DiscountCatalogue;
         const std::optional<QVariant> type = numberParameter(d.DiscountType);
         if (!type)
             return notANumber("DiscountType", d.DiscountType);

@@ -33,23 +33,22 @@ const QString kSemicolon = QStringLiteral(";");
 // The customer's values as the web tables hold them, worked out once.
 struct WebCustomer {
     ContactName name;
-    int type = 1; // 2 buys on account
+    int type = 1;       // 2 buys on account
     int newsletter = 0; // -1 yes
-    int enforcePO = 0; // -1 yes
-    int gender = 0; // 1 M, 2 F
-    QString lines[4]; // address, address1, city, state
+    int enforcePO = 0;  // -1 yes
+    int gender = 0;     // 1 M, 2 F
+    QString lines[4];   // address, address1, city, state
     QString description;
     QString password; // of each new user
 
-    WebCustomer(const CustomerRecord& c, bool useAddressFields) :
-        name(splitContactName(c.Name)),
-        type(c.DefaultPaymentMethod.toUpper() == QLatin1String("ACCOUNT") ? 2 : 1),
-        newsletter(c.ReceiveNewsletter == 1 ? -1 : 0), enforcePO(c.EnforcePONumber == 1 ? -1 : 0),
-        gender(c.Gender == QLatin1String("M")       ? 1
-                   : c.Gender == QLatin1String("F") ? 2
-                                                    : 0),
-        description(isBlankText(c.AddressDescription) ? c.CompanyName : c.AddressDescription),
-        password(isBlankText(c.Password) ? c.AccountCode : c.Password)
+    WebCustomer(const CustomerRecord& c, bool useAddressFields)
+        : name(splitContactName(c.Name)), type(c.DefaultPaymentMethod.toUpper() == QLatin1String("ACCOUNT") ? 2 : 1),
+          newsletter(c.ReceiveNewsletter == 1 ? -1 : 0), enforcePO(c.EnforcePONumber == 1 ? -1 : 0),
+          gender(c.Gender == QLatin1String("M")   ? 1
+                 : c.Gender == QLatin1String("F") ? 2
+                                                  : 0),
+          description(isBlankText(c.AddressDescription) ? c.CompanyName : c.AddressDescription),
+          password(isBlankText(c.Password) ? c.AccountCode : c.Password)
     {
         if (useAddressFields) {
             lines[0] = c.Address1;
@@ -78,10 +77,9 @@ QVariant upperEmail(const QString& email)
 class CustomerUpsert {
 public:
     CustomerUpsert(Context& ctx, TirovanConnection& connection, CustomerRecord& customer,
-                   const CustomerUpdateFlags& flags) :
-        m_ctx(ctx),
-        m_connection(connection), m_sql(connection), m_customer(customer), m_flags(flags),
-        m_account(customer.AccountCode)
+                   const CustomerUpdateFlags& flags)
+        : m_ctx(ctx), m_connection(connection), m_sql(connection), m_customer(customer), m_flags(flags),
+          m_account(customer.AccountCode)
     {
     }
 
@@ -92,8 +90,9 @@ public:
         m_outcome = outcome;
         // A blank account would find every web customer that has none.
         if (isBlankText(m_account)) {
-            refuse(message, QStringLiteral("The customer ") + m_customer.Name + QStringLiteral(" (") + firstEmail()
-                                + QStringLiteral(") has no back office account, so it was not written"),
+            refuse(message,
+                   QStringLiteral("The customer ") + m_customer.Name + QStringLiteral(" (") + firstEmail()
+                       + QStringLiteral(") has no back office account, so it was not written"),
                    false);
             return QString();
         }
@@ -101,8 +100,7 @@ public:
             m_tracking = QStringLiteral("addresses idOP missing");
             m_sql.query(QStringLiteral("SELECT idOP FROM addresses LIMIT 1"));
             m_tracking = QStringLiteral("1");
-            m_customer.CountryCode =
-                webCountryCode(m_customer.CountryCode, m_ctx.settings.txtPulseDefaultCountryCode);
+            m_customer.CountryCode = webCountryCode(m_customer.CountryCode, m_ctx.settings.txtPulseDefaultCountryCode);
             m_web.emplace(m_customer, m_flags.useAddressFields);
             m_tracking = QStringLiteral("4");
             findByAccount();
@@ -185,11 +183,10 @@ private:
         // e-mail: such a customer is simply new.
         if (isBlankText(email))
             return;
-        const SqlRows rows =
-            m_sql.query(QStringLiteral("SELECT c.VisionAccount, c.idCustomer, cu.idUser, c.idAddress"
-                                       " FROM customers c, customers_users cu"
-                                       " WHERE c.idCustomer = cu.idCustomer AND UPPER(c.email) = ?"),
-                        {upperEmail(email)});
+        const SqlRows rows = m_sql.query(QStringLiteral("SELECT c.VisionAccount, c.idCustomer, cu.idUser, c.idAddress"
+                                                        " FROM customers c, customers_users cu"
+                                                        " WHERE c.idCustomer = cu.idCustomer AND UPPER(c.email) = ?"),
+                                         {upperEmail(email)});
         if (rows.isEmpty())
             return;
         m_idCustomer = textOf(rows, 0, QStringLiteral("idCustomer"));
@@ -213,32 +210,30 @@ private:
     static QString refusal(const QString& email, const QString& owner)
     {
         return QStringLiteral("The email address: ") + email
-            + QStringLiteral(" already exists for back office account: ") + owner + kCrLf + kCrLf
-            + QStringLiteral(
-                   "If you want to set up this account with this email address and not use it against the "
-                   "existing Tirovan customer, you need to go into your \"Tirovan\" admin page and:")
-            + kCrLf + QStringLiteral("Find the customer in the \"Customer Manager\" screen") + kCrLf
-            + QStringLiteral("Go to the user in the \"Users\" tab") + kCrLf
-            + QStringLiteral("And click the \"+ Edit User Information\" option") + kCrLf
-            + QStringLiteral("You can then change the \"Email:\" to a nonsense email address so that you "
-                             "can then save "
-                             "this customer again.");
+               + QStringLiteral(" already exists for back office account: ") + owner + kCrLf + kCrLf
+               + QStringLiteral("If you want to set up this account with this email address and not use it against the "
+                                "existing Tirovan customer, you need to go into your \"Tirovan\" admin page and:")
+               + kCrLf + QStringLiteral("Find the customer in the \"Customer Manager\" screen") + kCrLf
+               + QStringLiteral("Go to the user in the \"Users\" tab") + kCrLf
+               + QStringLiteral("And click the \"+ Edit User Information\" option") + kCrLf
+               + QStringLiteral("You can then change the \"Email:\" to a nonsense email address so that you "
+                                "can then save "
+                                "this customer again.");
     }
 
     void createCustomer()
     {
         m_tracking = QStringLiteral("11");
         const WebCustomer& w = *m_web;
-        m_sql.execute(
-            QStringLiteral(
-                "INSERT INTO customers (name, lastName, customerCompany, email, phone, fax, mobileNumber,"
-                " idCustomerType, active, visionAccount, password, gender, receiveNewsletter,"
-                " registrationDate, EnforcePONumber)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?, ?, ?, CURDATE(), ?)"),
-            {webText(w.name.first), webText(w.name.last), webText(m_customer.CompanyName),
-             webText(firstEmail()), webText(m_customer.Telephone), webText(m_customer.Fax),
-             webText(m_customer.Mobile), w.type, webCode(m_account), webCode(m_account), w.gender,
-             w.newsletter, w.enforcePO});
+        m_sql.execute(QStringLiteral(
+                          "INSERT INTO customers (name, lastName, customerCompany, email, phone, fax, mobileNumber,"
+                          " idCustomerType, active, visionAccount, password, gender, receiveNewsletter,"
+                          " registrationDate, EnforcePONumber)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?, ?, ?, CURDATE(), ?)"),
+                      {webText(w.name.first), webText(w.name.last), webText(m_customer.CompanyName),
+                       webText(firstEmail()), webText(m_customer.Telephone), webText(m_customer.Fax),
+                       webText(m_customer.Mobile), w.type, webCode(m_account), webCode(m_account), w.gender,
+                       w.newsletter, w.enforcePO});
         m_tracking = QStringLiteral("12");
         m_idCustomer = m_sql.lastInsertId(QStringLiteral("idCustomer"));
         m_creating = true;
@@ -252,13 +247,13 @@ private:
         QString sql = QStringLiteral(
             "UPDATE customers SET name = ?, lastName = ?, customerCompany = ?, phone = ?, fax = ?,"
             " mobileNumber = ?, gender = ?, active = -1,");
-        QVariantList params {webText(w.name.first),
-                             webText(w.name.last),
-                             webText(m_customer.CompanyName),
-                             webText(m_customer.Telephone),
-                             webText(m_customer.Fax),
-                             webText(m_customer.Mobile),
-                             w.gender};
+        QVariantList params{webText(w.name.first),
+                            webText(w.name.last),
+                            webText(m_customer.CompanyName),
+                            webText(m_customer.Telephone),
+                            webText(m_customer.Fax),
+                            webText(m_customer.Mobile),
+                            w.gender};
         if (payMethod) {
             sql += QStringLiteral(" idCustomerType = ?,");
             params << w.type;
@@ -275,9 +270,8 @@ private:
         params << webCode(m_account) << webIdParameter(m_idCustomer);
         m_sql.execute(sql, params);
         if (payMethod)
-            m_sql.execute(
-                QStringLiteral("UPDATE customers_users SET idCustomerType = ? WHERE idCustomer = ?"),
-                {w.type, webIdParameter(m_idCustomer)});
+            m_sql.execute(QStringLiteral("UPDATE customers_users SET idCustomerType = ? WHERE idCustomer = ?"),
+                          {w.type, webIdParameter(m_idCustomer)});
     }
 
     // A new or half-written customer gets its default address (a half-written
@@ -286,10 +280,11 @@ private:
     {
         m_tracking = QStringLiteral("19");
         if (m_completing && m_idAddress.isEmpty())
-            m_idAddress = m_sql.firstText(
-                QStringLiteral("SELECT idAddress FROM addresses WHERE idCustomer = ? AND idOP = ?"
-                               " AND BackOfficeAccount = '0' ORDER BY idAddress LIMIT 1"),
-                {webIdParameter(m_idCustomer), webCode(m_account)}, QStringLiteral("idAddress"));
+            m_idAddress = m_sql.firstText(QStringLiteral(
+                                              "SELECT idAddress FROM addresses WHERE idCustomer = ? AND idOP = ?"
+                                              " AND BackOfficeAccount = '0' ORDER BY idAddress LIMIT 1"),
+                                          {webIdParameter(m_idCustomer), webCode(m_account)},
+                                          QStringLiteral("idAddress"));
         if (m_idAddress.isEmpty() && (m_creating || m_completing)) {
             insertDefaultAddress();
             return;
@@ -297,13 +292,12 @@ private:
         if (m_creating || m_idAddress.isEmpty() || m_flags.onlyCreateAddresses != QLatin1String("0"))
             return;
         const WebCustomer& w = *m_web;
-        m_sql.execute(
-            QStringLiteral(
-                "UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?, zip = ?,"
-                " active = -1, state = ?, countryCode = ? WHERE idAddress = ?"),
-            {webText(w.description), webText(w.lines[0]), webText(w.lines[1]), webText(w.lines[2]),
-             webText(m_customer.Postcode), webText(w.lines[3]), webCode(m_customer.CountryCode),
-             webIdParameter(m_idAddress)});
+        m_sql.execute(QStringLiteral(
+                          "UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?, zip = ?,"
+                          " active = -1, state = ?, countryCode = ? WHERE idAddress = ?"),
+                      {webText(w.description), webText(w.lines[0]), webText(w.lines[1]), webText(w.lines[2]),
+                       webText(m_customer.Postcode), webText(w.lines[3]), webCode(m_customer.CountryCode),
+                       webIdParameter(m_idAddress)});
     }
 
     void insertDefaultAddress()
@@ -314,14 +308,13 @@ private:
         WebCustomer& w = *m_web;
         if (!m_flags.useAddressFields)
             w.setLines(m_customer.Address);
-        m_sql.execute(
-            QStringLiteral(
-                "INSERT INTO addresses (idCustomer, description, address, address1, city, zip, state,"
-                " countryCode, active, idOP, BackOfficeAccount)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, '0')"),
-            {webIdParameter(m_idCustomer), webText(w.description), webText(w.lines[0]), webText(w.lines[1]),
-             webText(w.lines[2]), webText(m_customer.Postcode), webText(w.lines[3]),
-             webCode(m_customer.CountryCode), webCode(m_account)});
+        m_sql.execute(QStringLiteral(
+                          "INSERT INTO addresses (idCustomer, description, address, address1, city, zip, state,"
+                          " countryCode, active, idOP, BackOfficeAccount)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, '0')"),
+                      {webIdParameter(m_idCustomer), webText(w.description), webText(w.lines[0]), webText(w.lines[1]),
+                       webText(w.lines[2]), webText(m_customer.Postcode), webText(w.lines[3]),
+                       webCode(m_customer.CountryCode), webCode(m_account)});
         m_tracking = QStringLiteral("14");
         m_idAddress = m_sql.lastInsertId(QStringLiteral("idAddress"));
     }
@@ -338,9 +331,8 @@ private:
             if (emailTaken(email)) {
                 if (k == 1 && m_completing && m_idUser.isEmpty())
                     m_idUser = m_sql.firstText(
-                        QStringLiteral(
-                            "SELECT idUser FROM customers_users WHERE idCustomer = ? AND UPPER(email) = ?"
-                            " ORDER BY idUser LIMIT 1"),
+                        QStringLiteral("SELECT idUser FROM customers_users WHERE idCustomer = ? AND UPPER(email) = ?"
+                                       " ORDER BY idUser LIMIT 1"),
                         {webIdParameter(m_idCustomer), upperEmail(email)}, QStringLiteral("idUser"));
                 continue;
             }
@@ -356,37 +348,35 @@ private:
 
     bool emailTaken(const QString& email)
     {
-        const SqlRows rows = m_sql.query(
-            QStringLiteral("SELECT COUNT(*) as tempCount FROM customers_users WHERE UPPER(email) = ?"),
-            {upperEmail(email)});
+        const SqlRows rows =
+            m_sql.query(QStringLiteral("SELECT COUNT(*) as tempCount FROM customers_users WHERE UPPER(email) = ?"),
+                        {upperEmail(email)});
         return rows.value(0, QStringLiteral("TempCount")).toLongLong() > 0;
     }
 
     void insertUser(const QString& email)
     {
         const WebCustomer& w = *m_web;
-        m_newUsers.append(NewWebUserEntry {m_customer.Name, email, w.password});
-        m_sql.execute(
-            QStringLiteral("INSERT INTO customers_users (name, lastName, userCompanyName, email, password,"
-                           " userPhone, userFax, userMobile, idCustomerType, idAddressDelivery,"
-                           " idAddressInvoice, active, idCostCentre, idDepartment, idCustomer, gender,"
-                           " newsletter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, 0, 0, ?, ?, ?)"),
-            {webText(w.name.first), webText(w.name.last), webText(m_customer.CompanyName), webText(email),
-             webText(w.password), webText(m_customer.Telephone), webText(m_customer.Fax),
-             webText(m_customer.Mobile), w.type, webIdParameter(m_idAddress), webIdParameter(m_idAddress),
-             webIdParameter(m_idCustomer), w.gender, w.newsletter});
+        m_newUsers.append(NewWebUserEntry{m_customer.Name, email, w.password});
+        m_sql.execute(QStringLiteral("INSERT INTO customers_users (name, lastName, userCompanyName, email, password,"
+                                     " userPhone, userFax, userMobile, idCustomerType, idAddressDelivery,"
+                                     " idAddressInvoice, active, idCostCentre, idDepartment, idCustomer, gender,"
+                                     " newsletter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, 0, 0, ?, ?, ?)"),
+                      {webText(w.name.first), webText(w.name.last), webText(m_customer.CompanyName), webText(email),
+                       webText(w.password), webText(m_customer.Telephone), webText(m_customer.Fax),
+                       webText(m_customer.Mobile), w.type, webIdParameter(m_idAddress), webIdParameter(m_idAddress),
+                       webIdParameter(m_idCustomer), w.gender, w.newsletter});
     }
 
     void insertSettings()
     {
         m_tracking = m_creating ? QStringLiteral("17") : QStringLiteral("20");
-        m_sql.execute(
-            QStringLiteral("INSERT INTO customers_settings (maximumProductOrderValue, maximumLineOrderValue,"
-                           " maximumTotalOrderValue, maximumSpendTimeFrame, maximumSpendTimeFrameDate,"
-                           " administrator, allowOrders, allowDepartmentSelection, allowCostCentreSelection,"
-                           " allowAddressSelection, authoriseAllOrders, costCentre, department, idCustomer,"
-                           " idUser) VALUES (0, 0, 0, 0, 0, -1, -1, 0, 0, -1, -1, 0, 0, ?, ?)"),
-            {webIdParameter(m_idCustomer), webIdParameter(m_idUser)});
+        m_sql.execute(QStringLiteral("INSERT INTO customers_settings (maximumProductOrderValue, maximumLineOrderValue,"
+                                     " maximumTotalOrderValue, maximumSpendTimeFrame, maximumSpendTimeFrameDate,"
+                                     " administrator, allowOrders, allowDepartmentSelection, allowCostCentreSelection,"
+                                     " allowAddressSelection, authoriseAllOrders, costCentre, department, idCustomer,"
+                                     " idUser) VALUES (0, 0, 0, 0, 0, -1, -1, 0, 0, -1, -1, 0, 0, ?, ?)"),
+                      {webIdParameter(m_idCustomer), webIdParameter(m_idUser)});
     }
 
     // A new or half-written customer is linked to its main user and default
@@ -399,9 +389,9 @@ private:
             return;
         m_tracking = QStringLiteral("20.1");
         if (m_completing && !m_hasSettings && !m_idUser.isEmpty()) {
-            const SqlRows rows =
-                m_sql.query(QStringLiteral("SELECT COUNT(*) AS n FROM customers_settings WHERE idUser = ?"),
-                            {webIdParameter(m_idUser)});
+            const SqlRows rows = m_sql.query(QStringLiteral(
+                                                 "SELECT COUNT(*) AS n FROM customers_settings WHERE idUser = ?"),
+                                             {webIdParameter(m_idUser)});
             if (rows.value(0, QStringLiteral("n")).toLongLong() == 0)
                 insertSettings();
         }
@@ -417,10 +407,8 @@ private:
         for (int i = 1; i < m_customer.DeliveryAddressRefs.size(); ++i)
             logStamped(m_ctx,
                        QStringLiteral(" Back Office Account Ref: ") + m_account
-                           + QStringLiteral(" - delivery address reference ")
-                           + m_customer.DeliveryAddressRefs[i]
-                           + QStringLiteral(
-                               " not copied: there is no back-office customer database to read it from"));
+                           + QStringLiteral(" - delivery address reference ") + m_customer.DeliveryAddressRefs[i]
+                           + QStringLiteral(" not copied: there is no back-office customer database to read it from"));
     }
 
     void handle(const Status& failure, bool silent, QString& message)
@@ -431,7 +419,7 @@ private:
             message = QStringLiteral("Quorvel lost its connection to the Tirovan MySQL server whilst "
                                      "processing Back Office "
                                      "Account Ref: ")
-                + m_account;
+                      + m_account;
             // The site being processed, not the whole list of the database
             // setting: the next customer of this site must land in it.
             // A caller that takes the outcome sends nothing more to the server
@@ -442,8 +430,8 @@ private:
             openTirovan(m_ctx, m_connection, database, silent);
         } else {
             message = QStringLiteral("Error occurred with customer update to web site.") + kCrLf
-                + QStringLiteral("Back Office Account Ref: ") + m_account + kCrLf + m_tracking + kCrLf
-                + maskEncryptionKey(failure.errorText(), m_ctx.platform.GdprEncryptionKey);
+                      + QStringLiteral("Back Office Account Ref: ") + m_account + kCrLf + m_tracking + kCrLf
+                      + maskEncryptionKey(failure.errorText(), m_ctx.platform.GdprEncryptionKey);
         }
         if (!m_outcome)
             m_ctx.log.writeLog(message);
@@ -460,10 +448,10 @@ private:
     QString m_idCustomer;
     QString m_idUser;
     QString m_idAddress;
-    bool m_creating = false; // the customer row was inserted by this run
-    bool m_completing = false; // found by account, left half written before
+    bool m_creating = false;    // the customer row was inserted by this run
+    bool m_completing = false;  // found by account, left half written before
     bool m_hasSettings = false; // the main user's settings row was written by this run
-    NewWebUserList m_newUsers {NewWebUserEntry {}};
+    NewWebUserList m_newUsers{NewWebUserEntry{}};
     Status* m_outcome = nullptr;
 };
 
@@ -473,15 +461,14 @@ SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account)
 {
     if (isBlankText(account))
         return SqlRows();
-    return sql.query(
-        QStringLiteral("SELECT idCustomer, idUser, idAddress FROM customers WHERE VisionAccount = ?"
-                       " ORDER BY idUser IS NULL, idAddress IS NULL, idCustomer"),
-        {webCode(account)});
+    return sql.query(QStringLiteral("SELECT idCustomer, idUser, idAddress FROM customers WHERE VisionAccount = ?"
+                                    " ORDER BY idUser IS NULL, idAddress IS NULL, idCustomer"),
+                     {webCode(account)});
 }
 
-QString InsertTirovanCustomer(Context& ctx, TirovanConnection& connection, CustomerRecord& customer,
-                              bool silent, QString& message, const CustomerUpdateFlags& flags,
-                              NewWebUserList& newUsers, Status* outcome)
+QString InsertTirovanCustomer(Context& ctx, TirovanConnection& connection, CustomerRecord& customer, bool silent,
+                              QString& message, const CustomerUpdateFlags& flags, NewWebUserList& newUsers,
+                              Status* outcome)
 {
     return CustomerUpsert(ctx, connection, customer, flags).run(silent, message, newUsers, outcome);
 }

@@ -57,10 +57,10 @@ class TirovanConnection;
 // What the writer may change on a customer that already exists: "0" lets it
 // change that part, any other value leaves it as it is.
 struct CustomerUpdateFlags {
-    QString onlyCreateAddresses = QStringLiteral("0"); // the default address
-    QString dontUpdatePayMethod = QStringLiteral("0"); // the customer's and its users' type
+    QString onlyCreateAddresses = QStringLiteral("0");  // the default address
+    QString dontUpdatePayMethod = QStringLiteral("0");  // the customer's and its users' type
     QString dontUpdateNewsletter = QStringLiteral("0"); // receiveNewsletter
-    QString dontUpdateEnforcePO = QStringLiteral("1"); // EnforcePONumber: the links leave it
+    QString dontUpdateEnforcePO = QStringLiteral("1");  // EnforcePONumber: the links leave it
     // The invoice address as the separate lines Address1, Address2, City and
     // County (the XML link); otherwise lines 1 to 4 of Address.
     bool useAddressFields = false;
@@ -103,8 +103,8 @@ SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account);
 // the connection is opened again on the same site's database (a failure to
 // reopen is shown unless `silent`); the customer is not retried. Both logged
 // messages come back with the log's version prefix, as written.
-QString InsertTirovanCustomer(Context& ctx, TirovanConnection& connection, CustomerRecord& customer,
-                              bool silent, QString& message, const CustomerUpdateFlags& flags,
-                              NewWebUserList& newUsers, Status* outcome = nullptr);
+QString InsertTirovanCustomer(Context& ctx, TirovanConnection& connection, CustomerRecord& customer, bool silent,
+                              QString& message, const CustomerUpdateFlags& flags, NewWebUserList& newUsers,
+                              Status* outcome = nullptr);
 
 } // namespace quorvel

@@ -30,12 +30,14 @@ QString keepGlobalContractAlive(Context& ctx, WebDbStatements& db, const QString
     const QString id = db.firstText(QStringLiteral("SELECT idContract FROM global_contracts WHERE contractName = ?"),
                                     {name}, QStringLiteral("idContract"));
     if (!id.isEmpty()) {
-        db.execute(QStringLiteral("UPDATE global_contracts SET contractEnd = ?, contractPriority = ? WHERE idContract = ?"),
+        db.execute(QStringLiteral(
+                       "UPDATE global_contracts SET contractEnd = ?, contractPriority = ? WHERE idContract = ?"),
                    {isoDate(today.addDays(366)), priority, webIdParameter(id)});
         return id;
     }
-    db.execute(QStringLiteral("INSERT INTO global_contracts (contractName, contractStart, contractEnd, contractPriority, active)"
-                              " VALUES (?, ?, ?, ?, -1)"),
+    db.execute(QStringLiteral(
+                   "INSERT INTO global_contracts (contractName, contractStart, contractEnd, contractPriority, active)"
+                   " VALUES (?, ?, ?, ?, -1)"),
                {name, isoDate(today), isoDate(today.addDays(366)), priority});
     return db.lastInsertId(QStringLiteral("idContract"));
 }
@@ -53,9 +55,11 @@ Status UpdateQtyBreak(Context& ctx, TirovanConnection& connection, const QString
         const int count = std::min<int>(product.QtyBreakCount, kMaxQtyBreaks);
         for (int i = 1; i <= count; ++i) {
             const QtyBreakEntry& entry = product.QtyBreaks[i];
-            const double discount = product.CalcQtyBreakPrices == 0 ? roundHalfAwayFromZero(entry.UnitDiscount, 4) : 0.0;
-            db.execute(QStringLiteral("INSERT INTO discountproduct_qty (idProduct, quantity, discountperunit, idContract)"
-                                      " VALUES (?, ?, ?, ?)"),
+            const double discount = product.CalcQtyBreakPrices == 0 ? roundHalfAwayFromZero(entry.UnitDiscount, 4)
+                                                                    : 0.0;
+            db.execute(QStringLiteral(
+                           "INSERT INTO discountproduct_qty (idProduct, quantity, discountperunit, idContract)"
+                           " VALUES (?, ?, ?, ?)"),
                        {productId, int(entry.Quantity), discount, contractId});
         }
         return Status::success();
@@ -85,7 +89,8 @@ Status UpdateGlobalContract(Context& ctx, TirovanConnection& connection, const Q
 {
     if (!backOffice || !backOffice->isOpen())
         return reportProductFailure(ctx, "UpdateGlobalContract", product,
-                             Status::failure(QStringLiteral("There is no back-office price database to read the net price from")));
+                                    Status::failure(QStringLiteral(
+                                        "There is no back-office price database to read the net price from")));
     SqlRows rows;
     const Status read = backOffice->query(
         QStringLiteral("SELECT wp.ProductCode, wp.Percentage, wp.Margin, wp.FixedNet, wp.Discount, wp.ProtectedMargin,"
@@ -103,21 +108,24 @@ Status UpdateGlobalContract(Context& ctx, TirovanConnection& connection, const Q
                                                       number("UnitCost"), number("SellNet")});
     if (!net)
         return reportProductFailure(ctx, "UpdateGlobalContract", product,
-                             Status::failure(QStringLiteral("A margin of 100 per cent leaves no net price")));
+                                    Status::failure(QStringLiteral("A margin of 100 per cent leaves no net price")));
     if (*net <= 0)
         return Status::success();
     try {
         WebDbStatements db(connection);
         const QVariant contract = webIdParameter(keepGlobalContractAlive(ctx, db, kNetPriceContract, 5));
         const QString priceRow = db.firstText(
-            QStringLiteral("SELECT idGlobal_SpecialPrice FROM global_specialprices WHERE idProduct = ? AND idContract = ?"),
+            QStringLiteral(
+                "SELECT idGlobal_SpecialPrice FROM global_specialprices WHERE idProduct = ? AND idContract = ?"),
             {webIdParameter(idProduct), contract}, QStringLiteral("idGlobal_SpecialPrice"));
         if (!priceRow.isEmpty())
-            db.execute(QStringLiteral("UPDATE global_specialprices SET specialPrice = ? WHERE idGlobal_SpecialPrice = ?"),
+            db.execute(QStringLiteral(
+                           "UPDATE global_specialprices SET specialPrice = ? WHERE idGlobal_SpecialPrice = ?"),
                        {*net, webIdParameter(priceRow)});
         else
-            db.execute(QStringLiteral("INSERT INTO global_specialprices (idProduct, specialPrice, sku, idContract, date)"
-                                      " VALUES (?, ?, ?, ?, ?)"),
+            db.execute(QStringLiteral(
+                           "INSERT INTO global_specialprices (idProduct, specialPrice, sku, idContract, date)"
+                           " VALUES (?, ?, ?, ?, ?)"),
                        {webIdParameter(idProduct), *net, EscapeSqlValue(product.ProductCode), contract,
                         isoDate(ctx.clock.now().date())});
         return Status::success();

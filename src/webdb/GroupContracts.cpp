@@ -20,9 +20,9 @@ Status LinkCustomerGroupContracts(TirovanConnection& connection, const QString& 
     WebDbStatements db(connection);
     try {
         for (const QString& name : contractNames) {
-            const QString idContract
-                = db.firstText(QStringLiteral("SELECT idContract FROM group_contracts WHERE contractName = ?"),
-                               {EscapeSqlValue(name)}, QStringLiteral("idContract"));
+            const QString idContract =
+                db.firstText(QStringLiteral("SELECT idContract FROM group_contracts WHERE contractName = ?"),
+                             {EscapeSqlValue(name)}, QStringLiteral("idContract"));
             if (idContract.isEmpty())
                 continue;
             const QVariant contract = webIdParameter(idContract);
@@ -37,8 +37,7 @@ Status LinkCustomerGroupContracts(TirovanConnection& connection, const QString& 
     }
 }
 
-QString GetGroupContractId(Context& ctx, TirovanConnection& connection, const QString& contractName,
-                           Status* failure)
+QString GetGroupContractId(Context& ctx, TirovanConnection& connection, const QString& contractName, Status* failure)
 {
     const QDate today = ctx.clock.now().date();
     const QString end = FormatDateDMY(today.addDays(366));
@@ -73,8 +72,8 @@ Status InsertGroupSpecialPrice(Context& ctx, TirovanConnection& connection, cons
                               + QStringLiteral(" is not a number"));
     WebDbStatements db(connection);
     try {
-        const QString idProduct =
-            db.firstText(productIdStatement(false), {webText(productCode)}, QStringLiteral("idProduct"));
+        const QString idProduct = db.firstText(productIdStatement(false), {webText(productCode)},
+                                               QStringLiteral("idProduct"));
         if (idProduct.isEmpty())
             return Status::success();
         db.execute(QStringLiteral("INSERT INTO group_specialprices (idProduct, specialPrice, idContract, date)"

@@ -14,7 +14,7 @@ bool isLostConnection(const Status& failure)
     }
     const QString text = failure.errorText().toUpper();
     return text.contains(QLatin1String("MYSQL SERVER HAS GONE AWAY"))
-        || text.contains(QLatin1String("LOST CONNECTION TO MYSQL SERVER"));
+           || text.contains(QLatin1String("LOST CONNECTION TO MYSQL SERVER"));
 }
 
 } // namespace quorvel

@@ -22,8 +22,8 @@ struct SetList {
 
     void add(const char* column, const QVariant& value)
     {
-        sql += (sql.isEmpty() ? QStringLiteral(" SET ") : QStringLiteral(", ")) + table
-               + QLatin1String(column) + QStringLiteral(" = ?");
+        sql += (sql.isEmpty() ? QStringLiteral(" SET ") : QStringLiteral(", ")) + table + QLatin1String(column)
+               + QStringLiteral(" = ?");
         values << value;
     }
 };
@@ -104,7 +104,8 @@ void amendRows(Context& ctx, TirovanConnection& connection, const ProductImportR
     addCategoryAndBrand(site, ispc, brand);
     const QVariantList siteCatalogues = catalogueIdsOf(db, false);
     if (!siteCatalogues.isEmpty())
-        db.execute(siteCatalogueRowsUpdate(site.sql, siteCatalogues.size()), site.values + siteCatalogues + QVariantList{id});
+        db.execute(siteCatalogueRowsUpdate(site.sql, siteCatalogues.size()),
+                   site.values + siteCatalogues + QVariantList{id});
 
     SetList sharedCatalogue{QStringLiteral("cp."), {}, {}};
     sharedCatalogue.add("matrix", product.DiscountLetter);
@@ -125,8 +126,7 @@ void amendRows(Context& ctx, TirovanConnection& connection, const ProductImportR
 } // namespace
 
 Status AmendTirovanProduct(Context& ctx, TirovanConnection& connection, ProductImportRecord& product,
-                           const QString& store, bool keepDescription, bool noImages, bool silent,
-                           QString& idProduct)
+                           const QString& store, bool keepDescription, bool noImages, bool silent, QString& idProduct)
 {
     idProduct.clear();
     product.BOSSFCode = ispcForAmend(product.BOSSFCode);

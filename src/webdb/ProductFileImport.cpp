@@ -83,7 +83,7 @@ constexpr qsizetype kParametersPerStatement = 2000;
 // Runs `statement(rows)` for the rows of `params` (`perRow` values a row)
 // in statements of at most kParametersPerStatement parameters, each
 // followed by the parameters `after`.
-template<typename Statement>
+template <typename Statement>
 void inStatements(WebDbStatements& db, qsizetype perRow, const QVariantList& params, Statement statement,
                   const QVariantList& after = {})
 {
@@ -111,19 +111,18 @@ const QString kCostValues = QStringLiteral("id BIGINT, cost DOUBLE");
 // Two products of one batch write the same rows: the batch is imported one
 // product at a time instead, where the later one finds what the earlier
 // wrote.
-struct SharedRows {
-};
+struct SharedRows {};
 
 enum class Road { Core, Insert, Amend };
 
 // One product of a batch and what the batch found and decided for it.
 struct Planned {
-    ProductImportRecord product;   // with its ISPC code as its road stores it
+    ProductImportRecord product; // with its ISPC code as its road stores it
     Road road = Road::Insert;
-    QList<qlonglong> own;          // the store's shared rows of the code
-    QString catalogued;            // the product id the site's catalogues give the code
-    QList<qlonglong> costRows;     // catalogue 5's cost-file rows of the code's shared rows
-    QString idProduct;             // the id its side data go to ("" none)
+    QList<qlonglong> own;      // the store's shared rows of the code
+    QString catalogued;        // the product id the site's catalogues give the code
+    QList<qlonglong> costRows; // catalogue 5's cost-file rows of the code's shared rows
+    QString idProduct;         // the id its side data go to ("" none)
 };
 
 // One batch, written inside the caller's transaction. Every statement
@@ -167,7 +166,7 @@ private:
     const QString m_store;
     const QVariant m_storeId;
     QString& m_qtyBreakContract;
-    QVariantList m_siteCatalogues;   // the catalogue ids of the site's catalogue rows
+    QVariantList m_siteCatalogues; // the catalogue ids of the site's catalogue rows
 };
 
 // The batch's codes, in a table of the connection's own whose columns have
@@ -261,11 +260,12 @@ void Batch::lookUp()
     ranks = ranks || amends;
     std::vector<std::optional<Rank>> best(m_planned.size());
     if (ranks)
-        rows = m_db.query(QStringLiteral("SELECT t.i, cp.idProductCatalogue AS id, cp.idCatalogueProduct AS catalogue,"
-                                         " c.Priority AS priority FROM quorvel_product_codes t"
-                                         " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
-                                         " STRAIGHT_JOIN catalogues c STRAIGHT_JOIN catalogues_products cp"
-                                         " ON cp.idCatalogueProduct = c.idCatalogue AND cp.idProductCatalogue = gvp.idProduct"));
+        rows = m_db.query(
+            QStringLiteral("SELECT t.i, cp.idProductCatalogue AS id, cp.idCatalogueProduct AS catalogue,"
+                           " c.Priority AS priority FROM quorvel_product_codes t"
+                           " STRAIGHT_JOIN pelmor_gravik.gv_p_products gvp ON gvp.sku = t.sku"
+                           " STRAIGHT_JOIN catalogues c STRAIGHT_JOIN catalogues_products cp"
+                           " ON cp.idCatalogueProduct = c.idCatalogue AND cp.idProductCatalogue = gvp.idProduct"));
     for (int r = 0; ranks && r < rows.size(); ++r) {
         const QVariant priority = rows.value(r, 3);
         const Rank rank{rows.value(r, 2).toLongLong() == 5,
@@ -441,18 +441,19 @@ void Batch::amendExisting()
         }
     }
     loadValues(QStringLiteral("quorvel_amended_products"), kProductValues, params);
-    m_db.execute(QStringLiteral(
-        "UPDATE quorvel_amended_products v STRAIGHT_JOIN pelmor_gravik.gv_p_products g ON g.idProduct = v.id"
-        " SET g.vatCode = v.vat, g.active = -1, g.shortDescription = v.shortDescription,"
-        " g.details = v.details, g.price = v.price, g.listPrice = v.price, g.bToBPrice = v.price,"
-        " g.weight = v.weight, g.cost = v.cost, g.discountLetter = v.discountLetter,"
-        " g.kingfieldCode = v.kingfield, g.spicersCode = v.spicers,"
-        " g.manufacturerCode = v.manufacturer, g.packSize1 = v.pack, g.packSize2 = v.pack,"
-        " g.recycled = v.recycled, g.ISPCfull = IF(v.setIspc, v.ispc, g.ISPCfull),"
-        " g.ISPCstandard = IF(v.setIspc, v.ispc, g.ISPCstandard),"
-        " g.brandGroup = IF(v.setBrand, v.brand, g.brandGroup),"
-        " g.imageUrl = IF(v.setImage, v.image, g.imageUrl),"
-        " g.smallImageUrl = IF(v.setImage, v.image, g.smallImageUrl)")
+    m_db.execute(
+        QStringLiteral(
+            "UPDATE quorvel_amended_products v STRAIGHT_JOIN pelmor_gravik.gv_p_products g ON g.idProduct = v.id"
+            " SET g.vatCode = v.vat, g.active = -1, g.shortDescription = v.shortDescription,"
+            " g.details = v.details, g.price = v.price, g.listPrice = v.price, g.bToBPrice = v.price,"
+            " g.weight = v.weight, g.cost = v.cost, g.discountLetter = v.discountLetter,"
+            " g.kingfieldCode = v.kingfield, g.spicersCode = v.spicers,"
+            " g.manufacturerCode = v.manufacturer, g.packSize1 = v.pack, g.packSize2 = v.pack,"
+            " g.recycled = v.recycled, g.ISPCfull = IF(v.setIspc, v.ispc, g.ISPCfull),"
+            " g.ISPCstandard = IF(v.setIspc, v.ispc, g.ISPCstandard),"
+            " g.brandGroup = IF(v.setBrand, v.brand, g.brandGroup),"
+            " g.imageUrl = IF(v.setImage, v.image, g.imageUrl),"
+            " g.smallImageUrl = IF(v.setImage, v.image, g.smallImageUrl)")
         + (m_options.keepDescription ? QString() : QStringLiteral(", g.description = v.shortDescription")));
 
     // Catalogue 5's cost-file rows of those shared products.
@@ -489,20 +490,22 @@ void Batch::amendExisting()
         m_db.execute(QStringLiteral("UPDATE quorvel_amended_products v STRAIGHT_JOIN catalogues_products cp"
                                     " ON cp.idProductCatalogue = v.catalogued AND cp.idCatalogueProduct IN (")
                          + placeholders(siteCatalogues.size())
-                         + QStringLiteral(") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.discountLetter,"
-                                          " cp.rrpPrice = v.price, cp.recycled = v.recycled")
+                         + QStringLiteral(
+                             ") SET cp.vatCode = v.vat, cp.costPrice = v.cost, cp.matrix = v.discountLetter,"
+                             " cp.rrpPrice = v.price, cp.recycled = v.recycled")
                          + categoryAndBrand,
                      siteCatalogues);
     const QVariantList sharedCatalogues = catalogueIdsOf(m_db, true);
     if (!sharedCatalogues.isEmpty())
-        m_db.execute(QStringLiteral("UPDATE quorvel_amended_products v STRAIGHT_JOIN pelmor_gravik.catalogues_products cp"
-                                    " ON cp.idProductCatalogue = v.catalogued AND cp.tirovan_store = ?"
-                                    " AND cp.idCatalogueProduct IN (")
-                         + placeholders(sharedCatalogues.size())
-                         + QStringLiteral(") SET cp.matrix = v.discountLetter, cp.costPrice = v.cost, cp.vatCode = v.vat,"
-                                          " cp.rrpPrice = v.price, cp.recycled = v.recycled")
-                         + categoryAndBrand,
-                     QVariantList{m_storeId} + sharedCatalogues);
+        m_db.execute(
+            QStringLiteral("UPDATE quorvel_amended_products v STRAIGHT_JOIN pelmor_gravik.catalogues_products cp"
+                           " ON cp.idProductCatalogue = v.catalogued AND cp.tirovan_store = ?"
+                           " AND cp.idCatalogueProduct IN (")
+                + placeholders(sharedCatalogues.size())
+                + QStringLiteral(") SET cp.matrix = v.discountLetter, cp.costPrice = v.cost, cp.vatCode = v.vat,"
+                                 " cp.rrpPrice = v.price, cp.recycled = v.recycled")
+                + categoryAndBrand,
+            QVariantList{m_storeId} + sharedCatalogues);
     if (categories)
         m_db.execute(QStringLiteral("UPDATE quorvel_amended_products v STRAIGHT_JOIN categories_products c"
                                     " ON c.idProduct = v.catalogued AND v.setIspc SET c.idCategory = v.ispc"));
@@ -575,8 +578,9 @@ void Batch::writeAttributes()
         QSet<QString> existing;
         for (qsizetype from = 0; from < ids.size(); from += kParametersPerStatement) {
             const QVariantList some = ids.mid(from, kParametersPerStatement);
-            const SqlRows rows = m_db.query(QStringLiteral("SELECT IdProduct FROM `gravik_data`.`products_attributes`"
-                                                           " WHERE IdStore = ? AND attribute_name = ? AND IdProduct IN (")
+            const SqlRows rows = m_db.query(QStringLiteral(
+                                                "SELECT IdProduct FROM `gravik_data`.`products_attributes`"
+                                                " WHERE IdStore = ? AND attribute_name = ? AND IdProduct IN (")
                                                 + repeated(QStringLiteral("?"), some.size())
                                                 + QStringLiteral(") GROUP BY IdProduct"),
                                             QVariantList{m_storeId, name} + some);
@@ -598,10 +602,10 @@ void Batch::writeAttributes()
         inStatements(
             m_db, 2, params,
             [](qsizetype n) {
-                return QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("value")}, n)
-                       + QStringLiteral(" STRAIGHT_JOIN `gravik_data`.`products_attributes` pa"
-                                        " ON pa.IdProduct = v.id SET pa.attribute_value = v.value"
-                                        " WHERE pa.IdStore = ? AND pa.attribute_name = ?");
+            return QStringLiteral("UPDATE ") + valueRows({QStringLiteral("id"), QStringLiteral("value")}, n)
+                   + QStringLiteral(" STRAIGHT_JOIN `gravik_data`.`products_attributes` pa"
+                                    " ON pa.IdProduct = v.id SET pa.attribute_value = v.value"
+                                    " WHERE pa.IdStore = ? AND pa.attribute_name = ?");
             },
             QVariantList{m_storeId, name});
     }
@@ -638,8 +642,8 @@ void Batch::writeQtyBreaks()
     inStatements(
         m_db, 1, ids,
         [](qsizetype n) {
-            return QStringLiteral("DELETE FROM discountproduct_qty WHERE idProduct IN (")
-                   + repeated(QStringLiteral("?"), n) + QStringLiteral(") AND idContract = ?");
+        return QStringLiteral("DELETE FROM discountproduct_qty WHERE idProduct IN (") + repeated(QStringLiteral("?"), n)
+               + QStringLiteral(") AND idContract = ?");
         },
         {contract});
     QVariantList params;
@@ -650,8 +654,8 @@ void Batch::writeQtyBreaks()
         const int count = std::min<int>(p.product.QtyBreakCount, kMaxQtyBreaks);
         for (int i = 1; i <= count; ++i) {
             const QtyBreakEntry& entry = p.product.QtyBreaks[size_t(i)];
-            const double discount
-                = p.product.CalcQtyBreakPrices == 0 ? roundHalfAwayFromZero(entry.UnitDiscount, 4) : 0.0;
+            const double discount = p.product.CalcQtyBreakPrices == 0 ? roundHalfAwayFromZero(entry.UnitDiscount, 4)
+                                                                      : 0.0;
             params << id << int(entry.Quantity) << discount << contract;
         }
     }
@@ -763,7 +767,7 @@ bool ProductFileImport::write(const std::vector<ProductImportRecord>& queue, siz
         m_qtyBreakContract = contract;
         for (const Planned& p : planned) {
             ProductOutcome done;
-            done.result = p.road == Road::Core ? kStandardCatalogue
+            done.result = p.road == Road::Core     ? kStandardCatalogue
                           : p.road == Road::Insert ? kProductInserted
                                                    : kProductUpdated;
             if (p.road == Road::Amend && p.idProduct.isEmpty())

@@ -102,7 +102,8 @@ bool ProductImport::isCoreCatalogueProduct()
 {
     // Only a code the core catalogue has can be listed from it.
     const QString sku = EscapeSqlValue(m_product.ProductCode);
-    if (count(QStringLiteral("SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 0"),
+    if (count(QStringLiteral(
+                  "SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 0"),
               {sku})
         == 0)
         return false;
@@ -121,12 +122,12 @@ bool ProductImport::writeProduct(QString& result)
                         > 0;
     m_product.BOSSFCode = ispcFiveCharacterRule(m_product.BOSSFCode);
     result = exists ? kProductUpdated : kProductInserted;
-    const Status written = exists ? AmendTirovanProduct(m_ctx, m_connection, m_product, m_store,
-                                                        m_options.keepDescription, m_options.noImages,
-                                                        m_options.silent, m_idProduct)
-                                  : InsertTirovanProduct(m_ctx, m_connection, m_product, m_store,
-                                                         m_options.noImages, m_options.silent, m_idProduct);
-    m_lookedUp = true;   // the road found the product's id, or that there is none
+    const Status written = exists
+                               ? AmendTirovanProduct(m_ctx, m_connection, m_product, m_store, m_options.keepDescription,
+                                                     m_options.noImages, m_options.silent, m_idProduct)
+                               : InsertTirovanProduct(m_ctx, m_connection, m_product, m_store, m_options.noImages,
+                                                      m_options.silent, m_idProduct);
+    m_lookedUp = true; // the road found the product's id, or that there is none
     if (!written) {
         fail(written);
         return false;

@@ -94,10 +94,29 @@ QVariantList newRowValues(NewRow table, const NewProductValues& v, const QVarian
     const ProductImportRecord& p = *v.product;
     switch (table) {
     case NewRow::Product:
-        return {v.vat, v.shortDescription, v.shortDescription, EscapeSqlValue(p.LongDescription), p.UnitSell,
-                p.UnitSell, p.UnitSell, v.sku, p.Weight, p.UnitCost, p.DiscountLetter,
-                EscapeSqlValue(p.KingFieldCode), EscapeSqlValue(p.SpicersCode), EscapeSqlValue(p.ManufacturesCode),
-                v.ispc, p.PackSize, p.PackSize, v.recycled, v.brand, v.store, v.ispc, v.image, v.image};
+        return {v.vat,
+                v.shortDescription,
+                v.shortDescription,
+                EscapeSqlValue(p.LongDescription),
+                p.UnitSell,
+                p.UnitSell,
+                p.UnitSell,
+                v.sku,
+                p.Weight,
+                p.UnitCost,
+                p.DiscountLetter,
+                EscapeSqlValue(p.KingFieldCode),
+                EscapeSqlValue(p.SpicersCode),
+                EscapeSqlValue(p.ManufacturesCode),
+                v.ispc,
+                p.PackSize,
+                p.PackSize,
+                v.recycled,
+                v.brand,
+                v.store,
+                v.ispc,
+                v.image,
+                v.image};
     case NewRow::CostFile:
         return {id, p.UnitCost, v.sku};
     case NewRow::SiteCatalogue:

@@ -34,8 +34,7 @@ Status InsertTirovanProduct(Context& ctx, TirovanConnection& connection, Product
 // (`idProduct`, "" when the site's catalogues list none), its catalogue rows
 // and category.
 Status AmendTirovanProduct(Context& ctx, TirovanConnection& connection, ProductImportRecord& product,
-                           const QString& store, bool keepDescription, bool noImages, bool silent,
-                           QString& idProduct);
+                           const QString& store, bool keepDescription, bool noImages, bool silent, QString& idProduct);
 
 // The rows of a new product, as the insert writes them and as the file
 // import writes many products' rows a statement: the shared product row
@@ -46,14 +45,14 @@ enum class NewRow { Product, CostFile, SiteCatalogue, SharedCatalogue, Category,
 // `product` must outlive it.
 struct NewProductValues {
     const ProductImportRecord* product = nullptr;
-    QString sku;                // as stored
-    QString shortDescription;   // as stored
+    QString sku;              // as stored
+    QString shortDescription; // as stored
     int vat = 0;
     int recycled = 0;
     QString brand;
     QVariant store;
     QString ispc;
-    QString image;              // as stored
+    QString image; // as stored
 };
 
 // The values of a new `product` of `store`, with its ISPC code and image

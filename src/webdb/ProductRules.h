@@ -25,7 +25,10 @@ int vatFlag(const AppState& state, const ProductImportRecord& product);
 // Recycled read as a number equals 1 ("" is not recycled).
 bool isRecycled(const ProductImportRecord& product);
 // -1 for a recycled product, else 0, as the product tables store it.
-inline int recycledFlag(const ProductImportRecord& product) { return isRecycled(product) ? -1 : 0; }
+inline int recycledFlag(const ProductImportRecord& product)
+{
+    return isRecycled(product) ? -1 : 0;
+}
 
 // The brand group of a new product: the brand id when it is digits only,
 // else the shop's "no brand" group 801.
@@ -44,7 +47,10 @@ QString ispcForInsert(const QString& code);
 // gives "99900". "0" stays "0": the product's category columns are then left
 // as they are (see ispcIsSet).
 QString ispcForAmend(const QString& code);
-inline bool ispcIsSet(const QString& ispc) { return ispc != QStringLiteral("0"); }
+inline bool ispcIsSet(const QString& ispc)
+{
+    return ispc != QStringLiteral("0");
+}
 
 // The image name stored for a new product ("" for none): a name that is the
 // sku followed by ".jpg", in any letter case, is the store's own copy and

@@ -18,8 +18,8 @@ Status UpdateTirovanStockLevel(Context& ctx, TirovanConnection& connection, cons
     const std::optional<double> stock = parseNumber(stockLevel);
     if (!stock)
         return reportProductFailure(ctx, "UpdateTirovanStockLevel", product,
-                                    Status::failure(QStringLiteral("the stock level \"%1\" is not a number")
-                                                        .arg(stockLevel)));
+                                    Status::failure(
+                                        QStringLiteral("the stock level \"%1\" is not a number").arg(stockLevel)));
     try {
         WebDbStatements db(connection);
         db.execute(QStringLiteral("DELETE FROM `pelmor_gravik`.`stock` WHERE idproduct = ? AND tirovan_store = ?"),
@@ -40,10 +40,12 @@ Status UpdateTirovanExtraText(Context& ctx, TirovanConnection& connection, const
         return Status::success();
     try {
         WebDbStatements db(connection);
-        const QString content = db.firstText(QStringLiteral("SELECT IdProductContent FROM products_content WHERE idProduct = ?"),
+        const QString content = db.firstText(QStringLiteral(
+                                                 "SELECT IdProductContent FROM products_content WHERE idProduct = ?"),
                                              {webIdParameter(idProduct)}, QStringLiteral("IdProductContent"));
         if (!content.isEmpty())
-            db.execute(QStringLiteral("UPDATE `products_content` SET content = ?, dateAdded = ? WHERE IdProductContent = ?"),
+            db.execute(QStringLiteral(
+                           "UPDATE `products_content` SET content = ?, dateAdded = ? WHERE IdProductContent = ?"),
                        {EscapeSqlValue(text), FormatDateDMY(ctx.clock.now().date()), webIdParameter(content)});
         else
             db.execute(QStringLiteral("INSERT INTO `products_content` (idProduct, content) VALUES (?, ?)"),
@@ -64,8 +66,9 @@ Status updateTirovanAttribute(Context& ctx, TirovanConnection& connection, const
     try {
         WebDbStatements db(connection);
         const QVariantList key{webIdParameter(store), webIdParameter(idProduct), name};
-        const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS Counter FROM `gravik_data`.`products_attributes`"
-                                                     " WHERE IdStore = ? AND IdProduct = ? AND attribute_name = ?"),
+        const SqlRows rows = db.query(QStringLiteral(
+                                          "SELECT COUNT(*) AS Counter FROM `gravik_data`.`products_attributes`"
+                                          " WHERE IdStore = ? AND IdProduct = ? AND attribute_name = ?"),
                                       key);
         if (rows.value(0, QStringLiteral("Counter")).toLongLong() > 0)
             db.execute(QStringLiteral("UPDATE `gravik_data`.`products_attributes` SET attribute_value = ?"

@@ -6,11 +6,10 @@
 
 namespace quorvel {
 
-
-const QString kCostFileUpdate
-    = QStringLiteral("UPDATE pelmor_gravik.gv_p_products gvp STRAIGHT_JOIN products_costfile pc"
-                     " ON pc.idProduct = gvp.idProduct AND pc.catalogue = '5'"
-                     " SET pc.costPrice = ? WHERE gvp.sku = ? AND pc.sku = ?");
+const QString kCostFileUpdate = QStringLiteral(
+    "UPDATE pelmor_gravik.gv_p_products gvp STRAIGHT_JOIN products_costfile pc"
+    " ON pc.idProduct = gvp.idProduct AND pc.catalogue = '5'"
+    " SET pc.costPrice = ? WHERE gvp.sku = ? AND pc.sku = ?");
 
 QVariantList catalogueIdsOf(WebDbStatements& db, bool shared)
 {
@@ -37,7 +36,8 @@ QString coreCatalogueCount(qsizetype catalogues)
     return QStringLiteral("SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products gvpp"
                           " STRAIGHT_JOIN catalogues_products cp ON cp.idCatalogueProduct IN (")
            + placeholders(catalogues)
-           + QStringLiteral(") AND cp.idProductCatalogue = gvpp.idProduct WHERE gvpp.sku = ? AND gvpp.tirovan_store = 0");
+           + QStringLiteral(
+               ") AND cp.idProductCatalogue = gvpp.idProduct WHERE gvpp.sku = ? AND gvpp.tirovan_store = 0");
 }
 
 QString placeholders(qsizetype count)
@@ -51,8 +51,9 @@ QString placeholders(qsizetype count)
 
 QString siteCatalogueRowsUpdate(const QString& setList, qsizetype catalogues)
 {
-    return QStringLiteral("UPDATE catalogues_products cp") + setList + QStringLiteral(" WHERE cp.idCatalogueProduct IN (")
-           + placeholders(catalogues) + QStringLiteral(") AND cp.idProductCatalogue = ?");
+    return QStringLiteral("UPDATE catalogues_products cp") + setList
+           + QStringLiteral(" WHERE cp.idCatalogueProduct IN (") + placeholders(catalogues)
+           + QStringLiteral(") AND cp.idProductCatalogue = ?");
 }
 
 QString sharedCatalogueRowsUpdate(const QString& setList, qsizetype catalogues)

@@ -39,13 +39,12 @@ PlatformOutcome ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, co
     }
     if (webCustomerId.isEmpty())
         return outcome;
-    const std::optional<qlonglong> customerId =
-        wholeNumber(webCustomerId, std::numeric_limits<int32_t>::max());
+    const std::optional<qlonglong> customerId = wholeNumber(webCustomerId, std::numeric_limits<int32_t>::max());
     const std::optional<qlonglong> onlyCreate = wholeNumber(onlyCreateAddresses, 255);
     if (!customerId || !onlyCreate) {
         const QString what = customerId
-            ? QStringLiteral("The only-create-addresses setting is not a number from 0 to 255")
-            : QStringLiteral("The platform customer id is not a whole number");
+                                 ? QStringLiteral("The only-create-addresses setting is not a number from 0 to 255")
+                                 : QStringLiteral("The platform customer id is not a whole number");
         ctx.log.write(QStringLiteral("Error encountered in tiroX 2-way") + kCrLf + what + kCrLf
                       + QStringLiteral("idCustomer: ") + webCustomerId);
         return outcome;
@@ -55,12 +54,12 @@ PlatformOutcome ProcessTiroXAddress2Way(Context& ctx, const QString& baseUrl, co
         CustomerRecord& a = addresses[i];
         const QString description = deliveryAddressDescription(a, ctx.settings, true);
         a.CountryCode = webCountryCode(a.CountryCode, ctx.settings.txtPulseDefaultCountryCode);
-        const TirovanXAddress address {
-            description, a.Name,     a.CompanyName, a.Telephone,
-            a.Address1,  a.Address2, a.Address3,    a.City,
-            a.County,    a.Postcode, a.CountryCode, byReference ? a.DeliveryBranchCode : QString()};
-        ProcessTirovanXAddress(ctx, baseUrl, apiKey, int32_t(*customerId), uint8_t(*onlyCreate), address,
-                               QString(), silent, !byReference, outcome);
+        const TirovanXAddress address{description, a.Name,        a.CompanyName,
+                                      a.Telephone, a.Address1,    a.Address2,
+                                      a.Address3,  a.City,        a.County,
+                                      a.Postcode,  a.CountryCode, byReference ? a.DeliveryBranchCode : QString()};
+        ProcessTirovanXAddress(ctx, baseUrl, apiKey, int32_t(*customerId), uint8_t(*onlyCreate), address, QString(),
+                               silent, !byReference, outcome);
     }
     return outcome;
 }

@@ -57,8 +57,7 @@ Status TirovanConnection::timed(Call call)
         return s;
     // The driver's own text ("Lost connection to server during query") does
     // not say that the server went silent.
-    return Status::failure(QStringLiteral("The web database did not answer within %1 seconds: ")
-                               .arg(m_timeoutSeconds)
+    return Status::failure(QStringLiteral("The web database did not answer within %1 seconds: ").arg(m_timeoutSeconds)
                                + s.errorText(),
                            s.nativeCode());
 }

@@ -53,7 +53,8 @@ public:
 private:
     Status notOpen() const;
     // Runs a driver call; a failure after the time-out says so.
-    template <typename Call> Status timed(Call call);
+    template <typename Call>
+    Status timed(Call call);
 
     Factory m_factory;
     int m_timeoutSeconds;

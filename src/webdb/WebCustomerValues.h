@@ -25,8 +25,7 @@ ContactName splitContactName(const QString& name);
 // chkProgressUseAddressDescription is "1"; otherwise AddressDescription
 // unless blank; otherwise CompanyName, and, when `postcodeLast` (the
 // platform's title), Postcode when CompanyName is blank too.
-QString deliveryAddressDescription(const CustomerRecord& address, const Settings& settings,
-                                   bool postcodeLast);
+QString deliveryAddressDescription(const CustomerRecord& address, const Settings& settings, bool postcodeLast);
 
 // Whether an existing delivery address is known by its back-office
 // reference (the Progress road, and every road when the back office is

@@ -11,8 +11,8 @@ namespace quorvel {
 QString getidProduct(Context& ctx, TirovanConnection& connection, const QString& sku, bool activeOnly)
 {
     try {
-        return WebDbStatements(connection).firstText(productIdStatement(activeOnly), {webText(sku)},
-                                                     QStringLiteral("idProduct"));
+        return WebDbStatements(connection)
+            .firstText(productIdStatement(activeOnly), {webText(sku)}, QStringLiteral("idProduct"));
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getidProduct", failure.status);
         return QString();
@@ -33,8 +33,9 @@ QString productIdStatement(bool activeOnly)
                                  " WHERE gvp.sku = ?");
     if (activeOnly)
         sql += QStringLiteral(" AND gvp.active = -1");
-    return sql + QStringLiteral(" ORDER BY cp.idCatalogueProduct = 5 DESC, c.Priority, cp.idCatalogueProduct,"
-                                " cp.idProductCatalogue LIMIT 1");
+    return sql
+           + QStringLiteral(" ORDER BY cp.idCatalogueProduct = 5 DESC, c.Priority, cp.idCatalogueProduct,"
+                            " cp.idProductCatalogue LIMIT 1");
 }
 
 QString getTirovanBrandName(Context& ctx, TirovanConnection& connection, const QString& brandId)
@@ -47,9 +48,8 @@ QString getTirovanBrandName(Context& ctx, TirovanConnection& connection, const Q
         return QString(); // longer than any key the table can hold
     try {
         return WebDbStatements(connection)
-            .firstText(
-                QStringLiteral("SELECT brandName FROM `pelmor_gravik`.`brands` WHERE id_gv_a_brand = ?"),
-                {id}, QStringLiteral("brandName"));
+            .firstText(QStringLiteral("SELECT brandName FROM `pelmor_gravik`.`brands` WHERE id_gv_a_brand = ?"), {id},
+                       QStringLiteral("brandName"));
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getTirovanBrandName", failure.status);
         return QString();

@@ -12,14 +12,14 @@ SqlRows WebDbStatements::query(const QString& sql, const QVariantList& params)
 {
     SqlRows rows;
     if (Status s = m_connection.query(sql, params, rows); !s)
-        throw WebDbFailure {s};
+        throw WebDbFailure{s};
     return rows;
 }
 
 void WebDbStatements::execute(const QString& sql, const QVariantList& params)
 {
     if (Status s = m_connection.execute(sql, params); !s)
-        throw WebDbFailure {s};
+        throw WebDbFailure{s};
 }
 
 QString WebDbStatements::firstText(const QString& sql, const QVariantList& params, const QString& column)
@@ -62,9 +62,8 @@ QVariant webIdParameter(const QString& id)
 
 void logWebDbFailure(Context& ctx, const char* procedure, const Status& failure)
 {
-    logStamped(ctx,
-               QStringLiteral(" modTirovan_") + QLatin1String(procedure) + QStringLiteral(": ")
-                   + maskEncryptionKey(failure.errorText(), ctx.platform.GdprEncryptionKey));
+    logStamped(ctx, QStringLiteral(" modTirovan_") + QLatin1String(procedure) + QStringLiteral(": ")
+                        + maskEncryptionKey(failure.errorText(), ctx.platform.GdprEncryptionKey));
 }
 
 } // namespace quorvel

@@ -23,7 +23,7 @@ struct WebDbFailure {
 
 class WebDbStatements {
 public:
-    explicit WebDbStatements(TirovanConnection& connection) : m_connection(connection) { }
+    explicit WebDbStatements(TirovanConnection& connection) : m_connection(connection) {}
 
     SqlRows query(const QString& sql, const QVariantList& params = {});
     void execute(const QString& sql, const QVariantList& params = {});

@@ -67,17 +67,16 @@ Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRe
             if (webDeliveryAddressId.isEmpty())
                 webDeliveryAddressId = webAddressId;
             const QString company = other.CompanyName.isEmpty() ? companyName : other.CompanyName;
-            db.execute(
-                QStringLiteral("INSERT INTO customers_users (name, lastName, userCompanyName, email, password,"
-                               " userPhone, userFax, userMobile, idCustomerType, idAddressDelivery,"
-                               " idAddressInvoice, active, idCostCentre, idDepartment, idCustomer, gender,"
-                               " newsletter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, 0, 0, ?, ?, ?)"),
-                {EscapeSqlValue(GetField(other.Name, 1, QStringLiteral(" "))),
-                 EscapeSqlValue(GetField(other.Name, 2, QStringLiteral(" "), 4)), EscapeSqlValue(company),
-                 EscapeSqlValue(email), EscapeSqlValue(other.Password), EscapeSqlValue(other.Telephone),
-                 EscapeSqlValue(other.Fax), EscapeSqlValue(other.Mobile), customerType,
-                 webIdParameter(webDeliveryAddressId), webIdParameter(webAddressId), customer,
-                 genderNumber(other.Gender), other.ReceiveNewsletter == 1 ? -1 : 0});
+            db.execute(QStringLiteral("INSERT INTO customers_users (name, lastName, userCompanyName, email, password,"
+                                      " userPhone, userFax, userMobile, idCustomerType, idAddressDelivery,"
+                                      " idAddressInvoice, active, idCostCentre, idDepartment, idCustomer, gender,"
+                                      " newsletter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, 0, 0, ?, ?, ?)"),
+                       {EscapeSqlValue(GetField(other.Name, 1, QStringLiteral(" "))),
+                        EscapeSqlValue(GetField(other.Name, 2, QStringLiteral(" "), 4)), EscapeSqlValue(company),
+                        EscapeSqlValue(email), EscapeSqlValue(other.Password), EscapeSqlValue(other.Telephone),
+                        EscapeSqlValue(other.Fax), EscapeSqlValue(other.Mobile), customerType,
+                        webIdParameter(webDeliveryAddressId), webIdParameter(webAddressId), customer,
+                        genderNumber(other.Gender), other.ReceiveNewsletter == 1 ? -1 : 0});
             insertSettings(db, customer, webIdParameter(db.lastInsertId(QStringLiteral("idUser"))));
         }
         return Status::success();

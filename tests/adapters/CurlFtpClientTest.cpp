@@ -256,19 +256,19 @@ TEST(CurlFtpServerDown, SilenceBetweenCommandsEndsWithinTheStallTimeOut)
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedChannels);
     // pyftpdlib whose rename hangs its one thread, as a frozen process would.
-    const QString script = QStringLiteral(
-        "import sys, time\n"
-        "from pyftpdlib.authorizers import DummyAuthorizer\n"
-        "from pyftpdlib.handlers import FTPHandler\n"
-        "from pyftpdlib.servers import FTPServer\n"
-        "class Hang(FTPHandler):\n"
-        "    def ftp_RNTO(self, path):\n"
-        "        time.sleep(600)\n"
-        "a = DummyAuthorizer()\n"
-        "a.add_user('u', 'pw', sys.argv[1], perm='elradfmwMT')\n"
-        "Hang.authorizer = a\n"
-        "FTPServer(('127.0.0.1', int(sys.argv[2])), Hang).serve_forever()\n");
-    server.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, root.path(), QString::number(port)});
+    const QString script = QStringLiteral("import sys, time\n"
+                                          "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                                          "from pyftpdlib.handlers import FTPHandler\n"
+                                          "from pyftpdlib.servers import FTPServer\n"
+                                          "class Hang(FTPHandler):\n"
+                                          "    def ftp_RNTO(self, path):\n"
+                                          "        time.sleep(600)\n"
+                                          "a = DummyAuthorizer()\n"
+                                          "a.add_user('u', 'pw', sys.argv[1], perm='elradfmwMT')\n"
+                                          "Hang.authorizer = a\n"
+                                          "FTPServer(('127.0.0.1', int(sys.argv[2])), Hang).serve_forever()\n");
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, root.path(), QString::number(port)});
     ASSERT_TRUE(server.waitForStarted(10000));
     for (int i = 0; i < 100 && !testing::portAnswers(port); ++i)
         QThread::msleep(100);

@@ -10,7 +10,8 @@ namespace {
 TEST(CurlHttpClient, ReturnsStatusHeadersAndBodyOfAnyReply)
 {
     testing::RestStandIn api;
-    api.script("GET", "/x", {{404, QByteArray("no\x00pe", 5), {{"X-Extra", "v 1"}, {"X-RateLimit-Remaining", std::nullopt}}}});
+    api.script("GET", "/x",
+               {{404, QByteArray("no\x00pe", 5), {{"X-Extra", "v 1"}, {"X-RateLimit-Remaining", std::nullopt}}}});
     CurlHttpClient http;
     HttpRequest request;
     request.url = api.baseUrl() + "/x";

@@ -7,10 +7,8 @@ namespace {
 
 TEST(NoAccountingEngines, KnowsVersions19To32AndNeverConnects)
 {
-    EXPECT_EQ(accountingEngineClassId(QStringLiteral("19")),
-              QStringLiteral("{9C08F1D2-7215-4A33-A445-24EBD1067F4E}"));
-    EXPECT_EQ(accountingEngineClassId(QStringLiteral("32")),
-              QStringLiteral("{2CCBA24E-16DD-4F45-9DA9-C32AD42DF091}"));
+    EXPECT_EQ(accountingEngineClassId(QStringLiteral("19")), QStringLiteral("{9C08F1D2-7215-4A33-A445-24EBD1067F4E}"));
+    EXPECT_EQ(accountingEngineClassId(QStringLiteral("32")), QStringLiteral("{2CCBA24E-16DD-4F45-9DA9-C32AD42DF091}"));
     for (const char* bad : {"18", "33", "", " 26", "26.0"})
         EXPECT_TRUE(accountingEngineClassId(QString::fromLatin1(bad)).isEmpty()) << bad;
 

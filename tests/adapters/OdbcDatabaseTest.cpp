@@ -38,7 +38,9 @@ TEST(OdbcDatabase, ColumnsAreFoundWithoutRegardToCase)
     // A name beyond ASCII, given as Latin-1 text; one Latin-1 cannot spell is
     // still found by a QString.
     const SqlRows accented(QStringList{QStringLiteral("Stra\u00dfe"), QStringLiteral("\u20acPrice")}, {});
-    EXPECT_EQ(accented.columnIndex(QLatin1String("Stra\xdf" "e")), 0);
+    EXPECT_EQ(accented.columnIndex(QLatin1String("Stra\xdf"
+                                                 "e")),
+              0);
     EXPECT_EQ(accented.columnIndex(QLatin1String("\x80Price")), -1);
     EXPECT_EQ(accented.columnIndex(QStringLiteral("\u20acprice")), 1);
 }
@@ -71,7 +73,9 @@ TEST(OdbcDatabase, TextParametersKeepTheirExactBytesAndComparisons)
     EXPECT_EQ(rows.value(0, QStringLiteral("e")).toString(), QStringLiteral("64C3A96620E282AC"));
     // The column's own (case-blind) comparison still applies; "?" in a literal is no parameter.
     EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE name = ? AND email <> '?'"),
-                         {QStringLiteral("aBC")}).toInt(), 1);
+                         {QStringLiteral("aBC")})
+                  .toInt(),
+              1);
     EXPECT_EQ(web.scalar(QStringLiteral("SELECT CONCAT(?, '-?-', ?)"), {QStringLiteral("x"), 5}).toString(),
               QStringLiteral("x-?-5"));
 }

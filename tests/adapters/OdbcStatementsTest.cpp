@@ -178,10 +178,10 @@ TEST(OdbcStatements, ParametersAreStoredAsQtSqlStoresThem)
         "INSERT INTO %1 (i, ll, u, ull, d, dd, b, bl, dt, tm, dtt, nul) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QList<QVariantList> values = {
         {-7, qlonglong(-9000000000LL), 4000000000U, qulonglong(18000000000000000000ULL), 0.1 + 0.2, 1.23456, true,
-         QByteArray("a\0b", 3), QDate(2026, 12, 10), QTime(10, 11, 12), QDateTime(QDate(2026, 12, 10), QTime(1, 2, 3, 456)),
-         QVariant()},
-        {0, qlonglong(0), 0U, qulonglong(0), -1e300, -0.00005, false, QByteArray(""), QDate(1999, 1, 1),
-         QTime(0, 0), QDateTime(QDate(1970, 1, 2), QTime(0, 0)), QVariant(QMetaType::fromType<int>())},
+         QByteArray("a\0b", 3), QDate(2026, 12, 10), QTime(10, 11, 12),
+         QDateTime(QDate(2026, 12, 10), QTime(1, 2, 3, 456)), QVariant()},
+        {0, qlonglong(0), 0U, qulonglong(0), -1e300, -0.00005, false, QByteArray(""), QDate(1999, 1, 1), QTime(0, 0),
+         QDateTime(QDate(1970, 1, 2), QTime(0, 0)), QVariant(QMetaType::fromType<int>())},
     };
     auto db = createOdbcDatabase();
     ASSERT_TRUE(db->open(web.server().connectionString(web.name())));
@@ -191,8 +191,10 @@ TEST(OdbcStatements, ParametersAreStoredAsQtSqlStoresThem)
         ASSERT_TRUE(db->execute(insert.arg(QStringLiteral("ours")), row));
         ASSERT_TRUE(qt.run(insert.arg(QStringLiteral("theirs")), row).error.isEmpty());
     }
-    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM ours o JOIN theirs t USING (n, i, ll, u, ull, d, dd, b, bl, "
-                                        "dt, tm, dtt) WHERE o.nul <=> t.nul")).toInt(),
+    EXPECT_EQ(web.scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM ours o JOIN theirs t USING (n, i, ll, u, ull, d, dd, b, bl, "
+                                    "dt, tm, dtt) WHERE o.nul <=> t.nul"))
+                  .toInt(),
               values.size());
 }
 
@@ -210,9 +212,9 @@ TEST(OdbcStatements, FailuresReadAsQtSqlWordsThem)
         const char* sql;
         QVariantList params;
     } cases[] = {
-        {"SELECT nosuch FROM u WHERE id = ?", {1}},    // refused when prepared
-        {"SELECT nosuch FROM u", {}},                 // refused when run directly
-        {"INSERT INTO u VALUES (?)", {1}},            // refused when run
+        {"SELECT nosuch FROM u WHERE id = ?", {1}}, // refused when prepared
+        {"SELECT nosuch FROM u", {}},               // refused when run directly
+        {"INSERT INTO u VALUES (?)", {1}},          // refused when run
         {"INSERT INTO nosuch VALUES (?)", {1}},
     };
     for (const auto& c : cases) {

@@ -65,8 +65,8 @@ TEST(PulseDatabase, OpensAPathWrittenWithBackslashes)
 {
     TestPulseDatabase pulse;
     ASSERT_TRUE(pulse.ready());
-    ASSERT_TRUE(pulse.exec(QStringLiteral("INSERT INTO Items (ItemID, ItemCode) VALUES (?, ?)"),
-                           {1, QStringLiteral("PEN")}));
+    ASSERT_TRUE(
+        pulse.exec(QStringLiteral("INSERT INTO Items (ItemID, ItemCode) VALUES (?, ?)"), {1, QStringLiteral("PEN")}));
     QString windowsStyle = pulse.path();
     windowsStyle.replace(QLatin1Char('/'), QLatin1Char('\\'));
     auto db = createOdbcDatabase();
@@ -87,9 +87,9 @@ TEST(PulseDatabase, BoundDatesAndYesNoFlagsCompareAsTheLinkWritesThem)
     const QDate today(2026, 12, 12);
     const QString insert = QStringLiteral("INSERT INTO Contract_Prices (ContractID, ContractCustID, ContractStart, "
                                           "ContractEnd, WebUpdate) VALUES (?, 7, ?, ?, ?)");
-    ASSERT_TRUE(pulse.exec(insert, {1, today.addDays(-30), today, -1}));          // ends today
-    ASSERT_TRUE(pulse.exec(insert, {2, today, today.addYears(1), 1}));            // starts today
-    ASSERT_TRUE(pulse.exec(insert, {3, today.addDays(1), today.addYears(1), 0})); // starts tomorrow
+    ASSERT_TRUE(pulse.exec(insert, {1, today.addDays(-30), today, -1}));            // ends today
+    ASSERT_TRUE(pulse.exec(insert, {2, today, today.addYears(1), 1}));              // starts today
+    ASSERT_TRUE(pulse.exec(insert, {3, today.addDays(1), today.addYears(1), 0}));   // starts tomorrow
     ASSERT_TRUE(pulse.exec(insert, {4, today.addYears(-1), today.addDays(-1), 0})); // ended yesterday
     SqlRows rows = pulse.rows(QStringLiteral("SELECT ContractID FROM Contract_Prices WHERE ContractCustID = ? "
                                              "AND ContractEnd >= ? AND ContractStart <= ? ORDER BY ContractID"),
@@ -145,8 +145,8 @@ TEST(PulseDatabase, BindsWhatAccessTakesAndReadsTextExactly)
     EXPECT_EQ(rows.value(0, QStringLiteral("CustEmail")).toString(), QString());
     EXPECT_EQ(pulse.scalar(QStringLiteral("SELECT LENGTH(CustCode) FROM Customers")).toInt(), code.size());
 
-    for (const QVariant& tooLarge : {QVariant(qlonglong(1) << 40), QVariant(uint(3000000000u)),
-                                     QVariant(qlonglong(-3000000000LL))}) {
+    for (const QVariant& tooLarge :
+         {QVariant(qlonglong(1) << 40), QVariant(uint(3000000000u)), QVariant(qlonglong(-3000000000LL))}) {
         const Status s = db->query(QStringLiteral("SELECT CustCode FROM Customers WHERE CustID = ?"), {tooLarge}, rows);
         ASSERT_FALSE(s) << tooLarge.toString().toStdString();
         EXPECT_EQ(s.errorText(), QStringLiteral("Parameter 1 (%1) is no whole number an Access Long can hold")

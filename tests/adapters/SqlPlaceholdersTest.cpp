@@ -22,15 +22,15 @@ TEST(SqlPlaceholders, OnlyThoseOutsideQuotedTextAreReplacedInOrder)
         {"a = '?' AND b = ?", "a = '?' AND b = <0>"},
         {"a = \"?\" AND `c?` = ?", "a = \"?\" AND `c?` = <0>"},
         {"a = 'it''s ?' AND b = ?", "a = 'it''s ?' AND b = <0>"},
-        {"a = 'x\\' ?' AND b = ?", "a = 'x\\' ?' AND b = <0>"},  // a backslash escapes the quote
-        {"a = \"it's\" AND b = ?", "a = \"it's\" AND b = <0>"},  // another quote inside does not end it
-        {"a = 'open ?", "a = 'open ?"},                           // unterminated quote
-        {"a = 'x\\", "a = 'x\\"},                                 // backslash at the very end
+        {"a = 'x\\' ?' AND b = ?", "a = 'x\\' ?' AND b = <0>"}, // a backslash escapes the quote
+        {"a = \"it's\" AND b = ?", "a = \"it's\" AND b = <0>"}, // another quote inside does not end it
+        {"a = 'open ?", "a = 'open ?"},                         // unterminated quote
+        {"a = 'x\\", "a = 'x\\"},                               // backslash at the very end
         {"??", "<0><1>"},
     };
     for (const Case& c : cases) {
-        const QString out =
-            replacePlaceholders(c.sql, [](qsizetype index) { return QStringLiteral("<%1>").arg(index); });
+        const QString out = replacePlaceholders(c.sql,
+                                                [](qsizetype index) { return QStringLiteral("<%1>").arg(index); });
         EXPECT_EQ(out, c.replaced) << qPrintable(c.sql);
     }
 }

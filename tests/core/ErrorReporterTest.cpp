@@ -11,9 +11,9 @@ TEST(ErrorHandlerControl, MasksOnlyExactOccurrencesOfTheKey)
     testing::TestProgram p;
     p.platform.GdprEncryptionKey = QStringLiteral("SECRET_KEY_ABC");
     QString message;
-    const QString result = ErrorHandlerControl(
-        p.ctx, QStringLiteral("SECRET_KEY_ABC bad secret_key_abc and SECRET_KEY_ABC"), 5,
-        QStringLiteral("modTirovan_UpdateQtyBreak"), true, message);
+    const QString result = ErrorHandlerControl(p.ctx,
+                                               QStringLiteral("SECRET_KEY_ABC bad secret_key_abc and SECRET_KEY_ABC"),
+                                               5, QStringLiteral("modTirovan_UpdateQtyBreak"), true, message);
     EXPECT_TRUE(result.isEmpty());
     EXPECT_EQ(message, QStringLiteral("[GDPR_ENCRYPTION] bad secret_key_abc and [GDPR_ENCRYPTION]"));
     EXPECT_TRUE(p.person.messages.isEmpty());
@@ -48,8 +48,7 @@ TEST(ReportError, SilentGoesToTheLogAndTheErrorTextWhenRouted)
 TEST(ReportError, InteractiveShowsAMessageAndLogsOnlyWhenAsked)
 {
     testing::TestProgram p;
-    const ErrorReport report{QStringLiteral("Sage link error."), QStringLiteral("no"),
-                             QStringLiteral("Err ref: 7")};
+    const ErrorReport report{QStringLiteral("Sage link error."), QStringLiteral("no"), QStringLiteral("Err ref: 7")};
     reportError(p.ctx, false, report);
     EXPECT_EQ(p.person.messages, QStringList{report.text()});
     EXPECT_TRUE(p.logBytes().isEmpty());

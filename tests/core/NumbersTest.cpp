@@ -24,8 +24,8 @@ std::optional<double> parseNumber(const QString& text, bool allowComma)
     if (t.isEmpty())
         return std::nullopt;
     for (QChar c : t) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-') &&
-            c != QLatin1Char('+') && c != QLatin1Char('e') && c != QLatin1Char('E'))
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-')
+            && c != QLatin1Char('+') && c != QLatin1Char('e') && c != QLatin1Char('E'))
             return std::nullopt;
     }
     QLocale c = QLocale::c();
@@ -100,10 +100,27 @@ bool sameNumber(std::optional<double> a, std::optional<double> b)
 // Doubles of every size and sign, with the awkward ones.
 std::vector<double> sampleDoubles()
 {
-    std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 2.675, 0.125, 9.995, 99.999, 0.5, 1e15, 1e16, 1e22,
-                                  123456789012.345, 9007199254740993.0, 1e-300, 1e308, -1e300,
-                                  std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                                  std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.005,
+                                  -1.005,
+                                  2.675,
+                                  0.125,
+                                  9.995,
+                                  99.999,
+                                  0.5,
+                                  1e15,
+                                  1e16,
+                                  1e22,
+                                  123456789012.345,
+                                  9007199254740993.0,
+                                  1e-300,
+                                  1e308,
+                                  -1e300,
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
                                   -std::numeric_limits<double>::denorm_min()};
     uint64_t seed = 29;
     for (int i = 0; i < 20000; ++i) {
@@ -129,10 +146,22 @@ TEST(Numbers, FormatMoneyRoundsHalfAwayFromZeroOnTheDecimalImage)
         double value;
         const char* text;
     } cases[] = {
-        {1.005, "1.01"},   {2.675, "2.68"},   {-0.125, "-0.13"}, {0.125, "0.13"},
-        {1.004999, "1.00"}, {0.0, "0.00"},    {-0.0, "0.00"},    {-0.004, "0.00"},
-        {0.005, "0.01"},   {9.995, "10.00"},  {99.999, "100.00"}, {1234567.891, "1234567.89"},
-        {12.5, "12.50"},   {-3.0, "-3.00"},   {0.1 + 0.2, "0.30"}, {1e-20, "0.00"},
+        {1.005, "1.01"},
+        {2.675, "2.68"},
+        {-0.125, "-0.13"},
+        {0.125, "0.13"},
+        {1.004999, "1.00"},
+        {0.0, "0.00"},
+        {-0.0, "0.00"},
+        {-0.004, "0.00"},
+        {0.005, "0.01"},
+        {9.995, "10.00"},
+        {99.999, "100.00"},
+        {1234567.891, "1234567.89"},
+        {12.5, "12.50"},
+        {-3.0, "-3.00"},
+        {0.1 + 0.2, "0.30"},
+        {1e-20, "0.00"},
         {123456789012.345, "123456789012.35"},
     };
     for (const auto& c : cases)
@@ -154,9 +183,21 @@ TEST(Numbers, RoundingIsTheFormattedTextReadBack)
     // Exactly the double that the "0.00" text reads back as, bit for bit,
     // also for halves, negatives, huge values and rounding past the largest
     // double (an infinity, as a text parser gives).
-    std::vector<double> values = {0.0, -0.0, 1.005, -1.005, 2.675, 0.125, -0.125, 1e-9, 123456789012.345,
-                                  9007199254740993.0, 1e22, -1e300, std::numeric_limits<double>::max(),
-                                  -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.005,
+                                  -1.005,
+                                  2.675,
+                                  0.125,
+                                  -0.125,
+                                  1e-9,
+                                  123456789012.345,
+                                  9007199254740993.0,
+                                  1e22,
+                                  -1e300,
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min()};
     uint64_t seed = 17;
     for (int i = 0; i < 2000; ++i) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -191,12 +232,58 @@ TEST(Numbers, FixedTextAndRoundingAreAsTheyWereFirstWritten)
 TEST(Numbers, ParseNumberReadsWhatTheCLocaleRead)
 {
     std::vector<QString> texts;
-    for (const char* t : {"", " ", "0", "-0", "+0", "00012", "5.", ".5", "-.5", "+.5", ".", "-", "+", "+-5", "--5",
-                          "1e5", "1E5", "1e+5", "1e-5", "1e", "1e+", "e5", ".e5", "5e.5", "1e5e5", "1.2.3", "1..2",
-                          "1e400", "-1e400", "1e-400", "0e-400", "1e-310", "2e-324", "3e-324", "0.000e99999",
-                          "1.79769313486232e308", "1.7976931348623157e308", " \t12.5\n", "1,5", "1,000", "1,2,3",
-                          ",5", "5,", "12a", "0x10", "inf", "nan", "1 2", "\u0663", "\u00a012\u00a0",
-                          "9007199254740993", "0.1000000000000000055511151231257827",
+    for (const char* t : {"",
+                          " ",
+                          "0",
+                          "-0",
+                          "+0",
+                          "00012",
+                          "5.",
+                          ".5",
+                          "-.5",
+                          "+.5",
+                          ".",
+                          "-",
+                          "+",
+                          "+-5",
+                          "--5",
+                          "1e5",
+                          "1E5",
+                          "1e+5",
+                          "1e-5",
+                          "1e",
+                          "1e+",
+                          "e5",
+                          ".e5",
+                          "5e.5",
+                          "1e5e5",
+                          "1.2.3",
+                          "1..2",
+                          "1e400",
+                          "-1e400",
+                          "1e-400",
+                          "0e-400",
+                          "1e-310",
+                          "2e-324",
+                          "3e-324",
+                          "0.000e99999",
+                          "1.79769313486232e308",
+                          "1.7976931348623157e308",
+                          " \t12.5\n",
+                          "1,5",
+                          "1,000",
+                          "1,2,3",
+                          ",5",
+                          "5,",
+                          "12a",
+                          "0x10",
+                          "inf",
+                          "nan",
+                          "1 2",
+                          "\u0663",
+                          "\u00a012\u00a0",
+                          "9007199254740993",
+                          "0.1000000000000000055511151231257827",
                           "123456789012345678901234567890123456789"})
         texts.push_back(QString::fromUtf8(t));
     const QString alphabet = QStringLiteral("0123456789.+-eE, x\t");
@@ -222,9 +309,9 @@ TEST(Numbers, ParseNumberReadsWhatTheCLocaleRead)
 TEST(Numbers, NumberAsShownIsItsTextReadBack)
 {
     std::vector<double> values = sampleDoubles();
-    values.insert(values.end(), {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                 std::nan(""), std::nextafter(std::numeric_limits<double>::max(), 0.0),
-                                 1.79769313486231e308});
+    values.insert(values.end(),
+                  {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan(""),
+                   std::nextafter(std::numeric_limits<double>::max(), 0.0), 1.79769313486231e308});
     for (const double v : values)
         ASSERT_TRUE(sameNumber(numberAsShown(v), former::parseNumber(numberToText(v), false))) << v;
     EXPECT_FALSE(numberAsShown(std::numeric_limits<double>::max()));
@@ -237,8 +324,17 @@ TEST(Numbers, ToInt32RoundsHalfToEven)
     const struct {
         double value;
         int32_t whole;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-                 {2.4999, 2}, {2.5001, 3}, {2147483647.0, 2147483647}, {-2147483648.0, INT32_MIN}};
+    } cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {3.5, 4},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {-2.5, -2},
+                 {2.4999, 2},
+                 {2.5001, 3},
+                 {2147483647.0, 2147483647},
+                 {-2147483648.0, INT32_MIN}};
     for (const auto& c : cases)
         EXPECT_EQ(toInt32(c.value), std::optional<int32_t>(c.whole)) << c.value;
     EXPECT_FALSE(toInt32(2147483648.0));
@@ -254,10 +350,20 @@ TEST(Numbers, ParseNumberTakesDotsOnly)
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"20", 20.0},  {" 17.5 ", 17.5}, {"-3.25", -3.25}, {"+4", 4.0}, {".5", 0.5},
-        {"1e3", 1000.0}, {"", std::nullopt}, {" ", std::nullopt}, {"abc", std::nullopt},
-        {"1,5", std::nullopt}, {"1,000", std::nullopt}, {"12a", std::nullopt},
-        {"1.2.3", std::nullopt}, {"\xd9\xa3", std::nullopt},
+        {"20", 20.0},
+        {" 17.5 ", 17.5},
+        {"-3.25", -3.25},
+        {"+4", 4.0},
+        {".5", 0.5},
+        {"1e3", 1000.0},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1,000", std::nullopt},
+        {"12a", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"\xd9\xa3", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseNumber(QString::fromUtf8(c.text)), c.value) << c.text;

@@ -55,8 +55,8 @@ TEST(OrderFile, AWriteThatFailsHalfWayLeavesNoFileAndKeepsTheOldOne)
         const Status s = writeOrderFile(p.folder(), QStringLiteral("5.csv"), big);
         EXPECT_FALSE(s);
         // The reason too, though the first part of the file was written.
-        EXPECT_EQ(s.errorText(), QStringLiteral("Cannot write ") + p.folder() + QStringLiteral("/5.csv: ")
-                                     + qt_error_string(EFBIG));
+        EXPECT_EQ(s.errorText(),
+                  QStringLiteral("Cannot write ") + p.folder() + QStringLiteral("/5.csv: ") + qt_error_string(EFBIG));
     }
     EXPECT_EQ(filesIn(p.folder()), QStringList());
 
@@ -73,10 +73,11 @@ TEST(OrderFile, ReplacesTheFileWholeWithTheModeOfAnyNewFile)
 {
     TestProgram p;
     ASSERT_TRUE(writeOrderFile(p.folder(), QStringLiteral("ORIMPORT.045"), QStringLiteral("first, longer text")));
-    ASSERT_TRUE(writeOrderFile(p.folder() + QStringLiteral("\\"), QStringLiteral("ORIMPORT.045"),
-                               QStringLiteral("\u20ac2")));
+    ASSERT_TRUE(
+        writeOrderFile(p.folder() + QStringLiteral("\\"), QStringLiteral("ORIMPORT.045"), QStringLiteral("\u20ac2")));
     EXPECT_EQ(filesIn(p.folder()), QStringList{QStringLiteral("ORIMPORT.045")});
-    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/ORIMPORT.045")), QByteArray("\x80" "2"));
+    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/ORIMPORT.045")), QByteArray("\x80"
+                                                                                               "2"));
 
     // The back office may run under another account: the file is as readable
     // as any file this process creates, not owner-only like tirovan.ini.

@@ -18,13 +18,10 @@ TEST(PasswordScrambling, SwapCharPairs)
 TEST(PasswordScrambling, KnownVectorsBothWays)
 {
     const struct {
-        const char* plain;  // UTF-8
+        const char* plain; // UTF-8
         const char* scrambled;
     } cases[] = {
-        {"", ""},
-        {"abc", "072747"},
-        {"Secret1", "26574748878864"},
-        {"\xc2\xa3x\xe2\x82\xac", "2B8819"},  // £x€
+        {"", ""}, {"abc", "072747"}, {"Secret1", "26574748878864"}, {"\xc2\xa3x\xe2\x82\xac", "2B8819"}, // £x€
     };
     for (const auto& c : cases) {
         const QString plain = QString::fromUtf8(c.plain);
@@ -34,7 +31,8 @@ TEST(PasswordScrambling, KnownVectorsBothWays)
         EXPECT_EQ(unscramblePassword(QLatin1String(c.scrambled)), std::optional<QString>(plain)) << c.scrambled;
     }
     // Lower-case hex digits are read as well.
-    EXPECT_EQ(unscramblePassword(QStringLiteral("2b8819")), std::optional<QString>(QString::fromUtf8("\xc2\xa3x\xe2\x82\xac")));
+    EXPECT_EQ(unscramblePassword(QStringLiteral("2b8819")),
+              std::optional<QString>(QString::fromUtf8("\xc2\xa3x\xe2\x82\xac")));
 }
 
 TEST(PasswordScrambling, RefusesCharactersThatCannotBeReadBack)

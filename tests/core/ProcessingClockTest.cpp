@@ -68,7 +68,10 @@ TEST_F(ClockTest, HeartbeatGoesOnTheFirstTickAfterAStartThenEvery51Ticks)
 TEST_F(ClockTest, IntervalsFallDueOnTheTickTheirSumReachesThem)
 {
     p.settings.txtDatabase = QStringLiteral("shop_1");
-    struct Case { const char* interval; int tick; };
+    struct Case {
+        const char* interval;
+        int tick;
+    };
     for (Case c : {Case{"1", 20}, Case{"5", 101}, Case{"60", 1201}}) {
         SCOPED_TRACE(c.interval);
         TestProgram q;
@@ -120,8 +123,7 @@ TEST_F(ClockTest, ABusyTickSendsHeartbeatsOnlyAndDoesNotAdvanceTheOtherClocks)
         EXPECT_EQ(p.state.MinutesSinceHeartbeat, 0.0);
         p.state.*flag = false;
     }
-    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("heartbeat  KEY1"),
-                                         QStringLiteral("heartbeat  KEY1")}));
+    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("heartbeat  KEY1"), QStringLiteral("heartbeat  KEY1")}));
 }
 
 TEST_F(ClockTest, HeartbeatsGoToEverySiteWithAKeyUpToTheFirstSiteWithNeither)
@@ -132,8 +134,7 @@ TEST_F(ClockTest, HeartbeatsGoToEverySiteWithAKeyUpToTheFirstSiteWithNeither)
     p.state.OrderIntervalText = p.state.TwoWayIntervalText = QStringLiteral("100000");
     clock.startSequence(QStringLiteral(" Process Started"));
     clock.tick();
-    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("heartbeat E1 K1"),
-                                         QStringLiteral("heartbeat E3 K3")}));
+    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("heartbeat E1 K1"), QStringLiteral("heartbeat E3 K3")}));
 }
 
 // One pass through the whole walk with both clocks due.
@@ -168,8 +169,7 @@ TEST_F(WalkTest, DatabaseRouteRunsBeforeRestAndSitesWithNeitherAreSkipped)
     p.state.counters.OrdersGoodCount = 3;
     p.state.MinutesSinceHeartbeat = 0.0;
     clock.tick();
-    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("web 1 shop_11"),
-                                         QStringLiteral("rest 1 K1"),
+    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("web 1 shop_11"), QStringLiteral("rest 1 K1"),
                                          QStringLiteral("web 3 shop_33")}));
     EXPECT_EQ(p.person.lastCounters.OrdersGoodCount, 3);
     EXPECT_EQ(p.person.counterUpdates, 2);
@@ -188,8 +188,7 @@ TEST_F(WalkTest, BothDueRunsOrdersThen2WayForEachSiteBeforeTheNext)
     dueTick();
     EXPECT_EQ(routes.calls,
               (QStringList{QStringLiteral("web 1 s_1"), QStringLiteral("xml 1 next=C file="),
-                           QStringLiteral("progress 1"), QStringLiteral("pulse 1"),
-                           QStringLiteral("web 2 s_2"),
+                           QStringLiteral("progress 1"), QStringLiteral("pulse 1"), QStringLiteral("web 2 s_2"),
                            QStringLiteral("web 3 s_3"), QStringLiteral("xml 3 last next= file=C"),
                            QStringLiteral("progress 3 last")}));
     EXPECT_EQ(p.state.MinutesSinceOrderCheck, 0.0);
@@ -238,7 +237,7 @@ TEST(SiteWalk, LastXmlSiteAndNextXmlSitePrefix)
     EXPECT_EQ(lastXmlSite(s), 1);
     s.txtPrefix = QStringLiteral("A;B;;D");
     s.txtXmlSitesToUse = QStringLiteral("1;1;1;1");
-    EXPECT_EQ(lastXmlSite(s), 2);   // the walk ends at the empty third prefix
+    EXPECT_EQ(lastXmlSite(s), 2); // the walk ends at the empty third prefix
     s.txtPrefix = QStringLiteral("A;B;C;D");
     s.txtXmlSitesToUse = QStringLiteral("1;0;0;1");
     EXPECT_EQ(lastXmlSite(s), 4);
@@ -336,8 +335,8 @@ TEST_F(ClockTest, ProcessNow2WayCreatesItsFoldersAndLogsEachSite)
     p.settings.txtXmlSitesToUse = QStringLiteral("1;0");
     p.person.answers = {false};
     clock.processNow(1);
-    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("xml 1 last next= file="),
-                                         QStringLiteral("progress 1 last"), QStringLiteral("pulse 1")}));
+    EXPECT_EQ(routes.calls, (QStringList{QStringLiteral("xml 1 last next= file="), QStringLiteral("progress 1 last"),
+                                         QStringLiteral("pulse 1")}));
     for (const char* sub : {"/docs/backup", "/docs/prolink/temp", "/docs/contractPrices/temp", "/xml/backup"})
         EXPECT_TRUE(QDir(p.folder() + QLatin1String(sub)).exists()) << sub;
     EXPECT_TRUE(log().contains(QStringLiteral(" A - going in to Progress Two Way")));
@@ -365,7 +364,7 @@ TEST_F(ClockTest, ProcessNowRefusesWhileBusyAndHoldsTheFlagAgainstARouteThatSets
                 p.state.OrdersBusy = false;
         } else if (call.startsWith(QLatin1String("rest"))) {
             busyInRest = p.state.OrdersBusy;
-            clock.processNow(0);   // a second click from inside a message box
+            clock.processNow(0); // a second click from inside a message box
         }
     };
     p.person.defaultAnswer = false;
@@ -410,22 +409,22 @@ TEST_F(ClockTest, StartAndStop)
     EXPECT_EQ(p.state.MinutesSinceOrderCheck, 1.5);
     EXPECT_EQ(p.state.MinutesSinceTwoWayCheck, 2.5);
     EXPECT_EQ(p.state.MinutesSinceHeartbeat, 0.5);
-    EXPECT_TRUE(p.person.questions.last().startsWith(
-        QStringLiteral("The \"Stop Processing\" button will stop ALL orders")));
+    EXPECT_TRUE(
+        p.person.questions.last().startsWith(QStringLiteral("The \"Stop Processing\" button will stop ALL orders")));
     EXPECT_EQ(p.person.looks.last(), QuestionLook::WarningDefaultNo);
 
     p.state.OrdersBusy = true;
     p.person.answers = {true};
     clock.stopStart();
     EXPECT_FALSE(p.state.ProcessRunning);
-    EXPECT_TRUE(p.state.OrdersBusy);   // Stop leaves it alone
+    EXPECT_TRUE(p.state.OrdersBusy); // Stop leaves it alone
     EXPECT_EQ(p.state.MinutesSinceOrderCheck, 0.0);
     EXPECT_EQ(p.state.MinutesSinceHeartbeat, 2.5);
     EXPECT_EQ(p.person.currentStatus(), QStringLiteral("NOT running"));
     const QString dash(67, QLatin1Char('-'));
-    EXPECT_EQ(p.state.AuditTrailText,
-              QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nProcess Started\r\n") + dash +
-                  QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nProcess Stopped\r\n") + dash);
+    EXPECT_EQ(p.state.AuditTrailText, QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nProcess Started\r\n") + dash
+                                          + QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nProcess Stopped\r\n")
+                                          + dash);
     EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00 Process Started\r\n")));
     EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00 Prompted to Stop Processing\r\n")));
     EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00 Process Stopped\r\n")));
@@ -529,12 +528,12 @@ TEST(DeadServers, KeepTheFirstReasonAndCountEachKindApart)
     dead.countWaiting(a, QStringLiteral("price files"));
     EXPECT_EQ(dead.waiting(a, QStringLiteral("orders")), 2);
     EXPECT_EQ(dead.waitingTotal(), 4);
-    EXPECT_EQ(dead.waitingReport(),
-              (QStringList{
-                  QStringLiteral(" orders left for the next pass because FTP server a:21 did not answer (first): 2"),
-                  QStringLiteral(" orders left for the next pass because SQL Server b did not answer: 1"),
-                  QStringLiteral(
-                      " price files left for the next pass because FTP server a:21 did not answer (first): 1")}));
+    EXPECT_EQ(
+        dead.waitingReport(),
+        (QStringList{QStringLiteral(" orders left for the next pass because FTP server a:21 did not answer (first): 2"),
+                     QStringLiteral(" orders left for the next pass because SQL Server b did not answer: 1"),
+                     QStringLiteral(
+                         " price files left for the next pass because FTP server a:21 did not answer (first): 1")}));
     dead.clear();
     EXPECT_FALSE(dead.isDown(a));
     EXPECT_EQ(dead.waiting(a, QStringLiteral("orders")), 0);
@@ -543,10 +542,13 @@ TEST(DeadServers, KeepTheFirstReasonAndCountEachKindApart)
 
 TEST(IntervalSpinners, StepByOneAndStopAtOne)
 {
-    struct Case { const char* in; const char* down; const char* up; };
-    for (Case c : {Case{"5", "4", "6"}, Case{"1", "1", "2"}, Case{"60", "59", "61"},
-                   Case{"0", "0", "1"}, Case{"x", "x", "x"},
-                   Case{"999999", "999998", "1000000"},
+    struct Case {
+        const char* in;
+        const char* down;
+        const char* up;
+    };
+    for (Case c : {Case{"5", "4", "6"}, Case{"1", "1", "2"}, Case{"60", "59", "61"}, Case{"0", "0", "1"},
+                   Case{"x", "x", "x"}, Case{"999999", "999998", "1000000"},
                    // Not numbers as the settings window reads them: kept, never blanked.
                    Case{"inf", "inf", "inf"}, Case{"-inf", "-inf", "-inf"}, Case{"nan", "nan", "nan"}}) {
         SCOPED_TRACE(c.in);

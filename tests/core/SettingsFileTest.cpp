@@ -40,7 +40,11 @@ QStringList completeLines()
     lines[121 - 1] = QStringLiteral("1;0;1");
     lines[125 - 1] = QStringLiteral("4");
     lines[151 - 1] = QStringLiteral("-250");
-    lines[160 - 1] = QString::fromUtf8("ABC\xc2\xac" "XYZ\xc2\xac" "1.50|D\xc2\xac" "E\xc2\xac" "2;");
+    lines[160 - 1] = QString::fromUtf8("ABC\xc2\xac"
+                                       "XYZ\xc2\xac"
+                                       "1.50|D\xc2\xac"
+                                       "E\xc2\xac"
+                                       "2;");
     lines[161 - 1] = QString::fromUtf8("\xc2\xa3 \xe2\x82\xac");
     return lines;
 }
@@ -140,7 +144,7 @@ TEST(ReadSettingsFile, LongFileIsReadToLine176AndFinished)
     lines[71 - 1] = QStringLiteral("uk");
     lines[72 - 1] = QStringLiteral("0;0;0");
     lines << QStringLiteral("177") << QStringLiteral("x") << QString() << QStringLiteral("180");
-    writeIni(p, fileBytes(lines, "\n"));  // LF alone is read as well
+    writeIni(p, fileBytes(lines, "\n")); // LF alone is read as well
     ReadSettingsFile(p.ctx, nullptr);
 
     EXPECT_TRUE(p.person.questions.isEmpty());
@@ -148,7 +152,7 @@ TEST(ReadSettingsFile, LongFileIsReadToLine176AndFinished)
     EXPECT_TRUE(p.settings.txtPulseLogin.isEmpty());
     EXPECT_TRUE(p.settings.txtPulsePassword.isEmpty());
     EXPECT_EQ(p.settings.lblFTP2wayTimer, QStringLiteral("45"));
-    EXPECT_EQ(p.settings.txtXmlSitesToUse, QStringLiteral("1;0;1"));  // line 121 wins
+    EXPECT_EQ(p.settings.txtXmlSitesToUse, QStringLiteral("1;0;1")); // line 121 wins
     EXPECT_EQ(p.settings.lblOPTranValue, 4);
     EXPECT_EQ(p.settings.txtTirovanX2, -250);
     EXPECT_EQ(p.settings.optHorizonContractPriceType, QStringLiteral("v176"));
@@ -166,7 +170,8 @@ TEST(ReadSettingsFile, CountryCodesOtherThanUkStay)
         writeIni(p, fileBytes(lines));
         ReadSettingsFile(p.ctx, nullptr);
         const QString expected = QString(QLatin1String(code)).toUpper() == QLatin1String("UK")
-                                     ? QStringLiteral("GB") : QString(QLatin1String(code));
+                                     ? QStringLiteral("GB")
+                                     : QString(QLatin1String(code));
         EXPECT_EQ(p.settings.txtPulseDefaultCountryCode, expected) << code;
     }
 }
@@ -179,8 +184,8 @@ TEST(ReadSettingsFile, LinesThatAreNoNumbersKeepTheirDefaultsAndTheRestIsRead)
     const struct {
         QList<int> lines;
         const char* text;
-    } cases[] = {{{8}, ""},       {{8}, "17,5"},       {{125}, "40000"}, {{125}, "x"},
-                 {{151}, "-32769"}, {{151}, ""}, {{8, 125, 151}, "twenty"}};
+    } cases[] = {{{8}, ""},         {{8}, "17,5"}, {{125}, "40000"},         {{125}, "x"},
+                 {{151}, "-32769"}, {{151}, ""},   {{8, 125, 151}, "twenty"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lines.first() << " " << c.text);
         testing::TestProgram p;
@@ -210,12 +215,11 @@ TEST(ReadSettingsFile, LinesThatAreNoNumbersKeepTheirDefaultsAndTheRestIsRead)
 TEST(ReadSettingsFile, ASiteTickedInEitherSitesListTakesPart)
 {
     const struct {
-        const char* xml;       // line 72
-        const char* progress;  // line 121
+        const char* xml;      // line 72
+        const char* progress; // line 121
         const char* both;
-    } cases[] = {{"1;0;1", "1;0;1", "1;0;1"}, {"1", "", "1"},        {"", "0;1", "0;1"},
-                 {"1;0", "0;1", "1;1"},       {"0;0;1", "1", "1;0;1"}, {"1;x", "0;;1", "1;x;1"},
-                 {"", "", ""},                {"0;0", "0;0;", "0;0;"}};
+    } cases[] = {{"1;0;1", "1;0;1", "1;0;1"}, {"1", "", "1"},           {"", "0;1", "0;1"}, {"1;0", "0;1", "1;1"},
+                 {"0;0;1", "1", "1;0;1"},     {"1;x", "0;;1", "1;x;1"}, {"", "", ""},       {"0;0", "0;0;", "0;0;"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.xml << " / " << c.progress);
         EXPECT_EQ(twoWaySitesToUse(QLatin1String(c.xml), QLatin1String(c.progress)), QLatin1String(c.both));
@@ -269,13 +273,13 @@ TEST(WriteSettingsFile, ReplacesTheOldFileAndLeavesNoTemporaryFile)
 {
     testing::TestProgram p;
     writeIni(p, "old\r\n");
-    QFile(settingsFilePath(p.folder())).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadOther);
+    QFile(settingsFilePath(p.folder()))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     ReadSettingsFile(p.ctx, nullptr);
     ASSERT_TRUE(writeSettingsFile(settingsFilePath(p.folder()), p.settings));
     const QByteArray bytes = testing::readFileBytes(settingsFilePath(p.folder()));
     EXPECT_EQ(bytes.count("\r\n"), kSettingsLineCount);
-    EXPECT_TRUE(bytes.startsWith("old\r\n\r\n"));  // line 1 read, line 2 (password) empty
+    EXPECT_TRUE(bytes.startsWith("old\r\n\r\n")); // line 1 read, line 2 (password) empty
     EXPECT_FALSE(QFileInfo(settingsFilePath(p.folder())).permissions() & QFileDevice::ReadOther);
     EXPECT_EQ(QDir(p.folder()).entryList(QDir::Files),
               (QStringList{QStringLiteral("Quorvel_Dec_2026.log"), QStringLiteral("tirovan.ini")}));

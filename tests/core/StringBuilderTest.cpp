@@ -29,7 +29,7 @@ TEST(cStringBuilder, GrowsInWholeChunks)
 
     cStringBuilder small;
     small.setChunkSize(4);
-    small.setChunkSize(0);  // ignored
+    small.setChunkSize(0); // ignored
     small.AppendNL(QStringLiteral("abc"));
     EXPECT_EQ(small.ToString(), QStringLiteral("abc\r\n"));
     EXPECT_EQ(small.Capacity(), 8);
@@ -37,7 +37,7 @@ TEST(cStringBuilder, GrowsInWholeChunks)
     EXPECT_EQ(small.Capacity(), 20);
     ASSERT_TRUE(small.Remove(0, 15));
     small.HeapMinimize();
-    EXPECT_EQ(small.Capacity(), 4);  // at most one chunk free
+    EXPECT_EQ(small.Capacity(), 4); // at most one chunk free
     EXPECT_EQ(small.ToString(), QStringLiteral("zz"));
     small.setTheString(QString());
     EXPECT_EQ(small.Length(), 0);

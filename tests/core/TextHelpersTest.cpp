@@ -17,16 +17,17 @@ TEST(TextHelpers, GetField)
         int last;
         const char* field;
     } cases[] = {
-        {"a;b;c", 2, ";", 0, "b"},     {"a;b;c", 2, ";", 3, "b;c"},   {"a;b;c", 2, ";", 9, "b;c"},
-        {"a;b;c", 4, ";", 0, ""},      {"a;b;c", 3, ";", 2, ""},      {"a;b;c", 1, ";", 1, "a"},
-        {"a;;c", 2, ";", 0, ""},       {"a;;c", 3, ";", 0, "c"},      {"a;b;", 3, ";", 0, ""},
-        {"", 1, ";", 0, ""},           {"", 2, ";", 5, ""},           {"a;b", 0, ";", 0, ""},
-        {"x||y||z", 2, "||", 0, "y"},  {"x||y||z", 1, "||", 2, "x||y"}, {"aXbxc", 2, "x", 0, "c"},
-        {"|Quorvel|host|3306|db|pw", 2, "|", 0, "Quorvel"},
+        {"a;b;c", 2, ";", 0, "b"},    {"a;b;c", 2, ";", 3, "b;c"},
+        {"a;b;c", 2, ";", 9, "b;c"},  {"a;b;c", 4, ";", 0, ""},
+        {"a;b;c", 3, ";", 2, ""},     {"a;b;c", 1, ";", 1, "a"},
+        {"a;;c", 2, ";", 0, ""},      {"a;;c", 3, ";", 0, "c"},
+        {"a;b;", 3, ";", 0, ""},      {"", 1, ";", 0, ""},
+        {"", 2, ";", 5, ""},          {"a;b", 0, ";", 0, ""},
+        {"x||y||z", 2, "||", 0, "y"}, {"x||y||z", 1, "||", 2, "x||y"},
+        {"aXbxc", 2, "x", 0, "c"},    {"|Quorvel|host|3306|db|pw", 2, "|", 0, "Quorvel"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetField(QLatin1String(c.list), c.first, QLatin1String(c.delimiter), c.last),
-                  QLatin1String(c.field))
+        EXPECT_EQ(GetField(QLatin1String(c.list), c.first, QLatin1String(c.delimiter), c.last), QLatin1String(c.field))
             << c.list << " " << c.first << " " << c.last;
     EXPECT_EQ(siteField(QStringLiteral("shop_1;shop_2"), 2), QStringLiteral("shop_2"));
 }
@@ -78,7 +79,10 @@ TEST(TextHelpers, EscapeSqlAndXml)
         {"A & <b>B</b>", "A &amp;  b B /b "},
         {"`q\" it's", "'q' it's"},
         {"\xc2\xb0\xc2\xa0", "''"},
-        {"\xc2\xa3" "5 \xe2\x82\xac" "6", "&#163;5 &#8364;6"},
+        {"\xc2\xa3"
+         "5 \xe2\x82\xac"
+         "6",
+         "&#163;5 &#8364;6"},
         {"&#163;", "&amp;#163;"},
     };
     for (const auto& c : xml)
@@ -93,13 +97,11 @@ TEST(TextHelpers, PadFixedWidth)
         bool right;
         const char* out;
     } cases[] = {
-        {"ABCDEFG", 4, false, "ABCD"}, {"ABCDEFG", 4, true, "ABCD"}, {"AB", 4, false, "AB  "},
-        {"AB", 4, true, "  AB"},       {"AB", 0, false, ""},         {"", 3, false, "   "},
-        {"AB", -1, false, ""},
+        {"ABCDEFG", 4, false, "ABCD"}, {"ABCDEFG", 4, true, "ABCD"}, {"AB", 4, false, "AB  "}, {"AB", 4, true, "  AB"},
+        {"AB", 0, false, ""},          {"", 3, false, "   "},        {"AB", -1, false, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PadFixedWidth(QLatin1String(c.in), c.width, c.right), QLatin1String(c.out))
-            << c.in << " " << c.width;
+        EXPECT_EQ(PadFixedWidth(QLatin1String(c.in), c.width, c.right), QLatin1String(c.out)) << c.in << " " << c.width;
 }
 
 TEST(TextHelpers, CreateFolderPathCreatesMissingLevels)
@@ -128,8 +130,8 @@ TEST(TextHelpers, CreateFolderPathLogsWhatItCannotCreate)
     blocker.close();
     const QString path = p.folder() + QStringLiteral("/file/sub");
     CreateFolderPath(p.ctx, path);
-    EXPECT_EQ(p.logBytes(), "v 4.127.0 - 12/12/2026 10:30:00 - could not create following folder: \r\n" +
-                                path.toUtf8() + "\r\n");
+    EXPECT_EQ(p.logBytes(),
+              "v 4.127.0 - 12/12/2026 10:30:00 - could not create following folder: \r\n" + path.toUtf8() + "\r\n");
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using testing::OwnFtpServer;
 using testing::TestProgram;
 using testing::WatchedFtpClient;
 
-constexpr int kTimeout = 2;   // seconds, the client's connect and stall time-outs
+constexpr int kTimeout = 2; // seconds, the client's connect and stall time-outs
 
 OrderRecords anOrder(const QString& id)
 {
@@ -123,8 +123,7 @@ struct FtpRoad {
     WatchedFtpClient ftp;
 };
 
-const QStringList kOrders{QStringLiteral("501"), QStringLiteral("502"), QStringLiteral("503"),
-                          QStringLiteral("504")};
+const QStringList kOrders{QStringLiteral("501"), QStringLiteral("502"), QStringLiteral("503"), QStringLiteral("504")};
 
 TEST(DeadServer, AFrozenFtpServerHoldsThePassForOneTimeOutAndEveryOrderArrivesOnceItIsBack)
 {
@@ -143,7 +142,8 @@ TEST(DeadServer, AFrozenFtpServerHoldsThePassForOneTimeOutAndEveryOrderArrivesOn
         // server at all.
         EXPECT_LT(ms, 2 * kTimeout * 1000 + 1500) << "the pass waited for the frozen server more than once";
         EXPECT_EQ(road.p.state.deadServers.waiting(road.serverName(), QStringLiteral("orders")), 3);
-        EXPECT_EQ(road.p.state.ErrorText.count(QStringLiteral("Web Order Ref:")), 1) << road.p.state.ErrorText.toStdString();
+        EXPECT_EQ(road.p.state.ErrorText.count(QStringLiteral("Web Order Ref:")), 1)
+            << road.p.state.ErrorText.toStdString();
         // libcurl words it by the step it waited at: "timed out", "timeout".
         EXPECT_TRUE(road.p.state.ErrorText.contains(QRegularExpression(QStringLiteral("time(d )?out"))))
             << road.p.state.ErrorText.toStdString();

@@ -67,7 +67,7 @@ TEST(OrderDispatcher, CompletesTheAddressSlots)
 {
     Dispatch t;
     t.filled.InvoiceCustomer.Address = QStringLiteral("PO Box 1");
-    t.filled.InvoiceCustomer.Name = QStringLiteral("   ");   // blanks: not empty for the copy, empty for the fill
+    t.filled.InvoiceCustomer.Name = QStringLiteral("   "); // blanks: not empty for the copy, empty for the fill
     t.filled.InvoiceCustomer.WebAddressId = QStringLiteral("9");
     t.filled.header.OrderDate = QDateTime();
     ASSERT_TRUE(t.run()) << t.p.state.ErrorText.toStdString();
@@ -98,9 +98,9 @@ TEST(OrderDispatcher, CompletesTheAddressSlots)
 TEST(OrderDispatcher, TheBlocksStampIsDateAndTimeOfOneReadingOfTheClock)
 {
     const QDateTime times[] = {
-        QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59, 999)),   // the next reading is another day
+        QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59, 999)), // the next reading is another day
         QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
-        QDateTime(QDate(10000, 1, 2), QTime(3, 4, 5)),              // beyond four digits of year
+        QDateTime(QDate(10000, 1, 2), QTime(3, 4, 5)), // beyond four digits of year
         QDateTime(),
     };
     for (const QDateTime& at : times) {
@@ -125,7 +125,7 @@ TEST(OrderDispatcher, AZeroOrMissingOrderDateBecomesTodayAtMidnight)
     } cases[] = {
         {QDateTime(), today},
         {zero, today},
-        {zero.toUTC(), today},                                     // the same moment in another zone
+        {zero.toUTC(), today}, // the same moment in another zone
         {zero.addSecs(1), zero.addSecs(1)},
         {QDateTime(QDate(1899, 12, 31), QTime(0, 0)), QDateTime(QDate(1899, 12, 31), QTime(0, 0))},
         {QDateTime(QDate(1899, 12, 29), QTime(23, 59)), QDateTime(QDate(1899, 12, 29), QTime(23, 59))},
@@ -144,7 +144,8 @@ TEST(OrderDispatcher, AuditAndErrorBlocks)
     TestProgram p;
     const QString dashes41(41, QLatin1Char('-'));
     EXPECT_EQ(deliveredOrderBlock(p.ctx, QStringLiteral("A"), QStringLiteral("123")),
-              QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order number:       (A) 123       \r\n") + dashes41);
+              QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order number:       (A) 123       \r\n")
+                  + dashes41);
     EXPECT_EQ(deliveredOrderBlock(p.ctx, QString(), QStringLiteral("123456789012")),
               QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order number:      1234567890\r\n") + dashes41);
     EXPECT_EQ(failedOrderBlock(p.ctx, QStringLiteral(" (A) "), QStringLiteral("123"), QStringLiteral("Couldn't send")),
@@ -162,8 +163,14 @@ TEST(OrderDispatcher, EmptyWebReferenceCountsDeliveredWithoutWriting)
     EXPECT_TRUE(QDir(t.p.folder()).entryList({QStringLiteral("*.csv")}).isEmpty());
 }
 
-bool failingWriter(WriterCall&) { return false; }
-bool throwingWriter(WriterCall&) { throw std::runtime_error("disk on fire"); }
+bool failingWriter(WriterCall&)
+{
+    return false;
+}
+bool throwingWriter(WriterCall&)
+{
+    throw std::runtime_error("disk on fire");
+}
 // A writer that adds a carriage line, as some back offices do.
 bool lineAddingWriter(WriterCall& c)
 {
@@ -185,8 +192,9 @@ TEST(OrderDispatcher, FailedWriterGivesItsTextWithTheSitePart)
     EXPECT_TRUE(t.p.state.ErrorText.contains(
         QStringLiteral("Web Order Ref:  (A) 123\r\n\r\nCouldn't send to Prima\r\nFile not processed")));
     EXPECT_FALSE(QDir(t.p.settings.txtSpicersURL).exists());
-    EXPECT_TRUE(QString::fromLatin1(t.p.logBytes()).contains(
-        QStringLiteral("v 4.127.0 - Web Order Ref:  (A) 123\r\nv 4.127.0 - Couldn't send to Prima\r\n")));
+    EXPECT_TRUE(
+        QString::fromLatin1(t.p.logBytes())
+            .contains(QStringLiteral("v 4.127.0 - Web Order Ref:  (A) 123\r\nv 4.127.0 - Couldn't send to Prima\r\n")));
 }
 
 TEST(OrderDispatcher, RunTimeErrorGivesTheErrorBlock)
@@ -249,8 +257,9 @@ TEST(OrderDispatcher, ASpicerLinkFileThatCannotBeWrittenAfterDeliveryIsOnRecordW
     t.p.settings.txtSpicersURL = t.p.folder() + QStringLiteral("/file/import");
     EXPECT_TRUE(t.run());
     EXPECT_TRUE(t.p.person.messages.isEmpty());
-    const QString expected = QStringLiteral("Web Order Ref:  (A) 123 went to Pulse, but its SpicerLink order file could "
-                                            "not be written: Cannot create a temporary file beside ")
+    const QString expected = QStringLiteral(
+                                 "Web Order Ref:  (A) 123 went to Pulse, but its SpicerLink order file could "
+                                 "not be written: Cannot create a temporary file beside ")
                              + t.p.settings.txtSpicersURL + QStringLiteral("/ORIMPORT.023: Not a directory");
     EXPECT_TRUE(t.p.state.ErrorText.contains(expected)) << t.p.state.ErrorText.toStdString();
     EXPECT_TRUE(QString::fromLatin1(t.p.logBytes()).contains(expected));
@@ -268,8 +277,8 @@ std::vector<HorizonCall> g_horizonCalls;
 
 bool recordingHorizon(WriterCall& c)
 {
-    HorizonCall call{c.orderId, c.totals.newLineNumber, c.totals.TotalLineNet, c.totals.TotalLineVAT, {}, {},
-                     c.order.ordCustomer.AccountCode};
+    HorizonCall call{c.orderId, c.totals.newLineNumber,         c.totals.TotalLineNet, c.totals.TotalLineVAT, {},
+                     {},        c.order.ordCustomer.AccountCode};
     for (int i = 1; i <= c.totals.newLineNumber; ++i) {
         call.codes << c.order.lines[i].ProductCode;
         call.lineNet.push_back(c.order.lines[i].LineNet);
@@ -337,7 +346,8 @@ TEST(OrderDispatcher, HorizonSplitsSwitchedLinesIntoAnAdditionalOrder)
     // SpicerLink gets the order as read: five lines, codes not switched.
     const QByteArray spicer = readFileBytes(t.p.settings.txtSpicersURL + QStringLiteral("/ORIMPORT.023"));
     EXPECT_TRUE(spicer.contains("LP=P1\\") && spicer.contains("LP=P2\\") && spicer.contains("LP=P4\\")
-                && spicer.contains("LR=5\\")) << spicer.toStdString();
+                && spicer.contains("LR=5\\"))
+        << spicer.toStdString();
     EXPECT_FALSE(spicer.contains("LP=N2\\")) << spicer.toStdString();
     // The caller still sees the main order as its writer left it.
     EXPECT_EQ(t.order.lines[2].ProductCode, QStringLiteral("N2"));
@@ -406,7 +416,7 @@ TEST(OrderDispatcher, HorizonSwitchListOfBlanksSumsTheTotalsAfresh)
 {
     Dispatch t;
     for (int i = 1; i <= 2; ++i) {
-        t.filled.lines[i].ProductCode = QStringLiteral("Q%1").arg(i);   // in no switch entry
+        t.filled.lines[i].ProductCode = QStringLiteral("Q%1").arg(i); // in no switch entry
         t.filled.lines[i].LineNet = 1.004;
         t.filled.lines[i].LineVAT = 0.2;
     }
@@ -418,12 +428,12 @@ TEST(OrderDispatcher, HorizonSwitchListOfBlanksSumsTheTotalsAfresh)
     OrderReader reader = [&t](OrderRecords& o, OrderTotals& totals, bool&, QString&) {
         o = t.filled;
         totals.newLineNumber = 2;
-        totals.TotalLineNet = 2.0;   // the reader's rounded sums
+        totals.TotalLineNet = 2.0; // the reader's rounded sums
         totals.TotalLineVAT = 0.4;
     };
     ASSERT_TRUE(SendOrderToBackOffice(t.p.ctx, t.d, t.order, reader));
     ASSERT_EQ(g_horizonCalls.size(), 1u);
-    EXPECT_DOUBLE_EQ(g_horizonCalls[0].net, 1.004 + 1.004);   // plain sums, not rounded
+    EXPECT_DOUBLE_EQ(g_horizonCalls[0].net, 1.004 + 1.004); // plain sums, not rounded
 }
 
 } // namespace

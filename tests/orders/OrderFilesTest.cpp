@@ -28,7 +28,8 @@ void expectFile(const QString& path, const QString& goldenName)
         out.open(QIODevice::WriteOnly);
         out.write(actual);
     }
-    EXPECT_EQ(actual, golden(goldenName)) << "file " << path.toStdString() << " differs from " << goldenName.toStdString();
+    EXPECT_EQ(actual, golden(goldenName))
+        << "file " << path.toStdString() << " differs from " << goldenName.toStdString();
 }
 
 TEST(OrderFiles, PulseOrderLayout)
@@ -114,9 +115,10 @@ TEST(OrderFiles, VisionRefusesASeparatorInADescription)
     ASSERT_TRUE(f.web.ready());
     f.p.settings.cmbSystem = QStringLiteral("Vision");
     // The product schema is shared by every test: a product of this test's own.
-    ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, "
-                                          "vatCode, PackSize1) VALUES (900090, 'WEB-PEN-BAR', ?, '1', 'EACH')"),
-                           {QStringLiteral("Ballpoint Pen | Black")}));
+    ASSERT_TRUE(
+        f.web.exec(QStringLiteral("INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, "
+                                  "vatCode, PackSize1) VALUES (900090, 'WEB-PEN-BAR', ?, '1', 'EACH')"),
+                   {QStringLiteral("Ballpoint Pen | Black")}));
     ASSERT_TRUE(f.web.exec(QStringLiteral("UPDATE cartRows SET idProduct = 900090 WHERE idProduct = 900002")));
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
@@ -206,8 +208,11 @@ TEST(OrderFiles, HorizonUploadRefusedLeavesTheOrdersUntaken)
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0 "
-                                          "AND idOrder IN (1001, 1002)")).toInt(), 2);
+    EXPECT_EQ(f.web
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0 "
+                                         "AND idOrder IN (1001, 1002)"))
+                  .toInt(),
+              2);
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 0);
     EXPECT_EQ(f.orderFiles(), QStringList{name1001});
     EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Couldn't send to Horizon\r\nThe upload of ") + name1001

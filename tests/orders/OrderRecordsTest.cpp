@@ -9,9 +9,12 @@ namespace {
 
 TEST(OrderRecords, PackSizeRule)
 {
-    const struct { const char* text; int32_t expected; } cases[] = {
-        {"12", 12}, {"EACH", 1}, {"each", 1}, {"Each", 1}, {"6 per box", 6}, {"BOX", 1},
-        {"12PK", 12}, {"", 1}, {" 7 ", 7}, {"2.5", 2}, {"3.5", 4},
+    const struct {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"12", 12},   {"EACH", 1}, {"each", 1}, {"Each", 1}, {"6 per box", 6}, {"BOX", 1},
+        {"12PK", 12}, {"", 1},     {" 7 ", 7},  {"2.5", 2},  {"3.5", 4},
     };
     for (const auto& c : cases) {
         const auto size = packSizeFromText(QString::fromLatin1(c.text));
@@ -31,7 +34,7 @@ TEST(OrderRecords, LineArrayHasPositions0To999AndBlankLinesUntilUsed)
 
     OrderLine& first = lines[1];
     first.ProductCode = QStringLiteral("A1");
-    lines[999].QtyOrdered = 4;   // a later position leaves the earlier line in place
+    lines[999].QtyOrdered = 4; // a later position leaves the earlier line in place
     first.QtyOrdered = 2;
     EXPECT_EQ(unused[1].ProductCode, QStringLiteral("A1"));
     EXPECT_EQ(unused[1].QtyOrdered, 2);

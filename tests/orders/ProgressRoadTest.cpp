@@ -55,13 +55,17 @@ protected:
     }
     QString orderName(const char* id) const
     {
-        return QStringLiteral("ord_") + f.site.sitePrefix + QLatin1Char('_') + QLatin1String(id) + QStringLiteral(".xml");
+        return QStringLiteral("ord_") + f.site.sitePrefix + QLatin1Char('_') + QLatin1String(id)
+               + QStringLiteral(".xml");
     }
     QString customerFile() const
     {
         return ftp.path(customerFolder + QStringLiteral("/cus_") + f.site.sitePrefix + QStringLiteral("_W00102.csv"));
     }
-    int opTran(int id) { return f.web.scalar(QStringLiteral("SELECT opTran FROM orders WHERE idOrder = ?"), {id}).toInt(); }
+    int opTran(int id)
+    {
+        return f.web.scalar(QStringLiteral("SELECT opTran FROM orders WHERE idOrder = ?"), {id}).toInt();
+    }
     QVariant account(int id)
     {
         return f.web.scalar(QStringLiteral("SELECT visionAccount FROM customers WHERE idcustomer = ?"), {id});
@@ -138,7 +142,7 @@ TEST_F(ProgressDatabaseRoad, ARefusedCustomerFileLeavesTheSurfersOrder)
     // answered and that the order was not processed.
     EXPECT_TRUE(f.p.person.messages.isEmpty()) << f.p.person.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to Progress PCICON server\r\nftp failed.")));
-    EXPECT_TRUE(log().contains(QStringLiteral("(server: 530")));   // what the server answered
+    EXPECT_TRUE(log().contains(QStringLiteral("(server: 530"))); // what the server answered
     EXPECT_TRUE(log().contains(QStringLiteral("Web ref: 1002 DID NOT process")));
     EXPECT_TRUE(log().contains(QStringLiteral("Couldn't send to Progress\r\nThe upload of cus_%1_W00102.csv "
                                               "to FTP server %2 failed; the file stays in ")

@@ -103,8 +103,10 @@ TEST(RestOrderPickup, TwoBatchesWithAFailedDeliveryRetriedOnTheNextPass)
     EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3002 DID NOT process")));
     EXPECT_TRUE(f.p.state.ErrorText.contains(
         QStringLiteral("Web Order Ref:  (A) 3002\r\n\r\nCouldn't send to Pulse. Check that the path exists\r\n"
-                       "Cannot replace ") + f.orderFolder + QStringLiteral("/3002.csv: Is a directory\r\n"
-                                                                         "File not processed")))
+                       "Cannot replace ")
+        + f.orderFolder
+        + QStringLiteral("/3002.csv: Is a directory\r\n"
+                         "File not processed")))
         << f.p.state.ErrorText.toStdString();
 
     // Pass 2: the platform still lists 3002, now with 3003; both go through.
@@ -147,7 +149,7 @@ TEST(RestOrderPickup, AMarkThatFailsCountsTheOrderBad)
 TEST(RestOrderPickup, NothingToDo)
 {
     {
-        Fixture f;   // no key: no request at all
+        Fixture f; // no key: no request at all
         f.site.restApiKey.clear();
         f.run();
         EXPECT_TRUE(f.api.requests().empty());
@@ -164,7 +166,7 @@ TEST(RestOrderPickup, NothingToDo)
         EXPECT_EQ(f.p.state.ErrorText, QString()) << reply;
         EXPECT_FALSE(f.log().contains(QStringLiteral("Web ref"))) << reply;
     }
-    Fixture inProgress;   // status setting "1" asks for the orders in progress
+    Fixture inProgress; // status setting "1" asks for the orders in progress
     inProgress.p.settings.optStatusToProcess = QStringLiteral("1");
     inProgress.run();
     EXPECT_EQ(calls(inProgress.api), (Calls{{"GET", QStringLiteral("/orders/unprocessed?limit=2&status=2")}}));
@@ -189,7 +191,7 @@ TEST(RestOrderPickup, AnOrderIdThatIsNotASafeNameIsNeverUsed)
         EXPECT_FALSE(f.log().contains(QStringLiteral("\r\n01"))) << id << ": no line break from the id in the log";
     }
     EXPECT_TRUE(isPlatformOrderId(QStringLiteral("0012345")));
-    EXPECT_FALSE(isPlatformOrderId(QString::fromUtf8("١٢٣")));   // digits, but not 0-9
+    EXPECT_FALSE(isPlatformOrderId(QString::fromUtf8("١٢٣"))); // digits, but not 0-9
 }
 
 TEST(RestOrderPickup, AnOrderIdOfLettersDigitsDashAndUnderscoreIsDelivered)
@@ -203,7 +205,8 @@ TEST(RestOrderPickup, AnOrderIdOfLettersDigitsDashAndUnderscoreIsDelivered)
         EXPECT_TRUE(f.delivered(id)) << id;
         EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1) << id << f.p.state.ErrorText.toStdString();
         EXPECT_EQ(f.api.requests().back().path, QStringLiteral("/orders/unprocessed?ids[0]=") + QLatin1String(id));
-        EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: ") + QLatin1String(id) + QStringLiteral(" processed OK")));
+        EXPECT_TRUE(
+            f.log().contains(QStringLiteral(" (A) Web ref: ") + QLatin1String(id) + QStringLiteral(" processed OK")));
     }
 }
 
@@ -274,7 +277,8 @@ TEST(RestOrderPickup, AnOrderWaitsWhileSpicerLinkHasNotTakenTheFileItWouldOverwr
     EXPECT_EQ(f.api.requests().back().path, QStringLiteral("/orders/unprocessed?ids[0]=3145"));
     const QString why = QStringLiteral("SpicerLink has not yet taken ORIMPORT.045 from ") + f.p.settings.txtSpicersURL
                         + QStringLiteral("; the order waits for the next pass");
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("(A) 3245\r\n\r\n") + why)) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("(A) 3245\r\n\r\n") + why))
+        << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3245 DID NOT process")));
 
     // SpicerLink takes the file; the next pass delivers the waiting order.

@@ -54,9 +54,18 @@ private:
 
 RawObject item()
 {
-    return {{"id", "1"},       {"sku", "\"P1\""},         {"title", "\"Pen\""},   {"quantity", "1"},
-            {"item_price", "10"}, {"item_tax_rate", "20"}, {"coupon_discount", "null"}, {"subtotal", "10"},
-            {"item_tax", "2"},  {"tax", "2"},              {"taxable", "true"},    {"pack_size", "\"1\""},
+    return {{"id", "1"},
+            {"sku", "\"P1\""},
+            {"title", "\"Pen\""},
+            {"quantity", "1"},
+            {"item_price", "10"},
+            {"item_tax_rate", "20"},
+            {"coupon_discount", "null"},
+            {"subtotal", "10"},
+            {"item_tax", "2"},
+            {"tax", "2"},
+            {"taxable", "true"},
+            {"pack_size", "\"1\""},
             {"options", "[]"}};
 }
 
@@ -114,8 +123,8 @@ ReadResult readJson(TestProgram& p, const std::string& json, const QString& pref
 {
     ReadResult r;
     const JsonValue parsed = parseJson(json);
-    PopulateTiroXOrderFromJson(p.ctx, parsed, r.totals, r.success, r.errorText, prefix, QStringLiteral("0"),
-                               r.records, baseUrl, QStringLiteral("KEY"), false);
+    PopulateTiroXOrderFromJson(p.ctx, parsed, r.totals, r.success, r.errorText, prefix, QStringLiteral("0"), r.records,
+                               baseUrl, QStringLiteral("KEY"), false);
     return r;
 }
 
@@ -219,10 +228,8 @@ TEST(RestOrderReader, OrderDateAddsAnHourOnlyInSummerTime)
         bool summer;
         const char* expected;
     } cases[] = {
-        {"0", true, "01/01/1970 01:00:00"},
-        {"0", false, "01/01/1970 00:00:00"},
-        {"1796980530", false, "11/12/2026 09:15:30"},
-        {"1796980530", true, "11/12/2026 10:15:30"},
+        {"0", true, "01/01/1970 01:00:00"},           {"0", false, "01/01/1970 00:00:00"},
+        {"1796980530", false, "11/12/2026 09:15:30"}, {"1796980530", true, "11/12/2026 10:15:30"},
         {"\"86400\"", false, "02/01/1970 00:00:00"},
     };
     for (const auto& c : cases) {
@@ -254,8 +261,8 @@ TEST(RestOrderReader, PaymentStatusRules)
          "Awaiting"},
         {"refused without status text", "0|1|1", R"([{"title":"Card","gateway":{},"status_id":1,"status":null}])", 0,
          "Payment status_id is 1"},
-        {"refused with an empty status text", "1|1|0",
-         R"([{"title":"Card","gateway":{},"status_id":9,"status":""}])", 0, "Payment status_id is 9"},
+        {"refused with an empty status text", "1|1|0", R"([{"title":"Card","gateway":{},"status_id":9,"status":""}])",
+         0, "Payment status_id is 9"},
         {"unknown status", "1|1|1", R"([{"title":"Card","gateway":{},"status_id":3,"status":"Declined"}])", 0,
          "Declined"},
         {"no status", "1|1|1", R"([{"title":"Card","gateway":{},"status_id":null}])", 0,
@@ -314,11 +321,10 @@ TEST(RestOrderReader, DiscountsAndCoupons)
     EXPECT_DOUBLE_EQ(spread.totals.TotalLineVAT, 9);
 
     // A discount equal to the delivery charge is free delivery.
-    const ReadResult freeDelivery =
-        read(order()
-                 .set("shipping", R"({"data":[{"title":"Post","subtotal":4.5,"tax":0.9}]})")
-                 .set("discount", "4.5")
-                 .set("tax", "2.9"));
+    const ReadResult freeDelivery = read(order()
+                                             .set("shipping", R"({"data":[{"title":"Post","subtotal":4.5,"tax":0.9}]})")
+                                             .set("discount", "4.5")
+                                             .set("tax", "2.9"));
     ASSERT_TRUE(freeDelivery.success) << freeDelivery.errorText.toStdString();
     EXPECT_DOUBLE_EQ(freeDelivery.records.header.DeliveryNet, 0);
     EXPECT_DOUBLE_EQ(freeDelivery.records.header.DeliveryVAT, 0.9);
@@ -338,9 +344,8 @@ TEST(RestOrderReader, DiscountsAndCoupons)
 
 TEST(RestOrderReader, TaxIsReconciledOntoTheDeliveryVat)
 {
-    const ReadResult r = read(order()
-                                  .set("shipping", R"({"data":[{"title":"Post","subtotal":5,"tax":1}]})")
-                                  .set("tax", "2.99"));
+    const ReadResult r = read(
+        order().set("shipping", R"({"data":[{"title":"Post","subtotal":5,"tax":1}]})").set("tax", "2.99"));
     ASSERT_TRUE(r.success) << r.errorText.toStdString();
     EXPECT_DOUBLE_EQ(r.records.header.DeliveryVAT, 0.99);
     EXPECT_DOUBLE_EQ(r.records.lines[1].LineVAT, 2);
@@ -352,20 +357,22 @@ TEST(RestOrderReader, LineFilterTaxAndOptions)
     RawObject zero = item();
     zero.set("id", "0").set("sku", "\"ZERO\"");
     RawObject second = item();
-    second.set("id", "5").set("sku", "\"FIVE\"").set("taxable", "\"true\"")
+    second.set("id", "5")
+        .set("sku", "\"FIVE\"")
+        .set("taxable", "\"true\"")
         .set("options", R"([{"type_id":1,"value":"A"},{"type_id":2,"value":"B"},{"type_id":1,"value":"C"}])");
     RawObject untaxed = item();
     untaxed.set("id", "6").set("taxable", "null").set("tax", "0");
     RawObject absent = item();
     absent.set("id", "7").remove("taxable").set("tax", "0");
 
-    const ReadResult notManaged = read(order({zero, second, untaxed, absent}).set("api_managed", "false").set("tax", "2"));
+    const ReadResult notManaged = read(
+        order({zero, second, untaxed, absent}).set("api_managed", "false").set("tax", "2"));
     ASSERT_TRUE(notManaged.success) << notManaged.errorText.toStdString();
     EXPECT_EQ(notManaged.totals.newLineNumber, 3);
     EXPECT_EQ(notManaged.records.lines[1].ProductCode, QStringLiteral("FIVE"));
     EXPECT_EQ(notManaged.records.lines[1].VATCode, QStringLiteral("S"));
-    EXPECT_EQ(notManaged.records.lines[1].Options,
-              (QStringList{QString(), QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(notManaged.records.lines[1].Options, (QStringList{QString(), QStringLiteral("A"), QStringLiteral("C")}));
     EXPECT_EQ(notManaged.records.lines[2].VATCode, QStringLiteral("Z"));
     EXPECT_EQ(notManaged.records.lines[3].VATCode, QStringLiteral("Z"));
 
@@ -385,11 +392,11 @@ TEST(RestOrderReader, LineFilterTaxAndOptions)
 
 TEST(RestOrderReader, CustomerFillsTheAddressSlots)
 {
-    const RawObject sameAddress =
-        order()
-            .set("billing_address", R"({"id":9,"name":null,"line_1":"1 Road"})")
-            .set("shipping_address", R"({"id":9,"line_1":"1 Road","note":null})")
-            .set("customer", R"({"id":5,"account_number":null,"company":"Acme","name":"Ann","phone":"01",
+    const RawObject sameAddress = order()
+                                      .set("billing_address", R"({"id":9,"name":null,"line_1":"1 Road"})")
+                                      .set("shipping_address", R"({"id":9,"line_1":"1 Road","note":null})")
+                                      .set("customer",
+                                           R"({"id":5,"account_number":null,"company":"Acme","name":"Ann","phone":"01",
                                   "email":"a@example.com","cell":"07"})");
     const ReadResult plain = read(sameAddress);
     ASSERT_TRUE(plain.success) << plain.errorText.toStdString();
@@ -444,8 +451,8 @@ TEST(RestOrderReader, FailuresNameTheStepAndTheCause)
         {"text tax", order().set("tax", "\"a lot\""), "Error tracking (TotalTax tax) \r\n", "not a number"},
         {"object in the billing address", order().set("billing_address", R"({"id":1,"zip":{"x":1}})"),
          "Error tracking (ordCustomer billing_address) \r\n", "\"zip\""},
-        {"no billing address", order().remove("billing_address"),
-         "Error tracking (ordCustomer billing_address) \r\n", "\"billing_address\""},
+        {"no billing address", order().remove("billing_address"), "Error tracking (ordCustomer billing_address) \r\n",
+         "\"billing_address\""},
         {"quantity beyond a double", order({item().set("quantity", "1e999")}),
          "Error tracking (QtyOrdered quantity) \r\n", "Overflow: \"quantity\" is out of range"},
         {"price below minus a double", order({item().set("item_price", "-1e999")}),
@@ -465,8 +472,10 @@ TEST(RestOrderReader, FailuresNameTheStepAndTheCause)
     for (const auto& c : cases) {
         const ReadResult r = read(c.order);
         EXPECT_FALSE(r.success) << c.name;
-        EXPECT_TRUE(r.errorText.startsWith(QString::fromLatin1(c.starts))) << c.name << ": " << r.errorText.toStdString();
-        EXPECT_TRUE(r.errorText.contains(QString::fromLatin1(c.contains))) << c.name << ": " << r.errorText.toStdString();
+        EXPECT_TRUE(r.errorText.startsWith(QString::fromLatin1(c.starts)))
+            << c.name << ": " << r.errorText.toStdString();
+        EXPECT_TRUE(r.errorText.contains(QString::fromLatin1(c.contains)))
+            << c.name << ": " << r.errorText.toStdString();
     }
 }
 
@@ -512,8 +521,8 @@ TEST(RestOrderReader, PrimaAsksForTheUsersDepartment)
     ReadResult kept;
     kept.records.header.DepartmentCode = QStringLiteral("KEEP");
     const JsonValue parsed = parseJson(withUser.text());
-    PopulateTiroXOrderFromJson(other.ctx, parsed, kept.totals, kept.success, kept.errorText, QString(),
-                               QString(), kept.records, api.baseUrl(), QStringLiteral("KEY"), false);
+    PopulateTiroXOrderFromJson(other.ctx, parsed, kept.totals, kept.success, kept.errorText, QString(), QString(),
+                               kept.records, api.baseUrl(), QStringLiteral("KEY"), false);
     EXPECT_EQ(kept.records.header.DepartmentCode, QStringLiteral("KEEP"));
 
     const auto requests = api.requests();

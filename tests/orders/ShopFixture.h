@@ -39,7 +39,7 @@ struct ShopFixture {
         s.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("0");
         s.chkForceOrderingCompanyAsDeliveryCompany = QStringLiteral("0");
         s.txtSpicersURL = p.folder() + QStringLiteral("/spicerlink/import");
-        s.txtDefaultTaxRate = 17.5;   // replaced by the shop's own rate
+        s.txtDefaultTaxRate = 17.5; // replaced by the shop's own rate
         site.databaseName = web.name();
         site.sitePrefix = QStringLiteral("S1");
         site.surferCode = QStringLiteral("WEB CASH");
@@ -48,10 +48,7 @@ struct ShopFixture {
     }
 
     QString orderFolder() const { return p.folder() + QStringLiteral("/orders"); }
-    QStringList orderFiles() const
-    {
-        return QDir(orderFolder()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList orderFiles() const { return QDir(orderFolder()).entryList(QDir::Files, QDir::Name); }
     // One pass of the site, begun as the processing clock begins one: no
     // server is yet known to be down.
     void pass(bool silent = true)

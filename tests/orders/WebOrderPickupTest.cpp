@@ -11,7 +11,10 @@ namespace {
 
 using testing::ShopFixture;
 
-QString logText(const ShopFixture& f) { return QString::fromLatin1(f.p.logBytes()); }
+QString logText(const ShopFixture& f)
+{
+    return QString::fromLatin1(f.p.logBytes());
+}
 
 TEST(WebOrderPickup, SelectsByStatusAndChannelAndMarksInOneStep)
 {
@@ -23,10 +26,8 @@ TEST(WebOrderPickup, SelectsByStatusAndChannelAndMarksInOneStep)
         int expectedStatusAfter;
     };
     const Case cases[] = {
-        {"channel0_new_inProgress", 0, "0", "1", 1},
-        {"channel0_new_keepStatus", 0, "0", "0", 0},
-        {"channel2_new_inProgress", 2, "0", "1", 1},
-        {"channel2_inProgressOrders", 2, "1", "1", 1},
+        {"channel0_new_inProgress", 0, "0", "1", 1},        {"channel0_new_keepStatus", 0, "0", "0", 0},
+        {"channel2_new_inProgress", 2, "0", "1", 1},        {"channel2_inProgressOrders", 2, "1", "1", 1},
         {"channel4_inProgressOrders_keep", 4, "1", "0", 1},
     };
     for (const Case& c : cases) {
@@ -37,10 +38,14 @@ TEST(WebOrderPickup, SelectsByStatusAndChannelAndMarksInOneStep)
         const int status = QString::fromLatin1(c.status).toInt();
         // Order 1001 waits on this channel and status; 1002 on another channel,
         // 1006 on the other status.
-        f.web.exec(QStringLiteral("UPDATE orders SET opTran = ?, orderStatus = ? WHERE idOrder = 1001"), {c.channel, status});
+        f.web.exec(QStringLiteral("UPDATE orders SET opTran = ?, orderStatus = ? WHERE idOrder = 1001"),
+                   {c.channel, status});
         f.web.exec(QStringLiteral("UPDATE orders SET opTran = ? WHERE idOrder = 1002"), {c.channel + 2});
-        f.web.exec(QStringLiteral("INSERT INTO orders (idOrder, orderStatus, opTran, idCustomer, idDbSessionCart, rptSubTotal, rptDiscount) "
-                                  "VALUES (1006, ?, ?, 101, 7001, 0, 0)"), {1 - status, c.channel});
+        f.web.exec(
+            QStringLiteral(
+                "INSERT INTO orders (idOrder, orderStatus, opTran, idCustomer, idDbSessionCart, rptSubTotal, rptDiscount) "
+                "VALUES (1006, ?, ?, 101, 7001, 0, 0)"),
+            {1 - status, c.channel});
         f.p.settings.lblOPTranValue = c.channel;
         f.p.settings.optStatusToProcess = QString::fromLatin1(c.status);
         f.p.settings.chkUpdateInProgress = QString::fromLatin1(c.inProgress);
@@ -52,17 +57,19 @@ TEST(WebOrderPickup, SelectsByStatusAndChannelAndMarksInOneStep)
         SqlRows rows = f.web.rows(QStringLiteral("SELECT idOrder, opTran, orderStatus FROM orders ORDER BY idOrder"));
         QMap<int, std::pair<int, int>> state;
         for (int i = 0; i < rows.size(); ++i)
-            state[rows.value(i, QStringLiteral("idOrder")).toInt()] = {rows.value(i, QStringLiteral("opTran")).toInt(),
-                                                                      rows.value(i, QStringLiteral("orderStatus")).toInt()};
+            state[rows.value(i, QStringLiteral("idOrder")).toInt()] = {
+                rows.value(i, QStringLiteral("opTran")).toInt(), rows.value(i, QStringLiteral("orderStatus")).toInt()};
         EXPECT_EQ(state[1001], std::make_pair(c.channel + 1, c.expectedStatusAfter));
         EXPECT_EQ(state[1002], std::make_pair(c.channel + 2, 0));
         EXPECT_EQ(state[1006], std::make_pair(int(c.channel), 1 - status));
 
-        const QString expectedText = QString::fromLatin1(c.inProgress) == QLatin1String("1")
-            ? QStringLiteral("Quorvel (v 4.127.0) processed the order for Pulse and updated status from New Order to In Progress")
-            : QStringLiteral("Quorvel (v 4.127.0) processed the order for Pulse");
-        SqlRows tx = f.web.rows(QStringLiteral(
-            "SELECT IdOrder, IdUser, transactionType, transaction, dateTime FROM orders_transactions"));
+        const QString expectedText =
+            QString::fromLatin1(c.inProgress) == QLatin1String("1")
+                ? QStringLiteral(
+                    "Quorvel (v 4.127.0) processed the order for Pulse and updated status from New Order to In Progress")
+                : QStringLiteral("Quorvel (v 4.127.0) processed the order for Pulse");
+        SqlRows tx = f.web.rows(
+            QStringLiteral("SELECT IdOrder, IdUser, transactionType, transaction, dateTime FROM orders_transactions"));
         ASSERT_EQ(tx.size(), 1);
         EXPECT_EQ(tx.value(0, QStringLiteral("IdOrder")).toInt(), 1001);
         EXPECT_EQ(tx.value(0, QStringLiteral("IdUser")).toInt(), 0);
@@ -85,8 +92,9 @@ TEST(WebOrderPickup, SamplePassLogsStatusesAndCounts)
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 2);
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 0);
-    EXPECT_EQ(f.p.person.statuses, (QStringList{QStringLiteral("Checking for orders"), QStringLiteral("Processing orders"),
-                                                QStringLiteral("Process running (sleeping)")}));
+    EXPECT_EQ(f.p.person.statuses,
+              (QStringList{QStringLiteral("Checking for orders"), QStringLiteral("Processing orders"),
+                           QStringLiteral("Process running (sleeping)")}));
     EXPECT_EQ(f.p.person.webReferences.last(), QStringLiteral("1002 (") + f.web.name() + QStringLiteral(")"));
     EXPECT_FALSE(f.p.state.OrdersBusy);
     EXPECT_DOUBLE_EQ(f.p.settings.txtDefaultTaxRate, 20.0);
@@ -101,7 +109,8 @@ TEST(WebOrderPickup, SamplePassLogsStatusesAndCounts)
                   + QString(41, QLatin1Char('-'))
                   + QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order number:       (S1) 1002      \r\n")
                   + QString(41, QLatin1Char('-')));
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 1 AND orderStatus = 1")).toInt(), 3);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 1 AND orderStatus = 1")).toInt(),
+              3);
 }
 
 TEST(WebOrderPickup, FailedDeliveryLeavesTheOrderAndCountsBadOnEveryPass)
@@ -113,7 +122,8 @@ TEST(WebOrderPickup, FailedDeliveryLeavesTheOrderAndCountsBadOnEveryPass)
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 4);
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(), 4);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(),
+              4);
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders_transactions")).toInt(), 0);
     EXPECT_TRUE(f.p.state.AuditTrailText.isEmpty());
 
@@ -121,12 +131,13 @@ TEST(WebOrderPickup, FailedDeliveryLeavesTheOrderAndCountsBadOnEveryPass)
     const QString why = QStringLiteral("Couldn't send to Pulse. Check that the path exists\r\n"
                                        "Cannot create a temporary file beside ")
                         + f.site.documentPath + QStringLiteral("/1001.csv: No such file or directory");
-    const QString block = QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order Ref:  (S1) 1001\r\n\r\n")
-                          + why + QStringLiteral("\r\nFile not processed\r\n") + QString(67, QLatin1Char('-'));
+    const QString block = QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order Ref:  (S1) 1001\r\n\r\n") + why
+                          + QStringLiteral("\r\nFile not processed\r\n") + QString(67, QLatin1Char('-'));
     EXPECT_EQ(f.p.state.ErrorText.count(block), 2) << f.p.state.ErrorText.toStdString();
     const QString log = logText(f);
     EXPECT_EQ(log.count(QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 - \r\nv 4.127.0 - Web Order Ref:  (S1) 1001\r\n"
-                                       "v 4.127.0 - ") + why
+                                       "v 4.127.0 - ")
+                        + why
                         + QStringLiteral("\r\nv 4.127.0 - File not processed\r\n"
                                          "v 4.127.0 - 12/12/2026 10:30:00 (S1) Web ref: 1001 DID NOT process\r\n")),
               2);
@@ -143,7 +154,8 @@ TEST(WebOrderPickup, AFullDiskFailsTheOrderWithTheSystemsReasonAndLeavesIt)
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(), 4);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(),
+              4);
     EXPECT_TRUE(QDir(disk.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     const QString why = QStringLiteral("Couldn't send to Pulse. Check that the path exists\r\nCannot write ")
                         + disk.folder() + QStringLiteral("/1001.csv: No space left on device");
@@ -216,7 +228,8 @@ TEST(WebOrderPickup, AServerThatStopsAnsweringFailsThePassInBoundedTimeAndLosesN
     EXPECT_LT(seconds, 10 * kTimeout) << "the pass waited for the frozen server";
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
     EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)"));
-    EXPECT_TRUE(logText(f).contains(QStringLiteral("10:30:00 - Web ref: 1001 - ") + silent)) << logText(f).toStdString();
+    EXPECT_TRUE(logText(f).contains(QStringLiteral("10:30:00 - Web ref: 1001 - ") + silent))
+        << logText(f).toStdString();
     EXPECT_TRUE(f.p.state.ErrorText.contains(silent));
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0")).toInt(), 4)
         << "no order is marked";
@@ -257,9 +270,10 @@ TEST(WebOrderPickup, ReaderFailureBlockHasNoSitePart)
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
-    EXPECT_EQ(f.p.state.ErrorText, QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order Ref: 1002\r\n\r\n"
-                                                  "No order lines present for web order: 1002\r\nFile not processed\r\n")
-                                       + QString(67, QLatin1Char('-')));
+    EXPECT_EQ(f.p.state.ErrorText,
+              QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nWeb Order Ref: 1002\r\n\r\n"
+                             "No order lines present for web order: 1002\r\nFile not processed\r\n")
+                  + QString(67, QLatin1Char('-')));
 }
 
 TEST(WebOrderPickup, MissingDefaultVatEndsTheRunBeforeAnyOrder)
@@ -274,8 +288,8 @@ TEST(WebOrderPickup, MissingDefaultVatEndsTheRunBeforeAnyOrder)
     EXPECT_FALSE(f.p.state.OrdersBusy);
     EXPECT_EQ(f.p.state.ErrorText,
               QStringLiteral("\r\n12/12/2026 10:30:00 - The shop's _config_store has no cs_defaultVat row"));
-    EXPECT_TRUE(logText(f).contains(
-        QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 - Web ref:  - The shop's _config_store has no cs_defaultVat row\r\n")));
+    EXPECT_TRUE(logText(f).contains(QStringLiteral(
+        "v 4.127.0 - 12/12/2026 10:30:00 - Web ref:  - The shop's _config_store has no cs_defaultVat row\r\n")));
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0")).toInt(), 4);
 }
 
@@ -284,7 +298,7 @@ TEST(WebOrderPickup, UnreachableServerInteractiveShowsMessageAndStopsTimer)
     ShopFixture f(QStringLiteral("unreachable"), false);
     f.p.settings.txtPort = QStringLiteral("1");
     f.p.state.ProcessRunning = true;
-    f.p.state.OrdersBusy = true;   // a manual run holds the flag
+    f.p.state.OrdersBusy = true; // a manual run holds the flag
     f.pass(false);
     ASSERT_EQ(f.p.person.messages.size(), 1);
     EXPECT_TRUE(f.p.person.messages[0].startsWith(QStringLiteral(
@@ -354,7 +368,7 @@ TEST(WebOrderPickup, BackOfficeWithoutWriterFailsUnlessSpicerLinkDelivers)
 {
     ShopFixture f(QStringLiteral("no_writer"));
     ASSERT_TRUE(f.web.ready());
-    f.p.settings.cmbSystem = QStringLiteral("pulse");   // exact case only
+    f.p.settings.cmbSystem = QStringLiteral("pulse"); // exact case only
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
     EXPECT_TRUE(f.p.state.ErrorText.contains(
@@ -398,7 +412,8 @@ TEST(WebOrderPickup, AFailedTransactionRowLeavesTheOrderUnmarked)
     f.pass();
     // Delivered, but the mark could not be written whole: nothing of it stays,
     // the run ends, and the next pass delivers the order again.
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(), 4);
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE opTran = 0 AND orderStatus = 0")).toInt(),
+              4);
     EXPECT_EQ(f.p.person.statuses.last(), QStringLiteral("Error Encountered (sleeping)"));
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
     EXPECT_TRUE(logText(f).contains(QStringLiteral(" - Web ref: 1001 - ")));

@@ -21,8 +21,10 @@ struct ReaderFixture : ShopFixture {
     {
         const Settings& s = p.settings;
         connection.renew();
-        opened = connection.open(webDbConnectionString(s.cmbODBC, s.txtServer, web.name(), s.txtPort, s.txtLogin,
-                                                       s.DatabasePassword)).ok();
+        opened = connection
+                     .open(webDbConnectionString(s.cmbODBC, s.txtServer, web.name(), s.txtPort, s.txtLogin,
+                                                 s.DatabasePassword))
+                     .ok();
         p.settings.txtDefaultTaxRate = 20;
     }
     Read read(const QString& id, const QString& prefix = QString(), const QString& itStore = QString())
@@ -67,7 +69,7 @@ TEST(WebOrderReader, SampleOrderHeaderLinesAndAddresses)
     EXPECT_EQ(r.order.lines[2].CostCentreCode, QStringLiteral("CC-MKT"));
     EXPECT_EQ(r.order.lines[2].supplierCode, QStringLiteral("0"));
     EXPECT_EQ(r.order.lines[2].LineRef, QStringLiteral("Marketing"));
-    EXPECT_EQ(r.order.lines[3].VATCode, QStringLiteral("S"));   // an empty vatCode is taxable
+    EXPECT_EQ(r.order.lines[3].VATCode, QStringLiteral("S")); // an empty vatCode is taxable
 
     const CustomerRecord& ord = r.order.ordCustomer;
     EXPECT_EQ(ord.AccountCode, QStringLiteral("ARCH 001"));
@@ -127,7 +129,7 @@ TEST(WebOrderReader, PrefixAddressesAndPostcodes)
     ASSERT_TRUE(f.opened);
     f.web.exec(QStringLiteral("UPDATE pelmor_gravik.gv_p_products SET sku = sku WHERE idProduct = 900001"));
     Read r = f.read(QStringLiteral("1002"), QStringLiteral("web-"));
-    EXPECT_EQ(r.order.lines[1].ProductCode, QStringLiteral("WEB-MUG"));   // exact case only
+    EXPECT_EQ(r.order.lines[1].ProductCode, QStringLiteral("WEB-MUG")); // exact case only
     EXPECT_EQ(r.order.lines[1].PackSize, 1);
     EXPECT_EQ(r.order.lines[2].PackSize, 12);
     EXPECT_EQ(r.order.lines[2].VATCode, QStringLiteral("Z"));
@@ -141,7 +143,8 @@ TEST(WebOrderReader, PrefixAddressesAndPostcodes)
     EXPECT_EQ(r.order.delCustomer.Address, QStringLiteral("22 Acacia Avenue\r\n\r\nManchester\r\n"));
     EXPECT_EQ(r.order.delCustomer.Postcode, QStringLiteral("AB1 "));
 
-    f.web.exec(QStringLiteral("UPDATE addresses SET zip = NULL, name = 'O&#39;Brien', description = 'Mum''s' WHERE idAddress = 601"));
+    f.web.exec(QStringLiteral(
+        "UPDATE addresses SET zip = NULL, name = 'O&#39;Brien', description = 'Mum''s' WHERE idAddress = 601"));
     f.p.settings.chkFormatPostcode = QStringLiteral("0");
     r = f.read(QStringLiteral("1002"));
     EXPECT_EQ(r.order.delCustomer.Postcode, QStringLiteral("NA"));
@@ -153,8 +156,9 @@ TEST(WebOrderReader, ItStoreLinesComeFromTheSessionCart)
 {
     ReaderFixture f(QStringLiteral("reader_itstore"));
     ASSERT_TRUE(f.opened);
-    f.web.exec(QStringLiteral("INSERT IGNORE INTO gravik_data_it.gv_p_products (idProduct, sku, description, vatCode, PackSize1) "
-                              "VALUES (900004, 'IT-CABLE', 'USB cable', '1', 'EACH')"));
+    f.web.exec(QStringLiteral(
+        "INSERT IGNORE INTO gravik_data_it.gv_p_products (idProduct, sku, description, vatCode, PackSize1) "
+        "VALUES (900004, 'IT-CABLE', 'USB cable', '1', 'EACH')"));
     f.web.exec(QStringLiteral("INSERT INTO dbSessionCart (idDbSessionCart, idOrder) VALUES (7002, 1002)"));
     Read r = f.read(QStringLiteral("1002"), QString(), QStringLiteral("1"));
     ASSERT_TRUE(r.success) << r.error.toStdString();
@@ -173,7 +177,8 @@ TEST(WebOrderReader, FailuresGiveTheirTexts)
     f.web.exec(QStringLiteral("UPDATE cartRows SET quantity = NULL WHERE idDbSessionCart = 7002"));
     r = f.read(QStringLiteral("1002"));
     EXPECT_FALSE(r.success);
-    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Error tracking (1.22) \r\nInvalid use of Null"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Error tracking (1.22) \r\nInvalid use of Null")))
+        << r.error.toStdString();
 
     // 999 lines are read; a 1000th fails the read.
     f.web.exec(QStringLiteral("DELETE FROM cartRows WHERE idDbSessionCart = 7002"));
@@ -182,7 +187,8 @@ TEST(WebOrderReader, FailuresGiveTheirTexts)
     r = f.read(QStringLiteral("1002"));
     EXPECT_TRUE(r.success) << r.error.toStdString();
     EXPECT_EQ(r.totals.newLineNumber, 999);
-    f.web.exec(QStringLiteral("INSERT INTO cartRows (idDbSessionCart, idProduct, quantity, unitPrice) VALUES (7002, 900005, 1, 1.00)"));
+    f.web.exec(QStringLiteral(
+        "INSERT INTO cartRows (idDbSessionCart, idProduct, quantity, unitPrice) VALUES (7002, 900005, 1, 1.00)"));
     r = f.read(QStringLiteral("1002"));
     EXPECT_FALSE(r.success);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Error tracking (1.19) \r\nSubscript out of range")));

@@ -36,8 +36,14 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QString remotePath(const QString& name) const { return root + QLatin1Char('/') + remoteDir + QLatin1Char('/') + name; }
-    QStringList remoteFiles() const { return QDir(root + QLatin1Char('/') + remoteDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QString remotePath(const QString& name) const
+    {
+        return root + QLatin1Char('/') + remoteDir + QLatin1Char('/') + name;
+    }
+    QStringList remoteFiles() const
+    {
+        return QDir(root + QLatin1Char('/') + remoteDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
     QString log() const { return QString::fromLatin1(p.logBytes()); }
 
     TestProgram p;
@@ -55,8 +61,8 @@ TEST_F(FtpUploadTest, SendsUnderTheTemporaryNameThenRenamesWithLineEndsOnce)
     EXPECT_TRUE(p.logBytes().isEmpty());
 
     writeLocal("plain.csv", "a\nb\n");
-    EXPECT_TRUE(FtpUploadFile(p.ctx, "plain.csv", "plain.csv", server, login, password, remoteDir, p.folder(),
-                              "ctx", true));
+    EXPECT_TRUE(
+        FtpUploadFile(p.ctx, "plain.csv", "plain.csv", server, login, password, remoteDir, p.folder(), "ctx", true));
     EXPECT_EQ(testing::readFileBytes(remotePath("plain.csv")), QByteArray("a\nb\n"));
 }
 
@@ -122,8 +128,8 @@ TEST_F(FtpUploadTest, FailedRenameIsLoggedAndLeavesTheTemporaryFile)
 {
     writeLocal("ord_4.xml", "z");
     ASSERT_TRUE(QDir(root).mkpath(remoteDir + "/ord_4.xml")); // a folder in the way of the final name
-    EXPECT_FALSE(FtpUploadFile(p.ctx, "ord_4.xml", "upl_4.xml", server, login, password, remoteDir, p.folder(),
-                               "ctx", false));
+    EXPECT_FALSE(
+        FtpUploadFile(p.ctx, "ord_4.xml", "upl_4.xml", server, login, password, remoteDir, p.folder(), "ctx", false));
     EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_TRUE(log().startsWith(
         QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00Could not rename remote file%1/upl_4.xml\r\n").arg(remoteDir)))
@@ -133,10 +139,11 @@ TEST_F(FtpUploadTest, FailedRenameIsLoggedAndLeavesTheTemporaryFile)
 
 TEST_F(FtpUploadTest, InteractiveFailureShowsOneMessageAndMissingLocalFileFails)
 {
-    EXPECT_FALSE(FtpUploadFile(p.ctx, "absent.xml", "upl_absent.xml", server, login, password, remoteDir,
-                               p.folder(), "Sending to Progress PCICON server", false));
+    EXPECT_FALSE(FtpUploadFile(p.ctx, "absent.xml", "upl_absent.xml", server, login, password, remoteDir, p.folder(),
+                               "Sending to Progress PCICON server", false));
     ASSERT_EQ(p.person.messages.size(), 1);
-    EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.\r\n")));
+    EXPECT_TRUE(
+        p.person.messages[0].startsWith(QStringLiteral("Sending to Progress PCICON server\r\nftp failed.\r\n")));
     // The reason (here the local file's) follows the password line.
     EXPECT_TRUE(p.person.messages[0].contains(QStringLiteral("Password: \"********\"\r\n")));
     EXPECT_TRUE(p.person.messages[0].endsWith(QStringLiteral("No such file or directory")))
@@ -149,8 +156,8 @@ TEST_F(FtpUploadTest, InteractiveFailureShowsOneMessageAndMissingLocalFileFails)
 TEST_F(FtpUploadTest, UnreachableServerFails)
 {
     writeLocal("ord_5.xml", "z");
-    EXPECT_FALSE(FtpUploadFile(p.ctx, "ord_5.xml", "upl_5.xml", "127.0.0.1:9", login, password, "", p.folder(),
-                               "ctx", true));
+    EXPECT_FALSE(
+        FtpUploadFile(p.ctx, "ord_5.xml", "upl_5.xml", "127.0.0.1:9", login, password, "", p.folder(), "ctx", true));
     EXPECT_TRUE(log().contains(QStringLiteral("IP address: \"127.0.0.1:9\"")));
 }
 
@@ -163,8 +170,8 @@ namespace {
 TEST_F(FtpUploadTest, TheOutcomeNamesTheServerAndSaysWhetherItIsDown)
 {
     writeLocal("ord_6.xml", "z");
-    const FtpUploadOutcome refused = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", "127.0.0.1:9", login, password,
-                                                   "", p.folder(), "ctx", true);
+    const FtpUploadOutcome refused = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", "127.0.0.1:9", login, password, "",
+                                                   p.folder(), "ctx", true);
     EXPECT_FALSE(refused.sent);
     EXPECT_TRUE(refused.serverDown);
     EXPECT_EQ(refused.serverName, QStringLiteral("FTP server 127.0.0.1:9"));
@@ -175,13 +182,13 @@ TEST_F(FtpUploadTest, TheOutcomeNamesTheServerAndSaysWhetherItIsDown)
     EXPECT_FALSE(noFolder.sent);
     EXPECT_FALSE(noFolder.serverDown);
 
-    const FtpUploadOutcome wrongLogin = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", server, login,
-                                                      "wrong-password", remoteDir, p.folder(), "ctx", true);
+    const FtpUploadOutcome wrongLogin = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", server, login, "wrong-password",
+                                                      remoteDir, p.folder(), "ctx", true);
     EXPECT_TRUE(wrongLogin.serverDown);
     EXPECT_FALSE(wrongLogin.reason.contains("wrong-password"));
 
-    const FtpUploadOutcome sent = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", server, login, password,
-                                                remoteDir, p.folder(), "ctx", true);
+    const FtpUploadOutcome sent = FtpUploadFile(p.ctx, "ord_6.xml", "upl_6.xml", server, login, password, remoteDir,
+                                                p.folder(), "ctx", true);
     EXPECT_TRUE(sent.sent);
     EXPECT_TRUE(bool(sent));
     EXPECT_TRUE(sent.reason.isEmpty());

@@ -52,8 +52,8 @@ TEST(JsonAddressReaders, PostcodeAndCountryRules)
         {"guernsey", Which::Address, "1", R"({"zip":"gy11aa","country":"gg"})", "GY1 1AA", "GG", ""},
         {"france not formatted by the address reader", Which::Address, "1", R"({"zip":"75001 ab","country":"FR"})",
          "75001 ab", "FR", ""},
-        {"france formatted by the customer reader", Which::Customer, "1", R"({"zip":"75001","country":"FR"})",
-         "75 001", "FR", ""},
+        {"france formatted by the customer reader", Which::Customer, "1", R"({"zip":"75001","country":"FR"})", "75 001",
+         "FR", ""},
         {"ireland in lower case", Which::Customer, "0", R"({"zip":"D02","country":"ie"})", "D02", "IE", "Ireland"},
         {"other codes upper-cased", Which::Address, "0", R"({"zip":"10115","country":"de"})", "10115", "DE", ""},
         {"numeric zip", Which::Customer, "0", R"({"zip":10115,"country":"DE"})", "10115", "DE", ""},
@@ -79,10 +79,16 @@ TEST(JsonAddressReaders, FormatPostcodeBlankBeforeTheLastThree)
         const char* postcode;
         const char* formatted;
     } cases[] = {
-        {"sw1a1aa", "SW1A 1AA"}, {" ls1  1ab ", "LS1 1AB"}, {"SW1A 1AA", "SW1A 1AA"}, {"je24", "JE24 "},
-        {"m1 1a", "M11A "},       {"ab1", "AB1 "},           {"", " "},                {"   ", " "},
-        {"stra\u00dfe", "STRA SSE"},   // upper case first: the sharp s becomes two letters
-        {"\t1a 2b3", "\t1A 2B3"},  // only blanks are taken out
+        {"sw1a1aa", "SW1A 1AA"},
+        {" ls1  1ab ", "LS1 1AB"},
+        {"SW1A 1AA", "SW1A 1AA"},
+        {"je24", "JE24 "},
+        {"m1 1a", "M11A "},
+        {"ab1", "AB1 "},
+        {"", " "},
+        {"   ", " "},
+        {"stra\u00dfe", "STRA SSE"}, // upper case first: the sharp s becomes two letters
+        {"\t1a 2b3", "\t1A 2B3"},    // only blanks are taken out
         {"\u00e9cole1", "\u00c9CO LE1"},
     };
     for (const auto& c : cases)
@@ -111,11 +117,9 @@ TEST(JsonAddressReaders, AddressLines)
          R"({"line_1":"1 High St","line_2":null,"line_3":"Leeds Road","city":"Leeds","state":null})",
          "1 High St\r\n\r\nLeeds Road\r\nLeeds\r\n", "Leeds Road", ""},
         {"address reader puts line 3 onto line 2", Which::Address, false, true,
-         R"({"line_1":"A","line_2":"B","line_3":"C","city":"D","state":"E"})", "A\r\nB\r\nC\r\nD\r\nE", "B\r\nC",
-         ""},
+         R"({"line_1":"A","line_2":"B","line_3":"C","city":"D","state":"E"})", "A\r\nB\r\nC\r\nD\r\nE", "B\r\nC", ""},
         {"customer reader joins line 3", Which::Customer, false, false,
-         R"({"line_1":"A","line_2":"B","line_3":"C","city":"D","state":"E"})", "A\r\nB\r\nC\r\nD\r\nE", "B\r\nC",
-         "C"},
+         R"({"line_1":"A","line_2":"B","line_3":"C","city":"D","state":"E"})", "A\r\nB\r\nC\r\nD\r\nE", "B\r\nC", "C"},
         {"customer reader keeps line 3 apart", Which::Customer, false, true,
          R"({"line_1":"A","line_2":"B","line_3":"C","city":"D","state":"E"})", "A\r\nB\r\nC\r\nD\r\nE", "B", "C"},
         {"no parts", Which::Customer, false, false, R"({})", "", "", ""},
@@ -180,9 +184,8 @@ TEST(JsonAddressReaders, AMemberHoldingAnObjectGivesAnEmptyRecordAndALogLine)
     TestProgram p;
     QString failure;
     QString billingId;
-    const CustomerRecord r = GetJsonCustomerInfo(
-        p.ctx, json(R"({"name":"Ann","zip":"LS1","company":{"name":"Acme"}})"), billingId, false, false, false,
-        &failure);
+    const CustomerRecord r = GetJsonCustomerInfo(p.ctx, json(R"({"name":"Ann","zip":"LS1","company":{"name":"Acme"}})"),
+                                                 billingId, false, false, false, &failure);
     EXPECT_EQ(r, gBlankCustomerRecord);
     EXPECT_TRUE(failure.contains(QStringLiteral("\"company\""))) << failure.toStdString();
     EXPECT_TRUE(p.logBytes().contains("modOstrel_GetJsonCustomerInfo")) << p.logBytes().toStdString();

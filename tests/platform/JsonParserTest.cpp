@@ -14,11 +14,16 @@ namespace {
 std::string picture(const JsonValue& v)
 {
     switch (v.kind()) {
-    case JsonValue::Kind::Empty: return "~";
-    case JsonValue::Kind::Null: return "null";
-    case JsonValue::Kind::Boolean: return v.toBool() ? "true" : "false";
-    case JsonValue::Kind::Number: return std::string(v.rawText());
-    case JsonValue::Kind::String: return "\"" + std::string(v.rawText()) + "\"";
+    case JsonValue::Kind::Empty:
+        return "~";
+    case JsonValue::Kind::Null:
+        return "null";
+    case JsonValue::Kind::Boolean:
+        return v.toBool() ? "true" : "false";
+    case JsonValue::Kind::Number:
+        return std::string(v.rawText());
+    case JsonValue::Kind::String:
+        return "\"" + std::string(v.rawText()) + "\"";
     case JsonValue::Kind::Array: {
         std::string out = "[";
         for (int i = 1; i <= v.count(); ++i)
@@ -41,11 +46,14 @@ std::string picture(const JsonValue& v)
 struct ParseCase {
     const char* name;
     std::string text;
-    std::string expected;   // picture of the result
-    QString errors;         // the parser's error text
+    std::string expected; // picture of the result
+    QString errors;       // the parser's error text
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class JsonParseTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -63,11 +71,11 @@ const QString crlf = QStringLiteral("\r\n");
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonParseTable,
     ::testing::Values(
-        ParseCase{"EmptyTextIsNoObject", "", "~", ""},
-        ParseCase{"PlainTextIsInvalid", "hello", "~", "Invalid JSON"},
+        ParseCase{"EmptyTextIsNoObject", "", "~", ""}, ParseCase{"PlainTextIsInvalid", "hello", "~", "Invalid JSON"},
         ParseCase{"CommentsBeforeTheValue", " // note\r\n /* more */ {\"a\":1}", "{a=1}", ""},
         ParseCase{"OrderOfTextKept", "{\"z\":1,\"a\":2,\"m\":3}", "{z=1;a=2;m=3}", ""},
-        ParseCase{"NameLosesBlanksTabsCrLf", "{\"first name\":1, \"de\tfault\r\n_x\" :2}", "{firstname=1;default_x=2}", ""},
+        ParseCase{"NameLosesBlanksTabsCrLf", "{\"first name\":1, \"de\tfault\r\n_x\" :2}", "{firstname=1;default_x=2}",
+                  ""},
         ParseCase{"UnquotedAndSingleQuoted", "{a:1, 'b':'x'}", "{a=1;b=\"x\"}", ""},
         ParseCase{"DuplicateNameEndsObject", "{\"a\":1,\"a\":2,\"b\":3}", "{a=1}",
                   "This key is already associated with an element of this collection: a\r\n"},
@@ -92,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Unreadable value at position 7: x]\r\n"},
         ParseCase{"EscapesAndUnknownEscape", "[\"a\\u0041\\qb\",'it\\'s',\"\\/\\\\\\\"\\t\"]",
                   "[\"aAqb\",\"it's\",\"/\\\"\t\"]", ""},
-        ParseCase{"SurrogatePairJoined", "[\"\\uD83D\\uDE00\",\"\\uDE00\"]",
-                  "[\"\xf0\x9f\x98\x80\",\"\xef\xbf\xbd\"]", ""},
+        ParseCase{"SurrogatePairJoined", "[\"\\uD83D\\uDE00\",\"\\uDE00\"]", "[\"\xf0\x9f\x98\x80\",\"\xef\xbf\xbd\"]",
+                  ""},
         ParseCase{"BadUnicodeEscapeKeepsTheText", "[\"a\\u12G4\"]", "[\"au12G4\"]",
                   "Invalid escape at position 5 : u12G4\r\n"},
         ParseCase{"UnclosedStringKeepsWhatWasRead", "[\"abc", "[\"abc\"]", "Missing ']': [\"abc\r\n"},
@@ -137,11 +145,21 @@ TEST(JsonParser, TellsATextCutShortFromAWholeOne)
         bool cutShort;
     };
     const Case cases[] = {
-        {R"({"a":[1,2)", true},          {R"({"a":"abc)", true},         {R"({"a)", true},
-        {R"({"a":1,"a":"x)", true},      {R"({"a":1,"a":tr)", true},      {R"({"a":1,"a":nu)", true},
-        {R"({"a":1,"a)", true},          {R"({"a":12)", true},           {R"({"a":)", true},
-        {R"({"a":1})", false},           {R"({"a":1,"a":2})", false},    {"[1,]", false},
-        {R"({"a":true} trailing)", false}, {R"({"a":Tru})", false},       {"", false},
+        {R"({"a":[1,2)", true},
+        {R"({"a":"abc)", true},
+        {R"({"a)", true},
+        {R"({"a":1,"a":"x)", true},
+        {R"({"a":1,"a":tr)", true},
+        {R"({"a":1,"a":nu)", true},
+        {R"({"a":1,"a)", true},
+        {R"({"a":12)", true},
+        {R"({"a":)", true},
+        {R"({"a":1})", false},
+        {R"({"a":1,"a":2})", false},
+        {"[1,]", false},
+        {R"({"a":true} trailing)", false},
+        {R"({"a":Tru})", false},
+        {"", false},
         {"hello", false},
     };
     for (const Case& c : cases) {
@@ -198,9 +216,9 @@ TEST(JsonValue, NumbersBeyondADoubleAndNonFiniteTextsAreNoNumbers)
     const struct {
         const char* json;
         bool outOfRange;
-    } cases[] = {{"[1e999]", true},      {"[-1e999]", true},    {"[1e-999]", true},     {"[\"1e999\"]", true},
-                 {"[\"NaN\"]", false},   {"[\"nan\"]", false},  {"[\"inf\"]", false},   {"[\"-Infinity\"]", false},
-                 {"[\" INF \"]", false}};
+    } cases[] = {{"[1e999]", true},     {"[-1e999]", true},         {"[1e-999]", true},
+                 {"[\"1e999\"]", true}, {"[\"NaN\"]", false},       {"[\"nan\"]", false},
+                 {"[\"inf\"]", false},  {"[\"-Infinity\"]", false}, {"[\" INF \"]", false}};
     for (const auto& c : cases) {
         const JsonValue v = parseJson(c.json).at(1);
         bool ok = true;
@@ -238,7 +256,8 @@ TEST(JsonValue, CopiesAreDeepAndBuildingWorks)
     JsonValue moved = std::move(original);
     EXPECT_TRUE(original.isEmpty());
     EXPECT_EQ(picture(copy), picture(moved));
-    EXPECT_EQ(picture(copy), "{longnamethatisstoredapart=\"a text longer than fourteen\";list=[1,\"x\",{k=null}];empty=[];none={}}");
+    EXPECT_EQ(picture(copy),
+              "{longnamethatisstoredapart=\"a text longer than fourteen\";list=[1,\"x\",{k=null}];empty=[];none={}}");
     copy = copy["list"];
     EXPECT_EQ(picture(copy), "[1,\"x\",{k=null}]");
 
@@ -260,7 +279,10 @@ struct JsonifyCase {
     QString expected;
 };
 
-void PrintTo(const JsonifyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const JsonifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class JsonifyTable : public ::testing::TestWithParam<JsonifyCase> {};
 
@@ -272,16 +294,18 @@ TEST_P(JsonifyTable, WritesOneMember)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonifyTable,
-    ::testing::Values(
-        JsonifyCase{"SlashEscaped", "a/b", false, R"("note":"a\/b")"},
-        JsonifyCase{"RawUnquoted", "12.5", true, R"("note":12.5)"},
-        JsonifyCase{"QuoteAndBackslash", "say \"hi\" \\o", false, R"("note":"say \"hi\" \\o")"},
-        JsonifyCase{"CrLfBecomesCr", "a\r\nb", false, R"("note":"a\rb")"},
-        JsonifyCase{"LoneCrAndLf", "a\rb\nc\td", false, R"("note":"a\rb\nc\td")"},
-        JsonifyCase{"OtherControlCharacters", QString::fromUtf8("a\x01" "b\x1f" "c\bd"), false,
-                    R"("note":"a\u0001b\u001fc\u0008d")"},
-        JsonifyCase{"NonAsciiAsItStands", QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac"), false,
-                    QString::fromUtf8("\"note\":\"caf\xc3\xa9 \xe2\x82\xac\"")}),
+    ::testing::Values(JsonifyCase{"SlashEscaped", "a/b", false, R"("note":"a\/b")"},
+                      JsonifyCase{"RawUnquoted", "12.5", true, R"("note":12.5)"},
+                      JsonifyCase{"QuoteAndBackslash", "say \"hi\" \\o", false, R"("note":"say \"hi\" \\o")"},
+                      JsonifyCase{"CrLfBecomesCr", "a\r\nb", false, R"("note":"a\rb")"},
+                      JsonifyCase{"LoneCrAndLf", "a\rb\nc\td", false, R"("note":"a\rb\nc\td")"},
+                      JsonifyCase{"OtherControlCharacters",
+                                  QString::fromUtf8("a\x01"
+                                                    "b\x1f"
+                                                    "c\bd"),
+                                  false, R"("note":"a\u0001b\u001fc\u0008d")"},
+                      JsonifyCase{"NonAsciiAsItStands", QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac"), false,
+                                  QString::fromUtf8("\"note\":\"caf\xc3\xa9 \xe2\x82\xac\"")}),
     [](const ::testing::TestParamInfo<JsonifyCase>& info) { return std::string(info.param.name); });
 
 TEST(JsonText, NameIsNotEscapedAndRoundTripsThroughTheParser)

@@ -41,7 +41,8 @@ QByteArray uploadedName(const StandInRequest& r)
 {
     const QByteArray marker = "filename=\"";
     const qsizetype at = r.body.indexOf(marker);
-    return at < 0 ? QByteArray() : r.body.mid(at + marker.size(), r.body.indexOf('"', at + marker.size()) - at - marker.size());
+    return at < 0 ? QByteArray()
+                  : r.body.mid(at + marker.size(), r.body.indexOf('"', at + marker.size()) - at - marker.size());
 }
 
 TEST(Heartbeat, UploadsTheLogsOnlyWhenThePlatformAsks)
@@ -192,7 +193,9 @@ TEST(DepartmentLookup, TakesTheFirstUsersDefaultDepartment)
         int requests;
     };
     const Case cases[] = {
-        {"Found", "77", R"({"status":"success","data":[{"id":77,"default_department_code":"D42"},{"default_department_code":"X"}]})", "D42", 1},
+        {"Found", "77",
+         R"({"status":"success","data":[{"id":77,"default_department_code":"D42"},{"default_department_code":"X"}]})",
+         "D42", 1},
         {"Null", "77", R"({"status":"success","data":[{"id":77,"default_department_code":null}]})", "", 1},
         {"NoUsers", "77", R"({"status":"success","data":[]})", "", 1},
         {"Failed", "77", R"({"status":"error"})", "", 1},

@@ -91,8 +91,9 @@ TEST(SubmitToOstrel, WaitsRetryAfterPlusOneAndSendsTheSameRequestAgain)
 {
     RestStandIn api;
     TestProgram p;
-    api.script("POST", "/customers", {{429, "slow down", {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "3"}}},
-                                       {200, "{\"status\":\"success\",\"id\":9}", {}}});
+    api.script("POST", "/customers",
+               {{429, "slow down", {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "3"}}},
+                {200, "{\"status\":\"success\",\"id\":9}", {}}});
     QString reply = SubmitToOstrel(p.ctx, "{\"a\":1}", api.baseUrl() + "/customers?asd", "K", "POST", true);
     EXPECT_EQ(reply, QStringLiteral("{\"status\":\"success\",\"id\":9}"));
     EXPECT_EQ(p.clock.sleeps, std::vector<int64_t>({4000}));
@@ -122,7 +123,10 @@ TEST(SubmitToOstrel, ThrottleCases)
         {"RemainingFive", {{"X-RateLimit-Remaining", "5"}}, {}, 1},
         {"HeaderMissing", {{"X-RateLimit-Remaining", std::nullopt}}, {}, 1},
         {"ZeroWithoutRetryAfter", {{"X-RateLimit-Remaining", "0"}}, {15000}, 2},
-        {"ZeroWithDateRetryAfter", {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "Wed, 21 Oct 2026 07:28:00 GMT"}}, {15000}, 2},
+        {"ZeroWithDateRetryAfter",
+         {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "Wed, 21 Oct 2026 07:28:00 GMT"}},
+         {15000},
+         2},
         {"RetryAfterFractionRoundsToEven", {{"X-RateLimit-Remaining", "0"}, {"Retry-After", "1.5"}}, {2000}, 2},
         {"ZeroWithBlanksAndSign", {{"X-RateLimit-Remaining", " +00 "}}, {15000}, 2},
         // Only a whole number is a count: anything else is no information.
@@ -192,8 +196,8 @@ TEST(SubmitToOstrel, AnOversizedReplyGivesQuorvelNothingWithALogLine)
     api.script("GET", "/orders/unprocessed", {huge});
     EXPECT_EQ(SubmitToOstrel(p.ctx, "", api.baseUrl() + "/orders/unprocessed", "K", "GET", true),
               QLatin1String(kQuorvelNothing));
-    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral(
-        " The reply is larger than 32 MB, more than the program reads (GET ")))
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes())
+                    .contains(QStringLiteral(" The reply is larger than 32 MB, more than the program reads (GET ")))
         << p.logBytes().constData();
 }
 

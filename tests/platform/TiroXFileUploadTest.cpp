@@ -27,13 +27,13 @@ TEST(PostTiroXFile, SmallFileGoesAsOneMultipartPostByteForByte)
     RestStandIn api;
     TestProgram p;
     writeFile(p.folder() + "/prices.xml", kContent);
-    EXPECT_TRUE(PostTiroXFile(p.ctx, api.baseUrl(), "/pricing/bulk", "KEY", p.folder(), "prices.xml",
-                              10485759.0, true));
+    EXPECT_TRUE(
+        PostTiroXFile(p.ctx, api.baseUrl(), "/pricing/bulk", "KEY", p.folder(), "prices.xml", 10485759.0, true));
 
     const QByteArray expected = QByteArray("--3fbd04f5-b1ed-4060-99b9-fca7ff59c113\r\n"
                                            "Content-Disposition: form-data; name=\"file\"; filename=\"prices.xml\"\r\n"
-                                           "Content-Type: application/octet-stream\r\n\r\n") +
-                                kContent + "\r\n--3fbd04f5-b1ed-4060-99b9-fca7ff59c113--";
+                                           "Content-Type: application/octet-stream\r\n\r\n")
+                                + kContent + "\r\n--3fbd04f5-b1ed-4060-99b9-fca7ff59c113--";
     auto requests = api.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
@@ -46,7 +46,8 @@ TEST(PostTiroXFile, SmallFileGoesAsOneMultipartPostByteForByte)
     auto at = std::search(names.begin(), names.end(), order.begin(), order.end());
     EXPECT_NE(at, names.end()) << "headers out of order";
     EXPECT_EQ(*requests[0].header("Authorization"), "Bearer KEY");
-    EXPECT_EQ(*requests[0].header("Content-Type"), "multipart/form-data; boundary=3fbd04f5-b1ed-4060-99b9-fca7ff59c113");
+    EXPECT_EQ(*requests[0].header("Content-Type"),
+              "multipart/form-data; boundary=3fbd04f5-b1ed-4060-99b9-fca7ff59c113");
     EXPECT_EQ(*requests[0].header("Content-Length"), QByteArray::number(expected.size()));
     EXPECT_EQ(std::count(names.begin(), names.end(), QByteArray("Content-Length")), 1);
 }
@@ -56,7 +57,8 @@ TEST(PostTiroXFile, SmallRouteNeedsTheExactSuccessReply)
     RestStandIn api;
     TestProgram p;
     writeFile(p.folder() + "/log.txt", "x");
-    api.script("POST", "/heartbeat/logs", {{200, "{\"status\":\"success\",\"id\":1}", {}}, {200, "{\"status\":\"success\"}", {}}});
+    api.script("POST", "/heartbeat/logs",
+               {{200, "{\"status\":\"success\",\"id\":1}", {}}, {200, "{\"status\":\"success\"}", {}}});
     EXPECT_FALSE(PostTiroXFile(p.ctx, api.baseUrl(), "/heartbeat/logs", "K", p.folder(), "log.txt", 1, true));
     EXPECT_TRUE(PostTiroXFile(p.ctx, api.baseUrl(), "/heartbeat/logs", "K", p.folder(), "log.txt", 1, true));
 }
@@ -68,8 +70,8 @@ TEST(PostTiroXFile, FromTenMebibytesTheRawBytesArePutToTheUploadAddress)
     QByteArray big(10485760, 'p');
     big.replace(0, kContent.size(), kContent);
     writeFile(p.folder() + "/big file.xml", big);
-    EXPECT_TRUE(PostTiroXFile(p.ctx, api.baseUrl(), "/ignored", "KEY", p.folder(), "big file.xml",
-                              double(big.size()), true));
+    EXPECT_TRUE(
+        PostTiroXFile(p.ctx, api.baseUrl(), "/ignored", "KEY", p.folder(), "big file.xml", double(big.size()), true));
 
     auto requests = api.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -79,7 +81,8 @@ TEST(PostTiroXFile, FromTenMebibytesTheRawBytesArePutToTheUploadAddress)
     EXPECT_EQ(requests[1].method, "PUT");
     EXPECT_EQ(requests[1].path, QStringLiteral("/_upload/big%20file.xml"));
     EXPECT_EQ(requests[1].header("Authorization"), nullptr);
-    EXPECT_EQ(*requests[1].header("Content-Type"), "multipart/form-data; boundary=3fbd04f5-b1ed-4060-99b9-fca7ff59c113");
+    EXPECT_EQ(*requests[1].header("Content-Type"),
+              "multipart/form-data; boundary=3fbd04f5-b1ed-4060-99b9-fca7ff59c113");
     EXPECT_EQ(*requests[1].header("Content-Length"), "10485760");
     EXPECT_TRUE(requests[1].body == big);
 }
@@ -89,8 +92,8 @@ TEST(PostTiroXFile, NoUploadAddressOrARefusedPutIsAFailure)
     RestStandIn api;
     TestProgram p;
     writeFile(p.folder() + "/f.xml", "x");
-    api.script("GET", "/pricing/bulk", {{200, "{\"status\":\"success\",\"url\":null}", {}},
-                                        {200, "{\"status\":\"error\"}", {}}});
+    api.script("GET", "/pricing/bulk",
+               {{200, "{\"status\":\"success\",\"url\":null}", {}}, {200, "{\"status\":\"error\"}", {}}});
     EXPECT_FALSE(PostTiroXFile(p.ctx, api.baseUrl(), "", "K", p.folder(), "f.xml", 10485760, true));
     EXPECT_FALSE(PostTiroXFile(p.ctx, api.baseUrl(), "", "K", p.folder(), "f.xml", 10485760, true));
     EXPECT_EQ(api.requests().size(), 2u); // nothing was put anywhere
@@ -140,8 +143,9 @@ TEST(PostTiroXFile, MissingLocalFileIsLoggedAndFails)
     RestStandIn api;
     TestProgram p;
     EXPECT_FALSE(PostTiroXFile(p.ctx, api.baseUrl(), "/heartbeat/logs", "K", p.folder(), "none.log", 10, false));
-    EXPECT_TRUE(QString::fromLatin1(p.logBytes())
-                    .startsWith(QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 (none.log) Could not send log file\r\n")));
+    EXPECT_TRUE(
+        QString::fromLatin1(p.logBytes())
+            .startsWith(QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 (none.log) Could not send log file\r\n")));
     EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_TRUE(api.requests().empty());
 }

@@ -46,9 +46,9 @@ TirovanXAddress pushed()
 // members) replace the defaults, which match nothing of pushed().
 QByteArray platformAddress(int id, const QByteArray& fields = "")
 {
-    QByteArray out = "{\"id\":" + QByteArray::number(id) +
-                     R"(,"customer_id":7,"title":"Other","line_1":"9 Low Rd","line_2":"","line_3":"",)"
-                     R"("city":"York","state":"","zip":"YO1 1AA","country":"GB","code":"X","seller_reference":"")";
+    QByteArray out = "{\"id\":" + QByteArray::number(id)
+                     + R"(,"customer_id":7,"title":"Other","line_1":"9 Low Rd","line_2":"","line_3":"",)"
+                       R"("city":"York","state":"","zip":"YO1 1AA","country":"GB","code":"X","seller_reference":"")";
     return out + (fields.isEmpty() ? "" : "," + fields) + "}";
 }
 
@@ -97,7 +97,7 @@ TEST(TirovanXAddress, EachMatchRuleFindsItsAddress)
 {
     struct Case {
         const char* name;
-        QByteArray fields;        // of platform address 2 (address 1 never matches)
+        QByteArray fields; // of platform address 2 (address 1 never matches)
         QString knownAddressId;
         bool matchByTitle;
         bool found;
@@ -110,10 +110,14 @@ TEST(TirovanXAddress, EachMatchRuleFindsItsAddress)
         {"SellerReferenceNotNumeric", R"("seller_reference":"D100")", "", false, false},
         {"TitleWhenAsked", R"("title":"Warehouse")", "", true, true},
         {"TitleNotAsked", R"("title":"Warehouse")", "", false, false},
-        {"AllLines", R"("line_1":"1 High St","line_2":"Unit 4","line_3":null,"city":"Leeds","state":"West Yorks",)"
-                     R"("zip":"LS1 1AA","country":"GB")", "", false, true},
-        {"AllLinesButCountry", R"("line_1":"1 High St","line_2":"Unit 4","line_3":"","city":"Leeds",)"
-                               R"("state":"West Yorks","zip":"LS1 1AA","country":"IE")", "", false, false},
+        {"AllLines",
+         R"("line_1":"1 High St","line_2":"Unit 4","line_3":null,"city":"Leeds","state":"West Yorks",)"
+         R"("zip":"LS1 1AA","country":"GB")",
+         "", false, true},
+        {"AllLinesButCountry",
+         R"("line_1":"1 High St","line_2":"Unit 4","line_3":"","city":"Leeds",)"
+         R"("state":"West Yorks","zip":"LS1 1AA","country":"IE")",
+         "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,8 +127,8 @@ TEST(TirovanXAddress, EachMatchRuleFindsItsAddress)
         TirovanXAddress a = pushed();
         if (QByteArray(c.name) == "NumericSellerReference")
             a.code = "42";
-        const QString result =
-            processAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, a, c.knownAddressId, true, c.matchByTitle);
+        const QString result = processAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, a, c.knownAddressId, true,
+                                              c.matchByTitle);
 
         const auto requests = api.requests();
         ASSERT_EQ(requests.size(), 2u);
@@ -187,16 +191,24 @@ TEST(TirovanXAddress, AFailedSearchCreatesNothing)
         const char* name;
         StandInReply reply;
         PlatformFault fault;
-        QByteArray logged;  // what the log says of it
+        QByteArray logged; // what the log says of it
     };
     const Case cases[] = {
-        {"ServerError", {500, R"({"status":"error"})", {}}, PlatformFault::Failed,
+        {"ServerError",
+         {500, R"({"status":"error"})", {}},
+         PlatformFault::Failed,
          " Error to tirovanX api call \"GET\" \"/customers/7/addresses?limit=100&from_id=0\" - HTTP status 500\r\n"},
-        {"ErrorReplyWithSuccessStatus", {200, R"({"status":"error","message":"busy"})", {}},
-         PlatformFault::Refused, " - HTTP status 200\r\n{\"status\":\"error\",\"message\":\"busy\"}"},
-        {"NoDataList", {200, R"({"status":"success","has_more":false})", {}}, PlatformFault::Failed,
+        {"ErrorReplyWithSuccessStatus",
+         {200, R"({"status":"error","message":"busy"})", {}},
+         PlatformFault::Refused,
+         " - HTTP status 200\r\n{\"status\":\"error\",\"message\":\"busy\"}"},
+        {"NoDataList",
+         {200, R"({"status":"success","has_more":false})", {}},
+         PlatformFault::Failed,
          "Error in the address search of web customer 7"},
-        {"DataNull", {200, R"({"status":"success","has_more":false,"data":null})", {}}, PlatformFault::Failed,
+        {"DataNull",
+         {200, R"({"status":"success","has_more":false,"data":null})", {}},
+         PlatformFault::Failed,
          "Error in the address search of web customer 7"},
         {"ConnectionLost", testing::lostReply(), PlatformFault::Down,
          " Error to tirovanX api call \"GET\" \"/customers/7/addresses?limit=100&from_id=0\" - no reply: "},
@@ -236,8 +248,9 @@ TEST(TirovanXAddress, ARefusedCreateIsLoggedAndShownWhenNotSilent)
             EXPECT_TRUE(p.person.longMessages.isEmpty());
         } else {
             ASSERT_EQ(p.person.longMessages.size(), 1);
-            EXPECT_EQ(p.person.longMessages[0], QStringLiteral("Error returned creating tiroX customer delivery "
-                                                               "address: D100\r\n\r\n{\"status\":\"error\",\"message\":\"zip\"}"));
+            EXPECT_EQ(p.person.longMessages[0],
+                      QStringLiteral("Error returned creating tiroX customer delivery "
+                                     "address: D100\r\n\r\n{\"status\":\"error\",\"message\":\"zip\"}"));
         }
     }
 }

@@ -79,7 +79,8 @@ TEST(TirovanXCall, ADeadPlatformIsNotCalledAgainThisPass)
     // Another site on the same platform is not called either.
     const TirovanXReply second = callTirovanX(p.ctx, "POST", api.baseUrl() + "/../other", "/customers?asd", "K2", "{}");
     EXPECT_EQ(second.outcome.fault, PlatformFault::Down);
-    EXPECT_TRUE(second.outcome.reason.startsWith(QStringLiteral("POST /customers?asd not sent: platform http://127.0.0.1:")))
+    EXPECT_TRUE(
+        second.outcome.reason.startsWith(QStringLiteral("POST /customers?asd not sent: platform http://127.0.0.1:")))
         << second.outcome.reason.toStdString();
     EXPECT_EQ(api.requests().size(), 1u);
     EXPECT_EQ(p.logBytes(), logged); // nothing more in the log
@@ -114,8 +115,8 @@ TEST(TirovanXCall, ARefusedConnectionAndAStallEachCostOneTimeOut)
 TEST(TirovanXCall, TheTimeOutSettingIsAWholeNumberOfSecondsWithinLimits)
 {
     PlatformConfig platform;
-    const std::pair<QString, long> cases[] = {{"", 60}, {"5", 5}, {" 30 ", 30}, {"0", 60}, {"601", 60}, {"2.5", 60},
-                                              {"x", 60}};
+    const std::pair<QString, long> cases[] = {{"", 60},    {"5", 5},    {" 30 ", 30}, {"0", 60},
+                                              {"601", 60}, {"2.5", 60}, {"x", 60}};
     for (const auto& [text, seconds] : cases) {
         platform.PlatformTimeoutSeconds = text;
         EXPECT_EQ(platformTimeoutSeconds(platform), seconds) << text.toStdString();

@@ -18,23 +18,32 @@ TEST(UpdateTirovanXCostCentres, CreatesMissingAndDeletesRetiredCostCentres)
 {
     struct Case {
         const char* name;
-        QByteArray platform;   // cost centres of customer 7
+        QByteArray platform; // cost centres of customer 7
         CostCentreEntry entry;
-        QStringList calls;     // after the look-up
-        int left;              // cost centres afterwards
+        QStringList calls; // after the look-up
+        int left;          // cost centres afterwards
     };
     const QString lookup = "GET /customers/7/cost-centers?code=";
     const Case cases[] = {
         {"MissingActiveIsCreated", "", {"CC1", "Sales", 1}, {"POST /customers/7/cost-centers"}, 1},
-        {"ExistingRetiredIsDeleted", R"({"id":70,"customer_id":7,"code":"CC1"})", {"CC1", "Sales", 0},
-         {"DELETE /customers/7/cost-centers/70"}, 0},
+        {"ExistingRetiredIsDeleted",
+         R"({"id":70,"customer_id":7,"code":"CC1"})",
+         {"CC1", "Sales", 0},
+         {"DELETE /customers/7/cost-centers/70"},
+         0},
         {"MissingRetiredSendsNothing", "", {"CC1", "Sales", 0}, {}, 0},
         {"ExistingActiveSendsNothing", R"({"id":70,"customer_id":7,"code":"CC1"})", {"CC1", "Sales", 1}, {}, 1},
         // The platform's look-up ignores case; the code must still be ours exactly.
-        {"CodeInAnotherCaseIsNotOurs", R"({"id":70,"customer_id":7,"code":"cc1"})", {"CC1", "Sales", 1},
-         {"POST /customers/7/cost-centers"}, 2},
-        {"CodeWithAmpersandIsEncoded", R"({"id":70,"customer_id":7,"code":"R&D 1"})", {"R&D 1", "", 0},
-         {"DELETE /customers/7/cost-centers/70"}, 0},
+        {"CodeInAnotherCaseIsNotOurs",
+         R"({"id":70,"customer_id":7,"code":"cc1"})",
+         {"CC1", "Sales", 1},
+         {"POST /customers/7/cost-centers"},
+         2},
+        {"CodeWithAmpersandIsEncoded",
+         R"({"id":70,"customer_id":7,"code":"R&D 1"})",
+         {"R&D 1", "", 0},
+         {"DELETE /customers/7/cost-centers/70"},
+         0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -69,12 +78,15 @@ TEST(UpdateTirovanXCostCentres, ARefusedChangeIsLoggedAndTheWalkGoesOn)
     TestProgram p;
     api.seedModel(R"({"customers":[{"id":7}]})");
     api.script("POST", "/customers/7/cost-centers", {{500, R"({"status":"error"})", {}}});
-    const PlatformOutcome outcome = UpdateTirovanXCostCentres(p.ctx, api.baseUrl(), "KEY", {{"A", "", 1}, {"B", "", 1}}, "7");
+    const PlatformOutcome outcome = UpdateTirovanXCostCentres(p.ctx, api.baseUrl(), "KEY", {{"A", "", 1}, {"B", "", 1}},
+                                                              "7");
     EXPECT_EQ(api.requests().size(), 4u);
     EXPECT_EQ(outcome.fault, PlatformFault::Failed);
-    EXPECT_EQ(outcome.reason, QStringLiteral("POST /customers/7/cost-centers - HTTP status 500: {\"status\":\"error\"}"));
-    EXPECT_TRUE(p.logBytes().contains(" Error to tirovanX api call \"POST\" \"/customers/7/cost-centers\" - HTTP status "
-                                      "500\r\n{\"status\":\"error\"}\r\n"));
+    EXPECT_EQ(outcome.reason,
+              QStringLiteral("POST /customers/7/cost-centers - HTTP status 500: {\"status\":\"error\"}"));
+    EXPECT_TRUE(
+        p.logBytes().contains(" Error to tirovanX api call \"POST\" \"/customers/7/cost-centers\" - HTTP status "
+                              "500\r\n{\"status\":\"error\"}\r\n"));
     EXPECT_EQ(api.model()["cost_centers"].count(), 1);
 }
 
@@ -94,15 +106,19 @@ TEST(UpdateTirovanXCostCentres, AFailedLookUpSendsNothingForItsEntry)
 {
     struct Case {
         const char* name;
-        testing::StandInReply reply;  // to the look-up of A
+        testing::StandInReply reply; // to the look-up of A
         PlatformFault fault;
         QStringList calls;
     };
     const Case cases[] = {
-        {"ServerError", {500, R"({"status":"error"})", {}}, PlatformFault::Failed,
+        {"ServerError",
+         {500, R"({"status":"error"})", {}},
+         PlatformFault::Failed,
          {"GET /customers/7/cost-centers?code=A", "GET /customers/7/cost-centers?code=B",
           "POST /customers/7/cost-centers"}},
-        {"NoDataList", {200, R"({"status":"success"})", {}}, PlatformFault::Failed,
+        {"NoDataList",
+         {200, R"({"status":"success"})", {}},
+         PlatformFault::Failed,
          {"GET /customers/7/cost-centers?code=A"}},
         // A platform that stopped answering is not asked about B.
         {"ConnectionLost", testing::lostReply(), PlatformFault::Down, {"GET /customers/7/cost-centers?code=A"}},
@@ -113,8 +129,8 @@ TEST(UpdateTirovanXCostCentres, AFailedLookUpSendsNothingForItsEntry)
         TestProgram p;
         api.seedModel(R"({"customers":[{"id":7}]})");
         api.script("GET", "/customers/7/cost-centers?code=A", {k.reply});
-        const PlatformOutcome outcome =
-            UpdateTirovanXCostCentres(p.ctx, api.baseUrl(), "KEY", {{"A", "", 1}, {"B", "", 1}}, "7");
+        const PlatformOutcome outcome = UpdateTirovanXCostCentres(p.ctx, api.baseUrl(), "KEY",
+                                                                  {{"A", "", 1}, {"B", "", 1}}, "7");
         EXPECT_EQ(outcome.fault, k.fault);
         EXPECT_EQ(api.calls(), k.calls);
         const JsonValue model = api.model();

@@ -28,7 +28,8 @@ TEST(TirovanXCustomerLookups, FindTheCustomerAndItsBillingAddress)
     EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "B", billing, true, &outcome),
               QStringLiteral("8"));
     EXPECT_EQ(billing, QString());
-    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "none", billing, true, &outcome), QString());
+    EXPECT_EQ(TiroXidCustomerFromAccountNumber(p.ctx, api.baseUrl(), "KEY", "none", billing, true, &outcome),
+              QString());
 
     QString webCustomerId;
     EXPECT_EQ(TiroXAccountNumberFromEmail(p.ctx, api.baseUrl(), "KEY", "ann@x.com", billing, webCustomerId, true,
@@ -47,7 +48,7 @@ TEST(TirovanXCustomerLookups, RefusedAndUnreadableRepliesAreFailures)
         int status;
         QByteArray reply;
         bool failed;
-        bool shown;    // when not silent
+        bool shown; // when not silent
         bool logged;
     };
     const Case cases[] = {

@@ -68,14 +68,15 @@ TEST(InsertTirovanXCustomer, AKnownAccountIsUpdatedThenItsAddressSynced)
     EXPECT_EQ(c.CountryCode, QStringLiteral("GB")); // the setting's default, kept in the record
     const auto requests = api.requests();
     EXPECT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd",
-                                            "GET /customers/7/addresses?limit=100&from_id=0",
-                                            "PUT /customers/7/addresses/50?asd", "GET /users?email=ann%40x.com"}));
+                                        "GET /customers/7/addresses?limit=100&from_id=0",
+                                        "PUT /customers/7/addresses/50?asd", "GET /users?email=ann%40x.com"}));
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_TRUE(r.outcome.ok());
     EXPECT_EQ(QString::fromUtf8(requests[1].body),
-              QStringLiteral("{\r\n\"company\":\"Lee & Co\",\"phone\":\"0113 496 0000 ext 12\",\"fax\":\"0113 496 0001\","
-                             "\"credit_account\":\"true\",\"tax\": {\"override\":\"true\",\"override_amount\":\"0\","
-                             "\"override_shipping\":\"true\",\"override_shipping_amount\":\"0\"}\r\n}"));
+              QStringLiteral(
+                  "{\r\n\"company\":\"Lee & Co\",\"phone\":\"0113 496 0000 ext 12\",\"fax\":\"0113 496 0001\","
+                  "\"credit_account\":\"true\",\"tax\": {\"override\":\"true\",\"override_amount\":\"0\","
+                  "\"override_shipping\":\"true\",\"override_shipping_amount\":\"0\"}\r\n}"));
     EXPECT_EQ(QString::fromUtf8(requests[3].body),
               QStringLiteral("{\r\n\"title\":\"LS1 1AA\",\"name\":\"Ann Lee\",\"company\":\"Lee & Co\","
                              "\"phone\":\"0113 496 0000 ext 12\",\"line_1\":\"1 High St\",\"line_2\":\"Unit 4\","
@@ -100,9 +101,10 @@ TEST(InsertTirovanXCustomer, SettingsLeaveOutTheCreditAccountAndTheAddress)
     ASSERT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7?asd",
                                         "GET /users?email=ann%40x.com"}));
     EXPECT_EQ(QString::fromUtf8(requests[1].body),
-              QStringLiteral("{\r\n\"company\":\"Lee & Co\",\"phone\":\"0113 496 0000 ext 12\",\"fax\":\"0113 496 0001\","
-                             "\"tax\": {\"override\":\"false\",\"override_amount\":\"0\",\"override_shipping\":\"false\","
-                             "\"override_shipping_amount\":\"0\"}\r\n}"));
+              QStringLiteral(
+                  "{\r\n\"company\":\"Lee & Co\",\"phone\":\"0113 496 0000 ext 12\",\"fax\":\"0113 496 0001\","
+                  "\"tax\": {\"override\":\"false\",\"override_amount\":\"0\",\"override_shipping\":\"false\","
+                  "\"override_shipping_amount\":\"0\"}\r\n}"));
 }
 
 TEST(InsertTirovanXCustomer, AnAddressCodeMatchesByCodeNotByTitle)
@@ -121,7 +123,7 @@ TEST(InsertTirovanXCustomer, AnEmailOfAnotherAccountIsRefusedWithNothingSent)
     struct Case {
         const char* name;
         QByteArray seed;
-        QString account;   // named in the message
+        QString account; // named in the message
         QStringList calls;
     };
     const QStringList lookups = {"GET /customers?account_number=ACC7", "GET /users?email=ann%40x.com",
@@ -151,16 +153,17 @@ TEST(InsertTirovanXCustomer, AnEmailOfAnotherAccountIsRefusedWithNothingSent)
         EXPECT_EQ(r.id, QString());
         EXPECT_EQ(api.calls(), k.calls);
         const QString expected =
-            "The email address: ann@x.com already exists for back office account: " + k.account +
-            "\r\n\r\nIf you want to set up this account with this email address and not use it against the existing "
-            "Tirovan customer, you need to go into your \"Tirovan\" admin page and:\r\n"
-            "Find the customer in the \"Customer Manager\" screen\r\n"
-            "Go to the user in the \"Users\" tab\r\n"
-            "And click the \"+ Edit User Information\" option\r\n"
-            "You can then change the \"Email:\" to a nonsense email address so that you can then save this "
-            "customer again.";
+            "The email address: ann@x.com already exists for back office account: " + k.account
+            + "\r\n\r\nIf you want to set up this account with this email address and not use it against the existing "
+              "Tirovan customer, you need to go into your \"Tirovan\" admin page and:\r\n"
+              "Find the customer in the \"Customer Manager\" screen\r\n"
+              "Go to the user in the \"Users\" tab\r\n"
+              "And click the \"+ Edit User Information\" option\r\n"
+              "You can then change the \"Email:\" to a nonsense email address so that you can then save this "
+              "customer again.";
         EXPECT_EQ(r.message, expected);
-        EXPECT_TRUE(QString::fromUtf8(p.logBytes()).contains("v 4.127.0 - ACC7 - The email address: ann@x.com already"));
+        EXPECT_TRUE(
+            QString::fromUtf8(p.logBytes()).contains("v 4.127.0 - ACC7 - The email address: ann@x.com already"));
         EXPECT_TRUE(r.newUsers.isEmpty());
     }
 }
@@ -216,15 +219,17 @@ TEST(InsertTirovanXCustomer, ANewCustomerIsCreatedWithItsFirstUser)
               QStringList({"GET /customers?account_number=NEW1", "GET /users?email=ann%40x.com", "POST /customers?asd",
                            "GET /customers/1000/users?email=ann%40x.com", "POST /customers/1000/users"}));
     EXPECT_EQ(QString::fromUtf8(requests[2].body),
-              QStringLiteral("{\r\n\"company\":\"Ann Lee\",\"account_number\":\"NEW1\",\"phone\":\"0113 496 0000\","
-                             "\"fax\":\"\",\"credit_account\":\"false\",\"tax\": {\"override\":\"false\","
-                             "\"override_amount\":\"0\",\"override_shipping\":\"false\",\"override_shipping_amount\":\"0\"},"
-                             "\"address\": {\"title\":\"Head Office\",\"code\":\"0\",\"company\":\"\","
-                             "\"phone\":\"0113 496 0000\",\"line_1\":\"1 High St\",\"line_2\":\"Unit 4\",\"city\":\"Leeds\","
-                             "\"state\":\"West Yorks\",\"zip\":\"LS1 1AA\",\"country\":\"GB\",\"billing_default\":true}\r\n}"));
+              QStringLiteral(
+                  "{\r\n\"company\":\"Ann Lee\",\"account_number\":\"NEW1\",\"phone\":\"0113 496 0000\","
+                  "\"fax\":\"\",\"credit_account\":\"false\",\"tax\": {\"override\":\"false\","
+                  "\"override_amount\":\"0\",\"override_shipping\":\"false\",\"override_shipping_amount\":\"0\"},"
+                  "\"address\": {\"title\":\"Head Office\",\"code\":\"0\",\"company\":\"\","
+                  "\"phone\":\"0113 496 0000\",\"line_1\":\"1 High St\",\"line_2\":\"Unit 4\",\"city\":\"Leeds\","
+                  "\"state\":\"West Yorks\",\"zip\":\"LS1 1AA\",\"country\":\"GB\",\"billing_default\":true}\r\n}"));
     EXPECT_EQ(QString::fromUtf8(requests[4].body),
-              QStringLiteral("{\"name\":\"Ann Lee\",\"email\":\"ann@x.com\",\"company\":\"\",\"phone\":\"0113 496 0000\","
-                             "\"cell\":\"07700 900000\",\"password\":\"secret1\",\"default_billing_address\":1001}"));
+              QStringLiteral(
+                  "{\"name\":\"Ann Lee\",\"email\":\"ann@x.com\",\"company\":\"\",\"phone\":\"0113 496 0000\","
+                  "\"cell\":\"07700 900000\",\"password\":\"secret1\",\"default_billing_address\":1001}"));
     const JsonValue user = api.model()["users"].at(1);
     EXPECT_EQ(user["customer_id"].text(), QStringLiteral("1000"));
     EXPECT_EQ(user["password"].text(), QStringLiteral("secret1"));
@@ -259,7 +264,8 @@ TEST(InsertTirovanXCustomer, ARefusedCreateSendsNoUserButKeepsTheNewUserEntry)
     EXPECT_EQ(api.calls().last(), QStringLiteral("POST /customers?asd"));
     ASSERT_EQ(p.person.longMessages.size(), 1);
     EXPECT_EQ(p.person.longMessages[0],
-              QStringLiteral("Error returned creating tiroX customer\r\n\r\n{\"status\":\"error\",\"message\":\"account\"}"));
+              QStringLiteral(
+                  "Error returned creating tiroX customer\r\n\r\n{\"status\":\"error\",\"message\":\"account\"}"));
     EXPECT_TRUE(p.logBytes().contains("\"POST\" \"/customers?asd\" - HTTP status 422"));
     ASSERT_EQ(r.newUsers.size(), 1);
 }
@@ -268,18 +274,27 @@ TEST(InsertTirovanXCustomer, AFailedLookupSendsNothing)
 {
     struct Case {
         const char* name;
-        QByteArray path;                // the look-up that fails
+        QByteArray path; // the look-up that fails
         testing::StandInReply reply;
         QStringList calls;
         PlatformFault fault;
     };
     const Case cases[] = {
-        {"AccountServerError", "/customers", {500, "Internal Server Error", {}},
-         {"GET /customers?account_number=ACC7"}, PlatformFault::Failed},
-        {"EmailServerError", "/users", {500, "Internal Server Error", {}},
-         {"GET /customers?account_number=ACC7", "GET /users?email=ann%40x.com"}, PlatformFault::Failed},
-        {"EmailConnectionLost", "/users", testing::lostReply(),
-         {"GET /customers?account_number=ACC7", "GET /users?email=ann%40x.com"}, PlatformFault::Down},
+        {"AccountServerError",
+         "/customers",
+         {500, "Internal Server Error", {}},
+         {"GET /customers?account_number=ACC7"},
+         PlatformFault::Failed},
+        {"EmailServerError",
+         "/users",
+         {500, "Internal Server Error", {}},
+         {"GET /customers?account_number=ACC7", "GET /users?email=ann%40x.com"},
+         PlatformFault::Failed},
+        {"EmailConnectionLost",
+         "/users",
+         testing::lostReply(),
+         {"GET /customers?account_number=ACC7", "GET /users?email=ann%40x.com"},
+         PlatformFault::Down},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -302,13 +317,16 @@ TEST(InsertTirovanXCustomer, AHalfPushedCustomerIsCompletedByTheNextPush)
 {
     struct Case {
         const char* name;
-        QByteArray method, path;        // the call that fails in the first push
+        QByteArray method, path; // the call that fails in the first push
         testing::StandInReply reply;
         PlatformFault fault;
     };
     const Case cases[] = {
         // The customer was made, its first user not.
-        {"UserRefusedByAServerError", "POST", "/customers/1000/users", {500, R"({"status":"error"})", {}},
+        {"UserRefusedByAServerError",
+         "POST",
+         "/customers/1000/users",
+         {500, R"({"status":"error"})", {}},
          PlatformFault::Failed},
         // The user was made but its reply never came.
         {"UserMadeReplyLost", "POST", "/customers/1000/users", testing::lostReply(true), PlatformFault::Down},
@@ -367,8 +385,7 @@ TEST(InsertTirovanXCustomer, AnIdThatIsNoNumberEndsThePushWithItsTrackingReferen
     CustomerRecord c = knownCustomer();
     const Push r = push(p, api, c);
     EXPECT_EQ(r.id, QString());
-    EXPECT_EQ(api.calls(),
-              QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7%2Fx?asd"}));
+    EXPECT_EQ(api.calls(), QStringList({"GET /customers?account_number=ACC7", "PUT /customers/7%2Fx?asd"}));
     EXPECT_EQ(r.message, QStringLiteral("Error occurred with customer update to web site.\r\nBack Office Account Ref: "
                                         "ACC7\r\ntiroX 4\r\nThe web customer id \"7/x\" is not a whole number"));
     EXPECT_TRUE(p.logBytes().contains(" Error occurred with customer update to web site.\r\n"));

@@ -24,14 +24,15 @@ TEST(TirovanXUser, BodyLeavesOutWhatIsNotGiven)
     struct Case {
         const char* name;
         QString password, roleId, billingId;
-        QString tail;   // after "cell"
+        QString tail; // after "cell"
     };
     const Case cases[] = {
         {"Everything", "sec ret1", "3", "1001", R"(,"role_id":3,"password":"secret1","default_billing_address":1001})"},
         {"FiveWithoutBlanks", "ab cd e", "", "", "}"},
         {"FivePassword", "abcde", "", "1001", R"(,"default_billing_address":1001})"},
         {"SixPassword", "abcdef", "", "", R"(,"password":"abcdef"})"},
-        {"IdsThatAreNoNumbers", "", "admin", "7,\"x\":1", R"(,"role_id":"admin","default_billing_address":"7,\"x\":1"})"},
+        {"IdsThatAreNoNumbers", "", "admin", "7,\"x\":1",
+         R"(,"role_id":"admin","default_billing_address":"7,\"x\":1"})"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -109,8 +110,7 @@ TEST(TirovanXUser, ARefusalNeverShowsThePassword)
 {
     RestStandIn api;
     TestProgram p;
-    api.script("POST", "/customers/7/users",
-               {{422, R"({"status":"error","message":"weak password secret1"})", {}}});
+    api.script("POST", "/customers/7/users", {{422, R"({"status":"error","message":"weak password secret1"})", {}}});
     QString message;
     PlatformOutcome outcome;
     bool existed = false;

@@ -32,23 +32,31 @@ TEST(LinesNotRead, EachLineIsNamedWithItsPlaceAndWhy)
         const char* name;
         QList<int> lines;
         QStringList file;
-        QStringList entries;   // the lines of the message between its first and last line
+        QStringList entries; // the lines of the message between its first and last line
     } cases[] = {
-        {"NotANumber", {8, 125}, fileOf(176, {{8, "17,5"}, {125, "x"}}),
+        {"NotANumber",
+         {8, 125},
+         fileOf(176, {{8, "17,5"}, {125, "x"}}),
          {"line 8 \"Default Tax Rate\" (tab \"Progress, Prima, Pulse, Vision, Sage, Horizon\"): \"17,5\" is not a number",
           "line 125 \"Channel\" (main area): \"x\" is not a whole number from -32768 to 32767"}},
-        {"ShortFile", range(171, 176), fileOf(170),
+        {"ShortFile",
+         range(171, 176),
+         fileOf(170),
          {"line 171 \"P/W\" (tab \"Horizon\", frame \"ftp details\"): missing, the file ends after line 170",
           "line 172 \"Path\" (tab \"Horizon\", frame \"ftp details\"): missing, the file ends after line 170",
           "line 173 \"Use Additional Line Notes\" (tab \"Horizon\"): missing, the file ends after line 170",
           "line 174 \"Don't Limit P/O field to 20 characters\" (tab \"Vision\"): missing, the file ends after line 170",
           "line 175 \"Include Card Authorisation Information\" (tab \"Horizon\"): missing, the file ends after line 170",
           "line 176 \"Contract Price Type\" (tab \"Horizon\"): missing, the file ends after line 170"}},
-        {"LongGap", QList<int>{151} + range(160, 176), fileOf(159, {{151, ""}}),
+        {"LongGap",
+         QList<int>{151} + range(160, 176),
+         fileOf(159, {{151, ""}}),
          {"line 151 \"Process Orders in batches of\" (tab \"tirovanX Settings\"): \"\" is not a whole number from "
           "-32768 to 32767",
           "lines 160 to 176: missing, the file ends after line 159"}},
-        {"NotOnTheWindowAndSecondBox", {29, 43}, fileOf(20),
+        {"NotOnTheWindowAndSecondBox",
+         {29, 43},
+         fileOf(20),
          {"line 29 \"Tirovan Database / Prefix  (allows ;), second box\" (main area): missing, the file ends after "
           "line 20",
           "line 43 txtReservedLine43 (not on the window): missing, the file ends after line 20"}},

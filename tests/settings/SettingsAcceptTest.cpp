@@ -20,8 +20,8 @@ namespace {
 using testing::canonicalLines;
 using testing::TestProgram;
 
-const QList<int> kLinesNotOnWindow{25, 43, 47, 48, 60, 99, 100, 101, 102, 103, 104, 105, 106, 107,
-                                   109, 110, 111, 112, 115, 117};
+const QList<int> kLinesNotOnWindow{25,  43,  47,  48,  60,  99,  100, 101, 102, 103,
+                                   104, 105, 106, 107, 109, 110, 111, 112, 115, 117};
 
 // Opens the window on what start-up read and accepts it as `edit` leaves it.
 AcceptOutcome openAndAccept(TestProgram& p, const std::function<void(SettingsForm&)>& edit = {})
@@ -83,35 +83,35 @@ TEST(SettingsAccept, NormalisesWhatTheWindowCannotShowAsStored)
         const char* written;
     };
     const Case cases[] = {
-        {8, "17.50", "17.5"},                   // the number as written by the program
+        {8, "17.50", "17.5"}, // the number as written by the program
         {8, "020", "20"},
-        {11, "yes", "No"},                      // only "Yes" ticks Auto Start
-        {71, "uk", "GB"},                       // any letter case of UK
+        {11, "yes", "No"}, // only "Yes" ticks Auto Start
+        {71, "uk", "GB"},  // any letter case of UK
         {71, "Uk", "GB"},
-        {71, "UK ", "UK "},                     // blanks are not trimmed
+        {71, "UK ", "UK "}, // blanks are not trimmed
         {71, "IE", "IE"},
-        {72, "0;1", "1;1;1"},                   // a site ticked in either sites list (121 holds 1;0;1)
-        {89, "yes", "0"},                       // option pairs: "1" or "0"
+        {72, "0;1", "1;1;1"}, // a site ticked in either sites list (121 holds 1;0;1)
+        {89, "yes", "0"},     // option pairs: "1" or "0"
         {89, "1", "1"},
         {90, "2", "0"},
         {90, "", "0"},
         {176, "1", "1"},
         {176, "x", "0"},
-        {49, "A|B", "A|B||||||||"},             // nine boxes, each followed by "|"
+        {49, "A|B", "A|B||||||||"}, // nine boxes, each followed by "|"
         {50, "", "||||||||"},
-        {125, "007", "7"},                      // whole numbers as digits
+        {125, "007", "7"}, // whole numbers as digits
         {151, "20.0", "20"},
-        {154, "1|1", "1|1|0"},                  // a missing field is clear
+        {154, "1|1", "1|1|0"}, // a missing field is clear
         {154, "1|x|2", "1|0|2"},
-        {55, "2", "0"},                         // "is 1" boxes: ticked only by "1"
+        {55, "2", "0"}, // "is 1" boxes: ticked only by "1"
         {174, "2", "0"},
-        {96, "2", "2"},                         // "number" boxes keep a greyed 2
+        {96, "2", "2"}, // "number" boxes keep a greyed 2
         {96, "abc", "0"},
-        {54, "abc", "0"},                       // "number or clear"
-        {42, "abc", "1"},                       // "number or kept": the box as designed
-        {2, "d7d7", "d7d7"},                    // the code as the file holds it
-        {2, "0727ZZ", "0727ZZ"},                // a code that does not decode is kept, not emptied
-        {2, "07 27 47", "072747"},              // blanks removed, as from the box
+        {54, "abc", "0"},          // "number or clear"
+        {42, "abc", "1"},          // "number or kept": the box as designed
+        {2, "d7d7", "d7d7"},       // the code as the file holds it
+        {2, "0727ZZ", "0727ZZ"},   // a code that does not decode is kept, not emptied
+        {2, "07 27 47", "072747"}, // blanks removed, as from the box
     };
     for (const Case& c : cases) {
         TestProgram p;
@@ -150,44 +150,48 @@ TEST(SettingsAccept, EachStoreRuleWritesItsLine)
         return [t](SettingsForm& f, const QString& n) { f.setText(n, QString::fromUtf8(t)); };
     };
     auto value = [](int v) { return [v](SettingsForm& f, const QString& n) { f.setValue(n, v); }; };
-    const Case cases[] = {
-        {"txtServer", text("db.example:3307"), 3, "db.example:3307"},
-        {"cmbSystem", text("Horizon"), 7, "Horizon"},
-        {"cmbODBC", text("MariaDB Unicode"), 12, "MariaDB Unicode"},          // not in the list: kept
-        {"lblFTPTimer", text("12"), 68, "12"},
-        {"txtftp2way(3)", text("/in;/in2"), 145, "/in;/in2"},
-        {"txtPulseDefaultCountryCode", text("uK"), 71, "GB"},
-        {"chkFormatPostcode", value(1), 58, "1"},                            // 1/0
-        {"chkExtraProgressDeliveryContactInfo", value(2), 159, "0"},
-        {"chkUsingSpicerLink", value(1), 113, "1"},                          // value
-        {"chkUsingSpicerLink", value(0), 113, "0"},
-        {"chkVisionShowPayMethod", value(2), 81, "2"},
-        {"chkAutoStart", value(0), 11, "No"},
-        {"txtPasscode", text(" 26 57 47 48 87 88 64"), 2, "26574748878864"},
-        {"txtDefaultTaxRate", text("12.5"), 8, "12.5"},
-        {"txtDefaultTaxRate", text("twenty"), 8, "20"},
-        {"txtDefaultTaxRate", text("17,5"), 8, "20"},                        // "." is the decimal separator
-        {"lblOPTranValue", text("6"), 125, "6"},
-        {"txtTirovanX(2)", text("75"), 151, "75"},
-        {"txtPulseSpicersPriceBands(8)", text("Z"), 49, "A|B|C|D|E|F|G|H|Z|"},
-        {"txtPulseVOWPriceBands(0)", text("RED|X"), 50, "RED|X|BLUE|GREEN|PINK|BLACK|ORANGE|YELLOW|WHITE|"},
-        {"optSageModule(1)", [](SettingsForm& f, const QString&) {
-             f.setValue(QStringLiteral("optSageModule(0)"), 0);
-             f.setValue(QStringLiteral("optSageModule(1)"), 1);
-         }, 89, "0"},
-        {"optHorizonContractPriceType(1)", [](SettingsForm& f, const QString&) {
-             f.setValue(QStringLiteral("optHorizonContractPriceType(0)"), 0);
-             f.setValue(QStringLiteral("optHorizonContractPriceType(1)"), 1);
-         }, 176, "1"},
-        {"chkTiroXPaymentStatus(1)", value(1), 154, "1|1|1"},
-        {"txtPulseLogin", text("new login"), 45, "new login"},
-    };
+    const Case cases[] =
+        {
+            {"txtServer", text("db.example:3307"), 3, "db.example:3307"},
+            {"cmbSystem", text("Horizon"), 7, "Horizon"},
+            {"cmbODBC", text("MariaDB Unicode"), 12, "MariaDB Unicode"}, // not in the list: kept
+            {"lblFTPTimer", text("12"), 68, "12"},
+            {"txtftp2way(3)", text("/in;/in2"), 145, "/in;/in2"},
+            {"txtPulseDefaultCountryCode", text("uK"), 71, "GB"},
+            {"chkFormatPostcode", value(1), 58, "1"}, // 1/0
+            {"chkExtraProgressDeliveryContactInfo", value(2), 159, "0"},
+            {"chkUsingSpicerLink", value(1), 113, "1"}, // value
+            {"chkUsingSpicerLink", value(0), 113, "0"},
+            {"chkVisionShowPayMethod", value(2), 81, "2"},
+            {"chkAutoStart", value(0), 11, "No"},
+            {"txtPasscode", text(" 26 57 47 48 87 88 64"), 2, "26574748878864"},
+            {"txtDefaultTaxRate", text("12.5"), 8, "12.5"},
+            {"txtDefaultTaxRate", text("twenty"), 8, "20"},
+            {"txtDefaultTaxRate", text("17,5"), 8, "20"}, // "." is the decimal separator
+            {"lblOPTranValue", text("6"), 125, "6"},
+            {"txtTirovanX(2)", text("75"), 151, "75"},
+            {"txtPulseSpicersPriceBands(8)", text("Z"), 49, "A|B|C|D|E|F|G|H|Z|"},
+            {"txtPulseVOWPriceBands(0)", text("RED|X"), 50, "RED|X|BLUE|GREEN|PINK|BLACK|ORANGE|YELLOW|WHITE|"},
+            {"optSageModule(1)",
+             [](SettingsForm& f, const QString&) {
+        f.setValue(QStringLiteral("optSageModule(0)"), 0);
+        f.setValue(QStringLiteral("optSageModule(1)"), 1);
+             },
+             89, "0"},
+            {"optHorizonContractPriceType(1)",
+             [](SettingsForm& f, const QString&) {
+        f.setValue(QStringLiteral("optHorizonContractPriceType(0)"), 0);
+        f.setValue(QStringLiteral("optHorizonContractPriceType(1)"), 1);
+             },
+             176, "1"},
+               {"chkTiroXPaymentStatus(1)", value(1), 154, "1|1|1"},
+               {"txtPulseLogin", text("new login"), 45, "new login"},
+               };
     for (const Case& c : cases) {
         TestProgram p;
         testing::startWith(p, canonicalLines());
         const QString control = QString::fromUtf8(c.control);
-        ASSERT_EQ(openAndAccept(p, [&](SettingsForm& f) { c.edit(f, control); }), AcceptOutcome::Accepted)
-            << c.control;
+        ASSERT_EQ(openAndAccept(p, [&](SettingsForm& f) { c.edit(f, control); }), AcceptOutcome::Accepted) << c.control;
         QStringList expected = canonicalLines();
         expected[c.line - 1] = QString::fromUtf8(c.written);
         EXPECT_EQ(testing::iniOnDisk(p), testing::iniBytes(expected)) << c.control;
@@ -211,11 +215,12 @@ TEST(SettingsAccept, CodeAndNewPasswordGiveThePlainPassword)
     for (const Case& c : cases) {
         TestProgram p;
         testing::startWith(p, canonicalLines());
-        ASSERT_EQ(openAndAccept(p,
-                                [&](SettingsForm& f) {
-                                    f.setText(QLatin1String(kPasscodeBox), QString::fromUtf8(c.code));
-                                    f.setText(QLatin1String(kNewPasswordBox), QString::fromUtf8(c.newPassword));
-                                }),
+        ASSERT_EQ(openAndAccept(
+                      p,
+                      [&](SettingsForm& f) {
+            f.setText(QLatin1String(kPasscodeBox), QString::fromUtf8(c.code));
+            f.setText(QLatin1String(kNewPasswordBox), QString::fromUtf8(c.newPassword));
+                      }),
                   AcceptOutcome::Accepted);
         EXPECT_EQ(testing::lineOnDisk(p, 2), QString::fromUtf8(c.line2)) << c.code;
         EXPECT_EQ(p.settings.DatabasePassword, QString::fromUtf8(c.password)) << c.code;
@@ -256,7 +261,8 @@ TEST(SettingsAccept, AnUndecodableCodeIsKeptButNotTaken)
     lines[2 - 1] = QStringLiteral("07274G");
     testing::startWith(p, lines);
     EXPECT_TRUE(p.settings.DatabasePassword.isEmpty());
-    EXPECT_EQ(openAndAccept(p, [](SettingsForm& f) { f.setText(QLatin1String(kPasscodeBox), QStringLiteral("0727ZZ")); }),
+    EXPECT_EQ(openAndAccept(p,
+                            [](SettingsForm& f) { f.setText(QLatin1String(kPasscodeBox), QStringLiteral("0727ZZ")); }),
               AcceptOutcome::Failed);
     ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(p.person.messages.first().contains(QStringLiteral("\"Tirovan Code\" is not a valid code")));
@@ -279,10 +285,10 @@ TEST(SettingsAccept, CustomerPrefixesAreCheckedWhenSitesGoByPrefix)
         {1, "shop_1;shop_2", "P1", false},
         {1, "shop_1;shop_2", "P1;P2", true},
         {1, "shop_1;shop_2", ";P2", false},
-        {1, "shop_1;;shop_3", "P1", true},   // the walk stops at the first empty database
+        {1, "shop_1;;shop_3", "P1", true}, // the walk stops at the first empty database
         {1, "", "", true},
         {0, "shop_1;shop_2", "P1", true},
-        {2, "shop_1;shop_2", "", true},      // greyed is not ticked
+        {2, "shop_1;shop_2", "", true}, // greyed is not ticked
     };
     for (const Case& c : cases) {
         SettingsForm form;
@@ -367,7 +373,7 @@ TEST(SettingsAccept, PulseLoginAndPasswordStayAsTheFileHoldsThem)
 {
     TestProgram p;
     testing::startWith(p, canonicalLines());
-    EXPECT_TRUE(p.settings.txtPulseLogin.isEmpty());   // start-up empties them in memory
+    EXPECT_TRUE(p.settings.txtPulseLogin.isEmpty()); // start-up empties them in memory
     const SettingsForm form = openingForm(p.ctx);
     EXPECT_EQ(form.text(QStringLiteral("txtPulseLogin")), QStringLiteral("pulse login"));
     EXPECT_EQ(form.text(QStringLiteral("txtPulsePassword")), QStringLiteral("pulse password"));

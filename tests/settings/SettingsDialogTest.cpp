@@ -163,7 +163,7 @@ TEST(SettingsDialog, NewPasswordIsScrambledOrRefused)
     TestProgram p;
     ReadSettingsFile(p.ctx, nullptr);
     SettingsDialog dialog(p.ctx);
-    p.person.messages.clear();   // no file yet: defaults shown
+    p.person.messages.clear(); // no file yet: defaults shown
     type(dialog, "txtNewPassword", QStringLiteral("\u00ff"));
     click(dialog, "cmdAccept");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -188,7 +188,7 @@ TEST(SettingsDialog, NewPasswordIsScrambledOrRefused)
 TEST(SettingsDialog, ClearingTheNewPasswordRestoresTheCode)
 {
     TestProgram p;
-    testing::startWith(p, testing::canonicalLines());   // the code of "abc"
+    testing::startWith(p, testing::canonicalLines()); // the code of "abc"
     SettingsDialog dialog(p.ctx);
     auto* password = find<QLineEdit>(dialog, QStringLiteral("txtNewPassword"));
     auto* code = find<QLineEdit>(dialog, QStringLiteral("txtPasscode"));
@@ -242,7 +242,8 @@ TEST(SettingsDialog, EveryControlOfTheTableIsOnTheWindow)
             if (name.startsWith(QLatin1String("txt"))) {
                 ASSERT_NE(qobject_cast<QLineEdit*>(w), nullptr) << n;
                 EXPECT_EQ(qobject_cast<QLineEdit*>(w)->echoMode(),
-                          isSecret(name) ? QLineEdit::Password : QLineEdit::Normal) << n;
+                          isSecret(name) ? QLineEdit::Password : QLineEdit::Normal)
+                    << n;
             } else if (name.startsWith(QLatin1String("chk"))) {
                 EXPECT_NE(qobject_cast<QCheckBox*>(w), nullptr) << n;
             } else if (name.startsWith(QLatin1String("opt"))) {
@@ -268,7 +269,7 @@ TEST(SettingsDialog, EveryControlOfTheTableIsOnTheWindow)
     }
     EXPECT_EQ(find<QComboBox>(dialog, QStringLiteral("cmbSage"))->currentText(), QStringLiteral("25"));
     for (const WindowButton& b : windowButtons())
-        EXPECT_FALSE(find(dialog, QLatin1String(b.name))->isEnabled()) << b.name;   // no commands given
+        EXPECT_FALSE(find(dialog, QLatin1String(b.name))->isEnabled()) << b.name; // no commands given
     for (const WindowSpinner& s : windowSpinners())
         find<UpDownSpinner>(dialog, QLatin1String(s.spinner));
     find(dialog, QStringLiteral("lstProductCodes"));
@@ -281,7 +282,7 @@ TEST(SettingsDialog, AcceptingTheWidgetsAsOpenedGivesTheSameFile)
     const QByteArray before = testing::iniOnDisk(p);
     SettingsDialog dialog(p.ctx);
     EXPECT_EQ(find<QCheckBox>(dialog, QStringLiteral("chkXMLOnlyCreateAddresses"))->checkState(),
-              Qt::PartiallyChecked);   // a stored 2 shows greyed
+              Qt::PartiallyChecked); // a stored 2 shows greyed
     EXPECT_TRUE(find<QRadioButton>(dialog, QStringLiteral("optStatusToProcess(1)"))->isChecked());
     EXPECT_EQ(find<QLineEdit>(dialog, QStringLiteral("txtPulseSpicersPriceBands(8)"))->text(), QStringLiteral("N"));
     click(dialog, "cmdAccept");
@@ -312,7 +313,7 @@ TEST(SettingsDialog, SmallHandlers)
     auto* prefixes = find<QCheckBox>(dialog, QLatin1String(kPrefixPerSiteBox));
     auto* update = find<QPushButton>(dialog, QLatin1String(kAccountPrefixButton));
     EXPECT_TRUE(update->isHidden());
-    EXPECT_TRUE(update->parentWidget()->isHidden());   // its frame holds nothing else
+    EXPECT_TRUE(update->parentWidget()->isHidden()); // its frame holds nothing else
     prefixes->click();
     EXPECT_FALSE(update->isHidden());
     EXPECT_FALSE(update->parentWidget()->isHidden());
@@ -333,7 +334,7 @@ TEST(SettingsDialog, SmallHandlers)
 TEST(SettingsDialog, AccountPrefixButtonShowsWhenTheFileTicksItsBox)
 {
     TestProgram p;
-    testing::startWith(p, testing::canonicalLines());   // line 135 is "1"
+    testing::startWith(p, testing::canonicalLines()); // line 135 is "1"
     SettingsDialog dialog(p.ctx);
     EXPECT_FALSE(find(dialog, QLatin1String(kAccountPrefixButton))->isHidden());
 }
@@ -362,7 +363,8 @@ TEST(SettingsDialog, ButtonsCallTheirCommandsWithTheControlsAsTheyStand)
     type(dialog, "txtNewCustomerPrefix", QStringLiteral("NEW"));
     click(dialog, "cmdTest");
     click(dialog, "cmdUpdateProgressAccountPrefix");
-    EXPECT_EQ(commands.ran, (QList<SettingsButton>{SettingsButton::TestConnection, SettingsButton::UpdateAccountPrefixes}));
+    EXPECT_EQ(commands.ran,
+              (QList<SettingsButton>{SettingsButton::TestConnection, SettingsButton::UpdateAccountPrefixes}));
     EXPECT_EQ(commands.databases, (QStringList{QStringLiteral("typed_1"), QStringLiteral("typed_1")}));
     EXPECT_EQ(commands.previousPrefixes, (QStringList{QStringLiteral("P1;P2"), QStringLiteral("P1;P2")}));
 }
@@ -439,7 +441,7 @@ TEST(SettingsDialog, At1366By768EveryTabAndControlCanBeReached)
         SCOPED_TRACE(::testing::Message() << "tab " << tab);
         if (tab > 0)
             tabs->setCurrentIndex(tab - 1);
-        if (tab == 8) {   // the grid with a store loaded and its second row under edit
+        if (tab == 8) { // the grid with a store loaded and its second row under edit
             auto* stores = find<QComboBox>(dialog, QStringLiteral("cmbAddtionalOrdersSwitchProductCodes"));
             stores->setCurrentIndex(0);
             emit stores->activated(0);
@@ -449,7 +451,8 @@ TEST(SettingsDialog, At1366By768EveryTabAndControlCanBeReached)
         }
         QApplication::processEvents();
         if (!shots.isEmpty())
-            dialog.grab().save(QStringLiteral("%1/settings-1366x768-tab-%2.png").arg(shots).arg(tab, 2, 10, QLatin1Char('0')));
+            dialog.grab().save(
+                QStringLiteral("%1/settings-1366x768-tab-%2.png").arg(shots).arg(tab, 2, 10, QLatin1Char('0')));
         // Side by side, nothing to scroll across to: only down, where needed.
         auto* area = tab == 0 ? find<QScrollArea>(dialog, QStringLiteral("mainArea"))
                               : qobject_cast<QScrollArea*>(tabs->currentWidget());
@@ -463,7 +466,7 @@ TEST(SettingsDialog, At1366By768EveryTabAndControlCanBeReached)
             QApplication::processEvents();
             expectShownWhole(dialog, w, name.toStdString());
         }
-        if (!shots.isEmpty() && area->verticalScrollBar()->value() > 0)   // scrolled to its end
+        if (!shots.isEmpty() && area->verticalScrollBar()->value() > 0) // scrolled to its end
             dialog.grab().save(
                 QStringLiteral("%1/settings-1366x768-tab-%2-end.png").arg(shots).arg(tab, 2, 10, QLatin1Char('0')));
     }

@@ -71,7 +71,12 @@ inline QStringList canonicalLines()
     set(138, "3");
     set(151, "50");
     set(154, "1|0|1");
-    set(160, "A100\xc2\xac" "B200\xc2\xac" "1.25|A101\xc2\xac" "B201\xc2\xac;C1\xc2\xac" "D1\xc2\xac" "0.99");
+    set(160, "A100\xc2\xac"
+             "B200\xc2\xac"
+             "1.25|A101\xc2\xac"
+             "B201\xc2\xac;C1\xc2\xac"
+             "D1\xc2\xac"
+             "0.99");
     set(176, "0");
     return lines;
 }

@@ -35,10 +35,10 @@ TEST(SwitchProductCodes, LoadingAStore)
     const Case cases[] = {
         {"A100~B200~1.25|A101~B201~;C1~D1~0.99", 1, {row("A100", "B200", "1.25"), row("A101", "B201", "")}},
         {"A100~B200~1.25|A101~B201~;C1~D1~0.99", 2, {row("C1", "D1", "0.99")}},
-        {"A100~B200~1.25", 3, {}},                    // a store beyond the entries
-        {"A~B~1||C~D~2", 1, {row("A", "B", "1")}},    // loading ends at the first empty row
-        {"|A~B~1", 1, {row("A", "B", "1")}},          // ... after the first one
-        {"~B~1|A~~1|A~B", 1, {row("A", "B", "")}},    // rows without both codes are not loaded
+        {"A100~B200~1.25", 3, {}},                 // a store beyond the entries
+        {"A~B~1||C~D~2", 1, {row("A", "B", "1")}}, // loading ends at the first empty row
+        {"|A~B~1", 1, {row("A", "B", "1")}},       // ... after the first one
+        {"~B~1|A~~1|A~B", 1, {row("A", "B", "")}}, // rows without both codes are not loaded
         {"", 1, {}},
     };
     for (const Case& c : cases)
@@ -59,9 +59,9 @@ TEST(SwitchProductCodes, StoringAStore)
         const char* result;
     };
     const Case cases[] = {
-        {"", 2, 3, "X~Y~1", ";X~Y~1;"},                 // three entries, two empty
-        {"a;b;c;d", 1, 3, "X~Y~1", "X~Y~1;b;c"},        // a fourth entry is dropped
-        {"a;b", 2, 2, "", "a;"},                        // an emptied store
+        {"", 2, 3, "X~Y~1", ";X~Y~1;"},          // three entries, two empty
+        {"a;b;c;d", 1, 3, "X~Y~1", "X~Y~1;b;c"}, // a fourth entry is dropped
+        {"a;b", 2, 2, "", "a;"},                 // an emptied store
         {"A~B~1", 1, 1, "C~D~2", "C~D~2"},
     };
     for (const Case& c : cases)
@@ -74,7 +74,10 @@ protected:
     SwitchCodesGrid grid{setting, {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}};
 
     template <typename T>
-    T* find(const char* name) { return grid.findChild<T*>(QLatin1String(name)); }
+    T* find(const char* name)
+    {
+        return grid.findChild<T*>(QLatin1String(name));
+    }
     QComboBox* stores() { return find<QComboBox>("cmbAddtionalOrdersSwitchProductCodes"); }
     QTreeWidget* list() { return find<QTreeWidget>("lstProductCodes"); }
     QLineEdit* box(int k) { return grid.findChild<QLineEdit*>(QStringLiteral("txtProductCode(%1)").arg(k)); }
@@ -113,8 +116,8 @@ TEST_F(SwitchCodesGridTest, EditingARowAndUpdatingTheStore)
 
     box(0)->setText(QStringLiteral("A102"));
     box(2)->setText(QStringLiteral("3.00"));
-    EXPECT_EQ(grid.rows().at(1), row("A102", "B201", "3.00"));   // every keystroke reaches the grid
-    EXPECT_EQ(setting, codes("A100~B200~1.25|A101~B201~;C1~D1~0.99"));   // but not the setting
+    EXPECT_EQ(grid.rows().at(1), row("A102", "B201", "3.00"));         // every keystroke reaches the grid
+    EXPECT_EQ(setting, codes("A100~B200~1.25|A101~B201~;C1~D1~0.99")); // but not the setting
 
     click("cmdAddProductCode");
     click("cmdUpadteAdditionalOrdersSwitchProductCodes");
@@ -133,7 +136,7 @@ TEST_F(SwitchCodesGridTest, ChoosingAnotherStoreDiscardsEditsAndNothingHappensWi
     choose(1);
     click("cmdAddProductCode");
     EXPECT_EQ(grid.rows().size(), 2);
-    EXPECT_EQ(grid.editRowIndex(), 0);   // adding starts no editing
+    EXPECT_EQ(grid.editRowIndex(), 0); // adding starts no editing
     choose(0);
     EXPECT_EQ(grid.rows().size(), 2);
     choose(1);
@@ -154,7 +157,11 @@ TEST_F(SwitchCodesGridTest, SeparatorsAreRefusedInTheCell)
         const char* typed;
         const char* kept;
         const char* named;
-    } cases[] = {{"B2;X", "B2X", "\";\""}, {"B|2", "B2", "\"|\""}, {"B\xc2\xac" "2", "B2", "\"\xc2\xac\""}};
+    } cases[] = {{"B2;X", "B2X", "\";\""},
+                 {"B|2", "B2", "\"|\""},
+                 {"B\xc2\xac"
+                  "2",
+                  "B2", "\"\xc2\xac\""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         setting = codes("A~B~1;C~D~2");
@@ -169,7 +176,7 @@ TEST_F(SwitchCodesGridTest, SeparatorsAreRefusedInTheCell)
         EXPECT_FALSE(refused->isHidden());
         EXPECT_TRUE(refused->text().startsWith(QString::fromUtf8(c.named))) << refused->text().toStdString();
         box(2)->setText(QStringLiteral("1.5"));
-        EXPECT_TRUE(refused->isHidden());   // the next good edit clears it
+        EXPECT_TRUE(refused->isHidden()); // the next good edit clears it
         click("cmdUpadteAdditionalOrdersSwitchProductCodes");
         EXPECT_EQ(setting, codes("A~") + QString::fromUtf8(c.kept) + codes("~1.5;C~D~2;"));
     }

@@ -24,8 +24,8 @@ struct PrefixCase {
     const char* name;
     const char* oldPrefix;
     const char* newPrefix;
-    QStringList codes;        // customers' account codes before ("<null>" for NULL)
-    QStringList after;        // ... after the first run, and still after the second
+    QStringList codes; // customers' account codes before ("<null>" for NULL)
+    QStringList after; // ... after the first run, and still after the second
 };
 
 const QString kNull = QStringLiteral("<null>");
@@ -34,8 +34,7 @@ QStringList columnOf(TestWebDatabase& web, const QString& sql)
 {
     QStringList values;
     const SqlRows rows = web.rows(sql);
-    for (int i = 0; i < rows.size(); ++i)
-    {
+    for (int i = 0; i < rows.size(); ++i) {
         const QVariant value = rows.value(i, rows.columns().first());
         values << (value.isNull() ? kNull : value.toString());
     }
@@ -54,8 +53,8 @@ protected:
                 const QVariant code = c.codes[i] == kNull ? QVariant() : QVariant(c.codes[i]);
                 ASSERT_TRUE(web->exec(QStringLiteral("INSERT INTO customers (idcustomer, visionAccount) VALUES (?, ?)"),
                                       {i + 1, code}));
-                ASSERT_TRUE(web->exec(QStringLiteral("INSERT INTO addresses (idAddress, idOP) VALUES (?, ?)"),
-                                      {i + 1, code}));
+                ASSERT_TRUE(
+                    web->exec(QStringLiteral("INSERT INTO addresses (idAddress, idOP) VALUES (?, ?)"), {i + 1, code}));
             }
             databases << web->name();
             oldPrefixes << QString::fromUtf8(c.oldPrefix);
@@ -115,7 +114,10 @@ TEST_F(AccountPrefixChange, EachDatabaseMovesFromItsOldPrefixToItsNewOneOnceWhat
         {"AnsweredNo", "AB", "XY", {"AB123"}, {"AB123"}},
         {"NoPrefixAtAll", "", "", {"AB123"}, {"AB123"}},
         // "%" and "_" match only themselves; "é" is one character.
-        {"WildcardsAndAccents", "\xc3\xa9_%", "N", {"\xc3\xa9_%1", "\xc3\xa9x%1", "\xc3\xa9_y1"},
+        {"WildcardsAndAccents",
+         "\xc3\xa9_%",
+         "N",
+         {"\xc3\xa9_%1", "\xc3\xa9x%1", "\xc3\xa9_y1"},
          {"N1", "N\xc3\xa9x%1", "N\xc3\xa9_y1"}},
     };
     seed(cases);
@@ -134,8 +136,7 @@ TEST_F(AccountPrefixChange, EachDatabaseMovesFromItsOldPrefixToItsNewOneOnceWhat
         {{true, true, true, false, true},
          {changed("AB", "XY", db[0]), changed("", "XY", db[1]), changed("AB", "", db[2]), noPrefix(db[4]),
           changed(accent, "N", db[5])}},
-        {{false},
-         {already("XY", db[0]), already("XY", db[1]), noPrefix(db[2]), noPrefix(db[4]), already("N", db[5])}},
+        {{false}, {already("XY", db[0]), already("XY", db[1]), noPrefix(db[2]), noPrefix(db[4]), already("N", db[5])}},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(previous.toStdString());
@@ -184,7 +185,7 @@ TEST_F(AccountPrefixChange, ALaterOpeningStartsFromThePrefixTheCodesCarry)
     ReadSettingsFile(p.ctx, nullptr);
     EXPECT_EQ(opening(), QStringLiteral("XY"));
     QByteArray expected = fileBefore;
-    expected.replace("\r\nAB\r\n", "\r\nXY\r\n");   // line 13, and nothing else
+    expected.replace("\r\nAB\r\n", "\r\nXY\r\n"); // line 13, and nothing else
     EXPECT_EQ(testing::readFileBytes(settingsFilePath(p.folder())), expected);
     EXPECT_EQ(p.person.questions.size(), 1);
 }
@@ -199,8 +200,8 @@ TEST_F(AccountPrefixChange, ANewPrefixTheFileCannotTakeIsSaidSo)
     cmdUpdateProgressAccountPrefix_Click(p.ctx, form(), previous);
     EXPECT_EQ(customers(0), QStringList{"XY1"});
     ASSERT_EQ(p.person.messages.size(), 1);
-    EXPECT_TRUE(p.person.messages[0].startsWith(changed("AB", "XY", databases[0])
-                                                + QStringLiteral("\r\nThe new prefix could not be saved in tirovan.ini")));
+    EXPECT_TRUE(p.person.messages[0].startsWith(
+        changed("AB", "XY", databases[0]) + QStringLiteral("\r\nThe new prefix could not be saved in tirovan.ini")));
     EXPECT_TRUE(p.person.messages[0].endsWith(QStringLiteral("\"Accept\" saves it.")));
     EXPECT_EQ(opening(), QStringLiteral("XY"));
 }

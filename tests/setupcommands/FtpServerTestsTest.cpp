@@ -15,9 +15,9 @@ enum class Which { Tirovan, Progress };
 struct FtpCase {
     const char* name;
     Which test;
-    const char* server;    // "ok" the test server, "closed" a port nobody listens on
-    const char* password;  // "ok" the test server's
-    const char* folder;    // Progress only: "own" a folder of this test's own
+    const char* server;   // "ok" the test server, "closed" a port nobody listens on
+    const char* password; // "ok" the test server's
+    const char* folder;   // Progress only: "own" a folder of this test's own
     const char* shown;
 };
 
@@ -44,7 +44,7 @@ TEST(FtpServerTests, EachOutcomeHasItsMessage)
         SCOPED_TRACE(c.name);
         TestProgram p;
         const QString server = QLatin1String(c.server) == QLatin1String("ok") ? ftp.server()
-                                                                                : QLatin1String(testing::kClosedServer);
+                                                                              : QLatin1String(testing::kClosedServer);
         const QString password = QLatin1String(c.password) == QLatin1String("ok") ? ftp.password
                                                                                   : QLatin1String(c.password);
         if (c.test == Which::Tirovan) {

@@ -47,9 +47,9 @@ TEST(MsSqlTest, AConnectionThatOpensSaysSo)
 
 struct TwoWayCase {
     const char* name;
-    const char* path;   // "folder" an existing folder, "folder;folder" that twice
-    const char* sites;          // "Sites to Use" (XML 2-way tab)
-    const char* progressSites;  // "2-way Sites to Use" (Progress tab)
+    const char* path;          // "folder" an existing folder, "folder;folder" that twice
+    const char* sites;         // "Sites to Use" (XML 2-way tab)
+    const char* progressSites; // "2-way Sites to Use" (Progress tab)
     QStringList shown;
 };
 

@@ -118,8 +118,7 @@ TEST_F(PulseCommands, FinalLinkTestTimesEachSelectionAndTheContactsOnlyWhenTicke
     // 10:30:00.0, opened at 01.5; then each selection runs 1.5 seconds and
     // counts the second boundaries it crossed: 01.5-03.0, 03.0-04.5, 04.5-06.0.
     Command1_Click(ctx, form());
-    EXPECT_EQ(person.messages,
-              (QStringList{timed("Customers", 2), timed("Products", 1), timed("Contract_Prices", 2)}));
+    EXPECT_EQ(person.messages, (QStringList{timed("Customers", 2), timed("Products", 1), timed("Contract_Prices", 2)}));
 
     person.messages.clear();
     Command1_Click(ctx, form(pulse.path(), true));
@@ -133,7 +132,8 @@ TEST_F(PulseCommands, FinalLinkTestTimesEachSelectionAndTheContactsOnlyWhenTicke
 TEST_F(PulseCommands, FinalLinkTestNamesTheMissingFlagColumn)
 {
     ASSERT_TRUE(pulse.exec(QStringLiteral("DROP TABLE Contract_Prices")));
-    ASSERT_TRUE(pulse.exec(QStringLiteral("CREATE TABLE Contract_Prices (ContractID INTEGER, ContractCustID INTEGER)")));
+    ASSERT_TRUE(
+        pulse.exec(QStringLiteral("CREATE TABLE Contract_Prices (ContractID INTEGER, ContractCustID INTEGER)")));
     Command1_Click(p.ctx, form());
     ASSERT_EQ(p.person.messages.size(), 3);
     EXPECT_TRUE(p.person.messages[1].startsWith(QStringLiteral("Pulse 2-way Link OK (Products)\r\n")));
@@ -148,8 +148,8 @@ TEST_F(PulseCommands, FinalLinkTestNamesTheMissingFlagColumn)
     ASSERT_TRUE(pulse.exec(QStringLiteral("CREATE TABLE Customers (CustID INTEGER, WebUpdate INTEGER)")));
     Command1_Click(p.ctx, form());
     ASSERT_EQ(p.person.messages.size(), 1);
-    EXPECT_TRUE(p.person.messages[0].endsWith(
-        QStringLiteral("\r\n\r\n\r\n\"Customers.WebUpdate\" or \"Customers.WebAcc\" is probably missing. Contact Heart")))
+    EXPECT_TRUE(p.person.messages[0].endsWith(QStringLiteral(
+        "\r\n\r\n\r\n\"Customers.WebUpdate\" or \"Customers.WebAcc\" is probably missing. Contact Heart")))
         << p.person.messages[0].toStdString();
 
     p.person.messages.clear();
@@ -183,8 +183,8 @@ TEST_F(PulseCommands, ResetsClearOnlyTheirOwnFlagsAndOnlyOnYes)
     // them.
     EXPECT_EQ(flagsSet("Contract_Prices"), 1);
     EXPECT_EQ(p.person.messages, (QStringList{QStringLiteral("Done"), QStringLiteral("Done")}));
-    EXPECT_EQ(p.person.questions, (QStringList{kProductsQuestion, kProductsQuestion, kCustomersQuestion,
-                                               kCustomersQuestion}));
+    EXPECT_EQ(p.person.questions,
+              (QStringList{kProductsQuestion, kProductsQuestion, kCustomersQuestion, kCustomersQuestion}));
     EXPECT_EQ(p.person.looks, QList<QuestionLook>(4, QuestionLook::DefaultNo));
     EXPECT_TRUE(p.logBytes().isEmpty());
 }

@@ -110,7 +110,8 @@ TEST_F(SetTiroXOrdersProcessed, AListCutShortIsShownAndEndsTheWalk)
                                                         {"txtTirovanX(1)", QStringLiteral("k1;k2")}}));
     EXPECT_EQ(api.calls(), QStringList{QStringLiteral("GET /orders/unprocessed?limit=10&status=1")});
     ASSERT_EQ(p.person.messages.size(), 1);
-    EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("The platform's list of unprocessed orders cannot be read. ")))
+    EXPECT_TRUE(
+        p.person.messages[0].startsWith(QStringLiteral("The platform's list of unprocessed orders cannot be read. ")))
         << p.person.messages[0].toStdString();
 }
 

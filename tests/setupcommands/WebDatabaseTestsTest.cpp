@@ -89,14 +89,15 @@ TEST(TestConnection, EachDatabaseOfTheListGetsItsMessageAndAnEmptyFieldIsPassedO
     TestWebDatabase first(QStringLiteral("test1")), third(QStringLiteral("test3"));
     ASSERT_TRUE(first.ready() && third.ready());
     ASSERT_TRUE(first.exec(QStringLiteral("INSERT INTO orders (idOrder) VALUES (1), (2)")));
-    SettingsForm form = typed({{"txtDatabase", first.name() + QStringLiteral(";;") + third.name()},
-                               {"txtPrefix", QStringLiteral("A;B;C")}});
+    SettingsForm form = typed(
+        {{"txtDatabase", first.name() + QStringLiteral(";;") + third.name()}, {"txtPrefix", QStringLiteral("A;B;C")}});
     testing::typeServer(form, first.server(), first.server().password);
     cmdTest_Click(p.ctx, form);
 
     EXPECT_EQ(p.person.messages, (QStringList{QStringLiteral("Tirovan Connection OK for database ") + first.name(),
                                               QStringLiteral("Tirovan Connection OK for database ") + third.name()}));
-    EXPECT_EQ(p.person.titles, (QStringList{QStringLiteral("Quorvel Successful"), QStringLiteral("Quorvel Successful")}));
+    EXPECT_EQ(p.person.titles,
+              (QStringList{QStringLiteral("Quorvel Successful"), QStringLiteral("Quorvel Successful")}));
     EXPECT_EQ(p.settings.DatabasePassword, first.server().password);
 }
 

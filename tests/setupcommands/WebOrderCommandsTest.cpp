@@ -26,7 +26,8 @@ protected:
     {
         ASSERT_TRUE(first.ready() && second.ready());
         for (TestWebDatabase* web : {&first, &second})
-            ASSERT_TRUE(web->exec(QStringLiteral("INSERT INTO orders (idOrder, opTran) VALUES (1, 0), (2, 3), (3, 5)")));
+            ASSERT_TRUE(
+                web->exec(QStringLiteral("INSERT INTO orders (idOrder, opTran) VALUES (1, 0), (2, 3), (3, 5)")));
         testing::useAsOwnAccount(p, first.server());
     }
 
@@ -72,7 +73,8 @@ protected:
     {
         ASSERT_TRUE(web.ready() && testing::addMaintenanceTables(web));
         testing::useAsOwnAccount(p, web.server());
-        ASSERT_TRUE(web.exec(QStringLiteral("INSERT INTO customers (idcustomer, visionAccount) VALUES (1, 'ACC1'), (2, 'ACC2')")));
+        ASSERT_TRUE(web.exec(
+            QStringLiteral("INSERT INTO customers (idcustomer, visionAccount) VALUES (1, 'ACC1'), (2, 'ACC2')")));
         ASSERT_TRUE(web.exec(QStringLiteral(
             "INSERT INTO customers_contracts (idCustomer, contractName, active) VALUES"
             " (1, 'Dravolt (ACC1)', 1), (1, 'Dravolt Price Bands (A)', 1), (1, 'Old contract', 1),"
@@ -86,7 +88,11 @@ protected:
             values << rows.value(i, QStringLiteral("active")).toString();
         return values;
     }
-    void click() { cmdPulseUpdateNewContractStructure_Click(p.ctx, typed({{"txtDatabase", web.name() + QStringLiteral(";other")}})); }
+    void click()
+    {
+        cmdPulseUpdateNewContractStructure_Click(p.ctx,
+                                                 typed({{"txtDatabase", web.name() + QStringLiteral(";other")}}));
+    }
 
     TestProgram p;
     TestWebDatabase web{QStringLiteral("contracts")};
@@ -108,7 +114,8 @@ TEST_F(UpdateNewContractStructure, OnlyTheOtherContractsOfACustomerWithItsOwnCon
                   .arg(web.name()));
     EXPECT_EQ(p.person.looks, QList<QuestionLook>{QuestionLook::DefaultNo});
     EXPECT_EQ(p.person.messages,
-              QStringList{QStringLiteral("Update New Contract Structure: 2 contract(s) switched off in ") + web.name()});
+              QStringList{QStringLiteral("Update New Contract Structure: 2 contract(s) switched off in ")
+                          + web.name()});
     EXPECT_EQ(p.person.busyChanges, (QList<bool>{true, false}));
 
     // Again: nothing left to switch off, and it says so.
@@ -116,7 +123,8 @@ TEST_F(UpdateNewContractStructure, OnlyTheOtherContractsOfACustomerWithItsOwnCon
     p.person.answers = {true};
     click();
     EXPECT_EQ(p.person.messages,
-              QStringList{QStringLiteral("Update New Contract Structure: 0 contract(s) switched off in ") + web.name()});
+              QStringList{QStringLiteral("Update New Contract Structure: 0 contract(s) switched off in ")
+                          + web.name()});
 }
 
 TEST_F(UpdateNewContractStructure, NoChangesNothing)

@@ -84,8 +84,7 @@ private:
 class FakeAccountingWorkspace final : public AccountingWorkspace {
 public:
     explicit FakeAccountingWorkspace(AccountingCalls& calls) : m_calls(calls) {}
-    bool Connect(const QString& path, const QString& login, const QString& password,
-                 const QString& name) override
+    bool Connect(const QString& path, const QString& login, const QString& password, const QString& name) override
     {
         m_calls.lines << QStringLiteral("Connect %1|%2|%3|%4").arg(path, login, password, name);
         return m_calls.connectResult;

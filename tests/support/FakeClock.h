@@ -9,8 +9,7 @@ namespace quorvel::testing {
 
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0)))
-        : m_now(start) {}
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0))) : m_now(start) {}
 
     QDateTime now() const override
     {

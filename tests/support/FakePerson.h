@@ -19,10 +19,7 @@ public:
         titles << title;
     }
     void showBusy(bool busy) override { busyChanges << busy; }
-    bool askYesNo(const QString& question) override
-    {
-        return askYesNoAs(question, QuestionLook::DefaultNo);
-    }
+    bool askYesNo(const QString& question) override { return askYesNoAs(question, QuestionLook::DefaultNo); }
     bool askYesNoAs(const QString& question, QuestionLook look) override
     {
         questions << question;
@@ -34,29 +31,29 @@ public:
         return a;
     }
     void setStatus(const QString& text) override { statuses << text; }
-    QString currentStatus() const override
+    QString currentStatus() const override { return statuses.isEmpty() ? initialStatus : statuses.last(); }
+    void showCounters(const Counters& c) override
     {
-        return statuses.isEmpty() ? initialStatus : statuses.last();
+        lastCounters = c;
+        ++counterUpdates;
     }
-    void showCounters(const Counters& c) override { lastCounters = c; ++counterUpdates; }
     void showRunningState() override { ++runningStateShows; }
     void setWebReference(const QString& text) override { webReferences << text; }
-    void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint,
-                           bool keepSize) override
+    void ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint, bool keepSize) override
     {
         longMessages << message;
         longTitles << title;
     }
 
     QStringList messages;
-    QStringList titles;          // one per message
-    QList<bool> busyChanges;     // the busy pointer switched on (true) and off
+    QStringList titles;      // one per message
+    QList<bool> busyChanges; // the busy pointer switched on (true) and off
     QStringList questions;
-    QList<QuestionLook> looks;   // one per question
+    QList<QuestionLook> looks; // one per question
     QStringList statuses;
     QString initialStatus = QStringLiteral("NOT running");
     QStringList webReferences;
-    QStringList longMessages;   // texts shown in the message window
+    QStringList longMessages; // texts shown in the message window
     QStringList longTitles;
     Counters lastCounters;
     int counterUpdates = 0;

@@ -10,10 +10,7 @@
 
 namespace quorvel::testing {
 
-class FakeRoutes : public WebOrderRoute,
-                   public RestOrderRoute,
-                   public HeartbeatRoute,
-                   public TwoWayLinks {
+class FakeRoutes : public WebOrderRoute, public RestOrderRoute, public HeartbeatRoute, public TwoWayLinks {
 public:
     void ProcessWebOrders(const SiteValues& site, bool silent) override
     {

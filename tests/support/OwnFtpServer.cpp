@@ -25,9 +25,9 @@ OwnFtpServer::OwnFtpServer()
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                     QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                     QStringLiteral("-w"), QStringLiteral("-d"), m_root.path(), QStringLiteral("-u"), login(),
-                     QStringLiteral("-P"), password()});
+                     QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-w"),
+                     QStringLiteral("-d"), m_root.path(), QStringLiteral("-u"), login(), QStringLiteral("-P"),
+                     password()});
     if (!m_process.waitForStarted(10000)) {
         ADD_FAILURE() << "pyftpdlib did not start: " << m_process.errorString().toStdString();
         return;

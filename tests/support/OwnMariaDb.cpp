@@ -25,9 +25,9 @@ OwnMariaDb::OwnMariaDb()
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(dir + QStringLiteral("/server.log"));
     m_process.start(QStringLiteral("mariadbd"),
-                    {QStringLiteral("--no-defaults"), QStringLiteral("--user=root"),
-                     QStringLiteral("--datadir=") + dir, QStringLiteral("--bind-address=127.0.0.1"),
-                     QStringLiteral("--port=%1").arg(port), QStringLiteral("--socket=") + dir + QStringLiteral("/s.sock"),
+                    {QStringLiteral("--no-defaults"), QStringLiteral("--user=root"), QStringLiteral("--datadir=") + dir,
+                     QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--port=%1").arg(port),
+                     QStringLiteral("--socket=") + dir + QStringLiteral("/s.sock"),
                      QStringLiteral("--pid-file=") + dir + QStringLiteral("/server.pid"),
                      QStringLiteral("--skip-grant-tables"), QStringLiteral("--skip-name-resolve"),
                      QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--innodb-log-file-size=4M")});

@@ -15,7 +15,7 @@ namespace quorvel::testing {
 class RecordingDatabase final : public Database {
 public:
     struct Script {
-        QStringList statements;   // every query and execute, in order
+        QStringList statements; // every query and execute, in order
         // When set and true for a statement, that statement fails (with
         // "Injected failure") instead of reaching the server.
         std::function<bool(const QString& sql)> failWhen;

@@ -27,8 +27,7 @@ public:
         messages << box.text();
         titles << box.windowTitle();
         icons << box.icon();
-        defaultButtons << (box.defaultButton() ? box.standardButton(box.defaultButton())
-                                               : QMessageBox::NoButton);
+        defaultButtons << (box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::NoButton);
         if (onMessage)
             onMessage(box);
         if (!answers.empty()) {

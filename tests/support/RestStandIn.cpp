@@ -18,7 +18,8 @@ QString uniquePrefix()
 {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    QString name = info ? QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(info->name())
+    QString name = info ? QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.')
+                              + QString::fromLatin1(info->name())
                         : QStringLiteral("outside-test");
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return QStringLiteral("/%1-%2-%3").arg(name).arg(QCoreApplication::applicationPid()).arg(++counter);
@@ -57,23 +58,22 @@ void RestStandIn::script(const QByteArray& method, const QString& path, const st
         if (!list.isEmpty())
             list += QLatin1Char(',');
         const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
-        const QString faults = QStringLiteral("\"delay\":%1,\"close\":%2,\"pass\":%3")
-                                   .arg(r.delay)
-                                   .arg(flag(r.close), flag(r.pass));
+        const QString faults =
+            QStringLiteral("\"delay\":%1,\"close\":%2,\"pass\":%3").arg(r.delay).arg(flag(r.close), flag(r.pass));
         if (r.pass)
             list += QStringLiteral("{%1}").arg(faults);
         else
             list += QStringLiteral("{\"status\":%1,\"headers\":{%2},%3,\"repeat\":%4,\"chunked\":%5,%6}")
                         .arg(r.status)
-                        .arg(headers,
-                             JSONifyString(QStringLiteral("body_base64"), QString::fromLatin1(r.body.toBase64()), false))
+                        .arg(headers, JSONifyString(QStringLiteral("body_base64"),
+                                                    QString::fromLatin1(r.body.toBase64()), false))
                         .arg(r.repeat)
                         .arg(flag(r.chunked), faults);
     }
     control("POST", QStringLiteral("/_control/script"),
-            (QStringLiteral("{") + JSONifyString(QStringLiteral("method"), QString::fromLatin1(method), false) +
-             QLatin1Char(',') + JSONifyString(QStringLiteral("path"), m_prefix + path, false) +
-             QStringLiteral(",\"replies\":[") + list + QStringLiteral("]}"))
+            (QStringLiteral("{") + JSONifyString(QStringLiteral("method"), QString::fromLatin1(method), false)
+             + QLatin1Char(',') + JSONifyString(QStringLiteral("path"), m_prefix + path, false)
+             + QStringLiteral(",\"replies\":[") + list + QStringLiteral("]}"))
                 .toUtf8());
 }
 
@@ -101,15 +101,15 @@ void RestStandIn::seedModel(const QByteArray& seed)
 
 JsonValue RestStandIn::model() const
 {
-    const QByteArray state = control("GET", QStringLiteral("/_control/model?prefix=") +
-                                                QString::fromLatin1(QUrl::toPercentEncoding(m_prefix)), {});
+    const QByteArray state = control(
+        "GET", QStringLiteral("/_control/model?prefix=") + QString::fromLatin1(QUrl::toPercentEncoding(m_prefix)), {});
     return parseJson(std::string_view(state.constData(), size_t(state.size())));
 }
 
 std::vector<StandInRequest> RestStandIn::requests() const
 {
-    const QByteArray body = control("GET", QStringLiteral("/_control/log?prefix=") +
-                                               QString::fromLatin1(QUrl::toPercentEncoding(m_prefix)), {});
+    const QByteArray body = control(
+        "GET", QStringLiteral("/_control/log?prefix=") + QString::fromLatin1(QUrl::toPercentEncoding(m_prefix)), {});
     std::vector<StandInRequest> out;
     JsonValue log = parseJson(std::string_view(body.constData(), size_t(body.size())));
     for (const JsonValue& r : log["requests"].items()) {

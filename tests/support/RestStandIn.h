@@ -63,8 +63,8 @@ inline StandInReply lostReply(bool done = false)
 
 struct StandInRequest {
     QByteArray method;
-    QString path;                     // after the test's prefix, with the query
-    std::vector<HttpHeader> headers;  // as received, in order
+    QString path;                    // after the test's prefix, with the query
+    std::vector<HttpHeader> headers; // as received, in order
     QByteArray body;
 
     const QByteArray* header(const QByteArray& name) const;

@@ -14,7 +14,7 @@
 namespace quorvel {
 struct PlatformConfig;
 struct Settings;
-}
+} // namespace quorvel
 
 namespace quorvel::testing {
 

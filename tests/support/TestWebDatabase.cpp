@@ -29,7 +29,8 @@ QString MysqlServer::connectionString(const QString& database, const QString& dr
 {
     // No ";" at the end: QtSql's ODBC driver then passes a string the
     // MariaDB driver cannot parse.
-    QString s = QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;").arg(odbcBraced(driver), odbcBraced(host), odbcBraced(port));
+    QString s =
+        QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;").arg(odbcBraced(driver), odbcBraced(host), odbcBraced(port));
     if (!database.isEmpty())
         s += QStringLiteral("DATABASE=%1;").arg(odbcBraced(database));
     return s + QStringLiteral("UID=%1;PWD=%2").arg(odbcBraced(user), odbcBraced(password));

@@ -11,7 +11,7 @@ namespace quorvel::testing {
 struct TestZipEntry {
     enum class Type { File, Folder, Symlink };
     QString path;
-    QByteArray data;      // a file's bytes, or a link's target
+    QByteArray data; // a file's bytes, or a link's target
     Type type = Type::File;
 };
 

@@ -69,7 +69,9 @@ TEST(ContractPricesDocument, HostileValuesReadBackExactly)
     const QString address = QStringLiteral("</FailureEmailAddress><x>");
     ContractPricesDocument doc(address, QStringLiteral("<1>"), account);
     doc.addDetails(code, QStringLiteral("0.99"), true);
-    doc.addDetails(QStringLiteral("bell\x07" "end"), QStringLiteral("1"), false);
+    doc.addDetails(QStringLiteral("bell\x07"
+                                  "end"),
+                   QStringLiteral("1"), false);
     doc.finish();
 
     for (const char c : doc.bytes())

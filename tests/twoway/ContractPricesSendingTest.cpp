@@ -161,7 +161,8 @@ TEST_F(ContractPricesSendingTest, ADocumentThePlatformTookIsNotSentAgainWhenTheF
     EXPECT_TRUE(ProcessProgressContractPrices(p.ctx, job));
     ASSERT_EQ(posted().size(), 12u);
     EXPECT_EQ(posted()[11].first, "B2-20261212103110_replace_prices.xml");
-    EXPECT_TRUE(log().contains("SITE Back Office Account: \"A1\" replace contract already sent")) << log().toStdString();
+    EXPECT_TRUE(log().contains("SITE Back Office Account: \"A1\" replace contract already sent"))
+        << log().toStdString();
     EXPECT_TRUE(temp().isEmpty()) << temp().join(' ').toStdString(); // nothing piled up, and the record gone
 
     // A new price file of the same name is a new file: all of it goes.

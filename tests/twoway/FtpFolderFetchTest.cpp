@@ -85,8 +85,7 @@ TEST_F(GetFtpFilesTest, AFailedTransferKeepsTheRemoteFileAndTheLocalOne)
     EXPECT_EQ(filesIn(local), (QStringList{"PRD2.xml", "PRD3.xml"}));
     EXPECT_TRUE(p.state.ErrorText.contains(" - Could not transfer file: " + remote + "/PRD2.xml"));
     EXPECT_TRUE(p.state.ErrorText.contains(" - Could not transfer file: " + remote + "/sub"));
-    EXPECT_TRUE(
-        log().contains(" - Could not transfer file\r\n" + remote + "/PRD2.xml: 426 Connection closed"))
+    EXPECT_TRUE(log().contains(" - Could not transfer file\r\n" + remote + "/PRD2.xml: 426 Connection closed"))
         << log().toStdString();
 }
 
@@ -105,8 +104,7 @@ TEST_F(GetFtpFilesTest, NamesThatWouldLeaveTheFolderAreRefused)
     const QString text = log();
     EXPECT_TRUE(text.contains(" - Refused file name from the FTP server: " + remote + "/..\\PRD-escape.xml"));
     EXPECT_TRUE(text.contains(" - Refused file name from the FTP server: " + remote + "/../PRD5.xml"));
-    EXPECT_TRUE(
-        text.contains(" - Refused file name from the FTP server: " + remote + "/PRD7.xml?DELE PRD4.xml"));
+    EXPECT_TRUE(text.contains(" - Refused file name from the FTP server: " + remote + "/PRD7.xml?DELE PRD4.xml"));
     EXPECT_EQ(p.state.ErrorText.count("Refused file name"), 5);
 }
 
@@ -124,8 +122,8 @@ TEST_F(GetFtpFilesTest, ManyRefusedNamesAreLoggedAFewAtATimeWithACount)
     EXPECT_EQ(text.count("Refused file name from the FTP server: "), 10) << text.toStdString();
     EXPECT_TRUE(text.contains(" - Refused file name from the FTP server: " + remote + "/../PRD9.xml"));
     EXPECT_FALSE(text.contains("/../PRD10.xml"));
-    EXPECT_TRUE(text.contains(" - 990 more file names from the FTP server refused in " + remote
-                              + " (not listed one by one)"));
+    EXPECT_TRUE(
+        text.contains(" - 990 more file names from the FTP server refused in " + remote + " (not listed one by one)"));
     EXPECT_EQ(p.state.ErrorText.count("Refused file name from the FTP server: "), 10);
     EXPECT_TRUE(p.state.ErrorText.contains("990 more file names from the FTP server refused"));
 }

@@ -54,7 +54,7 @@ struct HandOverTest : ::testing::Test {
     }
 
     TestProgram p;
-    CurlFtpClient ftp{2, 2};   // a frozen server costs two seconds here
+    CurlFtpClient ftp{2, 2}; // a frozen server costs two seconds here
     QString endpoint;
     QString key;
 };
@@ -94,7 +94,7 @@ TEST_F(HandOverTest, AnFtpServerThatDoesNotAnswerIsTriedOnceAPassAndGetsTheFileW
         EXPECT_EQ(first.tries, 1);
         EXPECT_TRUE(first.serverDown);
         EXPECT_EQ(first.serverName, QStringLiteral("FTP server ") + server->server());
-        EXPECT_EQ(second.tries, 0);       // not tried at all
+        EXPECT_EQ(second.tries, 0); // not tried at all
         EXPECT_TRUE(p.clock.sleeps.empty());
         EXPECT_TRUE(p.state.deadServers.isDown(first.serverName));
         EXPECT_EQ(p.state.deadServers.waiting(first.serverName, QStringLiteral("price files")), 2);

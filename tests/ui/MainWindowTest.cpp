@@ -43,14 +43,14 @@ protected:
     MainWindow& window(AccountingEngines* engines = nullptr)
     {
         if (!m_window) {
-            MainWindowServices services{engines ? *engines : fakeEngines, runner,
-                                        [this](Context&) { ++settingsReads; },
+            MainWindowServices services{engines ? *engines : fakeEngines, runner, [this](Context&) { ++settingsReads; },
                                         [this](Context& ctx) {
-                                            ++settingsWindows;
-                                            ctx.state.SettingsChanged = saveSettings;
+                ++settingsWindows;
+                ctx.state.SettingsChanged = saveSettings;
                                         }};
-            m_window = std::make_unique<MainWindow>(
-                ProgramParts{p.settings, p.platform, p.state, p.clock, p.log, p.folder()}, services);
+            m_window = std::make_unique<MainWindow>(ProgramParts{p.settings, p.platform, p.state, p.clock, p.log,
+                                                                 p.folder()},
+                                                    services);
             m_window->setRoutes(routes.routes());
         }
         return *m_window;
@@ -99,23 +99,38 @@ TEST_F(MainWindowTest, EveryControlIsThereWithItsCaptionTipAndColour)
     EXPECT_EQ(timer->interval(), 3000);
     EXPECT_FALSE(timer->isActive());
 
-    const struct { const char* name; const char* text; } labels[] = {
-        {"Label3", "Check orders every"}, {"lblFTPTimer", "5"}, {"Label5", "minutes"},
-        {"Label9", "Check 2-way every"}, {"lblFTP2wayTimer", "60"}, {"Label4", "minutes"},
+    const struct {
+        const char* name;
+        const char* text;
+    } labels[] = {
+        {"Label3", "Check orders every"},
+        {"lblFTPTimer", "5"},
+        {"Label5", "minutes"},
+        {"Label9", "Check 2-way every"},
+        {"lblFTP2wayTimer", "60"},
+        {"Label4", "minutes"},
         {"lblPulse", "\"Contract Prices\" will only be updated between 6pm and 8am"},
-        {"lblStatus", "NOT running"}, {"Label1", "Processing/ed Web Ref"}, {"lblWebRef", ""},
-        {"Label2", "Orders Processed"}, {"lblOrdersGood", "0"}, {"lblOrdersBad", "0"},
-        {"Label6", "Customers Processed"}, {"lblCustomersGood", "0"}, {"lblCustomersBad", "0"},
-        {"Label10", "Products Processed"}, {"lblProductsGood", "0"}, {"lblProductsBad", "0"},
-        {"Label7", "OK"}, {"Label8", "Errors"},
+        {"lblStatus", "NOT running"},
+        {"Label1", "Processing/ed Web Ref"},
+        {"lblWebRef", ""},
+        {"Label2", "Orders Processed"},
+        {"lblOrdersGood", "0"},
+        {"lblOrdersBad", "0"},
+        {"Label6", "Customers Processed"},
+        {"lblCustomersGood", "0"},
+        {"lblCustomersBad", "0"},
+        {"Label10", "Products Processed"},
+        {"lblProductsGood", "0"},
+        {"lblProductsBad", "0"},
+        {"Label7", "OK"},
+        {"Label8", "Errors"},
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.name);
         ASSERT_TRUE(lbl(l.name));
         EXPECT_EQ(lbl(l.name)->text(), QString::fromLatin1(l.text));
     }
-    EXPECT_EQ(lbl("lblWebRef")->toolTip(),
-              QStringLiteral("Shows the current or last web order number processed"));
+    EXPECT_EQ(lbl("lblWebRef")->toolTip(), QStringLiteral("Shows the current or last web order number processed"));
     EXPECT_TRUE(child<UpDownSpinner>("UpDown1") && child<UpDownSpinner>("UpDown2way"));
     auto* tools = w.findChild<QMenu*>(QStringLiteral("Tools"));
     ASSERT_TRUE(tools);
@@ -136,8 +151,7 @@ TEST_F(MainWindowTest, CaptionWithAndWithoutPrefixes)
     q.settings.txtPrefix = QStringLiteral("AB;CD");
     q.settings.lblFTPTimer = QStringLiteral("7");
     q.settings.lblFTP2wayTimer = QStringLiteral("90");
-    MainWindow w2({q.settings, q.platform, q.state, q.clock, q.log, q.folder()},
-                  {fakeEngines, runner, {}, {}});
+    MainWindow w2({q.settings, q.platform, q.state, q.clock, q.log, q.folder()}, {fakeEngines, runner, {}, {}});
     ASSERT_TRUE(w2.load());
     EXPECT_EQ(w2.windowTitle(), QStringLiteral("Quorvel v 4.127.0 - Progress (AB;CD)"));
     EXPECT_EQ(w2.findChild<QLabel*>(QStringLiteral("lblFTPTimer"))->text(), QStringLiteral("7"));
@@ -180,8 +194,8 @@ TEST_F(MainWindowTest, SageConnectsAtStartUpAndDisconnectsOnceOnClose)
     window().close();
     EXPECT_EQ(fakeEngines.calls.lines,
               (QStringList{QStringLiteral("create engine 26"), QStringLiteral("Workspaces.Add Quorvel"),
-                           QStringLiteral("Connect /data/accdata|manager|pw|Quorvel"),
-                           QStringLiteral("Disconnect"), QStringLiteral("engine released")}));
+                           QStringLiteral("Connect /data/accdata|manager|pw|Quorvel"), QStringLiteral("Disconnect"),
+                           QStringLiteral("engine released")}));
     EXPECT_FALSE(p.state.SageConnected);
 }
 
@@ -209,8 +223,8 @@ TEST_F(MainWindowTest, SageThatCannotConnectOrHasNoEngineForItsVersion)
     MainWindow w2({q.settings, q.platform, q.state, q.clock, q.log, q.folder()}, {none, r2, {}, {}});
     ASSERT_TRUE(w2.load());
     ASSERT_EQ(r2.messages.size(), 1);
-    EXPECT_TRUE(r2.messages[0].startsWith(QStringLiteral(
-        "Problem opening Quorvel.\r\nCheck that all the parameter settings are correct.\r\n")));
+    EXPECT_TRUE(r2.messages[0].startsWith(
+        QStringLiteral("Problem opening Quorvel.\r\nCheck that all the parameter settings are correct.\r\n")));
     EXPECT_TRUE(r2.messages[0].contains(QStringLiteral("\"18\"")));
     EXPECT_FALSE(q.state.ProcessRunning);
 }
@@ -226,14 +240,13 @@ TEST_F(MainWindowTest, AutoStartRunsTheStartSequenceAndCloseIsRefusedUntilStoppe
     EXPECT_TRUE(child<QPushButton>("cmdStopStart")->styleSheet().contains(QStringLiteral("#FF8080")));
     EXPECT_FALSE(child<UpDownSpinner>("UpDown1")->isEnabled());
     EXPECT_FALSE(child<UpDownSpinner>("UpDown2way")->isEnabled());
-    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("UpdateParam"))->isEnabled() &&
-                 w.findChild<QMenu*>(QStringLiteral("Tools"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("UpdateParam"))->isEnabled()
+                 && w.findChild<QMenu*>(QStringLiteral("Tools"))->isEnabled());
     EXPECT_EQ(lbl("lblStatus")->text(), QStringLiteral("Process running (sleeping)"));
     EXPECT_TRUE(log().contains(QStringLiteral(" Process Auto Started")));
 
     EXPECT_FALSE(w.close());
-    EXPECT_EQ(runner.messages.last(),
-              QStringLiteral("Quorvel cannot be closed until all processes are stopped"));
+    EXPECT_EQ(runner.messages.last(), QStringLiteral("Quorvel cannot be closed until all processes are stopped"));
 
     runner.answers = {QMessageBox::No};
     child<QPushButton>("cmdStopStart")->click();
@@ -380,8 +393,8 @@ TEST_F(MainWindowTest, AnInteractiveFailureThatStopsProcessingShowsTheStoppedSta
     EXPECT_TRUE(child<UpDownSpinner>("UpDown1")->isEnabled());
     EXPECT_TRUE(child<UpDownSpinner>("UpDown2way")->isEnabled());
     EXPECT_TRUE(w.findChild<QMenu*>(QStringLiteral("Tools"))->isEnabled());
-    EXPECT_TRUE(p.state.AuditTrailText.endsWith(QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nProcess Stopped\r\n") +
-                                                QString(67, QLatin1Char('-'))));
+    EXPECT_TRUE(p.state.AuditTrailText.endsWith(QStringLiteral("\r\n\r\n(12/12/2026 - 10:30:00)\r\nProcess Stopped\r\n")
+                                                + QString(67, QLatin1Char('-'))));
     EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00 Process Stopped\r\n")));
     EXPECT_TRUE(runner.messages.contains(QStringLiteral(
         "There is a problem connecting to the Tirovan server\r\n\r\nCheck that this PC can connect to the "

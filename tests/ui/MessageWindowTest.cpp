@@ -37,8 +37,8 @@ TEST(MessageWindowLayout, SizesInTwipsFromTheText)
         {"97 characters", lines(1, 97), 1, 97, 97 * 125 + 330, 2330, 97 * 125, 330},
         {"empty", QString(), 0, 15, 2205, 2000, 1875, 0},
         {"60 short lines", lines(60, 5), 50, 15, 2205, 18500, 1875, 16500},
-        {"two pieces, the longer counts", QStringLiteral("abc\r\n") + QString(40, QLatin1Char('y')), 2,
-         40, 5330, 2660, 5000, 660},
+        {"two pieces, the longer counts", QStringLiteral("abc\r\n") + QString(40, QLatin1Char('y')), 2, 40, 5330, 2660,
+         5000, 660},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +60,7 @@ TEST(MessageWindowLayout, KeepSizeKeepsTheDesignAndOnlyMovesExit)
     EXPECT_EQ(l.windowWidth, 12975);
     EXPECT_EQ(l.windowHeight, 7725);
     EXPECT_EQ(l.textHeight, 6855);
-    EXPECT_TRUE(l.printVisible);   // its design visibility
+    EXPECT_TRUE(l.printVisible); // its design visibility
     EXPECT_EQ(l.exitLeft, 12975 - 1185);
     EXPECT_FALSE(sizeMessageWindow(QStringLiteral("a"), false, false).printVisible);
 }

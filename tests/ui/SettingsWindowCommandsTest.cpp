@@ -38,10 +38,10 @@ int widestCaptionBeside(const QPushButton& button)
 TEST(SettingsWindowCommands, EveryButtonIsEnabledAndShown)
 {
     TestProgram p;
-    testing::startWith(p, testing::canonicalLines());   // the account-prefix button shown
+    testing::startWith(p, testing::canonicalLines()); // the account-prefix button shown
     SettingsCommandSet commands;
     SettingsDialog dialog(p.ctx, &commands);
-    dialog.resize(1366, 768);   // a common office screen
+    dialog.resize(1366, 768); // a common office screen
     dialog.show();
     auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("SSActiveTabs1"));
     ASSERT_NE(tabs, nullptr);

@@ -17,15 +17,13 @@ using testing::WebDbFixture;
 // reference.
 void addWebCustomer(WebDbFixture& f, const QString& account)
 {
-    f.web.exec(
-        QStringLiteral(
-            "INSERT INTO customers (idCustomer, visionAccount, idUser, idAddress) VALUES (40, ?, 400, 90)"),
-        {account});
-    f.web.exec(
-        QStringLiteral(
-            "INSERT INTO addresses (idAddress, idCustomer, description, address, idOP, BackOfficeAccount)"
-            " VALUES (90, 40, 'Invoice', '1 Main St', ?, '0')"),
-        {account});
+    f.web.exec(QStringLiteral(
+                   "INSERT INTO customers (idCustomer, visionAccount, idUser, idAddress) VALUES (40, ?, 400, 90)"),
+               {account});
+    f.web.exec(QStringLiteral(
+                   "INSERT INTO addresses (idAddress, idCustomer, description, address, idOP, BackOfficeAccount)"
+                   " VALUES (90, 40, 'Invoice', '1 Main St', ?, '0')"),
+               {account});
 }
 
 CustomerRecord delivery(const QString& account, const QString& reference, const QString& description,
@@ -49,10 +47,10 @@ CustomerRecord delivery(const QString& account, const QString& reference, const 
 
 QStringList deliveryRows(WebDbFixture& f)
 {
-    const SqlRows rows =
-        f.web.rows(QStringLiteral("SELECT idCustomer, description, address, address1, city, zip, state, "
-                                  "countryCode, active, BackOfficeAccount, idOP"
-                                  " FROM addresses WHERE idAddress <> 90 ORDER BY idAddress"));
+    const SqlRows rows = f.web.rows(
+        QStringLiteral("SELECT idCustomer, description, address, address1, city, zip, state, "
+                       "countryCode, active, BackOfficeAccount, idOP"
+                       " FROM addresses WHERE idAddress <> 90 ORDER BY idAddress"));
     QStringList out;
     for (int i = 0; i < rows.size(); ++i) {
         QStringList values;
@@ -69,12 +67,10 @@ TEST(AddressUpsert, XmlRoadKeysByDescriptionWithinTheCustomer)
     ASSERT_TRUE(f.ready());
     addWebCustomer(f, QStringLiteral("ACC'9"));
     f.p.settings.cmbSystem = QStringLiteral("Pulse");
-    QList<CustomerRecord> list {
-        CustomerRecord {},
-        delivery(QStringLiteral("ACC'9"), QStringLiteral("D1"), QStringLiteral("Warehouse"),
-                 QStringLiteral("Unit 7")),
-        delivery(QStringLiteral("ACC'9"), QStringLiteral("D2"), QStringLiteral("Warehouse"),
-                 QStringLiteral("Unit 8")),
+    QList<CustomerRecord> list{
+        CustomerRecord{},
+        delivery(QStringLiteral("ACC'9"), QStringLiteral("D1"), QStringLiteral("Warehouse"), QStringLiteral("Unit 7")),
+        delivery(QStringLiteral("ACC'9"), QStringLiteral("D2"), QStringLiteral("Warehouse"), QStringLiteral("Unit 8")),
         delivery(QStringLiteral("ACC'9"), QStringLiteral("D3"), QString(), QStringLiteral("Dock 1"))};
     list[3].CountryCode = QStringLiteral("  ");
     f.p.settings.txtPulseDefaultCountryCode = QStringLiteral("IE");
@@ -83,19 +79,18 @@ TEST(AddressUpsert, XmlRoadKeysByDescriptionWithinTheCustomer)
     EXPECT_EQ(webId, QStringLiteral("40"));
     EXPECT_EQ(
         deliveryRows(f),
-        (QStringList {
-            QStringLiteral("40|Warehouse|Unit 8|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|D2|ACC'9"),
-            QStringLiteral(
-                "40|Acme&#39;s Depot|Dock 1|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|IE|-1|D3|ACC'9")}));
+        (QStringList{QStringLiteral("40|Warehouse|Unit 8|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|D2|ACC'9"),
+                     QStringLiteral(
+                         "40|Acme&#39;s Depot|Dock 1|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|IE|-1|D3|ACC'9")}));
     EXPECT_EQ(list[1].CountryCode, QStringLiteral("GB"));
     EXPECT_EQ(list[3].CountryCode, QStringLiteral("IE"));
 
     // Only create: the existing one stays, a new description is still added.
-    QList<CustomerRecord> later {CustomerRecord {},
-                                 delivery(QStringLiteral("ACC'9"), QStringLiteral("D1"),
-                                          QStringLiteral("Warehouse"), QStringLiteral("Moved")),
-                                 delivery(QStringLiteral("ACC'9"), QStringLiteral("D4"),
-                                          QStringLiteral("Shop"), QStringLiteral("High St"))};
+    QList<CustomerRecord> later{CustomerRecord{},
+                                delivery(QStringLiteral("ACC'9"), QStringLiteral("D1"), QStringLiteral("Warehouse"),
+                                         QStringLiteral("Moved")),
+                                delivery(QStringLiteral("ACC'9"), QStringLiteral("D4"), QStringLiteral("Shop"),
+                                         QStringLiteral("High St"))};
     UpsertTirovanAddress(f.p.ctx, f.connection, webId, later, QStringLiteral("1"), false);
     const QStringList rows = deliveryRows(f);
     ASSERT_EQ(rows.size(), 3);
@@ -119,11 +114,11 @@ TEST(AddressUpsert, ProgressRoadAndHorizonKeyByReference)
         ASSERT_TRUE(f.ready());
         addWebCustomer(f, QStringLiteral("PR1"));
         f.p.settings.cmbSystem = QString::fromLatin1(road.system);
-        QList<CustomerRecord> list {CustomerRecord {},
-                                    delivery(QStringLiteral("PR1"), QStringLiteral("BR 1"),
-                                             QStringLiteral("Old name"), QStringLiteral("Unit 7")),
-                                    delivery(QStringLiteral("PR1"), QStringLiteral("BR 2"),
-                                             QStringLiteral("Old name"), QStringLiteral("Unit 9"))};
+        QList<CustomerRecord> list{CustomerRecord{},
+                                   delivery(QStringLiteral("PR1"), QStringLiteral("BR 1"), QStringLiteral("Old name"),
+                                            QStringLiteral("Unit 7")),
+                                   delivery(QStringLiteral("PR1"), QStringLiteral("BR 2"), QStringLiteral("Old name"),
+                                            QStringLiteral("Unit 9"))};
         QString webId = QStringLiteral("40");
         UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), road.progressRoad);
         // Same description, two references: two addresses.
@@ -132,13 +127,11 @@ TEST(AddressUpsert, ProgressRoadAndHorizonKeyByReference)
         list[1].AddressDescription = QStringLiteral("New name");
         list[1].Address1 = QStringLiteral("Unit 7a");
         UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), road.progressRoad);
-        EXPECT_EQ(
-            deliveryRows(f),
-            (QStringList {
-                QStringLiteral(
-                    "40|New name|Unit 7a|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 1|PR1"),
-                QStringLiteral(
-                    "40|Old name|Unit 9|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 2|PR1")}));
+        EXPECT_EQ(deliveryRows(f),
+                  (QStringList{QStringLiteral(
+                                   "40|New name|Unit 7a|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 1|PR1"),
+                               QStringLiteral(
+                                   "40|Old name|Unit 9|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 2|PR1")}));
 
         // A record with no address values leaves the address as it is.
         CustomerRecord empty = list[2];
@@ -147,7 +140,7 @@ TEST(AddressUpsert, ProgressRoadAndHorizonKeyByReference)
         empty.City.clear();
         empty.Postcode.clear();
         empty.AddressDescription = QStringLiteral("Renamed");
-        QList<CustomerRecord> blank {CustomerRecord {}, empty};
+        QList<CustomerRecord> blank{CustomerRecord{}, empty};
         UpsertTirovanAddress(f.p.ctx, f.connection, webId, blank, QStringLiteral("0"), road.progressRoad);
         EXPECT_TRUE(deliveryRows(f)[1].startsWith(QStringLiteral("40|Old name|Unit 9|")));
     }
@@ -157,9 +150,8 @@ TEST(AddressUpsert, NoWebCustomerNoAddress)
 {
     WebDbFixture f(QStringLiteral("address_no_customer"));
     ASSERT_TRUE(f.ready());
-    QList<CustomerRecord> list {CustomerRecord {},
-                                delivery(QStringLiteral("NOWEB"), QStringLiteral("D1"),
-                                         QStringLiteral("Depot"), QStringLiteral("Unit 1"))};
+    QList<CustomerRecord> list{CustomerRecord{}, delivery(QStringLiteral("NOWEB"), QStringLiteral("D1"),
+                                                          QStringLiteral("Depot"), QStringLiteral("Unit 1"))};
     QString webId;
     const qsizetype before = f.statements().size();
     UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
@@ -176,9 +168,8 @@ TEST(AddressUpsert, LooksUpTheCustomerTheCustomerWriterUses)
     // row beside the complete customer 40: the addresses belong to 40.
     f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, visionAccount) VALUES (30, 'HW1')"));
     addWebCustomer(f, QStringLiteral("HW1"));
-    QList<CustomerRecord> list {CustomerRecord {},
-                                delivery(QStringLiteral("HW1"), QStringLiteral("D1"),
-                                         QStringLiteral("Depot"), QStringLiteral("Unit 1"))};
+    QList<CustomerRecord> list{CustomerRecord{}, delivery(QStringLiteral("HW1"), QStringLiteral("D1"),
+                                                          QStringLiteral("Depot"), QStringLiteral("Unit 1"))};
     QString webId;
     UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
     EXPECT_EQ(webId, QStringLiteral("40"));
@@ -192,10 +183,9 @@ TEST(AddressUpsert, FailureSkipsTheRestAndIsLogged)
     WebDbFixture f(QStringLiteral("address_failure"));
     ASSERT_TRUE(f.ready());
     addWebCustomer(f, QStringLiteral("F1"));
-    QList<CustomerRecord> list {CustomerRecord {}};
+    QList<CustomerRecord> list{CustomerRecord{}};
     for (const char* description : {"One", "Two", "Three"})
-        list << delivery(QStringLiteral("F1"), QString(), QString::fromLatin1(description),
-                         QStringLiteral("Unit"));
+        list << delivery(QStringLiteral("F1"), QString(), QString::fromLatin1(description), QStringLiteral("Unit"));
     int inserts = 0;
     f.script->failWhen = [&](const QString& sql) {
         return sql.startsWith(QLatin1String("INSERT INTO addresses")) && ++inserts == 2;
@@ -205,16 +195,14 @@ TEST(AddressUpsert, FailureSkipsTheRestAndIsLogged)
     EXPECT_EQ(failed.errorText(), QStringLiteral("Injected failure"));
     EXPECT_EQ(inserts, 2);
     EXPECT_EQ(deliveryRows(f).size(), 1);
-    EXPECT_TRUE(
-        f.log().contains(QStringLiteral("v 4.127.0 - Error encountered in 2-way\r\nInjected failure\r\n"
-                                        "idCustomer: 40")))
+    EXPECT_TRUE(f.log().contains(QStringLiteral("v 4.127.0 - Error encountered in 2-way\r\nInjected failure\r\n"
+                                                "idCustomer: 40")))
         << f.log().toStdString();
 
     // A caller that reports the failure itself gets it without a log line.
     inserts = 0;
     const QString logBefore = f.log();
-    const Status quiet =
-        UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false, false);
+    const Status quiet = UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false, false);
     EXPECT_EQ(quiet.errorText(), QStringLiteral("Injected failure"));
     EXPECT_EQ(f.log(), logBefore);
 
@@ -241,20 +229,22 @@ TEST(AddressUpsert, NoKeyMatchesTheInvoiceAddress)
         WebDbFixture f(QStringLiteral("address_not_invoice"));
         ASSERT_TRUE(f.ready());
         addWebCustomer(f, QStringLiteral("INV1"));
-        const QString invoiceRow = f.web.rows(QStringLiteral("SELECT CONCAT_WS('|', description, address, idOP,"
-                                                             " BackOfficeAccount) AS r FROM addresses"))
+        const QString invoiceRow = f.web
+                                       .rows(QStringLiteral("SELECT CONCAT_WS('|', description, address, idOP,"
+                                                            " BackOfficeAccount) AS r FROM addresses"))
                                        .value(0, "r")
                                        .toString();
-        QList<CustomerRecord> list {CustomerRecord {},
-                                    delivery(QStringLiteral("INV1"), QString::fromLatin1(road.reference),
-                                             QString::fromLatin1(road.description), QStringLiteral("Unit 7"))};
+        QList<CustomerRecord> list{CustomerRecord{},
+                                   delivery(QStringLiteral("INV1"), QString::fromLatin1(road.reference),
+                                            QString::fromLatin1(road.description), QStringLiteral("Unit 7"))};
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE(run);
             QString webId = QStringLiteral("40");
             ASSERT_TRUE(
                 UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), road.progressRoad));
-            EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT CONCAT_WS('|', description, address, idOP,"
-                                                  " BackOfficeAccount) FROM addresses WHERE idAddress = 90"))
+            EXPECT_EQ(f.web
+                          .scalar(QStringLiteral("SELECT CONCAT_WS('|', description, address, idOP,"
+                                                 " BackOfficeAccount) FROM addresses WHERE idAddress = 90"))
                           .toString(),
                       invoiceRow);
             ASSERT_EQ(deliveryRows(f).size(), 1);
@@ -275,9 +265,9 @@ TEST(AddressUpsert, UntitledAddressesAreToldApartByReferenceOrElseByLineAndPostc
         a.Postcode = QString::fromLatin1(postcode);
         return a;
     };
-    QList<CustomerRecord> list {CustomerRecord {}, untitled("U1", "Unit 1", "WF1 1AA"),
-                                untitled("U2", "Unit 2", "WF1 1AA"), untitled("", "Dock 3", "WF1 1AA"),
-                                untitled("", "Dock 4", "WF1 1AA")};
+    QList<CustomerRecord> list{CustomerRecord{}, untitled("U1", "Unit 1", "WF1 1AA"),
+                               untitled("U2", "Unit 2", "WF1 1AA"), untitled("", "Dock 3", "WF1 1AA"),
+                               untitled("", "Dock 4", "WF1 1AA")};
     QString webId = QStringLiteral("40");
     ASSERT_TRUE(UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false));
     ASSERT_EQ(deliveryRows(f).size(), 4);

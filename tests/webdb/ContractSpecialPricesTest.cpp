@@ -33,7 +33,7 @@ TEST(XmlProductId, TheSitesOwnProductComesBeforeTheCoreCatalogues)
     const QString stored = f.web.name() + QStringLiteral("-O&#39;Neil");
     const QString core = addShared(f, stored, 0);
     const QString own = addShared(f, stored, 12);
-    addShared(f, stored, 13);   // another site's
+    addShared(f, stored, 13); // another site's
     const QString coreOnly = f.web.name() + QStringLiteral("-core");
     const QString coreOnlyId = addShared(f, coreOnly, 0);
     const QString elsewhere = f.web.name() + QStringLiteral("-elsewhere");
@@ -51,7 +51,7 @@ TEST(XmlProductId, TheSitesOwnProductComesBeforeTheCoreCatalogues)
 }
 
 struct SpecialPricesTest : ::testing::Test {
-    WebDbFixture f {QStringLiteral("special_prices")};
+    WebDbFixture f{QStringLiteral("special_prices")};
     QString p1, p2, p3;
 
     void SetUp() override
@@ -76,17 +76,18 @@ struct SpecialPricesTest : ::testing::Test {
     QString code(const char* name) { return f.web.name() + QLatin1Char('-') + QLatin1String(name); }
     QString idOf(const QString& sku)
     {
-        return f.web.scalar(QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
-                            {EscapeSqlValue(sku)})
+        return f.web
+            .scalar(QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
+                    {EscapeSqlValue(sku)})
             .toString();
     }
 
     QStringList prices()
     {
         QStringList out;
-        const SqlRows r = f.web.rows(QStringLiteral(
-            "SELECT idCustomer, idProduct, specialPrice, sku, contractLogo, idContract, date"
-            " FROM customer_specialprices ORDER BY idProduct, idContract"));
+        const SqlRows r = f.web.rows(
+            QStringLiteral("SELECT idCustomer, idProduct, specialPrice, sku, contractLogo, idContract, date"
+                           " FROM customer_specialprices ORDER BY idProduct, idContract"));
         for (int i = 0; i < r.size(); ++i) {
             QStringList row;
             for (const QString& column : r.columns())
@@ -104,22 +105,23 @@ TEST_F(SpecialPricesTest, AContractOfTheCustomersOwnHoldsOneRowPerListedProduct)
     f.web.exec(QStringLiteral("INSERT INTO customer_specialprices (idCustomer, idProduct, specialPrice, idContract)"
                               " VALUES (40, ?, 7, 99)"),
                {idOf(p1).toInt()});
-    const QList<double> amounts {0, 1.5, 2.25, 9};
-    const QStringList codes {QString(), p1, p2, p3};   // P3 is in none of the site's catalogues
-    const QList<uint8_t> wish {0, 1, 0, 1};
+    const QList<double> amounts{0, 1.5, 2.25, 9};
+    const QStringList codes{QString(), p1, p2, p3}; // P3 is in none of the site's catalogues
+    const QList<uint8_t> wish{0, 1, 0, 1};
 
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_TRUE(ImportContractSpecialPrices(f.p.ctx, f.connection, amounts, codes, wish, "ACC1"));
         EXPECT_EQ(f.web.rows(QStringLiteral("SELECT * FROM customers_contracts")).size(), 1);
-        EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT CONCAT_WS('|', contractName, contractStart, contractEnd,"
-                                              " contractPriority, idCustomer, active) FROM customers_contracts"))
+        EXPECT_EQ(f.web
+                      .scalar(QStringLiteral("SELECT CONCAT_WS('|', contractName, contractStart, contractEnd,"
+                                             " contractPriority, idCustomer, active) FROM customers_contracts"))
                       .toString(),
                   QStringLiteral("Dravolt (ACC1)|2026-03-01|2027-03-02|4|40|-1"));
         const QString contract = f.web.scalar(QStringLiteral("SELECT idContract FROM customers_contracts")).toString();
-        EXPECT_EQ(prices(), (QStringList {idOf(p1).prepend("40|") + "|1.5||0|99|",
-                                          "40|" + idOf(p2) + "|2.25|" + EscapeSqlValue(p2) + "|-1|" + contract
-                                              + "|2026-03-01"}));
+        EXPECT_EQ(prices(),
+                  (QStringList{idOf(p1).prepend("40|") + "|1.5||0|99|",
+                               "40|" + idOf(p2) + "|2.25|" + EscapeSqlValue(p2) + "|-1|" + contract + "|2026-03-01"}));
         EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM wishlistgroup WHERE idCustomer = 40 AND idProduct = ?"),
                           {idOf(p1).toInt()}),
                   1);
@@ -134,7 +136,8 @@ TEST_F(SpecialPricesTest, NoCustomerOrNoAccountWritesNothing)
     EXPECT_TRUE(isWebDataRefusal(blank));
     const Status unknown = ImportContractSpecialPrices(f.p.ctx, f.connection, {0, 1}, {QString(), p1}, {0, 0}, "NONE");
     EXPECT_EQ(unknown.errorText(), QStringLiteral("No web customer has back office account NONE"));
-    EXPECT_TRUE(isWebDataRefusal(ImportContractSpecialPrices(f.p.ctx, f.connection, {0, 1}, {QString()}, {0, 0}, "ACC1")));
+    EXPECT_TRUE(
+        isWebDataRefusal(ImportContractSpecialPrices(f.p.ctx, f.connection, {0, 1}, {QString()}, {0, 0}, "ACC1")));
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_contracts")), 0);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customer_specialprices")), 0);
 

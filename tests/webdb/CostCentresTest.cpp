@@ -28,8 +28,10 @@ TEST(InsertXmlCostCentres, NewCodesAreAddedAndKnownOnesKeepTheirDescription)
     ASSERT_TRUE(f.ready());
     f.web.exec(QStringLiteral("INSERT INTO customers_costcentres (costCentreCode, costCentredescription, idCustomer)"
                               " VALUES ('OLD', 'Kept', 41), ('CC1', 'Other customer', 42)"));
-    const CostCentreList list{
-        {"CC1", "Sales & <Marketing>", 1}, {"O'K", "Zoë's \"team\"", 0}, {"CC1", "Twice", 1}, {"OLD", "New", 1}};
+    const CostCentreList list{{"CC1", "Sales & <Marketing>", 1},
+                              {"O'K", "Zoë's \"team\"", 0},
+                              {"CC1", "Twice", 1},
+                              {"OLD", "New", 1}};
 
     ASSERT_TRUE(InsertXmlCostCentres(f.connection, "41", list));
     ASSERT_TRUE(InsertXmlCostCentres(f.connection, "41", list));

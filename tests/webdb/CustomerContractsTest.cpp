@@ -33,8 +33,8 @@ QString discounts(WebDbFixture& f)
                                                 " ON c.idContract = d.idContract ORDER BY idDiscount"));
     for (int i = 0; i < r.size(); ++i)
         out << r.value(i, "idCustomer").toString() + "|" + r.value(i, "discountLetter").toString() + "|"
-                   + r.value(i, "discountPercentage").toString() + "|" + r.value(i, "discountType").toString()
-                   + "|" + r.value(i, "date").toString() + "|" + r.value(i, "catalogue").toString() + "|"
+                   + r.value(i, "discountPercentage").toString() + "|" + r.value(i, "discountType").toString() + "|"
+                   + r.value(i, "date").toString() + "|" + r.value(i, "catalogue").toString() + "|"
                    + r.value(i, "contractName").toString();
     return out.join("\n");
 }

@@ -32,14 +32,14 @@ CustomerRecord janeSmith(const QString& account)
     c.ReceiveNewsletter = 1;
     c.EnforcePONumber = 1;
     c.CountryCode = QStringLiteral("uk");
-    c.DeliveryAddressRefs = QStringList {QString()};
+    c.DeliveryAddressRefs = QStringList{QString()};
     return c;
 }
 
 struct Upsert {
     QString id;
     QString message;
-    NewWebUserList users {NewWebUserEntry {}};
+    NewWebUserList users{NewWebUserEntry{}};
 };
 
 Upsert upsert(WebDbFixture& f, CustomerRecord& c, const CustomerUpdateFlags& flags = {})
@@ -60,7 +60,7 @@ QStringList row(TestWebDatabase& web, const QString& sql, const QVariantList& pa
     }
     for (const QString& column : rows.columns())
         out << column + QLatin1Char('=')
-                + (rows.isNull(0, column) ? QStringLiteral("NULL") : rows.value(0, column).toString());
+                   + (rows.isNull(0, column) ? QStringLiteral("NULL") : rows.value(0, column).toString());
     return out;
 }
 
@@ -79,7 +79,7 @@ TEST(WebCustomerValues, ContactNamesAndCountryCodes)
         {"Mrs Jane Mary Ann Smith Extra", "Jane", "Mary Ann Smith"},
         {"Dr. John Watson", "John", "Watson"},
         {"Anne Miss Ms Bloggs", "Anne", "Bloggs"}, // a title in the middle goes too
-        {"mr lower case", "mr", "lower case"}, // titles are matched with their case
+        {"mr lower case", "mr", "lower case"},     // titles are matched with their case
         {"Prince", "Prince", ""},
         {"", "", ""},
         {"Two  Blanks", "Two", " Blanks"}, // single blanks split: an empty word stays
@@ -93,12 +93,10 @@ TEST(WebCustomerValues, ContactNamesAndCountryCodes)
     const struct {
         const char* code;
         const char* stored;
-    } countries[] = {{"uk", "GB"},  {"Uk", "GB"}, {"UK", "GB"}, {"", "IE"},
-                     {"   ", "IE"}, {"fr", "fr"}, {"GB", "GB"}};
+    } countries[] = {{"uk", "GB"}, {"Uk", "GB"}, {"UK", "GB"}, {"", "IE"}, {"   ", "IE"}, {"fr", "fr"}, {"GB", "GB"}};
     for (const auto& c : countries) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(webCountryCode(QString::fromLatin1(c.code), QStringLiteral("IE")),
-                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(webCountryCode(QString::fromLatin1(c.code), QStringLiteral("IE")), QString::fromLatin1(c.stored));
     }
     EXPECT_EQ(webCountryCode(QString(), QStringLiteral("uk")), QStringLiteral("GB"));
 }
@@ -109,78 +107,69 @@ TEST(CustomerUpsert, CreatesCustomerAddressUsersAndSettings)
     ASSERT_TRUE(f.ready());
     const QString account = QStringLiteral("ACC'01\\X"); // a key: stored exactly as it stands
     CustomerRecord c = janeSmith(account);
-    c.DeliveryAddressRefs = QStringList {QString(), QStringLiteral("BR-7")};
+    c.DeliveryAddressRefs = QStringList{QString(), QStringLiteral("BR-7")};
     const Upsert u = upsert(f, c);
     ASSERT_FALSE(u.id.isEmpty()) << u.message.toStdString();
     EXPECT_TRUE(u.message.isEmpty());
 
     const QString idAddress = f.web.scalar(QStringLiteral("SELECT idAddress FROM addresses")).toString();
     const QString idUser = f.web.scalar(QStringLiteral("SELECT MIN(idUser) FROM customers_users")).toString();
-    EXPECT_EQ(row(f.web,
-                  QStringLiteral("SELECT idCustomer, name, lastName, customerCompany, email, phone, fax, "
-                                 "mobileNumber, idCustomerType, active, visionAccount, password, gender, "
-                                 "receiveNewsletter, registrationDate = CURDATE() AS today, EnforcePONumber, "
-                                 "idUser, idAddress FROM customers")),
-              (QStringList {QStringLiteral("idCustomer=") + u.id, QStringLiteral("name=Jane"),
-                            QStringLiteral("lastName=Mary Ann Smith"),
-                            QStringLiteral("customerCompany=O&#39;Hara & Co"),
-                            QStringLiteral("email=Jane@Example.com"), QStringLiteral("phone=0113 496 0000"),
-                            QStringLiteral("fax=0113 496 0001"), QStringLiteral("mobileNumber=07700 900001"),
-                            QStringLiteral("idCustomerType=2"), QStringLiteral("active=-1"),
-                            QStringLiteral("visionAccount=") + account, QStringLiteral("password=") + account,
-                            QStringLiteral("gender=2"), QStringLiteral("receiveNewsletter=-1"),
-                            QStringLiteral("today=1"), QStringLiteral("EnforcePONumber=-1"),
-                            QStringLiteral("idUser=") + idUser, QStringLiteral("idAddress=") + idAddress}));
-    EXPECT_EQ(
-        row(f.web,
-            QStringLiteral("SELECT idCustomer, description, address, address1, city, zip, state, "
-                           "countryCode, active, idOP, BackOfficeAccount FROM addresses")),
-        (QStringList {QStringLiteral("idCustomer=") + u.id, QStringLiteral("description=O&#39;Hara & Co"),
-                      QStringLiteral("address=1 High St"), QStringLiteral("address1=Holbeck"),
-                      QStringLiteral("city=Leeds"), QStringLiteral("zip=LS1 &#39;A"),
-                      QStringLiteral("state=W Yorks"), QStringLiteral("countryCode=GB"),
-                      QStringLiteral("active=-1"), QStringLiteral("idOP=") + account,
-                      QStringLiteral("BackOfficeAccount=0")}));
+    EXPECT_EQ(row(f.web, QStringLiteral("SELECT idCustomer, name, lastName, customerCompany, email, phone, fax, "
+                                        "mobileNumber, idCustomerType, active, visionAccount, password, gender, "
+                                        "receiveNewsletter, registrationDate = CURDATE() AS today, EnforcePONumber, "
+                                        "idUser, idAddress FROM customers")),
+              (QStringList{QStringLiteral("idCustomer=") + u.id, QStringLiteral("name=Jane"),
+                           QStringLiteral("lastName=Mary Ann Smith"), QStringLiteral("customerCompany=O&#39;Hara & Co"),
+                           QStringLiteral("email=Jane@Example.com"), QStringLiteral("phone=0113 496 0000"),
+                           QStringLiteral("fax=0113 496 0001"), QStringLiteral("mobileNumber=07700 900001"),
+                           QStringLiteral("idCustomerType=2"), QStringLiteral("active=-1"),
+                           QStringLiteral("visionAccount=") + account, QStringLiteral("password=") + account,
+                           QStringLiteral("gender=2"), QStringLiteral("receiveNewsletter=-1"),
+                           QStringLiteral("today=1"), QStringLiteral("EnforcePONumber=-1"),
+                           QStringLiteral("idUser=") + idUser, QStringLiteral("idAddress=") + idAddress}));
+    EXPECT_EQ(row(f.web, QStringLiteral("SELECT idCustomer, description, address, address1, city, zip, state, "
+                                        "countryCode, active, idOP, BackOfficeAccount FROM addresses")),
+              (QStringList{QStringLiteral("idCustomer=") + u.id, QStringLiteral("description=O&#39;Hara & Co"),
+                           QStringLiteral("address=1 High St"), QStringLiteral("address1=Holbeck"),
+                           QStringLiteral("city=Leeds"), QStringLiteral("zip=LS1 &#39;A"),
+                           QStringLiteral("state=W Yorks"), QStringLiteral("countryCode=GB"),
+                           QStringLiteral("active=-1"), QStringLiteral("idOP=") + account,
+                           QStringLiteral("BackOfficeAccount=0")}));
     const QString storedPassword = QStringLiteral("ACC&#39;01\\X");
     for (const char* email : {"Jane@Example.com", "bob@example.com"}) {
         SCOPED_TRACE(email);
-        EXPECT_EQ(
-            row(f.web,
-                QStringLiteral("SELECT name, lastName, userCompanyName, password, userPhone, userFax, "
-                               "userMobile, idCustomerType, idAddressDelivery, idAddressInvoice, active, "
-                               "idCostCentre, idDepartment, idCustomer, gender, newsletter "
-                               "FROM customers_users WHERE email = ?"),
-                {QString::fromLatin1(email)}),
-            (QStringList {QStringLiteral("name=Jane"), QStringLiteral("lastName=Mary Ann Smith"),
-                          QStringLiteral("userCompanyName=O&#39;Hara & Co"),
-                          QStringLiteral("password=") + storedPassword,
-                          QStringLiteral("userPhone=0113 496 0000"), QStringLiteral("userFax=0113 496 0001"),
-                          QStringLiteral("userMobile=07700 900001"), QStringLiteral("idCustomerType=2"),
-                          QStringLiteral("idAddressDelivery=") + idAddress,
-                          QStringLiteral("idAddressInvoice=") + idAddress, QStringLiteral("active=-1"),
-                          QStringLiteral("idCostCentre=0"), QStringLiteral("idDepartment=0"),
-                          QStringLiteral("idCustomer=") + u.id, QStringLiteral("gender=2"),
-                          QStringLiteral("newsletter=-1")}));
+        EXPECT_EQ(row(f.web,
+                      QStringLiteral("SELECT name, lastName, userCompanyName, password, userPhone, userFax, "
+                                     "userMobile, idCustomerType, idAddressDelivery, idAddressInvoice, active, "
+                                     "idCostCentre, idDepartment, idCustomer, gender, newsletter "
+                                     "FROM customers_users WHERE email = ?"),
+                      {QString::fromLatin1(email)}),
+                  (QStringList{QStringLiteral("name=Jane"), QStringLiteral("lastName=Mary Ann Smith"),
+                               QStringLiteral("userCompanyName=O&#39;Hara & Co"),
+                               QStringLiteral("password=") + storedPassword, QStringLiteral("userPhone=0113 496 0000"),
+                               QStringLiteral("userFax=0113 496 0001"), QStringLiteral("userMobile=07700 900001"),
+                               QStringLiteral("idCustomerType=2"), QStringLiteral("idAddressDelivery=") + idAddress,
+                               QStringLiteral("idAddressInvoice=") + idAddress, QStringLiteral("active=-1"),
+                               QStringLiteral("idCostCentre=0"), QStringLiteral("idDepartment=0"),
+                               QStringLiteral("idCustomer=") + u.id, QStringLiteral("gender=2"),
+                               QStringLiteral("newsletter=-1")}));
     }
     EXPECT_EQ(
-        row(f.web,
-            QStringLiteral("SELECT maximumProductOrderValue + maximumLineOrderValue + maximumTotalOrderValue "
-                           "+ maximumSpendTimeFrame + maximumSpendTimeFrameDate AS zeros, administrator, "
-                           "allowOrders, allowDepartmentSelection, allowCostCentreSelection, "
-                           "allowAddressSelection, authoriseAllOrders, costCentre, department, idCustomer, "
-                           "idUser FROM customers_settings")),
-        (QStringList {QStringLiteral("zeros=0"), QStringLiteral("administrator=-1"),
-                      QStringLiteral("allowOrders=-1"), QStringLiteral("allowDepartmentSelection=0"),
-                      QStringLiteral("allowCostCentreSelection=0"),
-                      QStringLiteral("allowAddressSelection=-1"), QStringLiteral("authoriseAllOrders=-1"),
-                      QStringLiteral("costCentre=0"), QStringLiteral("department=0"),
-                      QStringLiteral("idCustomer=") + u.id, QStringLiteral("idUser=") + idUser}));
+        row(f.web, QStringLiteral("SELECT maximumProductOrderValue + maximumLineOrderValue + maximumTotalOrderValue "
+                                  "+ maximumSpendTimeFrame + maximumSpendTimeFrameDate AS zeros, administrator, "
+                                  "allowOrders, allowDepartmentSelection, allowCostCentreSelection, "
+                                  "allowAddressSelection, authoriseAllOrders, costCentre, department, idCustomer, "
+                                  "idUser FROM customers_settings")),
+        (QStringList{QStringLiteral("zeros=0"), QStringLiteral("administrator=-1"), QStringLiteral("allowOrders=-1"),
+                     QStringLiteral("allowDepartmentSelection=0"), QStringLiteral("allowCostCentreSelection=0"),
+                     QStringLiteral("allowAddressSelection=-1"), QStringLiteral("authoriseAllOrders=-1"),
+                     QStringLiteral("costCentre=0"), QStringLiteral("department=0"),
+                     QStringLiteral("idCustomer=") + u.id, QStringLiteral("idUser=") + idUser}));
 
     const QString name = QStringLiteral("Mrs Jane Mary Ann Smith Extra");
-    EXPECT_EQ(u.users,
-              (NewWebUserList {{},
-                               {name, QStringLiteral("Jane@Example.com"), account},
-                               {name, QStringLiteral("bob@example.com"), account}}));
+    EXPECT_EQ(u.users, (NewWebUserList{{},
+                                       {name, QStringLiteral("Jane@Example.com"), account},
+                                       {name, QStringLiteral("bob@example.com"), account}}));
     EXPECT_EQ(c.CountryCode, QStringLiteral("GB"));
     EXPECT_EQ(c.WebAddressId, idAddress);
     EXPECT_EQ(c.Postcode, QStringLiteral("LS1 &#39;A"));
@@ -217,28 +206,23 @@ TEST(CustomerUpsert, SecondRunUpdatesAndDuplicatesNothing)
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM addresses")), 1);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users")), 3);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_settings")), 1);
-    EXPECT_EQ(u.users,
-              (NewWebUserList {{},
-                               {QStringLiteral("Ms Janet Smith"), QStringLiteral("carol@example.com"),
-                                QStringLiteral("s3cret'")}}));
-    EXPECT_EQ(row(f.web,
-                  QStringLiteral("SELECT password, idCustomerType FROM customers_users WHERE email = ?"),
+    EXPECT_EQ(u.users, (NewWebUserList{{},
+                                       {QStringLiteral("Ms Janet Smith"), QStringLiteral("carol@example.com"),
+                                        QStringLiteral("s3cret'")}}));
+    EXPECT_EQ(row(f.web, QStringLiteral("SELECT password, idCustomerType FROM customers_users WHERE email = ?"),
                   {QStringLiteral("carol@example.com")}),
-              (QStringList {QStringLiteral("password=s3cret&#39;"), QStringLiteral("idCustomerType=1")}));
-    EXPECT_EQ(row(f.web,
-                  QStringLiteral("SELECT name, lastName, phone, email, idCustomerType, receiveNewsletter, "
-                                 "EnforcePONumber FROM customers")),
-              (QStringList {QStringLiteral("name=Janet"), QStringLiteral("lastName=Smith"),
-                            QStringLiteral("phone=0200"), QStringLiteral("email=Jane@Example.com"),
-                            QStringLiteral("idCustomerType=1"), QStringLiteral("receiveNewsletter=0"),
-                            QStringLiteral("EnforcePONumber=0")}));
+              (QStringList{QStringLiteral("password=s3cret&#39;"), QStringLiteral("idCustomerType=1")}));
+    EXPECT_EQ(row(f.web, QStringLiteral("SELECT name, lastName, phone, email, idCustomerType, receiveNewsletter, "
+                                        "EnforcePONumber FROM customers")),
+              (QStringList{QStringLiteral("name=Janet"), QStringLiteral("lastName=Smith"), QStringLiteral("phone=0200"),
+                           QStringLiteral("email=Jane@Example.com"), QStringLiteral("idCustomerType=1"),
+                           QStringLiteral("receiveNewsletter=0"), QStringLiteral("EnforcePONumber=0")}));
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users WHERE idCustomerType = 1")), 3);
-    EXPECT_EQ(
-        row(f.web,
-            QStringLiteral("SELECT description, address, address1, city, state, countryCode FROM addresses")),
-        (QStringList {QStringLiteral("description=Head Office"), QStringLiteral("address=9 New Road"),
-                      QStringLiteral("address1="), QStringLiteral("city=York"), QStringLiteral("state="),
-                      QStringLiteral("countryCode=IE")}));
+    EXPECT_EQ(row(f.web,
+                  QStringLiteral("SELECT description, address, address1, city, state, countryCode FROM addresses")),
+              (QStringList{QStringLiteral("description=Head Office"), QStringLiteral("address=9 New Road"),
+                           QStringLiteral("address1="), QStringLiteral("city=York"), QStringLiteral("state="),
+                           QStringLiteral("countryCode=IE")}));
 
     // Every "don't update" flag set: type, newsletter, PO flag and address stay.
     CustomerRecord again = janeSmith(QStringLiteral("ACC02"));
@@ -248,13 +232,11 @@ TEST(CustomerUpsert, SecondRunUpdatesAndDuplicatesNothing)
     keep.dontUpdatePayMethod = QStringLiteral("1");
     keep.dontUpdateNewsletter = QStringLiteral("1");
     ASSERT_EQ(upsert(f, again, keep).id, id);
-    EXPECT_EQ(
-        row(f.web,
-            QStringLiteral("SELECT name, idCustomerType, receiveNewsletter, EnforcePONumber FROM customers")),
-        (QStringList {QStringLiteral("name=Jane"), QStringLiteral("idCustomerType=1"),
-                      QStringLiteral("receiveNewsletter=0"), QStringLiteral("EnforcePONumber=0")}));
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT address FROM addresses")).toString(),
-              QStringLiteral("9 New Road"));
+    EXPECT_EQ(row(f.web,
+                  QStringLiteral("SELECT name, idCustomerType, receiveNewsletter, EnforcePONumber FROM customers")),
+              (QStringList{QStringLiteral("name=Jane"), QStringLiteral("idCustomerType=1"),
+                           QStringLiteral("receiveNewsletter=0"), QStringLiteral("EnforcePONumber=0")}));
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT address FROM addresses")).toString(), QStringLiteral("9 New Road"));
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users")), 3);
 }
 
@@ -281,10 +263,10 @@ TEST(CustomerUpsert, EmailOfAnotherAccountIsRefused)
         "You can then change the \"Email:\" to a nonsense email address so that you can then save this "
         "customer again.");
     EXPECT_EQ(u.message, expected);
-    EXPECT_TRUE(f.log().contains(
-        QStringLiteral("v 4.127.0 - NEW01 - The email address: jane@EXAMPLE.com already exists")))
+    EXPECT_TRUE(
+        f.log().contains(QStringLiteral("v 4.127.0 - NEW01 - The email address: jane@EXAMPLE.com already exists")))
         << f.log().toStdString();
-    EXPECT_EQ(u.users, NewWebUserList {NewWebUserEntry {}});
+    EXPECT_EQ(u.users, NewWebUserList{NewWebUserEntry{}});
     EXPECT_EQ(customersOf(f, QStringLiteral("NEW01")), 0);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers")), 1);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users")), usersBefore);
@@ -297,9 +279,9 @@ TEST(CustomerUpsert, WebCustomerWithBlankAccountIsAdopted)
     // Two customers registered on the web shop: one by e-mail, one with no e-mail.
     f.web.exec(QStringLiteral("INSERT INTO addresses (idAddress, idCustomer, description, address) VALUES "
                               "(70, 7, 'Home', 'Old Street'), (80, 8, 'Home', 'Blank Lane')"));
-    f.web.exec(QStringLiteral(
-        "INSERT INTO customers (idCustomer, name, email, visionAccount, idUser, idAddress) VALUES "
-        "(7, 'Web', 'jane@example.com', ' ', 700, 70), (8, 'NoMail', '', NULL, 800, 80)"));
+    f.web.exec(
+        QStringLiteral("INSERT INTO customers (idCustomer, name, email, visionAccount, idUser, idAddress) VALUES "
+                       "(7, 'Web', 'jane@example.com', ' ', 700, 70), (8, 'NoMail', '', NULL, 800, 80)"));
     f.web.exec(QStringLiteral("INSERT INTO customers_users (idUser, idCustomer, email) VALUES "
                               "(700, 7, 'jane@example.com'), (800, 8, '')"));
 
@@ -307,7 +289,7 @@ TEST(CustomerUpsert, WebCustomerWithBlankAccountIsAdopted)
     const Upsert u = upsert(f, c);
     EXPECT_EQ(u.id, QStringLiteral("7")) << u.message.toStdString();
     EXPECT_EQ(row(f.web, QStringLiteral("SELECT visionAccount, name FROM customers WHERE idCustomer = 7")),
-              (QStringList {QStringLiteral("visionAccount=ADOPT1"), QStringLiteral("name=Jane")}));
+              (QStringList{QStringLiteral("visionAccount=ADOPT1"), QStringLiteral("name=Jane")}));
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT address FROM addresses WHERE idAddress = 70")).toString(),
               QStringLiteral("1 High St"));
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users WHERE idCustomer = 7")),
@@ -321,27 +303,23 @@ TEST(CustomerUpsert, WebCustomerWithBlankAccountIsAdopted)
     const Upsert n = upsert(f, noMail);
     ASSERT_FALSE(n.id.isEmpty()) << n.message.toStdString();
     EXPECT_NE(n.id, QStringLiteral("8"));
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT visionAccount FROM customers WHERE idCustomer = 8")),
-              QVariant());
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT visionAccount FROM customers WHERE idCustomer = 8")), QVariant());
     // Linked to its address though it has no user, and found again next time.
     EXPECT_EQ(row(f.web,
-                  QStringLiteral(
-                      "SELECT idUser, idAddress IS NOT NULL AS linked FROM customers WHERE idCustomer = ?"),
+                  QStringLiteral("SELECT idUser, idAddress IS NOT NULL AS linked FROM customers WHERE idCustomer = ?"),
                   {n.id.toInt()}),
-              (QStringList {QStringLiteral("idUser=NULL"), QStringLiteral("linked=1")}));
+              (QStringList{QStringLiteral("idUser=NULL"), QStringLiteral("linked=1")}));
     EXPECT_EQ(upsert(f, noMail).id, n.id);
     EXPECT_EQ(customersOf(f, QStringLiteral("NOMAIL1")), 1);
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM addresses WHERE idCustomer = ?"), {n.id.toInt()}),
-              1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM addresses WHERE idCustomer = ?"), {n.id.toInt()}), 1);
 }
 
 TEST(CustomerUpsert, HalfWrittenCustomerIsCompletedNotCreatedAgain)
 {
     // Where an earlier run stopped; the next run completes that customer.
     const char* stops[] = {
-        "SELECT LAST_INSERT_ID() AS idCustomer", "INSERT INTO addresses",
-        "INSERT INTO customers_users",           "SELECT LAST_INSERT_ID() AS idUser",
-        "INSERT INTO customers_settings",        "UPDATE customers SET idUser",
+        "SELECT LAST_INSERT_ID() AS idCustomer", "INSERT INTO addresses",          "INSERT INTO customers_users",
+        "SELECT LAST_INSERT_ID() AS idUser",     "INSERT INTO customers_settings", "UPDATE customers SET idUser",
     };
     for (const char* stop : stops) {
         SCOPED_TRACE(stop);
@@ -359,14 +337,12 @@ TEST(CustomerUpsert, HalfWrittenCustomerIsCompletedNotCreatedAgain)
         const Upsert broken = upsert(f, c);
         ASSERT_TRUE(failed);
         EXPECT_EQ(broken.id, QString());
-        EXPECT_TRUE(
-            broken.message.startsWith(QStringLiteral("v 4.127.0 - Error occurred with customer update to "
-                                                     "web site.\r\nBack Office Account Ref: HALF01\r\n")))
+        EXPECT_TRUE(broken.message.startsWith(QStringLiteral("v 4.127.0 - Error occurred with customer update to "
+                                                             "web site.\r\nBack Office Account Ref: HALF01\r\n")))
             << broken.message.toStdString();
         EXPECT_TRUE(broken.message.endsWith(QStringLiteral("\r\nInjected failure")));
-        EXPECT_EQ(broken.users, NewWebUserList {NewWebUserEntry {}}); // left as it was
-        const QString halfId =
-            f.web.scalar(QStringLiteral("SELECT MIN(idCustomer) FROM customers")).toString();
+        EXPECT_EQ(broken.users, NewWebUserList{NewWebUserEntry{}}); // left as it was
+        const QString halfId = f.web.scalar(QStringLiteral("SELECT MIN(idCustomer) FROM customers")).toString();
 
         for (int run = 2; run <= 3; ++run) {
             SCOPED_TRACE(run);
@@ -377,11 +353,10 @@ TEST(CustomerUpsert, HalfWrittenCustomerIsCompletedNotCreatedAgain)
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM addresses")), 1);
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_users")), 2);
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_settings")), 1);
-            EXPECT_EQ(
-                f.count(QStringLiteral("SELECT COUNT(*) FROM customers c, customers_users u, addresses a "
-                                       "WHERE c.idUser = u.idUser AND u.email = 'Jane@Example.com' "
-                                       "AND c.idAddress = a.idAddress AND a.idCustomer = c.idCustomer")),
-                1);
+            EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers c, customers_users u, addresses a "
+                                             "WHERE c.idUser = u.idUser AND u.email = 'Jane@Example.com' "
+                                             "AND c.idAddress = a.idAddress AND a.idCustomer = c.idCustomer")),
+                      1);
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers_settings s, customers c "
                                              "WHERE s.idUser = c.idUser AND s.idCustomer = c.idCustomer")),
                       1);
@@ -397,8 +372,7 @@ TEST(CustomerUpsert, MissingIdOpColumnFailsAtTheFirstStep)
     CustomerRecord c = janeSmith(QStringLiteral("ACC03"));
     const Upsert u = upsert(f, c);
     EXPECT_EQ(u.id, QString());
-    EXPECT_TRUE(u.message.contains(
-        QStringLiteral("\r\nBack Office Account Ref: ACC03\r\naddresses idOP missing\r\n")))
+    EXPECT_TRUE(u.message.contains(QStringLiteral("\r\nBack Office Account Ref: ACC03\r\naddresses idOP missing\r\n")))
         << u.message.toStdString();
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM customers")), 0);
 }
@@ -424,9 +398,8 @@ TEST(CustomerUpsert, LostConnectionReopensTheSameSitesDatabase)
     b.Email = QStringLiteral("b@example.com");
     const Upsert lost = upsert(f, b);
     EXPECT_EQ(lost.id, QString());
-    EXPECT_EQ(lost.message,
-              QStringLiteral("v 4.127.0 - Quorvel lost its connection to the Tirovan MySQL server whilst "
-                             "processing Back Office Account Ref: LOST-B"));
+    EXPECT_EQ(lost.message, QStringLiteral("v 4.127.0 - Quorvel lost its connection to the Tirovan MySQL server whilst "
+                                           "processing Back Office Account Ref: LOST-B"));
     EXPECT_TRUE(f.log().contains(lost.message));
     EXPECT_EQ(f.connection.databaseName(), f.web.name());
 
@@ -553,9 +526,8 @@ TEST(CustomerUpsert, TheInvoiceAddressMayComeAsSeparateLines)
     c.Address = QStringLiteral("1 High St\r\nLeeds\r\nW Yorks");
     ASSERT_FALSE(upsert(f, c, flags).id.isEmpty());
     const QString lines = QStringLiteral("SELECT address, address1, city, state FROM addresses");
-    EXPECT_EQ(row(f.web, lines),
-              (QStringList {QStringLiteral("address=1 High St"), QStringLiteral("address1="),
-                            QStringLiteral("city=Leeds"), QStringLiteral("state=W Yorks")}));
+    EXPECT_EQ(row(f.web, lines), (QStringList{QStringLiteral("address=1 High St"), QStringLiteral("address1="),
+                                              QStringLiteral("city=Leeds"), QStringLiteral("state=W Yorks")}));
 
     CustomerRecord moved = c;
     moved.Address1 = QStringLiteral("2 Mill Lane");
@@ -565,9 +537,8 @@ TEST(CustomerUpsert, TheInvoiceAddressMayComeAsSeparateLines)
     moved.County.clear();
     moved.Address = QStringLiteral("2 Mill Lane\r\nHolbeck\r\nNot kept\r\nYork");
     ASSERT_FALSE(upsert(f, moved, flags).id.isEmpty());
-    EXPECT_EQ(row(f.web, lines),
-              (QStringList {QStringLiteral("address=2 Mill Lane"), QStringLiteral("address1=Holbeck"),
-                            QStringLiteral("city=York"), QStringLiteral("state=")}));
+    EXPECT_EQ(row(f.web, lines), (QStringList{QStringLiteral("address=2 Mill Lane"), QStringLiteral("address1=Holbeck"),
+                                              QStringLiteral("city=York"), QStringLiteral("state=")}));
 }
 
 } // namespace

@@ -47,7 +47,8 @@ ProductImportRecord plain(const QString& suffix, int i)
 // some with breaks, attributes and a second cost-file row).
 void prepareShop(ProductFixture& f, const QString& coreId, const QString& brand)
 {
-    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (2, 'Core', 1), (3, 'Extra', 4)"));
+    f.web.exec(
+        QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (2, 'Core', 1), (3, 'Extra', 4)"));
     f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (2, ?)"),
                {coreId.toInt()});
     for (int i = 0; i < 40; ++i) {
@@ -60,18 +61,24 @@ void prepareShop(ProductFixture& f, const QString& coreId, const QString& brand)
     }
     const QString store = f.p.state.TirovanStoreId;
     auto idOf = [&](const QString& suffix) {
-        return f.web.scalar(QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = ?"),
-                            {code(suffix), store})
+        return f.web
+            .scalar(QStringLiteral(
+                        "SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = ?"),
+                    {code(suffix), store})
             .toInt();
     };
     // E1 also in catalogues 2 and 3; E2 in none of the site's catalogues;
     // E3 has a second shared row in the store and an old cost-file row.
-    f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (2, ?), (3, ?)"),
+    f.web.exec(QStringLiteral(
+                   "INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (2, ?), (3, ?)"),
                {idOf(QStringLiteral("E1")), idOf(QStringLiteral("E1"))});
-    f.web.exec(QStringLiteral("DELETE FROM catalogues_products WHERE idProductCatalogue = ?"), {idOf(QStringLiteral("E2"))});
-    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description) VALUES (?, ?, 'twin')"),
+    f.web.exec(QStringLiteral("DELETE FROM catalogues_products WHERE idProductCatalogue = ?"),
+               {idOf(QStringLiteral("E2"))});
+    f.web.exec(QStringLiteral(
+                   "INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description) VALUES (?, ?, 'twin')"),
                {code(QStringLiteral("E3")), store});
-    f.web.exec(QStringLiteral("INSERT INTO products_costfile (idProduct, costPrice, catalogue, sku) VALUES (?, 1, '5', ?)"),
+    f.web.exec(QStringLiteral(
+                   "INSERT INTO products_costfile (idProduct, costPrice, catalogue, sku) VALUES (?, 1, '5', ?)"),
                {f.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt(), code(QStringLiteral("E3"))});
 }
 
@@ -85,8 +92,12 @@ std::vector<ProductImportRecord> fileProducts(const QString& brand)
     std::vector<ProductImportRecord> out;
     for (int i = 0; i < 460; ++i) {
         const bool existing = i % 9 == 0;
-        ProductImportRecord r = plain(existing ? QStringLiteral("E%1").arg(i / 9 % 40) : QStringLiteral("N%1").arg(i), i + 1000);
-        r.BrandId = i % 7 == 0 ? brand : i % 11 == 0 ? QStringLiteral("999999") : i % 13 == 0 ? QStringLiteral("12x") : QString();
+        ProductImportRecord r = plain(existing ? QStringLiteral("E%1").arg(i / 9 % 40) : QStringLiteral("N%1").arg(i),
+                                      i + 1000);
+        r.BrandId = i % 7 == 0    ? brand
+                    : i % 11 == 0 ? QStringLiteral("999999")
+                    : i % 13 == 0 ? QStringLiteral("12x")
+                                  : QString();
         if (i % 17 == 0)
             r.ImageName = r.ProductCode + (i % 2 ? QStringLiteral(".JPG") : QStringLiteral(".jpg"));
         else if (i % 19 == 0)
@@ -138,24 +149,37 @@ QStringList snapshot(ProductFixture& f, const QString& coreIds)
                               {prefix, store});
     for (int i = 0; i < ids.size(); ++i)
         rank.insert(ids.value(i, 0).toString(), QStringLiteral("#%1").arg(i));
-    const QString own = QStringLiteral("(SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku LIKE '")
-                        + prefix + QStringLiteral("' AND tirovan_store IN (") + store + QStringLiteral(", 0))");
+    const QString own = QStringLiteral("(SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku LIKE '") + prefix
+                        + QStringLiteral("' AND tirovan_store IN (") + store + QStringLiteral(", 0))");
     const struct {
         const char* name;
         QString sql;
         QStringList idColumns;
     } tables[] = {
-        {"shared products", QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE idProduct IN ") + own, {"idProduct"}},
+        {"shared products",
+         QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE idProduct IN ") + own,
+         {"idProduct"}},
         {"cost file", QStringLiteral("SELECT * FROM products_costfile"), {"idProduct"}},
         {"site catalogues", QStringLiteral("SELECT * FROM catalogues_products"), {"idProductCatalogue"}},
-        {"shared catalogues", QStringLiteral("SELECT * FROM pelmor_gravik.catalogues_products WHERE idProductCatalogue IN ") + own, {"idProductCatalogue"}},
+        {"shared catalogues",
+         QStringLiteral("SELECT * FROM pelmor_gravik.catalogues_products WHERE idProductCatalogue IN ") + own,
+         {"idProductCatalogue"}},
         {"categories", QStringLiteral("SELECT * FROM categories_products"), {"idProduct"}},
-        {"search words", QStringLiteral("SELECT * FROM pelmor_gravik.product_searches WHERE keyword LIKE '") + prefix
-                               + QStringLiteral("' AND tirovan_store = ") + store, {}},
-        {"search texts", QStringLiteral("SELECT * FROM pelmor_gravik.product_search WHERE idProduct IN ") + own, {"idProduct"}},
-        {"attributes", QStringLiteral("SELECT * FROM gravik_data.products_attributes WHERE Idproduct IN ") + own, {"Idproduct"}},
+        {"search words",
+         QStringLiteral("SELECT * FROM pelmor_gravik.product_searches WHERE keyword LIKE '") + prefix
+             + QStringLiteral("' AND tirovan_store = ") + store,
+         {}},
+        {"search texts",
+         QStringLiteral("SELECT * FROM pelmor_gravik.product_search WHERE idProduct IN ") + own,
+         {"idProduct"}},
+        {"attributes",
+         QStringLiteral("SELECT * FROM gravik_data.products_attributes WHERE Idproduct IN ") + own,
+         {"Idproduct"}},
         {"breaks", QStringLiteral("SELECT * FROM discountproduct_qty"), {"idProduct"}},
-        {"contracts", QStringLiteral("SELECT contractName, contractStart, contractEnd, contractPriority, active FROM global_contracts"), {}},
+        {"contracts",
+         QStringLiteral(
+             "SELECT contractName, contractStart, contractEnd, contractPriority, active FROM global_contracts"),
+         {}},
         {"content", QStringLiteral("SELECT idProduct, content, dateAdded FROM products_content"), {"idProduct"}},
         {"deactivated", QStringLiteral("SELECT * FROM catalogues_products_deactivate"), {"idProduct"}},
     };
@@ -166,7 +190,8 @@ QStringList snapshot(ProductFixture& f, const QString& coreIds)
         for (int r = 0; r < rows.size(); ++r) {
             QStringList cells;
             for (const QString& column : rows.columns()) {
-                if (column.compare(QLatin1String("dateAdded"), Qt::CaseInsensitive) == 0 && rows.columns().contains(QStringLiteral("sku")))
+                if (column.compare(QLatin1String("dateAdded"), Qt::CaseInsensitive) == 0
+                    && rows.columns().contains(QStringLiteral("sku")))
                     continue;
                 QString v = rows.value(r, column).isNull() ? QStringLiteral("NULL") : rows.value(r, column).toString();
                 if (t.idColumns.contains(column))
@@ -225,10 +250,15 @@ TEST(ProductFileImport, AFileLeavesTheSameDatabaseResultsAndLogAsOneProductAtATi
     // by both) and one that neither lists.
     alone.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.brands (brandName) VALUES ('Brand ''A''')"));
     const QString brand = alone.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
-    alone.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description) VALUES (?, 0, 'core'), (?, 0, 'unlisted')"),
-                   {code(QStringLiteral("CORE")), code(QStringLiteral("UNLISTEDCORE"))});
-    const QString coreId = alone.web.scalar(QStringLiteral("SELECT MIN(idProduct) FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
-                                            {code(QStringLiteral("CORE"))}).toString();
+    alone.web.exec(
+        QStringLiteral(
+            "INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description) VALUES (?, 0, 'core'), (?, 0, 'unlisted')"),
+        {code(QStringLiteral("CORE")), code(QStringLiteral("UNLISTEDCORE"))});
+    const QString coreId = alone.web
+                               .scalar(QStringLiteral(
+                                           "SELECT MIN(idProduct) FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
+                                       {code(QStringLiteral("CORE"))})
+                               .toString();
     prepareShop(alone, coreId, brand);
     prepareShop(batched, coreId, brand);
     ASSERT_EQ(differences(snapshot(alone, coreId), snapshot(batched, coreId)), "");
@@ -241,14 +271,15 @@ TEST(ProductFileImport, AFileLeavesTheSameDatabaseResultsAndLogAsOneProductAtATi
     for (ProductImportRecord r : fileProducts(brand)) {
         QString failure;
         const QString result = UpdateTirovanProduct(alone.p.ctx, alone.connection, r, {}, &failure);
-        aloneResults << r.ProductCode + QLatin1Char(' ') + r.BOSSFCode + QLatin1Char(' ') + result + QLatin1Char(' ') + failure;
+        aloneResults << r.ProductCode + QLatin1Char(' ') + r.BOSSFCode + QLatin1Char(' ') + result + QLatin1Char(' ')
+                            + failure;
     }
     QStringList batchedResults;
     ProductFileImport import(batched.p.ctx, batched.connection,
                              [&](const ProductImportRecord& r, const ProductOutcome& outcome) {
-                                 batchedResults << r.ProductCode + QLatin1Char(' ') + r.BOSSFCode + QLatin1Char(' ')
-                                                       + outcome.result + QLatin1Char(' ') + outcome.failure;
-                             });
+        batchedResults << r.ProductCode + QLatin1Char(' ') + r.BOSSFCode + QLatin1Char(' ') + outcome.result
+                              + QLatin1Char(' ') + outcome.failure;
+    });
     for (const ProductImportRecord& r : fileProducts(brand))
         ASSERT_TRUE(import.add(r));
     ASSERT_TRUE(import.finish());

@@ -36,7 +36,7 @@ TEST(ProductImport, InsertThenAmendTheSameProduct)
     const QString brand = f.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
 
     ProductImportRecord r = f.product(QStringLiteral("P'1"));
-    const QString sku = f.sku(QStringLiteral("P&#39;1"));   // as the shop stores it
+    const QString sku = f.sku(QStringLiteral("P&#39;1")); // as the shop stores it
     r.ShortDescription = QStringLiteral("O'Neil \\ pen");
     r.LongDescription = QStringLiteral("It's blue");
     r.Weight = 0.02;
@@ -62,49 +62,110 @@ TEST(ProductImport, InsertThenAmendTheSameProduct)
     ASSERT_EQ(product.size(), 1);
     const QString id = product.value(0, QStringLiteral("idProduct")).toString();
     expectRow(product, 0,
-              {{"vatCode", "1"}, {"idSupplier", 5}, {"description", "O&#39;Neil \\ pen"},
-               {"shortDescription", "O&#39;Neil \\ pen"}, {"details", "It&#39;s blue"}, {"price", 1.25},
-               {"listPrice", 1.25}, {"bToBPrice", 1.25}, {"weight", 0.02}, {"active", -1}, {"cost", 0.5},
-               {"discountLetter", "B"}, {"kingfieldCode", "KF&#39;1"}, {"spicersCode", "SP1"},
-               {"manufacturerCode", "M-1"}, {"ISPCstandard", "12340"}, {"packSize1", "10"}, {"packSize2", "10"},
-               {"idGravikCatalogue", 5}, {"idGravikSupplier", 5}, {"idGravikManufacturer", 5}, {"recycled", -1},
-               {"priority", 1}, {"manufacturerGroup", 0}, {"brandGroup", brand}, {"supplierGroup", 1},
-               {"idInsert", 0}, {"tirovan_store", 12}, {"furniture", 0}, {"ISPCfull", "12340"},
-               {"imageUrl", "12-" + sku + ".JPG"}, {"smallImageUrl", "12-" + sku + ".JPG"}});
+              {{"vatCode", "1"},
+               {"idSupplier", 5},
+               {"description", "O&#39;Neil \\ pen"},
+               {"shortDescription", "O&#39;Neil \\ pen"},
+               {"details", "It&#39;s blue"},
+               {"price", 1.25},
+               {"listPrice", 1.25},
+               {"bToBPrice", 1.25},
+               {"weight", 0.02},
+               {"active", -1},
+               {"cost", 0.5},
+               {"discountLetter", "B"},
+               {"kingfieldCode", "KF&#39;1"},
+               {"spicersCode", "SP1"},
+               {"manufacturerCode", "M-1"},
+               {"ISPCstandard", "12340"},
+               {"packSize1", "10"},
+               {"packSize2", "10"},
+               {"idGravikCatalogue", 5},
+               {"idGravikSupplier", 5},
+               {"idGravikManufacturer", 5},
+               {"recycled", -1},
+               {"priority", 1},
+               {"manufacturerGroup", 0},
+               {"brandGroup", brand},
+               {"supplierGroup", 1},
+               {"idInsert", 0},
+               {"tirovan_store", 12},
+               {"furniture", 0},
+               {"ISPCfull", "12340"},
+               {"imageUrl", "12-" + sku + ".JPG"},
+               {"smallImageUrl", "12-" + sku + ".JPG"}});
     EXPECT_FALSE(product.isNull(0, QStringLiteral("dateAdded")));
 
-    expectRow(f.row(QStringLiteral("SELECT *, date = CURDATE() AS today FROM products_costfile WHERE idProduct = ?"), {id}),
+    expectRow(f.row(QStringLiteral("SELECT *, date = CURDATE() AS today FROM products_costfile WHERE idProduct = ?"),
+                    {id}),
               0, {{"costPrice", 0.5}, {"catalogue", "5"}, {"sku", sku}, {"today", 1}});
-    const SqlRows siteCatalogue = f.row(QStringLiteral("SELECT * FROM catalogues_products WHERE idProductCatalogue = ?"), {id});
+    const SqlRows siteCatalogue =
+        f.row(QStringLiteral("SELECT * FROM catalogues_products WHERE idProductCatalogue = ?"), {id});
     ASSERT_EQ(siteCatalogue.size(), 1);
     expectRow(siteCatalogue, 0,
-              {{"idCatalogueProduct", 5}, {"matrix", "B"}, {"costPrice", 0.5}, {"rrpPrice", 1.25}, {"active", -1},
-               {"ISPCStandard", "12340"}, {"ISPCFull", "12340"}, {"vatCode", "1"}, {"recycled", -1},
-               {"brandGroup", brand}, {"sku", sku}});
-    expectRow(f.row(QStringLiteral("SELECT * FROM pelmor_gravik.catalogues_products WHERE idProductCatalogue = ?"), {id}),
+              {{"idCatalogueProduct", 5},
+               {"matrix", "B"},
+               {"costPrice", 0.5},
+               {"rrpPrice", 1.25},
+               {"active", -1},
+               {"ISPCStandard", "12340"},
+               {"ISPCFull", "12340"},
+               {"vatCode", "1"},
+               {"recycled", -1},
+               {"brandGroup", brand},
+               {"sku", sku}});
+    expectRow(f.row(QStringLiteral("SELECT * FROM pelmor_gravik.catalogues_products WHERE idProductCatalogue = ?"),
+                    {id}),
               0,
-              {{"idCatalogueProduct", 5}, {"matrix", "B"}, {"costPrice", 0.5}, {"rrpPrice", 1.25}, {"active", -1},
-               {"ISPCStandard", "12340"}, {"tirovan_store", 12}, {"vatCode", "1"}, {"atomic", "0"},
-               {"ISPCFull", "12340"}, {"brandGroup", brand}, {"recycled", -1}});
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM categories_products WHERE idProduct = ? AND idCategory = 12340"),
-                      {id}), 1);
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.product_searches WHERE tirovan_store = 12 AND keyword = ?"),
-                      {sku}), 1);
+              {{"idCatalogueProduct", 5},
+               {"matrix", "B"},
+               {"costPrice", 0.5},
+               {"rrpPrice", 1.25},
+               {"active", -1},
+               {"ISPCStandard", "12340"},
+               {"tirovan_store", 12},
+               {"vatCode", "1"},
+               {"atomic", "0"},
+               {"ISPCFull", "12340"},
+               {"brandGroup", brand},
+               {"recycled", -1}});
+    EXPECT_EQ(f.count(QStringLiteral(
+                          "SELECT COUNT(*) FROM categories_products WHERE idProduct = ? AND idCategory = 12340"),
+                      {id}),
+              1);
+    EXPECT_EQ(
+        f.count(QStringLiteral(
+                    "SELECT COUNT(*) FROM pelmor_gravik.product_searches WHERE tirovan_store = 12 AND keyword = ?"),
+                {sku}),
+        1);
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT search FROM pelmor_gravik.product_search WHERE idProduct = ?"), {id}),
               QVariant(QStringLiteral("O&#39;Neil \\ pen ") + sku));
     const SqlRows attributes = f.row(QStringLiteral("SELECT * FROM gravik_data.products_attributes WHERE Idproduct = ?"
-                                                    " ORDER BY attribute_name"), {id});
+                                                    " ORDER BY attribute_name"),
+                                     {id});
     ASSERT_EQ(attributes.size(), 2);
-    expectRow(attributes, 0, {{"attribute_name", "Brand"}, {"attribute_value", f.web.name() + " Pens"}, {"IdStore", 12},
-                              {"IdSupplier", 5}, {"filter", "Y"}, {"sku", sku}, {"sequence", 0}});
+    expectRow(attributes, 0,
+              {{"attribute_name", "Brand"},
+               {"attribute_value", f.web.name() + " Pens"},
+               {"IdStore", 12},
+               {"IdSupplier", 5},
+               {"filter", "Y"},
+               {"sku", sku},
+               {"sequence", 0}});
     expectRow(attributes, 1, {{"attribute_name", "Eco-Aware"}, {"attribute_value", "Yes"}});
     const SqlRows contracts = f.row(QStringLiteral("SELECT * FROM global_contracts"));
     ASSERT_EQ(contracts.size(), 1);
-    expectRow(contracts, 0, {{"contractName", "Dravolt Global Qty Breaks"}, {"contractStart", "2026-12-12"},
-                             {"contractEnd", "2027-12-13"}, {"contractPriority", 4}, {"active", -1}});
-    const SqlRows breaks = f.row(QStringLiteral("SELECT * FROM discountproduct_qty WHERE idProduct = ? ORDER BY quantity"), {id});
+    expectRow(contracts, 0,
+              {{"contractName", "Dravolt Global Qty Breaks"},
+               {"contractStart", "2026-12-12"},
+               {"contractEnd", "2027-12-13"},
+               {"contractPriority", 4},
+               {"active", -1}});
+    const SqlRows breaks =
+        f.row(QStringLiteral("SELECT * FROM discountproduct_qty WHERE idProduct = ? ORDER BY quantity"), {id});
     ASSERT_EQ(breaks.size(), 2);
-    expectRow(breaks, 0, {{"quantity", 10}, {"discountperunit", 0.1235}, {"idContract", contracts.value(0, "idContract")}});
+    expectRow(breaks, 0,
+              {{"quantity", 10}, {"discountperunit", 0.1235}, {"idContract", contracts.value(0, "idContract")}});
     expectRow(breaks, 1, {{"quantity", 50}, {"discountperunit", 0.25}});
     expectRow(f.row(QStringLiteral("SELECT * FROM pelmor_gravik.stock WHERE idproduct = ?"), {id}), 0,
               {{"stock", 40}, {"idsupplier", 5}, {"tirovan_store", 12}});
@@ -136,21 +197,45 @@ TEST(ProductImport, InsertThenAmendTheSameProduct)
     product = f.row(QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE sku = ?"), {sku});
     ASSERT_EQ(product.size(), 1);
     expectRow(product, 0,
-              {{"idProduct", id}, {"description", "O&#39;Neil \\ pen"}, {"shortDescription", "Red pen"},
-               {"details", "Now red"}, {"price", 2.5}, {"listPrice", 2.5}, {"bToBPrice", 2.5}, {"cost", 1},
-               {"vatCode", "0"}, {"active", 0}, {"recycled", 0}, {"ISPCstandard", "55550"}, {"ISPCfull", "55550"},
-               {"brandGroup", brand}, {"imageUrl", "12-" + sku + ".PNG"}});
+              {{"idProduct", id},
+               {"description", "O&#39;Neil \\ pen"},
+               {"shortDescription", "Red pen"},
+               {"details", "Now red"},
+               {"price", 2.5},
+               {"listPrice", 2.5},
+               {"bToBPrice", 2.5},
+               {"cost", 1},
+               {"vatCode", "0"},
+               {"active", 0},
+               {"recycled", 0},
+               {"ISPCstandard", "55550"},
+               {"ISPCfull", "55550"},
+               {"brandGroup", brand},
+               {"imageUrl", "12-" + sku + ".PNG"}});
     expectRow(f.row(QStringLiteral("SELECT * FROM catalogues_products WHERE idProductCatalogue = ?"), {id}), 0,
-              {{"active", 0}, {"matrix", "B"}, {"costPrice", 1}, {"rrpPrice", 2.5}, {"vatCode", "0"}, {"recycled", 0},
-               {"ISPCStandard", "55550"}, {"ISPCFull", "55550"}, {"brandGroup", brand}});
-    expectRow(f.row(QStringLiteral("SELECT * FROM pelmor_gravik.catalogues_products WHERE idProductCatalogue = ?"), {id}),
+              {{"active", 0},
+               {"matrix", "B"},
+               {"costPrice", 1},
+               {"rrpPrice", 2.5},
+               {"vatCode", "0"},
+               {"recycled", 0},
+               {"ISPCStandard", "55550"},
+               {"ISPCFull", "55550"},
+               {"brandGroup", brand}});
+    expectRow(f.row(QStringLiteral("SELECT * FROM pelmor_gravik.catalogues_products WHERE idProductCatalogue = ?"),
+                    {id}),
               0, {{"costPrice", 1}, {"rrpPrice", 2.5}, {"vatCode", "0"}, {"recycled", 0}, {"ISPCFull", "55550"}});
-    expectRow(f.row(QStringLiteral("SELECT * FROM products_costfile WHERE idProduct = ?"), {id}), 0, {{"costPrice", 1}});
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM categories_products WHERE idProduct = ? AND idCategory = 55550"),
-                      {id}), 1);
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM catalogues_products_deactivate WHERE idProduct = ?"), {id}), 1);
+    expectRow(f.row(QStringLiteral("SELECT * FROM products_costfile WHERE idProduct = ?"), {id}), 0,
+              {{"costPrice", 1}});
+    EXPECT_EQ(f.count(QStringLiteral(
+                          "SELECT COUNT(*) FROM categories_products WHERE idProduct = ? AND idCategory = 55550"),
+                      {id}),
+              1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM catalogues_products_deactivate WHERE idProduct = ?"), {id}),
+              1);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM global_contracts")), 1);
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT contractEnd FROM global_contracts")).toString(), QStringLiteral("2027-12-14"));
+    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT contractEnd FROM global_contracts")).toString(),
+              QStringLiteral("2027-12-14"));
     const SqlRows newBreaks = f.row(QStringLiteral("SELECT * FROM discountproduct_qty WHERE idProduct = ?"), {id});
     ASSERT_EQ(newBreaks.size(), 1);
     expectRow(newBreaks, 0, {{"quantity", 100}, {"discountperunit", 0.5}});
@@ -161,14 +246,17 @@ TEST(ProductImport, InsertThenAmendTheSameProduct)
     ASSERT_EQ(content.size(), 1);
     expectRow(content, 0, {{"content", "New text"}, {"dateAdded", "2026-12-13"}});
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM products_offers_list WHERE idProduct = ?"), {id}), 0);
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM gravik_data.products_attributes WHERE Idproduct = ?"), {id}), 2);
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.product_searches WHERE keyword = ?"), {sku}), 1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM gravik_data.products_attributes WHERE Idproduct = ?"), {id}),
+              2);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.product_searches WHERE keyword = ?"), {sku}),
+              1);
 
     // Withdrawn again: listed for deactivation still once. No breaks: the
     // product's break rows go.
     a.QtyBreakCount = 0;
     ASSERT_EQ(f.import(a, options), kProductUpdated) << f.lastFailure.toStdString();
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM catalogues_products_deactivate WHERE idProduct = ?"), {id}), 1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM catalogues_products_deactivate WHERE idProduct = ?"), {id}),
+              1);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM discountproduct_qty WHERE idProduct = ?"), {id}), 0);
     EXPECT_TRUE(f.p.person.messages.isEmpty());
 }
@@ -198,7 +286,8 @@ long long rowsReadByOneAmend(int others)
     f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (2, 'Core', 1)"));
     const QString prefix = f.sku(QStringLiteral("FILL-"));
     f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description)"
-                              " SELECT CONCAT(?, seq), 12, 'x' FROM seq_1_to_%1").arg(others),
+                              " SELECT CONCAT(?, seq), 12, 'x' FROM seq_1_to_%1")
+                   .arg(others),
                {prefix});
     f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue, sku)"
                               " SELECT 5, idProduct, sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
@@ -206,8 +295,9 @@ long long rowsReadByOneAmend(int others)
     f.web.exec(QStringLiteral("INSERT INTO products_costfile (idProduct, costPrice, catalogue, sku)"
                               " SELECT idProduct, 1, '5', sku FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
                {prefix + QLatin1Char('%')});
-    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.catalogues_products (idCatalogueProduct, idProductCatalogue,"
-                              " tirovan_store) SELECT 5, idProduct, 12 FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
+    f.web.exec(QStringLiteral(
+                   "INSERT INTO pelmor_gravik.catalogues_products (idCatalogueProduct, idProductCatalogue,"
+                   " tirovan_store) SELECT 5, idProduct, 12 FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
                {prefix + QLatin1Char('%')});
     ProductImportRecord r = f.product(QStringLiteral("P"));
     EXPECT_EQ(f.import(r), kProductInserted) << f.lastFailure.toStdString();
@@ -216,7 +306,9 @@ long long rowsReadByOneAmend(int others)
     EXPECT_EQ(f.import(r), kProductUpdated) << f.lastFailure.toStdString();
     const long long read = rowsRead(f) - before;
     EXPECT_DOUBLE_EQ(f.row(QStringLiteral("SELECT rrpPrice FROM catalogues_products WHERE sku = ?"), {r.ProductCode})
-                         .value(0, QStringLiteral("rrpPrice")).toDouble(), 2.5);
+                         .value(0, QStringLiteral("rrpPrice"))
+                         .toDouble(),
+                     2.5);
     return read;
 }
 
@@ -247,9 +339,11 @@ TEST(ProductImport, KeepDescriptionNoImagesAndAnIspcOfZeroOnAmend)
     options.noImages = true;
     ASSERT_EQ(f.import(r, options), kProductUpdated) << f.lastFailure.toStdString();
     EXPECT_EQ(r.BOSSFCode, QStringLiteral("0"));
-    const SqlRows product = f.row(QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE sku = ?"), {r.ProductCode});
-    expectRow(product, 0, {{"description", "Renamed"}, {"imageUrl", "first.jpg"}, {"ISPCfull", "12340"},
-                           {"ISPCstandard", "12340"}});
+    const SqlRows product = f.row(QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
+                                  {r.ProductCode});
+    expectRow(
+        product, 0,
+        {{"description", "Renamed"}, {"imageUrl", "first.jpg"}, {"ISPCfull", "12340"}, {"ISPCstandard", "12340"}});
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM categories_products WHERE idCategory = 12340")), 1);
 }
 
@@ -268,7 +362,8 @@ TEST(ProductImport, CoreCatalogueProductsAreRefused)
     r.QtyBreaks[1] = {5, 0.1};
     r.ExtraText = QStringLiteral("Core text");
     EXPECT_EQ(f.import(r), kStandardCatalogue) << f.lastFailure.toStdString();
-    const SqlRows rows = f.row(QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE sku = ?"), {r.ProductCode});
+    const SqlRows rows = f.row(QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
+                               {r.ProductCode});
     ASSERT_EQ(rows.size(), 1);
     expectRow(rows, 0, {{"description", "Core pen"}, {"price", 9}});
     // Its breaks and extra text for this site are still kept.
@@ -283,8 +378,10 @@ TEST(ProductImport, CoreCatalogueProductsAreRefused)
         f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store) VALUES (?, ?)"),
                    {o.ProductCode, QByteArray(other) == "STORE7" ? 7 : 0});
         EXPECT_EQ(f.import(o), kProductInserted) << f.lastFailure.toStdString();
-        EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 12"),
-                          {o.ProductCode}), 1);
+        EXPECT_EQ(f.count(QStringLiteral(
+                              "SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 12"),
+                          {o.ProductCode}),
+                  1);
     }
 }
 
@@ -292,11 +389,11 @@ TEST(ProductImport, FailuresAreReportedNotInsertedOrUpdated)
 {
     const struct {
         const char* name;
-        bool existing;         // the product is imported once before the failing import
-        const char* failing;   // the statement that fails starts with this
+        bool existing;       // the product is imported once before the failing import
+        const char* failing; // the statement that fails starts with this
         bool silent;
-        const char* source;    // names the failed step in the failure text
-        const char* shown;     // message shown ("" for none)
+        const char* source; // names the failed step in the failure text
+        const char* shown;  // message shown ("" for none)
     } cases[] = {
         {"insert, silent", false, "INSERT INTO categories_products", true, "modTirovan_InsertTirovanProduct", ""},
         {"insert, shown", false, "INSERT INTO pelmor_gravik.product_search ", false, "modTirovan_InsertTirovanProduct",
@@ -304,7 +401,8 @@ TEST(ProductImport, FailuresAreReportedNotInsertedOrUpdated)
         {"amend, silent", true, "UPDATE catalogues_products", true, "modTirovan_AmendTirovanProduct", ""},
         {"amend, shown", true, "UPDATE pelmor_gravik.gv_p_products", false, "modTirovan_AmendTirovanProduct",
          "Error updating web product.\r\nInjected failure"},
-        {"core catalogue test", false, "SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 0", false,
+        {"core catalogue test", false,
+         "SELECT COUNT(*) AS Cnt FROM pelmor_gravik.gv_p_products WHERE sku = ? AND tirovan_store = 0", false,
          "modTirovan_UpdateTirovanProduct", ""},
         {"quantity breaks", false, "INSERT INTO discountproduct_qty", false, "modTirovan_UpdateQtyBreak", ""},
         {"stock", true, "INSERT INTO `pelmor_gravik`.`stock`", true, "modTirovan_UpdateTirovanStockLevel", ""},
@@ -325,24 +423,27 @@ TEST(ProductImport, FailuresAreReportedNotInsertedOrUpdated)
         f.script->failWhen = [failing](const QString& sql) { return sql.startsWith(failing); };
 
         EXPECT_EQ(f.import(r, options), QString());
-        EXPECT_TRUE(f.lastFailure.startsWith(QString::fromLatin1(c.source) + QStringLiteral(": Product ") + r.ProductCode
-                                             + QStringLiteral(": Injected failure")))
+        EXPECT_TRUE(f.lastFailure.startsWith(QString::fromLatin1(c.source) + QStringLiteral(": Product ")
+                                             + r.ProductCode + QStringLiteral(": Injected failure")))
             << f.lastFailure.toStdString();
         EXPECT_TRUE(f.log().contains(QStringLiteral(" ") + QString::fromLatin1(c.source))) << f.log().toStdString();
         EXPECT_EQ(f.p.person.messages.join(QStringLiteral("|")), QString::fromLatin1(c.shown));
         if (QByteArray(c.name).startsWith("insert")) {
             // Nothing of the half-written product stays.
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
-                              {r.ProductCode}), 0);
+                              {r.ProductCode}),
+                      0);
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM catalogues_products")), 0);
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM products_costfile")), 0);
         }
         if (QByteArray(c.name) == "quantity breaks") {
             // The product and its other side data are written.
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
-                              {r.ProductCode}), 1);
+                              {r.ProductCode}),
+                      1);
             EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock s, catalogues_products cp"
-                                             " WHERE s.idproduct = cp.idProductCatalogue")), 1);
+                                             " WHERE s.idproduct = cp.idProductCatalogue")),
+                      1);
         }
     }
 }
@@ -354,8 +455,9 @@ TEST(ProductImport, RecordsAndStoresThatCannotBeWrittenSendNoStatement)
     ProductImportRecord r = f.product(QStringLiteral("R1"));
     r.TaxCode = 16;
     EXPECT_EQ(f.import(r), QString());
-    EXPECT_EQ(f.lastFailure, QStringLiteral("modTirovan_UpdateTirovanProduct: Product %1: tax code 16 is not one of 0 to 15")
-                                 .arg(r.ProductCode));
+    EXPECT_EQ(f.lastFailure,
+              QStringLiteral("modTirovan_UpdateTirovanProduct: Product %1: tax code 16 is not one of 0 to 15")
+                  .arg(r.ProductCode));
 
     r = f.product(QStringLiteral("R2"));
     r.Recycled = QStringLiteral("yes");

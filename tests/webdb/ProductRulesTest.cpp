@@ -12,7 +12,7 @@ TEST(ProductRules, IspcCodeByRoad)
 {
     const struct {
         const char* given;
-        const char* fiveCharacter;   // after the driver's rule
+        const char* fiveCharacter; // after the driver's rule
         const char* insert;
         const char* amend;
     } cases[] = {
@@ -46,8 +46,8 @@ TEST(ProductRules, ImageNamesByRoad)
     p.ProductCode = QStringLiteral("AB-1");
     const struct {
         const char* image;
-        const char* insert;   // stored name of a new product
-        const char* amend;    // stored name of an amended one; "-" leaves the columns alone
+        const char* insert; // stored name of a new product
+        const char* amend;  // stored name of an amended one; "-" leaves the columns alone
     } cases[] = {
         {"AB-1.jpg", "12-AB-1.jpg", "AB-1.jpg"},
         {"ab-1.JPG", "12-ab-1.JPG", "ab-1.JPG"},

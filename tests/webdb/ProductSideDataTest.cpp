@@ -17,7 +17,7 @@ TEST(QuantityBreaks, ReplaceOnlyThisProductsRowsOfTheContract)
     ProductFixture f(QStringLiteral("qty_breaks"));
     ASSERT_TRUE(f.ready());
     ProductImportRecord r = f.product(QStringLiteral("Q1"));
-    r.QtyBreakCount = 60;   // more than a product carries: the first 50 are written
+    r.QtyBreakCount = 60; // more than a product carries: the first 50 are written
     for (int i = 1; i <= kMaxQtyBreaks; ++i)
         r.QtyBreaks[i] = {int16_t(i * 10), 0.5};
     ASSERT_TRUE(UpdateQtyBreak(f.p.ctx, f.connection, QStringLiteral("901"), r, 0));
@@ -29,7 +29,9 @@ TEST(QuantityBreaks, ReplaceOnlyThisProductsRowsOfTheContract)
     r.CalcQtyBreakPrices = 1;
     ASSERT_TRUE(UpdateQtyBreak(f.p.ctx, f.connection, QStringLiteral("901"), r, 0));
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM discountproduct_qty WHERE idProduct = 901")), 3);
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM discountproduct_qty WHERE idProduct = 901 AND discountperunit = 0")), 3);
+    EXPECT_EQ(f.count(QStringLiteral(
+                  "SELECT COUNT(*) FROM discountproduct_qty WHERE idProduct = 901 AND discountperunit = 0")),
+              3);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM discountproduct_qty WHERE idProduct = 902")), 50);
     // One contract, however many products.
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM global_contracts")), 1);
@@ -51,17 +53,22 @@ TEST(ProductSideTables, StockExtraTextAndAttributesKeepOneRow)
     // Not a number: fails before the row is removed.
     const Status bad = UpdateTirovanStockLevel(ctx, f.connection, id, r, QStringLiteral("8; DROP"), store);
     EXPECT_EQ(bad.errorText(), QStringLiteral("modTirovan_UpdateTirovanStockLevel: Product %1: the stock level "
-                                              "\"8; DROP\" is not a number").arg(r.ProductCode));
-    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock WHERE idproduct = ? AND stock = 8"), {id}), 1);
+                                              "\"8; DROP\" is not a number")
+                                   .arg(r.ProductCode));
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock WHERE idproduct = ? AND stock = 8"),
+                      {id}),
+              1);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.stock WHERE idproduct = ?"), {id}), 1);
 
-    for (const char* brandId : {"", "999999999"}) {   // no brand of that id: the name is empty
+    for (const char* brandId : {"", "999999999"}) { // no brand of that id: the name is empty
         SCOPED_TRACE(brandId);
-        ASSERT_TRUE(updateTirovanAttribute(ctx, f.connection, id, store, r, kBrandAttribute, QString::fromLatin1(brandId)));
+        ASSERT_TRUE(
+            updateTirovanAttribute(ctx, f.connection, id, store, r, kBrandAttribute, QString::fromLatin1(brandId)));
         ASSERT_TRUE(updateTirovanAttribute(ctx, f.connection, id, store, r, kEcoAwareAttribute, QStringLiteral("Yes")));
     }
     const SqlRows attributes = f.row(QStringLiteral("SELECT * FROM gravik_data.products_attributes WHERE Idproduct = ?"
-                                                    " ORDER BY attribute_name"), {id});
+                                                    " ORDER BY attribute_name"),
+                                     {id});
     ASSERT_EQ(attributes.size(), 2);
     EXPECT_EQ(attributes.value(0, QStringLiteral("attribute_value")).toString(), QString());
     EXPECT_EQ(attributes.value(0, QStringLiteral("sku")).toString(), f.sku(QStringLiteral("S&#39;1")));
@@ -71,7 +78,8 @@ TEST(ProductSideTables, StockExtraTextAndAttributesKeepOneRow)
     const int before = int(f.statements().size());
     EXPECT_TRUE(UpdateTirovanStockLevel(ctx, f.connection, QString(), r, QStringLiteral("1"), store));
     EXPECT_TRUE(UpdateTirovanExtraText(ctx, f.connection, QString(), r, QStringLiteral("x")));
-    EXPECT_TRUE(updateTirovanAttribute(ctx, f.connection, QString(), store, r, kEcoAwareAttribute, QStringLiteral("Yes")));
+    EXPECT_TRUE(
+        updateTirovanAttribute(ctx, f.connection, QString(), store, r, kEcoAwareAttribute, QStringLiteral("Yes")));
     EXPECT_EQ(f.statements().size(), before);
 }
 
@@ -84,8 +92,9 @@ TEST(GlobalNetPrice, FromTheBackOfficePriceRow)
     } cases[] = {
         {"sell net", {.SellNet = 7.5}, 7.5},
         {"discount", {.Percentage = 12.5, .Discount = 1, .unitNet = 10.0001, .UnitCost = 2}, 8.7501},
-        {"discount below the protected margin", {.Percentage = 50, .Discount = 1, .ProtectedMargin = 20, .unitNet = 10,
-                                                 .UnitCost = 4.5}, 5.63},
+        {"discount below the protected margin",
+         {.Percentage = 50, .Discount = 1, .ProtectedMargin = 20, .unitNet = 10, .UnitCost = 4.5},
+         5.63},
         {"margin", {.Percentage = 20, .Margin = 1, .UnitCost = 8, .SellNet = 1}, 10},
         {"margin of a fixed net", {.Percentage = 20, .Margin = 1, .FixedNet = 1, .UnitCost = 8, .SellNet = 1}, 1},
         {"margin without cost", {.Percentage = 20, .Margin = 1, .SellNet = 3}, 3},
@@ -108,21 +117,25 @@ TEST(GlobalNetPrice, WrittenIntoTheNetPriceContract)
 
     // Without a back-office price database nothing is written.
     const Status none = UpdateGlobalContract(f.p.ctx, f.connection, QStringLiteral("55"), r, nullptr, QString());
-    EXPECT_TRUE(none.errorText().contains(QStringLiteral("There is no back-office price database"))) << none.errorText().toStdString();
+    EXPECT_TRUE(none.errorText().contains(QStringLiteral("There is no back-office price database")))
+        << none.errorText().toStdString();
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM global_contracts")), 0);
 
     TestWebDatabase backOffice(QStringLiteral("net_price_back_office"));
     ASSERT_TRUE(backOffice.ready());
-    backOffice.exec(QStringLiteral("CREATE TABLE webprices (ProductCode VARCHAR(50), WebSite VARCHAR(50), Percentage DOUBLE,"
-                                   " Margin INT, FixedNet INT, Discount INT, ProtectedMargin DOUBLE, SellNet DOUBLE)"));
+    backOffice.exec(
+        QStringLiteral("CREATE TABLE webprices (ProductCode VARCHAR(50), WebSite VARCHAR(50), Percentage DOUBLE,"
+                       " Margin INT, FixedNet INT, Discount INT, ProtectedMargin DOUBLE, SellNet DOUBLE)"));
     backOffice.exec(QStringLiteral("CREATE TABLE products (Code VARCHAR(50), unitNet DOUBLE, UnitCost DOUBLE)"));
     backOffice.exec(QStringLiteral("INSERT INTO webprices VALUES ('N&#39;1', 'shop', 20, 1, 0, 0, 0, 0),"
                                    " ('N&#39;1', 'other', 0, 0, 0, 0, 0, 99)"));
     backOffice.exec(QStringLiteral("INSERT INTO products VALUES ('N&#39;1', 0, 8)"));
 
-    ASSERT_TRUE(UpdateGlobalContract(f.p.ctx, f.connection, QStringLiteral("55"), r, &backOffice.db(), QStringLiteral("shop")));
+    ASSERT_TRUE(
+        UpdateGlobalContract(f.p.ctx, f.connection, QStringLiteral("55"), r, &backOffice.db(), QStringLiteral("shop")));
     backOffice.exec(QStringLiteral("UPDATE products SET UnitCost = 12"));
-    ASSERT_TRUE(UpdateGlobalContract(f.p.ctx, f.connection, QStringLiteral("55"), r, &backOffice.db(), QStringLiteral("shop")));
+    ASSERT_TRUE(
+        UpdateGlobalContract(f.p.ctx, f.connection, QStringLiteral("55"), r, &backOffice.db(), QStringLiteral("shop")));
     const SqlRows prices = f.row(QStringLiteral("SELECT * FROM global_specialprices"));
     ASSERT_EQ(prices.size(), 1);
     EXPECT_DOUBLE_EQ(prices.value(0, QStringLiteral("specialPrice")).toDouble(), 15.0);
@@ -137,7 +150,8 @@ TEST(GlobalNetPrice, WrittenIntoTheNetPriceContract)
     // A net price of 0 writes nothing.
     const int before = int(f.statements().size());
     backOffice.exec(QStringLiteral("UPDATE webprices SET Margin = 0"));
-    ASSERT_TRUE(UpdateGlobalContract(f.p.ctx, f.connection, QStringLiteral("56"), r, &backOffice.db(), QStringLiteral("shop")));
+    ASSERT_TRUE(
+        UpdateGlobalContract(f.p.ctx, f.connection, QStringLiteral("56"), r, &backOffice.db(), QStringLiteral("shop")));
     EXPECT_EQ(f.statements().size(), before);
 }
 

@@ -16,7 +16,8 @@ TEST(ProgressCustomerDetails, AddressDescriptionOnlyReplacesABlankOrDefaultOne)
     WebDbFixture f(QStringLiteral("progress_description"));
     if (!f.ready())
         GTEST_SKIP() << "no MariaDB";
-    const QString insert = QStringLiteral("INSERT INTO addresses (idOP, BackOfficeAccount, description) VALUES (?, ?, ?)");
+    const QString insert = QStringLiteral(
+        "INSERT INTO addresses (idOP, BackOfficeAccount, description) VALUES (?, ?, ?)");
     ASSERT_TRUE(f.web.exec(insert, {QStringLiteral("AB1"), QStringLiteral("D1"), QStringLiteral("Default")}));
     ASSERT_TRUE(f.web.exec(insert, {QStringLiteral("AB1"), QStringLiteral("D2"), QStringLiteral("Chosen")}));
     ASSERT_TRUE(f.web.exec(insert, {QStringLiteral("CD2"), QStringLiteral("D1"), QString(QLatin1String(""))}));
@@ -28,7 +29,8 @@ TEST(ProgressCustomerDetails, AddressDescriptionOnlyReplacesABlankOrDefaultOne)
     ASSERT_TRUE(SetProgressAddressDescription(f.connection, QStringLiteral("CD2' OR '1'='1"), QStringLiteral("D1"),
                                               QStringLiteral("x")));
 
-    const QString description = QStringLiteral("SELECT description FROM addresses WHERE idOP = ? AND BackOfficeAccount = ?");
+    const QString description = QStringLiteral(
+        "SELECT description FROM addresses WHERE idOP = ? AND BackOfficeAccount = ?");
     EXPECT_EQ(f.web.scalar(description, {QStringLiteral("AB1"), QStringLiteral("D1")}).toString(),
               QStringLiteral("O&#39;Brien&#39;s door"));
     EXPECT_EQ(f.web.scalar(description, {QStringLiteral("AB1"), QStringLiteral("D2")}).toString(),
@@ -43,10 +45,14 @@ TEST(ProgressCustomerDetails, CostCentreAddedOnceToTheAccountsCustomer)
         GTEST_SKIP() << "no MariaDB";
     ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, visionAccount) VALUES (7, 'AB1')")));
 
-    ASSERT_TRUE(AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC'1"), QStringLiteral("NULL")));
-    ASSERT_TRUE(AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC'1"), QStringLiteral("Other")));
-    ASSERT_TRUE(AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC2"), QStringLiteral("Sales")));
-    ASSERT_TRUE(AddCustomerCostCentre(f.connection, QStringLiteral("ZZ9"), QStringLiteral("CC3"), QStringLiteral("None")));
+    ASSERT_TRUE(
+        AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC'1"), QStringLiteral("NULL")));
+    ASSERT_TRUE(
+        AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC'1"), QStringLiteral("Other")));
+    ASSERT_TRUE(
+        AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC2"), QStringLiteral("Sales")));
+    ASSERT_TRUE(
+        AddCustomerCostCentre(f.connection, QStringLiteral("ZZ9"), QStringLiteral("CC3"), QStringLiteral("None")));
 
     const SqlRows rows = f.web.rows(QStringLiteral("SELECT costCentreCode, costCentredescription, idCustomer, active,"
                                                    " idUser FROM customers_costcentres ORDER BY costCentreCode"));
@@ -74,14 +80,14 @@ TEST(ProgressCustomerDetails, ABlankAccountIsRefusedAndTheCompleteCustomerIsChos
     ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, visionAccount, idUser, idAddress)"
                                           " VALUES (8, 'AB1', NULL, NULL), (9, 'AB1', 90, 91)")));
 
-    const Status costCentre =
-        AddCustomerCostCentre(f.connection, QStringLiteral(" "), QStringLiteral("CC1"), QStringLiteral("x"));
+    const Status costCentre = AddCustomerCostCentre(f.connection, QStringLiteral(" "), QStringLiteral("CC1"),
+                                                    QStringLiteral("x"));
     EXPECT_FALSE(costCentre);
     EXPECT_TRUE(isWebDataRefusal(costCentre)) << costCentre.errorText().toStdString();
     EXPECT_EQ(costCentre.errorText(), QStringLiteral("The cost centre CC1 names no back office account, so it was not "
                                                      "written"));
-    const Status description =
-        SetProgressAddressDescription(f.connection, QString(), QString(), QStringLiteral("Back door"));
+    const Status description = SetProgressAddressDescription(f.connection, QString(), QString(),
+                                                             QStringLiteral("Back door"));
     EXPECT_TRUE(isWebDataRefusal(description));
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT description FROM addresses WHERE idCustomer = 5")).toString(),
               QStringLiteral("Default"));
@@ -98,10 +104,11 @@ TEST(ProgressCustomerDetails, AFailedStatementIsReported)
         GTEST_SKIP() << "no MariaDB";
     ASSERT_TRUE(f.web.exec(QStringLiteral("DROP TABLE customers_costcentres")));
     ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO customers (idCustomer, visionAccount) VALUES (7, 'AB1')")));
-    const Status status =
-        AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC1"), QStringLiteral("x"));
+    const Status status = AddCustomerCostCentre(f.connection, QStringLiteral("AB1"), QStringLiteral("CC1"),
+                                                QStringLiteral("x"));
     EXPECT_FALSE(status);
-    EXPECT_TRUE(status.errorText().contains(QLatin1String("customers_costcentres"))) << status.errorText().toStdString();
+    EXPECT_TRUE(status.errorText().contains(QLatin1String("customers_costcentres")))
+        << status.errorText().toStdString();
 }
 
 } // namespace

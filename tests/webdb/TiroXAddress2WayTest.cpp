@@ -45,8 +45,8 @@ QStringList platformAddresses(const RestStandIn& api)
     QStringList out;
     const JsonValue addresses = api.model()["addresses"];
     for (int i = 1; i <= addresses.count(); ++i)
-        out << addresses.at(i)["title"].text() + QLatin1Char('|') + addresses.at(i)["line_1"].text()
-                + QLatin1Char('|') + addresses.at(i)["code"].text();
+        out << addresses.at(i)["title"].text() + QLatin1Char('|') + addresses.at(i)["line_1"].text() + QLatin1Char('|')
+                   + addresses.at(i)["code"].text();
     return out;
 }
 
@@ -57,20 +57,20 @@ TEST(TiroXAddress2Way, XmlRoadMatchesByTitleAndLooksTheCustomerUp)
     api.seedModel(kSeed);
     TestProgram p;
     p.settings.cmbSystem = QStringLiteral("Pulse");
-    QList<CustomerRecord> list {
-        CustomerRecord {},
-        delivery(QStringLiteral("OTHER"), QStringLiteral("Warehouse"), QStringLiteral("New line"))};
+    QList<CustomerRecord> list{CustomerRecord{}, delivery(QStringLiteral("OTHER"), QStringLiteral("Warehouse"),
+                                                          QStringLiteral("New line"))};
     CustomerRecord untitled = delivery(QStringLiteral("D9"), QString(), QStringLiteral("Dock 2"));
     untitled.CompanyName = QStringLiteral(" ");
     list << untitled;
     QString webId;
     EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
-                            false, true).ok());
+                                        false, true)
+                    .ok());
     EXPECT_EQ(webId, QStringLiteral("7"));
     // The first by its title, whatever its code; the second, with no
     // description or company, titled by its postcode and sent without a code.
     EXPECT_EQ(platformAddresses(api),
-              (QStringList {QStringLiteral("Warehouse|New line|"), QStringLiteral("LS9 9ZZ|Dock 2|")}));
+              (QStringList{QStringLiteral("Warehouse|New line|"), QStringLiteral("LS9 9ZZ|Dock 2|")}));
     EXPECT_EQ(list[1].CountryCode, QStringLiteral("GB"));
     EXPECT_EQ(api.requests().front().path, QStringLiteral("/customers?account_number=ACC7"));
 }
@@ -89,20 +89,22 @@ TEST(TiroXAddress2Way, ProgressRoadAndHorizonMatchByReference)
         api.seedModel(kSeed);
         TestProgram p;
         p.settings.cmbSystem = QString::fromLatin1(road.system);
-        QList<CustomerRecord> list {
-            CustomerRecord {},
-            delivery(QStringLiteral("D1"), QStringLiteral("Renamed"), QStringLiteral("Unit 1")),
-            delivery(QStringLiteral("D2"), QStringLiteral("Warehouse"), QStringLiteral("Unit 2"))};
+        QList<CustomerRecord> list{CustomerRecord{},
+                                   delivery(QStringLiteral("D1"), QStringLiteral("Renamed"), QStringLiteral("Unit 1")),
+                                   delivery(QStringLiteral("D2"), QStringLiteral("Warehouse"),
+                                            QStringLiteral("Unit 2"))};
         QString webId = QStringLiteral("7");
-        EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
-                                road.progressRoad, true).ok());
+        EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list,
+                                            QStringLiteral("0"), road.progressRoad, true)
+                        .ok());
         EXPECT_EQ(platformAddresses(api),
-                  (QStringList {QStringLiteral("Renamed|Unit 1|D1"), QStringLiteral("Warehouse|Unit 2|D2")}));
+                  (QStringList{QStringLiteral("Renamed|Unit 1|D1"), QStringLiteral("Warehouse|Unit 2|D2")}));
 
         // Only create: the found one stays.
         list[1].Address1 = QStringLiteral("Moved");
-        EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("1"),
-                                road.progressRoad, true).ok());
+        EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list,
+                                            QStringLiteral("1"), road.progressRoad, true)
+                        .ok());
         EXPECT_EQ(platformAddresses(api).first(), QStringLiteral("Renamed|Unit 1|D1"));
     }
 }
@@ -113,11 +115,11 @@ TEST(TiroXAddress2Way, AnAddressTheWebSiteDidNotTakeIsReportedAndTheOthersStillG
     ASSERT_TRUE(api.available());
     api.seedModel(kSeed);
     TestProgram p;
-    QList<CustomerRecord> list {CustomerRecord {}, delivery(QStringLiteral("D1"), QStringLiteral("Depot"), QStringLiteral("1")),
-                                delivery(QStringLiteral("D2"), QStringLiteral("Yard"), QStringLiteral("2")),
-                                delivery(QStringLiteral("D3"), QStringLiteral("Dock"), QStringLiteral("3"))};
-    api.script("POST", QStringLiteral("/customers/7/addresses"),
-               {{500, "", {}}, {422, R"({"status":"error"})", {}}});
+    QList<CustomerRecord> list{CustomerRecord{},
+                               delivery(QStringLiteral("D1"), QStringLiteral("Depot"), QStringLiteral("1")),
+                               delivery(QStringLiteral("D2"), QStringLiteral("Yard"), QStringLiteral("2")),
+                               delivery(QStringLiteral("D3"), QStringLiteral("Dock"), QStringLiteral("3"))};
+    api.script("POST", QStringLiteral("/customers/7/addresses"), {{500, "", {}}, {422, R"({"status":"error"})", {}}});
     QString webId = QStringLiteral("7");
     const PlatformOutcome outcome = ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list,
                                                             QStringLiteral("0"), false, true);
@@ -140,12 +142,13 @@ TEST(TiroXAddress2Way, UnknownCustomerOrBadNumbersSendNoAddress)
     ASSERT_TRUE(api.available());
     api.seedModel(kSeed);
     TestProgram p;
-    QList<CustomerRecord> list {CustomerRecord {},
-                                delivery(QStringLiteral("D1"), QStringLiteral("Depot"), QStringLiteral("1"))};
+    QList<CustomerRecord> list{CustomerRecord{},
+                               delivery(QStringLiteral("D1"), QStringLiteral("Depot"), QStringLiteral("1"))};
     list[1].AccountCode = QStringLiteral("NOBODY");
     QString webId;
     EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), webId, list, QStringLiteral("0"),
-                            false, true).ok());
+                                        false, true)
+                    .ok());
     EXPECT_EQ(webId, QString());
     EXPECT_EQ(api.requests().size(), 1u); // the look-up only
 
@@ -161,7 +164,8 @@ TEST(TiroXAddress2Way, UnknownCustomerOrBadNumbersSendNoAddress)
         SCOPED_TRACE(b.id);
         QString id = QString::fromLatin1(b.id);
         EXPECT_TRUE(ProcessTiroXAddress2Way(p.ctx, api.baseUrl(), QStringLiteral("KEY"), id, list,
-                                QString::fromLatin1(b.flag), false, true).ok());
+                                            QString::fromLatin1(b.flag), false, true)
+                        .ok());
         const QString log = QString::fromLatin1(p.logBytes());
         EXPECT_TRUE(log.contains(QStringLiteral("v 4.127.0 - Error encountered in tiroX 2-way\r\n")
                                  + QString::fromLatin1(b.logged) + QStringLiteral("\r\nidCustomer: ") + id))

@@ -32,7 +32,7 @@ struct WebDbFixture {
     TestProgram p;
     TestWebDatabase web;
     std::shared_ptr<RecordingDatabase::Script> script = std::make_shared<RecordingDatabase::Script>();
-    TirovanConnection connection {RecordingDatabase::factory(script)};
+    TirovanConnection connection{RecordingDatabase::factory(script)};
     bool opened = false;
 };
 

@@ -20,8 +20,7 @@ using testing::WebDbFixture;
 // the shared schema is used by tests running at the same time).
 QString addSharedProduct(WebDbFixture& f, const QString& sku, int active)
 {
-    f.web.exec(QStringLiteral(
-                   "INSERT INTO pelmor_gravik.gv_p_products (sku, description, active) VALUES (?, 'x', ?)"),
+    f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, description, active) VALUES (?, 'x', ?)"),
                {sku, active});
     return f.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
 }
@@ -41,10 +40,9 @@ TEST(WebDbLookups, ProductIdPrefersCatalogueFiveThenTheLowestPriority)
     f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES "
                               "(2, 'Core', 1), (3, 'Extra', 4), (5, 'Site', 9)"));
     auto list = [&](int catalogue, const QString& product) {
-        f.web.exec(
-            QStringLiteral(
-                "INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (?, ?)"),
-            {catalogue, product.toInt()});
+        f.web.exec(QStringLiteral(
+                       "INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (?, ?)"),
+                   {catalogue, product.toInt()});
     };
     list(3, inLowPriority);
     list(2, inHighPriority);
@@ -61,10 +59,11 @@ TEST(WebDbLookups, ProductIdPrefersCatalogueFiveThenTheLowestPriority)
 // catalogue row of the shop; the look-up must give a row it ranks first.
 QString plainLookup(WebDbFixture& f, const QString& stored, bool activeOnly)
 {
-    QString sql = QStringLiteral("SELECT cp.idProductCatalogue AS idProduct"
-                                 " FROM catalogues c, catalogues_products cp, pelmor_gravik.gv_p_products gvp"
-                                 " WHERE cp.idProductCatalogue = gvp.idProduct AND c.idCatalogue = cp.idCatalogueProduct"
-                                 " AND gvp.sku = ?");
+    QString sql = QStringLiteral(
+        "SELECT cp.idProductCatalogue AS idProduct"
+        " FROM catalogues c, catalogues_products cp, pelmor_gravik.gv_p_products gvp"
+        " WHERE cp.idProductCatalogue = gvp.idProduct AND c.idCatalogue = cp.idCatalogueProduct"
+        " AND gvp.sku = ?");
     if (activeOnly)
         sql += QStringLiteral(" AND gvp.active = -1");
     sql += QStringLiteral(" ORDER BY cp.IdCatalogueProduct = 5 DESC, c.Priority LIMIT 1");
@@ -86,34 +85,79 @@ TEST(WebDbLookups, ProductIdRanksAsThePlainStatementAndBreaksTiesByCatalogueThen
     };
     const struct {
         const char* name;
-        const char* catalogues;   // id:priority, "-" for a NULL priority
+        const char* catalogues; // id:priority, "-" for a NULL priority
         std::vector<Shared> products;
         std::vector<Listing> listings;
         bool activeOnly;
-        const char* expected;     // "" when none
-        std::vector<const char*> tiedWith;   // rows the plain statement may give instead
+        const char* expected;              // "" when none
+        std::vector<const char*> tiedWith; // rows the plain statement may give instead
     } cases[] = {
         {"catalogue 5 alone", "5:9", {{"a", 12, -1}}, {{5, "a"}}, false, "a", {}},
-        {"catalogue 5 before a lower priority", "2:1 5:9", {{"a", 12, -1}, {"b", 13, -1}}, {{2, "a"}, {5, "b"}},
-         false, "b", {}},
-        {"the lowest priority without catalogue 5", "2:4 3:1", {{"a", 12, -1}, {"b", 13, -1}},
-         {{2, "a"}, {3, "b"}}, false, "b", {}},
-        {"a NULL priority ranks first, as the plain order puts it", "2:1 3:-", {{"a", 12, -1}, {"b", 13, -1}},
-         {{2, "a"}, {3, "b"}}, false, "b", {}},
-        {"the core catalogue's row in catalogue 5", "3:1 5:9", {{"core", 0, -1}, {"own", 12, -1}},
-         {{5, "core"}, {3, "own"}}, false, "core", {}},
-        {"one product in several catalogues", "2:1 3:2 5:9", {{"a", 12, -1}}, {{2, "a"}, {3, "a"}, {5, "a"}},
-         false, "a", {}},
-        {"tie in catalogue 5: the lower product id", "5:9", {{"a", 12, -1}, {"b", 0, -1}}, {{5, "b"}, {5, "a"}},
-         false, "a", {"b"}},
-        {"tie in priority: the lower catalogue id", "4:2 3:2", {{"a", 12, -1}, {"b", 13, -1}},
-         {{4, "a"}, {3, "b"}}, false, "b", {"a"}},
+        {"catalogue 5 before a lower priority",
+         "2:1 5:9",
+         {{"a", 12, -1}, {"b", 13, -1}},
+         {{2, "a"}, {5, "b"}},
+         false,
+         "b",
+         {}},
+        {"the lowest priority without catalogue 5",
+         "2:4 3:1",
+         {{"a", 12, -1}, {"b", 13, -1}},
+         {{2, "a"}, {3, "b"}},
+         false,
+         "b",
+         {}},
+        {"a NULL priority ranks first, as the plain order puts it",
+         "2:1 3:-",
+         {{"a", 12, -1}, {"b", 13, -1}},
+         {{2, "a"}, {3, "b"}},
+         false,
+         "b",
+         {}},
+        {"the core catalogue's row in catalogue 5",
+         "3:1 5:9",
+         {{"core", 0, -1}, {"own", 12, -1}},
+         {{5, "core"}, {3, "own"}},
+         false,
+         "core",
+         {}},
+        {"one product in several catalogues",
+         "2:1 3:2 5:9",
+         {{"a", 12, -1}},
+         {{2, "a"}, {3, "a"}, {5, "a"}},
+         false,
+         "a",
+         {}},
+        {"tie in catalogue 5: the lower product id",
+         "5:9",
+         {{"a", 12, -1}, {"b", 0, -1}},
+         {{5, "b"}, {5, "a"}},
+         false,
+         "a",
+         {"b"}},
+        {"tie in priority: the lower catalogue id",
+         "4:2 3:2",
+         {{"a", 12, -1}, {"b", 13, -1}},
+         {{4, "a"}, {3, "b"}},
+         false,
+         "b",
+         {"a"}},
         {"a catalogue the site has no row for", "2:1", {{"a", 12, -1}}, {{7, "a"}}, false, "", {}},
         {"not listed", "5:9", {{"a", 12, -1}}, {}, false, "", {}},
-        {"active only passes an inactive row over", "2:1 5:9", {{"a", 12, 0}, {"b", 13, -1}},
-         {{5, "a"}, {2, "b"}}, true, "b", {}},
-        {"an inactive row is found when not active only", "2:1 5:9", {{"a", 12, 0}, {"b", 13, -1}},
-         {{5, "a"}, {2, "b"}}, false, "a", {}},
+        {"active only passes an inactive row over",
+         "2:1 5:9",
+         {{"a", 12, 0}, {"b", 13, -1}},
+         {{5, "a"}, {2, "b"}},
+         true,
+         "b",
+         {}},
+        {"an inactive row is found when not active only",
+         "2:1 5:9",
+         {{"a", 12, 0}, {"b", 13, -1}},
+         {{5, "a"}, {2, "b"}},
+         false,
+         "a",
+         {}},
         {"active only and nothing active", "5:9", {{"a", 12, 0}}, {{5, "a"}}, true, "", {}},
     };
     int n = 0;
@@ -162,8 +206,8 @@ TEST(WebDbLookups, BrandNameOnlyForDigitIds)
     EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QStringLiteral("999999999")), QString());
 
     const int before = int(f.statements().size());
-    for (const char* notDigits : {"abc", "", " 1", "1 ", "-1", "+1", "1e3", "1.0", "0x1F", "1,000", "\u0661",
-                                  "99999999999999999999999"}) {
+    for (const char* notDigits :
+         {"abc", "", " 1", "1 ", "-1", "+1", "1e3", "1.0", "0x1F", "1,000", "\u0661", "99999999999999999999999"}) {
         SCOPED_TRACE(notDigits);
         EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QString::fromUtf8(notDigits)), QString());
     }
@@ -207,8 +251,7 @@ TEST(WebDbLookups, StoreIdMustBeDigits)
         SCOPED_TRACE(bad);
         const Status s = checkTirovanStoreId(QString::fromLatin1(bad), QStringLiteral("shopdb"));
         ASSERT_FALSE(s);
-        EXPECT_TRUE(s.errorText().startsWith(
-            QStringLiteral("The web database name \"shopdb\" gives no store number")))
+        EXPECT_TRUE(s.errorText().startsWith(QStringLiteral("The web database name \"shopdb\" gives no store number")))
             << s.errorText().toStdString();
     }
 }
@@ -234,8 +277,7 @@ TEST(WebDbLookups, LostConnectionByDriverCodeOrMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(isLostConnection(Status::failure(QString::fromLatin1(c.text), QString::fromLatin1(c.code))),
-                  c.lost);
+        EXPECT_EQ(isLostConnection(Status::failure(QString::fromLatin1(c.text), QString::fromLatin1(c.code))), c.lost);
     }
     EXPECT_FALSE(isLostConnection(Status::success()));
 }
@@ -246,9 +288,9 @@ TEST(WebDbConnection, OpensTheNamedDatabaseFromConnectionDetails)
     ASSERT_TRUE(f.ready());
     const auto& server = f.web.server();
     // Field 5 names another database; the name given wins and is kept.
-    const QString details =
-        QStringLiteral("|%1|%2|%3|%4|%5")
-            .arg(server.user, server.host, server.port, QStringLiteral("no_such_db"), server.password);
+    const QString details = QStringLiteral("|%1|%2|%3|%4|%5")
+                                .arg(server.user, server.host, server.port, QStringLiteral("no_such_db"),
+                                     server.password);
     f.p.settings.txtLogin = QStringLiteral("wrong"); // the details, not the settings, are used
     QString database = f.web.name();
     ASSERT_TRUE(openTirovan(f.p.ctx, f.connection, database, true, details));

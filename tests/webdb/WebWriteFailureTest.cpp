@@ -30,10 +30,10 @@ TEST(WebWriteFailure, TheServersErrorNumberTellsRefusedDataFromAFailingTarget)
     WebDbFixture f(QStringLiteral("write_failure"));
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.web.exec(QStringLiteral("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB")));
-    ASSERT_TRUE(f.web.exec(QStringLiteral(
-        "CREATE TABLE rules (id INT PRIMARY KEY, code VARCHAR(3) NOT NULL, n TINYINT, d DATE,"
-        " parent INT NULL, CHECK (n IS NULL OR n >= 0), FOREIGN KEY (parent) REFERENCES parent (id))"
-        " ENGINE=InnoDB")));
+    ASSERT_TRUE(f.web.exec(
+        QStringLiteral("CREATE TABLE rules (id INT PRIMARY KEY, code VARCHAR(3) NOT NULL, n TINYINT, d DATE,"
+                       " parent INT NULL, CHECK (n IS NULL OR n >= 0), FOREIGN KEY (parent) REFERENCES parent (id))"
+                       " ENGINE=InnoDB")));
     ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO rules (id, code) VALUES (1, 'a')")));
     const QString insert = QStringLiteral("INSERT INTO rules (id, code, n, d, parent) VALUES (?, ?, ?, ?, ?)");
     const struct {

@@ -52,7 +52,7 @@ TEST(InsertXmlOtherUsers, NewAddressesBecomeUsersWithTheirSettingsAndKnownOnesAr
     CustomerRecord bob = user("Bob", "bob@x.com");
     bob.Gender = "M";
     CustomerRecord zoe = user(QString::fromUtf8("Zoë"), "zoe@x.com");
-    zoe.Gender = "f";   // only "F" is female
+    zoe.Gender = "f"; // only "F" is female
     const QList<CustomerRecord> list{ann, user("Blank", "   "), user("Old Again", "old@x.com"), bob, zoe};
     QString delivery;
 
@@ -60,11 +60,13 @@ TEST(InsertXmlOtherUsers, NewAddressesBecomeUsersWithTheirSettingsAndKnownOnesAr
     EXPECT_EQ(delivery, "77");
     ASSERT_TRUE(InsertXmlOtherUsers(f.connection, list, "41", "account", delivery, "77", "Lee Ltd"));
 
-    EXPECT_EQ(users(f), QString::fromUtf8(
-                            "Old|||OLD@X.COM|||||0|0|0|0|0|0|9|0|0|0|0|0|0|0\n"
-                            "Ann|Mary Jo Lee|O&#39;Neil & <Sons>|ann@x.com|pa&#39;ss|0113|0114|07700|2|77|77|-1|0|0|41|2|-1|0|-1|-1|-1|41\n"
-                            "Bob||Lee Ltd|bob@x.com|||||2|77|77|-1|0|0|41|1|0|0|-1|-1|-1|41\n"
-                            "Zoë||Lee Ltd|zoe@x.com|||||2|77|77|-1|0|0|41|0|0|0|-1|-1|-1|41"));
+    EXPECT_EQ(
+        users(f),
+        QString::fromUtf8(
+            "Old|||OLD@X.COM|||||0|0|0|0|0|0|9|0|0|0|0|0|0|0\n"
+            "Ann|Mary Jo Lee|O&#39;Neil & <Sons>|ann@x.com|pa&#39;ss|0113|0114|07700|2|77|77|-1|0|0|41|2|-1|0|-1|-1|-1|41\n"
+            "Bob||Lee Ltd|bob@x.com|||||2|77|77|-1|0|0|41|1|0|0|-1|-1|-1|41\n"
+            "Zoë||Lee Ltd|zoe@x.com|||||2|77|77|-1|0|0|41|0|0|0|-1|-1|-1|41"));
 }
 
 TEST(InsertXmlOtherUsers, AKnownDeliveryAddressAndACardCustomerAreKept)
@@ -74,8 +76,10 @@ TEST(InsertXmlOtherUsers, AKnownDeliveryAddressAndACardCustomerAreKept)
     QString delivery = "88";
     ASSERT_TRUE(InsertXmlOtherUsers(f.connection, {user("Ann", "ann@x.com")}, "41", "Card", delivery, "77", ""));
     EXPECT_EQ(delivery, "88");
-    EXPECT_EQ(f.web.scalar("SELECT CONCAT(idCustomerType, '|', idAddressDelivery, '|', idAddressInvoice)"
-                           " FROM customers_users").toString(),
+    EXPECT_EQ(f.web
+                  .scalar("SELECT CONCAT(idCustomerType, '|', idAddressDelivery, '|', idAddressInvoice)"
+                          " FROM customers_users")
+                  .toString(),
               "1|88|77");
 
     f.script->failWhen = [](const QString& sql) { return sql.startsWith("INSERT INTO customers_settings"); };

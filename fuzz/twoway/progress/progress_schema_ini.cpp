@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray existing = fuzz::bytesOf(data, size);
     const QString fileName = QStringLiteral("site_accountproducts_replace.txt");
     const QByteArray added = progressSchemaAddition(existing, fileName);
-    fuzz::require(progressSchemaAddition(existing + added, fileName).isEmpty(),
-                  "a section once added is found again");
+    fuzz::require(progressSchemaAddition(existing + added, fileName).isEmpty(), "a section once added is found again");
     return 0;
 }

@@ -22,9 +22,10 @@ using namespace quorvel;
 
 namespace {
 
-const QStringList kColumns{QStringLiteral("CustStreet1"), QStringLiteral("CustStreet2"), QStringLiteral("CustTown"),
-                           QStringLiteral("CustCounty"),  QStringLiteral("CustPostCode"), QStringLiteral("ItemRRP"),
-                           QStringLiteral("ItemCost"),    QStringLiteral("ContractPrice1"),
+const QStringList kColumns{QStringLiteral("CustStreet1"),   QStringLiteral("CustStreet2"),
+                           QStringLiteral("CustTown"),      QStringLiteral("CustCounty"),
+                           QStringLiteral("CustPostCode"),  QStringLiteral("ItemRRP"),
+                           QStringLiteral("ItemCost"),      QStringLiteral("ContractPrice1"),
                            QStringLiteral("ContractTypeID")};
 
 } // namespace

@@ -37,9 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       "a unit cost with more than two decimals");
         fuzz::require(product.Recycled.isEmpty() || parseNumber(product.Recycled).has_value(),
                       "a recycled value that is no number");
-        fuzz::require(
-            product.QtyBreakCount == 0 && product.ImageName.isEmpty() && product.ExtraText.isEmpty(),
-            "a field the file does not fill is set");
+        fuzz::require(product.QtyBreakCount == 0 && product.ImageName.isEmpty() && product.ExtraText.isEmpty(),
+                      "a field the file does not fill is set");
     }
     return 0;
 }

@@ -43,9 +43,9 @@ QStringList narrativePieces(const QString& notes)
 {
     QStringList pieces;
     const qsizetype length = notes.size();
-    qsizetype c = 1;       // position within the current piece, from 1
-    qsizetype start = 1;   // where the current piece starts, from 1
-    qsizetype cut = 0;     // c of the last blank below 30 in this piece
+    qsizetype c = 1;     // position within the current piece, from 1
+    qsizetype start = 1; // where the current piece starts, from 1
+    qsizetype cut = 0;   // c of the last blank below 30 in this piece
     for (qsizetype p = 1; p <= length; ++p, ++c) {
         const bool atEnd = p == length;
         if (notes[p - 1] != QLatin1Char(' ') && !atEnd)
@@ -85,7 +85,8 @@ public:
         head();
         references(orderId, order);
         put(QStringLiteral("<OrderDate>") + h.OrderDate.date().toString(QStringLiteral("yyyy-MM-dd"))
-            + QStringLiteral("</OrderDate>"), true);
+                + QStringLiteral("</OrderDate>"),
+            true);
         buyer(order.ordCustomer);
         delivery(order.delCustomer);
         invoice(order.InvoiceCustomer);
@@ -221,9 +222,7 @@ private:
             line(element("BuyersCodeForLocation", *location));
             line(QStringLiteral("</DeliverToReferences>"));
         }
-        const QString& party = !isBlank(r.CompanyName) ? r.CompanyName
-                               : !isBlank(r.Name)      ? r.Name
-                                                       : r.AddressTitle;
+        const QString& party = !isBlank(r.CompanyName) ? r.CompanyName : !isBlank(r.Name) ? r.Name : r.AddressTitle;
         line(element("Party", party));
         line(QStringLiteral("<Address>"));
         addressLines(r.Address, true);
@@ -318,7 +317,8 @@ private:
     {
         const QString charge = numberToText(deliveryNet);
         line(QStringLiteral("<OrderLine>"));
-        put(QStringLiteral("<LineNumber Preserve=\"true\">") + QString::number(number) + QStringLiteral("</LineNumber>"));
+        put(QStringLiteral("<LineNumber Preserve=\"true\">") + QString::number(number)
+            + QStringLiteral("</LineNumber>"));
         line(QStringLiteral("<Product>"));
         line(element("SuppliersProductCode", carriageCode));
         put(QStringLiteral("<Description>Carriage</Description></Product>"));
@@ -349,8 +349,8 @@ bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& 
 
 } // namespace
 
-QString buildBasdaOrderText(const Context& ctx, const QString& orderId, int32_t lineCount,
-                            const QString& carriageCode, OrderRecords& order, XmlValues& xml)
+QString buildBasdaOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, const QString& carriageCode,
+                            OrderRecords& order, XmlValues& xml)
 {
     return BasdaDocument(ctx, xml).build(orderId, lineCount, carriageCode, order);
 }
@@ -385,8 +385,8 @@ bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount,
     if (!WriteProgressCustomerCsv(ctx, site, silent, customer, webDatabase, failureDetail, ftp))
         return false;
     if (customer.AccountCode.isEmpty())
-        customer.AccountCode =
-            progressAccountNumber(site.newCustomerPrefix, customer.WebCustomerId, s.txtProgressFormating);
+        customer.AccountCode = progressAccountNumber(site.newCustomerPrefix, customer.WebCustomerId,
+                                                     s.txtProgressFormating);
 
     XmlValues xml(XmlCharset::NoDeclaration);
     const QString text = buildBasdaOrderText(ctx, orderId, lineCount, site.carriageCode, order, xml);

@@ -25,8 +25,8 @@ class XmlValues;
 // The document's text. Joins each run of two blanks in the header's
 // DespatchNotes into one (the caller's records keep the change). The
 // ordering customer's AccountCode is written as it stands.
-QString buildBasdaOrderText(const Context& ctx, const QString& orderId, int32_t lineCount,
-                            const QString& carriageCode, OrderRecords& order, XmlValues& xml);
+QString buildBasdaOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, const QString& carriageCode,
+                            OrderRecords& order, XmlValues& xml);
 
 // "<site prefix>_<order id>.xml", or "<order id>.xml" without a prefix.
 QString basdaFileName(const QString& sitePrefix, const QString& orderId);

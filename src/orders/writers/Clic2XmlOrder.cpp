@@ -89,8 +89,7 @@ struct Clic2Xml {
     QString deliveryCompany()
     {
         const QString& title = order.delCustomer.AddressTitle;
-        if (!isOne(s.chkPrimaDeliveryCompanyUseAddressTitleAcountCompanyOrNone)
-            || !withoutBlanks(title).isEmpty())
+        if (!isOne(s.chkPrimaDeliveryCompanyUseAddressTitleAcountCompanyOrNone) || !withoutBlanks(title).isEmpty())
             return element("CompanyName", title);
         if (!withoutBlanks(order.InvoiceCustomer.CompanyName).isEmpty())
             return element("CompanyName", order.InvoiceCustomer.CompanyName);
@@ -111,22 +110,21 @@ struct Clic2Xml {
         return QStringLiteral("<Line>") + kCrLf + element("ID", QString::number(number)) + kCrLf
                + element("SapCode", code) + kCrLf + element("ManuPart", code) + kCrLf
                + element("PartDescription", DecodeWebText(line.ProductDescription)) + kCrLf
-               + element("Qty", QString::number(line.QtyOrdered)) + kCrLf
-               + QStringLiteral("<Status></Status>") + kCrLf + QStringLiteral("<BuyPrice>.00</BuyPrice>")
-               + kCrLf + element("SalePrice", formatMoney(line.UnitNet)) + kCrLf
-               + element("Distributor", distributor(line.supplierCode)) + kCrLf
+               + element("Qty", QString::number(line.QtyOrdered)) + kCrLf + QStringLiteral("<Status></Status>") + kCrLf
+               + QStringLiteral("<BuyPrice>.00</BuyPrice>") + kCrLf + element("SalePrice", formatMoney(line.UnitNet))
+               + kCrLf + element("Distributor", distributor(line.supplierCode)) + kCrLf
                + element("CostCentre", line.CostCentreCode) + kCrLf + QStringLiteral("</Line>") + kCrLf;
     }
 
     QString carriageBlock(int number)
     {
-        const QString description
-            = site.carriageDescription.isEmpty() ? QStringLiteral("Carriage") : site.carriageDescription;
+        const QString description = site.carriageDescription.isEmpty() ? QStringLiteral("Carriage")
+                                                                       : site.carriageDescription;
         return QStringLiteral("<Line>") + kCrLf + element("ID", QString::number(number)) + kCrLf
-               + element("SapCode", site.carriageCode) + kCrLf + element("ManuPart", site.carriageCode)
-               + kCrLf + element("PartDescription", description) + QStringLiteral("<Qty>1</Qty>") + kCrLf
-               + QStringLiteral("<Status></Status>") + kCrLf + QStringLiteral("<BuyPrice>.00</BuyPrice>")
-               + kCrLf + element("SalePrice", formatMoney(order.header.DeliveryNet)) + kCrLf
+               + element("SapCode", site.carriageCode) + kCrLf + element("ManuPart", site.carriageCode) + kCrLf
+               + element("PartDescription", description) + QStringLiteral("<Qty>1</Qty>") + kCrLf
+               + QStringLiteral("<Status></Status>") + kCrLf + QStringLiteral("<BuyPrice>.00</BuyPrice>") + kCrLf
+               + element("SalePrice", formatMoney(order.header.DeliveryNet)) + kCrLf
                + QStringLiteral("<Distributor>Not Known</Distributor></Line>") + kCrLf;
     }
 
@@ -138,23 +136,20 @@ struct Clic2Xml {
 
         QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>") + kCrLf;
         t += QStringLiteral("<clic2XML>") + kCrLf + QStringLiteral("<messageheader>") + kCrLf
-             + QStringLiteral("<Destination>UK</Destination>") + kCrLf
-             + QStringLiteral("<MsgType>Order</MsgType>") + kCrLf
-             + QStringLiteral("<source-country>CLIC2</source-country>") + kCrLf
+             + QStringLiteral("<Destination>UK</Destination>") + kCrLf + QStringLiteral("<MsgType>Order</MsgType>")
+             + kCrLf + QStringLiteral("<source-country>CLIC2</source-country>") + kCrLf
              + QStringLiteral("</messageheader>");
         t += QStringLiteral("<OrderEnv>") + kCrLf;
         t += element("OrderID", orderId) + kCrLf;
         t += element("D1Ref", departmentCode) + kCrLf;
         t += QStringLiteral("<Status></Status>") + kCrLf;
-        t += element("OrderDate", xmlOrderDate(h.OrderDate) + QLatin1Char(' ') + xmlOrderTime(h.OrderTime))
-             + kCrLf;
+        t += element("OrderDate", xmlOrderDate(h.OrderDate) + QLatin1Char(' ') + xmlOrderTime(h.OrderTime)) + kCrLf;
         t += QStringLiteral("<OrderCurrency>GBP</OrderCurrency>") + kCrLf;
         t += element("Site", s.txtPrimaSite) + kCrLf;
         t += element("AccountNo", accountNumber());
         t += custPoNumber(orderId);
         if (isOne(s.chkPrimaShowPaidUnpaid))
-            t += element("PaymentStatus",
-                         h.PaymentStatus == 1 ? QStringLiteral("Paid") : QStringLiteral("Unpaid"))
+            t += element("PaymentStatus", h.PaymentStatus == 1 ? QStringLiteral("Paid") : QStringLiteral("Unpaid"))
                  + kCrLf;
         t += element("DeliveryMethod", h.DeliveryMethod);
         if (isOne(s.chkPrimaIncludeDiscountValue))
@@ -173,11 +168,10 @@ struct Clic2Xml {
 
 } // namespace
 
-QString buildClic2XmlText(const Context& ctx, const QString& orderId, int32_t lineCount,
-                          const Clic2XmlSite& site, const QString& departmentCode, const OrderRecords& order,
-                          XmlValues& xml)
+QString buildClic2XmlText(const Context& ctx, const QString& orderId, int32_t lineCount, const Clic2XmlSite& site,
+                          const QString& departmentCode, const OrderRecords& order, XmlValues& xml)
 {
-    return Clic2Xml {ctx.settings, site, order, xml}.message(orderId, lineCount, departmentCode);
+    return Clic2Xml{ctx.settings, site, order, xml}.message(orderId, lineCount, departmentCode);
 }
 
 QString clic2XmlFileName(const QString& sitePrefix, const QString& orderId)

@@ -26,9 +26,8 @@ struct Clic2XmlSite {
 // goes in through `xml` (ISO-8859-1), so an "&" comes out as "&amp;" as the
 // format asks, and a "<", a character the declared encoding lacks or a
 // control character cannot break the message.
-QString buildClic2XmlText(const Context& ctx, const QString& orderId, int32_t lineCount,
-                          const Clic2XmlSite& site, const QString& departmentCode, const OrderRecords& order,
-                          XmlValues& xml);
+QString buildClic2XmlText(const Context& ctx, const QString& orderId, int32_t lineCount, const Clic2XmlSite& site,
+                          const QString& departmentCode, const OrderRecords& order, XmlValues& xml);
 
 // "ord_", the prefix and "_" when there is one, the order id, ".xml".
 QString clic2XmlFileName(const QString& sitePrefix, const QString& orderId);

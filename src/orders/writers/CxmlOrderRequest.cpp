@@ -36,22 +36,22 @@ struct Cxml {
     QString cdataLine(const char* name, const QString& value)
     {
         const QLatin1String tag(name);
-        return QLatin1Char('<') + tag + QStringLiteral("><![CDATA[") + x.cdata(value)
-               + QStringLiteral("]]></") + tag + QLatin1Char('>') + kCrLf;
+        return QLatin1Char('<') + tag + QStringLiteral("><![CDATA[") + x.cdata(value) + QStringLiteral("]]></") + tag
+               + QLatin1Char('>') + kCrLf;
     }
 
     // <name>value</name> and a line break.
     QString textLine(const char* name, const QString& value)
     {
         const QLatin1String tag(name);
-        return QLatin1Char('<') + tag + QLatin1Char('>') + x.text(value) + QStringLiteral("</") + tag
-               + QLatin1Char('>') + kCrLf;
+        return QLatin1Char('<') + tag + QLatin1Char('>') + x.text(value) + QStringLiteral("</") + tag + QLatin1Char('>')
+               + kCrLf;
     }
 
     QString money(const QString& amount)
     {
-        return QStringLiteral("<Money") + attribute("currency", h.CurrencyCode) + QLatin1Char('>')
-               + x.text(amount) + QStringLiteral("</Money>") + kCrLf;
+        return QStringLiteral("<Money") + attribute("currency", h.CurrencyCode) + QLatin1Char('>') + x.text(amount)
+               + QStringLiteral("</Money>") + kCrLf;
     }
 
     QString phones(const CustomerRecord& c)
@@ -64,19 +64,18 @@ struct Cxml {
     }
 
     // The Address element of a party, with its two Street lines.
-    QString address(const CustomerRecord& c, const QString& addressId, const QString& name,
-                    const QString& street1, const QString& street2)
+    QString address(const CustomerRecord& c, const QString& addressId, const QString& name, const QString& street1,
+                    const QString& street2)
     {
         return QStringLiteral("<Address") + attribute("isoCountryCode", c.CountryCode)
                + attribute("addressID", addressId) + QLatin1Char('>') + kCrLf
-               + QStringLiteral("<Name xml:lang=\"en\"><![CDATA[") + x.cdata(name)
-               + QStringLiteral("]]></Name>") + kCrLf + QStringLiteral("<PostalAddress>") + kCrLf
-               + cdataLine("Street", street1) + cdataLine("Street", street2) + cdataLine("City", c.City)
-               + cdataLine("State", c.County) + cdataLine("PostalCode", c.Postcode)
-               + QStringLiteral("<Country") + attribute("isoCountryCode", c.CountryCode)
-               + QStringLiteral("><![CDATA[") + x.cdata(c.CountryName) + QStringLiteral("]]></Country>")
-               + kCrLf + QStringLiteral("</PostalAddress>") + kCrLf + phones(c) + QStringLiteral("</Address>")
-               + kCrLf;
+               + QStringLiteral("<Name xml:lang=\"en\"><![CDATA[") + x.cdata(name) + QStringLiteral("]]></Name>")
+               + kCrLf + QStringLiteral("<PostalAddress>") + kCrLf + cdataLine("Street", street1)
+               + cdataLine("Street", street2) + cdataLine("City", c.City) + cdataLine("State", c.County)
+               + cdataLine("PostalCode", c.Postcode) + QStringLiteral("<Country")
+               + attribute("isoCountryCode", c.CountryCode) + QStringLiteral("><![CDATA[") + x.cdata(c.CountryName)
+               + QStringLiteral("]]></Country>") + kCrLf + QStringLiteral("</PostalAddress>") + kCrLf + phones(c)
+               + QStringLiteral("</Address>") + kCrLf;
     }
 
     QString billTo(const QString& surferAccount, const CustomerRecord& c)
@@ -88,9 +87,8 @@ struct Cxml {
             addressId = surferAccount.isEmpty() ? QStringLiteral("CASH1001") : surferAccount;
         else
             addressId = QLatin1Char('C') + c.WebCustomerId;
-        return QStringLiteral("<BillTo>") + kCrLf
-               + address(c, addressId, c.CompanyName, c.Address1, c.Address2) + QStringLiteral("</BillTo>")
-               + kCrLf;
+        return QStringLiteral("<BillTo>") + kCrLf + address(c, addressId, c.CompanyName, c.Address1, c.Address2)
+               + QStringLiteral("</BillTo>") + kCrLf;
     }
 
     // The delivery's name is its first address line; its two street lines
@@ -107,17 +105,15 @@ struct Cxml {
     {
         return QStringLiteral("<Shipping>") + kCrLf + money(numberToText(h.DeliveryNet))
                + cdataLine("Description", h.DeliveryMethod) + QStringLiteral("</Shipping>") + kCrLf
-               + QStringLiteral("<Tax>") + kCrLf
-               + QStringLiteral("<TaxDetail purpose=\"Shipping\" percentageRate = ")
-               + quoted(numberToText(h.VATRate)) + QLatin1Char('>') + kCrLf + QStringLiteral("<TaxAmount>")
-               + kCrLf + money(numberToText(h.DeliveryVAT)) + QStringLiteral("</TaxAmount>") + kCrLf
+               + QStringLiteral("<Tax>") + kCrLf + QStringLiteral("<TaxDetail purpose=\"Shipping\" percentageRate = ")
+               + quoted(numberToText(h.VATRate)) + QLatin1Char('>') + kCrLf + QStringLiteral("<TaxAmount>") + kCrLf
+               + money(numberToText(h.DeliveryVAT)) + QStringLiteral("</TaxAmount>") + kCrLf
                + QStringLiteral("</TaxDetail>") + kCrLf + QStringLiteral("</Tax>") + kCrLf
                + QStringLiteral("<Contact role=\"buyer\">") + kCrLf + cdataLine("Name", buyer.Name)
-               + cdataLine("Email", buyer.Email) + QStringLiteral("</Contact>") + kCrLf
-               + QStringLiteral("<Total>") + kCrLf + money(numberToText(h.Total)) + QStringLiteral("</Total>")
-               + kCrLf + QStringLiteral("<Extrinsic name=\"CustomerRef2\"><![CDATA[")
-               + x.cdata(h.DespatchNotes) + QStringLiteral("]]></Extrinsic>") + kCrLf
-               + QStringLiteral("<Extrinsic name=\"PaymentStatus\">")
+               + cdataLine("Email", buyer.Email) + QStringLiteral("</Contact>") + kCrLf + QStringLiteral("<Total>")
+               + kCrLf + money(numberToText(h.Total)) + QStringLiteral("</Total>") + kCrLf
+               + QStringLiteral("<Extrinsic name=\"CustomerRef2\"><![CDATA[") + x.cdata(h.DespatchNotes)
+               + QStringLiteral("]]></Extrinsic>") + kCrLf + QStringLiteral("<Extrinsic name=\"PaymentStatus\">")
                + (h.PaymentStatus == 1 ? QStringLiteral("Paid") : QStringLiteral("Unpaid"))
                + QStringLiteral("</Extrinsic>") + kCrLf;
     }
@@ -126,15 +122,14 @@ struct Cxml {
     {
         return QStringLiteral("<ItemOut") + attribute("quantity", quantity)
                + attribute("lineNumber", QString::number(number)) + QLatin1Char('>') + kCrLf
-               + QStringLiteral("<ItemID>") + kCrLf + textLine("SupplierPartID", code)
-               + QStringLiteral("</ItemID>") + kCrLf + QStringLiteral("<ItemDetail>") + kCrLf
-               + cdataLine("Description", description);
+               + QStringLiteral("<ItemID>") + kCrLf + textLine("SupplierPartID", code) + QStringLiteral("</ItemID>")
+               + kCrLf + QStringLiteral("<ItemDetail>") + kCrLf + cdataLine("Description", description);
     }
 
     QString itemEnd(const QString& unitPrice)
     {
-        return QStringLiteral("<UnitPrice>") + kCrLf + money(unitPrice) + QStringLiteral("</UnitPrice>")
-               + kCrLf + QStringLiteral("</ItemDetail>") + kCrLf + QStringLiteral("</ItemOut>") + kCrLf;
+        return QStringLiteral("<UnitPrice>") + kCrLf + money(unitPrice) + QStringLiteral("</UnitPrice>") + kCrLf
+               + QStringLiteral("</ItemDetail>") + kCrLf + QStringLiteral("</ItemOut>") + kCrLf;
     }
 
     Status item(int number, const OrderLine& line, QString& out)
@@ -145,8 +140,7 @@ struct Cxml {
             if (line.PackSize == 0)
                 return Status::failure(QStringLiteral("Line %1 has a pack size of 0").arg(number));
             quantity = static_cast<qint64>(line.PackSize) * line.QtyOrdered;
-            if (quantity > std::numeric_limits<int32_t>::max()
-                || quantity < std::numeric_limits<int32_t>::min())
+            if (quantity > std::numeric_limits<int32_t>::max() || quantity < std::numeric_limits<int32_t>::min())
                 return Status::failure(
                     QStringLiteral("Line %1: the quantity of single items is too large").arg(number));
             unitPrice = 1000.0 / line.PackSize * line.UnitNet;
@@ -160,8 +154,7 @@ struct Cxml {
         // The line's reference goes as a note: an item of its own with no
         // quantity and no price, under the same line number.
         if (!line.LineRef.isEmpty())
-            out += itemOut(QStringLiteral("0"), number, line.ProductCode, line.LineRef)
-                   + itemEnd(QStringLiteral("0"));
+            out += itemOut(QStringLiteral("0"), number, line.ProductCode, line.LineRef) + itemEnd(QStringLiteral("0"));
         return Status::success();
     }
 };
@@ -189,8 +182,7 @@ Status buildCxmlOrderText(const QString& orderId, int32_t lineCount, const QStri
         if (Status s = c.item(i, order.lines[i], t); !s)
             return s;
     }
-    t += QStringLiteral("</OrderRequest>") + kCrLf + QStringLiteral("</Request>") + kCrLf
-         + QStringLiteral("</cXML>");
+    t += QStringLiteral("</OrderRequest>") + kCrLf + QStringLiteral("</Request>") + kCrLf + QStringLiteral("</cXML>");
     text = t;
     return Status::success();
 }
@@ -207,7 +199,8 @@ bool WriteCxmlOrderFile(Context& ctx, const QString& orderId, int32_t lineCount,
     // across sites: a file Tharstern has not yet taken is not overwritten.
     if (s)
         s = writeNewOrderFile(orderFolder, name, text,
-                              QStringLiteral("Tharstern has not yet taken %1 from %2; the order waits for the next pass")
+                              QStringLiteral(
+                                  "Tharstern has not yet taken %1 from %2; the order waits for the next pass")
                                   .arg(name, normalizeSeparators(orderFolder)));
     if (!s && failureDetail)
         *failureDetail = s.errorText();

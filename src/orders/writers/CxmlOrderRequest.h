@@ -29,7 +29,6 @@ Status buildCxmlOrderText(const QString& orderId, int32_t lineCount, const QStri
 // in `failureDetail` when given; nothing is logged here: the dispatcher
 // reports the order.
 bool WriteCxmlOrderFile(Context& ctx, const QString& orderId, int32_t lineCount, const QString& surferAccount,
-                        const QString& orderFolder, const OrderRecords& order,
-                        QString* failureDetail = nullptr);
+                        const QString& orderFolder, const OrderRecords& order, QString* failureDetail = nullptr);
 
 } // namespace quorvel

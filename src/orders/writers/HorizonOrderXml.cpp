@@ -22,7 +22,7 @@ namespace quorvel {
 
 namespace {
 
-const QString kFieldSeparator = QString(QChar(0x00AC));   // "¬"
+const QString kFieldSeparator = QString(QChar(0x00AC)); // "¬"
 const QString kOrderNamespace = QStringLiteral("urn:schemas-bossfed-co-uk:OP-Order-v1");
 
 bool isOne(const QString& setting)
@@ -42,10 +42,7 @@ struct HorizonXml {
         return QLatin1Char('<') + tag + QLatin1Char('>') + x.text(value) + QStringLiteral("</") + tag
                + QLatin1Char('>');
     }
-    QString element(const char* tag, const QString& value)
-    {
-        return element(QString::fromLatin1(tag), value);
-    }
+    QString element(const char* tag, const QString& value) { return element(QString::fromLatin1(tag), value); }
 
     // An element on a line of its own.
     QString line(const char* tag, const QString& value) { return element(tag, value) + kCrLf; }
@@ -55,17 +52,15 @@ struct HorizonXml {
         const QString& poRef = order.header.PORef;
         QString t = QStringLiteral("<OrderReferences>") + kCrLf;
         if (!isOne(s.chkUseAdditionalOrderReferences)) {
-            const bool excludeWebNumber
-                = parseNumber(s.chkExcludeWebNoFromBuyersOrderNumber).value_or(0) == 1;
+            const bool excludeWebNumber = parseNumber(s.chkExcludeWebNoFromBuyersOrderNumber).value_or(0) == 1;
             t += line("BuyersOrderNumber", excludeWebNumber ? poRef : reference + QLatin1Char('/') + poRef);
             t += line("PORef", poRef);
             return t + QStringLiteral("</OrderReferences>") + kCrLf;
         }
-        t += QStringLiteral("<BuyersOrderNumber  Preserve=\"true\">")
-             + x.text(poRef.isEmpty() ? reference : poRef) + QStringLiteral("</BuyersOrderNumber>") + kCrLf;
+        t += QStringLiteral("<BuyersOrderNumber  Preserve=\"true\">") + x.text(poRef.isEmpty() ? reference : poRef)
+             + QStringLiteral("</BuyersOrderNumber>") + kCrLf;
         t += QStringLiteral("</OrderReferences>") + kCrLf;
-        t += QStringLiteral("<AdditionalOrderReferences xmlns=\"") + kOrderNamespace + QStringLiteral("\">")
-             + kCrLf;
+        t += QStringLiteral("<AdditionalOrderReferences xmlns=\"") + kOrderNamespace + QStringLiteral("\">") + kCrLf;
         t += line("OrderReference", reference);
         return t + QStringLiteral("</AdditionalOrderReferences>") + kCrLf;
     }
@@ -98,8 +93,7 @@ struct HorizonXml {
         if (isOne(s.chkUseAddLine_3)) {
             t += element("AddressLine", c.Address2.left(40)) + element("AddressLine", c.Address3.left(40));
         } else {
-            const QString second
-                = isOne(s.chkDontMergeAddressLine3) ? GetField(c.Address2, 1, kCrLf) : c.Address2;
+            const QString second = isOne(s.chkDontMergeAddressLine3) ? GetField(c.Address2, 1, kCrLf) : c.Address2;
             t += element("AddressLine", second.left(40));
         }
         return t + element("City", c.City.left(40)) + element("State", c.County.left(40))
@@ -117,8 +111,8 @@ struct HorizonXml {
     // Delivery: the name last.
     QString contactBlockB(const CustomerRecord& c)
     {
-        return QStringLiteral("<Contact>") + kCrLf + element(phoneTag, c.Telephone)
-               + element("Email", c.Email) + line("Name", c.Name) + QStringLiteral("</Contact>") + kCrLf;
+        return QStringLiteral("<Contact>") + kCrLf + element(phoneTag, c.Telephone) + element("Email", c.Email)
+               + line("Name", c.Name) + QStringLiteral("</Contact>") + kCrLf;
     }
 
     QString buyerCode() const
@@ -134,10 +128,9 @@ struct HorizonXml {
         const CustomerRecord& inv = order.InvoiceCustomer;
         return QStringLiteral("<Buyer>") + kCrLf + QStringLiteral("<BuyerReferences>") + kCrLf
                + line("SuppliersCodeForBuyer", buyerCode()) + QStringLiteral("</BuyerReferences>") + kCrLf
-               + element("Party", inv.CompanyName) + addressBlock(inv) + contactBlockA(inv)
-               + QStringLiteral("</Buyer>") + QStringLiteral("<InvoiceTo>") + kCrLf
-               + element("Party", inv.CompanyName) + addressBlock(inv) + contactBlockA(inv)
-               + QStringLiteral("</InvoiceTo>");
+               + element("Party", inv.CompanyName) + addressBlock(inv) + contactBlockA(inv) + QStringLiteral("</Buyer>")
+               + QStringLiteral("<InvoiceTo>") + kCrLf + element("Party", inv.CompanyName) + addressBlock(inv)
+               + contactBlockA(inv) + QStringLiteral("</InvoiceTo>");
     }
 
     QString deliveryParty() const
@@ -160,8 +153,7 @@ struct HorizonXml {
         QString t = QStringLiteral("<Delivery>") + kCrLf + QStringLiteral("<DeliverTo>") + kCrLf
                     + element("Party", deliveryParty()) + addressBlock(del) + contactBlockB(del);
         if (isOne(s.chkUseBuyersCodeForLocation) && !del.DeliveryBranchCode.isEmpty())
-            t += QStringLiteral("<DeliverToReferences>") + kCrLf
-                 + line("BuyersCodeForLocation", del.DeliveryBranchCode)
+            t += QStringLiteral("<DeliverToReferences>") + kCrLf + line("BuyersCodeForLocation", del.DeliveryBranchCode)
                  + QStringLiteral("</DeliverToReferences>") + kCrLf;
         t += QStringLiteral("</DeliverTo>") + kCrLf;
         const QString& notes = order.header.DespatchNotes;
@@ -177,15 +169,13 @@ struct HorizonXml {
     QString productToPrice(const QString& code, const QString& description, const QString& quantity,
                            const QString& unitPrice, const QString& taxRate, const QString& taxValue)
     {
-        return QStringLiteral("  <Product>") + kCrLf + QStringLiteral("    ")
-               + line("SuppliersProductCode", code) + QStringLiteral("    ")
-               + line("Description", description) + QStringLiteral("  </Product>") + kCrLf
+        return QStringLiteral("  <Product>") + kCrLf + QStringLiteral("    ") + line("SuppliersProductCode", code)
+               + QStringLiteral("    ") + line("Description", description) + QStringLiteral("  </Product>") + kCrLf
                + QStringLiteral("  <Quantity>") + kCrLf + QStringLiteral("    ") + line("Amount", quantity)
-               + QStringLiteral("  </Quantity>") + kCrLf + QStringLiteral("  <Price>") + kCrLf
-               + QStringLiteral("    ") + line("UnitPrice", unitPrice) + QStringLiteral("    <LineTax>")
-               + kCrLf + QStringLiteral("      ") + line("TaxRate", taxRate) + QStringLiteral("      ")
-               + line("TaxValue", taxValue) + QStringLiteral("    </LineTax>") + kCrLf
-               + QStringLiteral("  </Price>") + kCrLf;
+               + QStringLiteral("  </Quantity>") + kCrLf + QStringLiteral("  <Price>") + kCrLf + QStringLiteral("    ")
+               + line("UnitPrice", unitPrice) + QStringLiteral("    <LineTax>") + kCrLf + QStringLiteral("      ")
+               + line("TaxRate", taxRate) + QStringLiteral("      ") + line("TaxValue", taxValue)
+               + QStringLiteral("    </LineTax>") + kCrLf + QStringLiteral("  </Price>") + kCrLf;
     }
 
     QString orderLine(int number, const OrderLine& l)
@@ -229,8 +219,8 @@ struct HorizonXml {
                + line("PaymentRef", h.CreditCardAuthCode) + QStringLiteral("</Settlement>") + kCrLf;
     }
 
-    QString document(const QString& reference, int32_t lineCount, const QString& carriageCode,
-                     double totalLineNet, double totalLineVat)
+    QString document(const QString& reference, int32_t lineCount, const QString& carriageCode, double totalLineNet,
+                     double totalLineVat)
     {
         QString t = QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>") + kCrLf
                     + QStringLiteral("<Order>") + kCrLf;
@@ -300,22 +290,21 @@ void settleHorizonAccount(const Settings& s, const QString& surferAccount, Custo
         ordCustomer.AccountCode = s.txtNewCustomerPrefix + ordCustomer.WebCustomerId;
 }
 
-QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_t lineCount,
-                              const HorizonSite& site, double totalLineNet, double totalLineVat,
-                              const OrderRecords& order, XmlValues& xml)
+QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
+                              double totalLineNet, double totalLineVat, const OrderRecords& order, XmlValues& xml)
 {
     const Settings& s = ctx.settings;
     const QString phoneTag = isOne(s.chkHorizonTagTelephoneWithSwitchboard) ? QStringLiteral("Switchboard")
                                                                             : QStringLiteral("DDI");
     HorizonXml builder{s, order, xml, phoneTag};
-    return builder.document(horizonOrderReference(site.sitePrefix, orderId), lineCount, site.carriageCode,
-                            totalLineNet, totalLineVat);
+    return builder.document(horizonOrderReference(site.sitePrefix, orderId), lineCount, site.carriageCode, totalLineNet,
+                            totalLineVat);
 }
 
 bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
                           double totalLineNet, double totalLineVat, const QString& orderFolder,
-                          const FtpAccount& orderFtp, bool silent, OrderRecords& order,
-                          const FtpAccount& horizonFtp, QString* failureDetail, FtpClient* ftp)
+                          const FtpAccount& orderFtp, bool silent, OrderRecords& order, const FtpAccount& horizonFtp,
+                          QString* failureDetail, FtpClient* ftp)
 {
     // The Horizon server, when the site has one, else the order FTP server
     // (always the account's start folder).
@@ -331,8 +320,7 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
     const QString finalName = QStringLiteral("ord_") + reference + QStringLiteral(".xml");
     const QString uploadName = QStringLiteral("ord_") + reference + QStringLiteral(".upl");
     XmlValues xml(XmlCharset::Iso88591);
-    const QString text
-        = buildHorizonOrderText(ctx, orderId, lineCount, site, totalLineNet, totalLineVat, order, xml);
+    const QString text = buildHorizonOrderText(ctx, orderId, lineCount, site, totalLineNet, totalLineVat, order, xml);
     xml.logDropped(ctx, finalName);
 
     Status s = writeOrderFile(orderFolder, uploadName, text);
@@ -340,8 +328,7 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
         s = moveToFinalName(orderFilePath(orderFolder, uploadName), orderFilePath(orderFolder, finalName));
     if (!s) {
         if (silent)
-            ctx.log.write(ctx.log.stamp() + QStringLiteral("Error creating Horizon xml file.") + kCrLf
-                          + s.errorText());
+            ctx.log.write(ctx.log.stamp() + QStringLiteral("Error creating Horizon xml file.") + kCrLf + s.errorText());
         else
             ctx.person.showMessage(QStringLiteral("Error creating Horizon xml file") + kCrLf + s.errorText());
         if (failureDetail)
@@ -350,10 +337,10 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
     }
     if (target.server.isEmpty())
         return true;
-    const OrderUpload upload = uploadOrderFile(ctx, ftp, finalName, QStringLiteral("upl_") + reference
-                                                                          + QStringLiteral(".xml"),
-                                               target.server, target.login, target.password, target.folder,
-                                               orderFolder, QStringLiteral("Sending to tirovan server"), true);
+    const OrderUpload upload = uploadOrderFile(ctx, ftp, finalName,
+                                               QStringLiteral("upl_") + reference + QStringLiteral(".xml"),
+                                               target.server, target.login, target.password, target.folder, orderFolder,
+                                               QStringLiteral("Sending to tirovan server"), true);
     if (!upload.sent) {
         if (failureDetail)
             *failureDetail = upload.failure;

@@ -39,16 +39,14 @@ QString horizonOrderReference(const QString& sitePrefix, const QString& orderId)
 // A customer without an account gets the surfer account, or, when blank
 // account references are not to be sent, the new-customer prefix and its web
 // customer id. The caller's record keeps the change.
-void settleHorizonAccount(const Settings& settings, const QString& surferAccount,
-                          CustomerRecord& ordCustomer);
+void settleHorizonAccount(const Settings& settings, const QString& surferAccount, CustomerRecord& ordCustomer);
 
 // The document for `order`, whose ordering customer's account is settled.
 // Every value goes in through `xml` (ISO-8859-1), so an "&" comes out as
 // "&amp;" as the format asks, and a "<", a character the declared encoding
 // lacks or a control character cannot break the document.
-QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_t lineCount,
-                              const HorizonSite& site, double totalLineNet, double totalLineVat,
-                              const OrderRecords& order, XmlValues& xml);
+QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
+                              double totalLineNet, double totalLineVat, const OrderRecords& order, XmlValues& xml);
 
 // Settles the account, writes the document into `orderFolder` and, when the
 // site has a Horizon FTP server (else its order FTP server), uploads it as
@@ -60,7 +58,7 @@ QString buildHorizonOrderText(const Context& ctx, const QString& orderId, int32_
 // FTP client, null for the real one.
 bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCount, const HorizonSite& site,
                           double totalLineNet, double totalLineVat, const QString& orderFolder,
-                          const FtpAccount& orderFtp, bool silent, OrderRecords& order,
-                          const FtpAccount& horizonFtp, QString* failureDetail = nullptr, FtpClient* ftp = nullptr);
+                          const FtpAccount& orderFtp, bool silent, OrderRecords& order, const FtpAccount& horizonFtp,
+                          QString* failureDetail = nullptr, FtpClient* ftp = nullptr);
 
 } // namespace quorvel

@@ -165,8 +165,8 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
              + QStringLiteral("|MAIN|") + t.value(QStringLiteral("delivery reference"), deliveryRef, false));
 
     t.record(QStringLiteral("ORDER=")
-             + t.value(QStringLiteral("order reference"), orderReference(s, orderId, sitePrefix, h.PORef), true)
-             + kBar + date + QStringLiteral("|||"));
+             + t.value(QStringLiteral("order reference"), orderReference(s, orderId, sitePrefix, h.PORef), true) + kBar
+             + date + QStringLiteral("|||"));
 
     if (del.WebAddressId == ord.WebAddressId) {
         if (trimBlanks(del.Name).isEmpty())
@@ -204,8 +204,8 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
                  + t.value(QStringLiteral("product description") + lineNo,
                            DecodeWebText(line.ProductDescription).left(100), true)
                  + QStringLiteral("||")
-                 + t.value(QStringLiteral("cost-centre code") + lineNo, line.CostCentreCode, true)
-                 + kBar + formatMoney(unitPrice) + kBar
+                 + t.value(QStringLiteral("cost-centre code") + lineNo, line.CostCentreCode, true) + kBar
+                 + formatMoney(unitPrice) + kBar
                  + t.value(QStringLiteral("line reference") + lineNo, oneLine(line.LineRef.left(200)), false));
         leo.productLines << ProfSProductLine{code, line.QtyOrdered, unitPrice};
     }
@@ -228,8 +228,8 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
 
 bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount, const QString& sitePrefix,
                        const QString& surferAccount, const QString& carriageCode, const QString& profsServer,
-                       const QString& profsLogin, const QString& profsPassword, const QString& orderFolder,
-                       bool silent, OrderRecords& order, QString* failure, FtpClient* ftp)
+                       const QString& profsLogin, const QString& profsPassword, const QString& orderFolder, bool silent,
+                       OrderRecords& order, QString* failure, FtpClient* ftp)
 {
     const LeoOrder leo = buildLeoOrder(ctx, orderId, lineCount, sitePrefix, surferAccount, carriageCode, order);
     if (!leo.costCentreFailures.isEmpty()) {
@@ -272,8 +272,7 @@ bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount,
         QString text = published.errorText();
         // ProfS has the order already; the next pass sends it again.
         if (toProfS)
-            text += QStringLiteral("; ProfS_") + orderId + QStringLiteral(".csv went to ")
-                    + ftpServerName(profsServer)
+            text += QStringLiteral("; ProfS_") + orderId + QStringLiteral(".csv went to ") + ftpServerName(profsServer)
                     + QStringLiteral(" and goes again with the next attempt, so ProfS may hold it twice");
         if (failure)
             *failure = text;

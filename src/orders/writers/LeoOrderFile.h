@@ -18,12 +18,12 @@ struct Context;
 class FtpClient;
 
 struct LeoOrder {
-    QString text;                          // the file's text, CR LF between records
-    QString fileName;                      // "LEO" + the id's last three digits (or the whole id) + ".ORDER"
-    QList<ProfSProductLine> productLines;  // what the LINE records carry, for ProfS
-    ProfSDelivery delivery;                // the ADDRESS record's texts, for ProfS
-    QStringList costCentreFailures;        // one message per cost centre over 20 characters
-    Status fieldsFit = Status::success();  // fails naming the first value that would break its record
+    QString text;                         // the file's text, CR LF between records
+    QString fileName;                     // "LEO" + the id's last three digits (or the whole id) + ".ORDER"
+    QList<ProfSProductLine> productLines; // what the LINE records carry, for ProfS
+    ProfSDelivery delivery;               // the ADDRESS record's texts, for ProfS
+    QStringList costCentreFailures;       // one message per cost centre over 20 characters
+    Status fieldsFit = Status::success(); // fails naming the first value that would break its record
 };
 
 // Builds the LEO file of one order. Changes the caller's records as the back
@@ -48,7 +48,7 @@ LeoOrder buildLeoOrder(const Context& ctx, const QString& orderId, int32_t& line
 // the FTP client, null for the real one.
 bool WriteLeoOrderFile(Context& ctx, const QString& orderId, int32_t& lineCount, const QString& sitePrefix,
                        const QString& surferAccount, const QString& carriageCode, const QString& profsServer,
-                       const QString& profsLogin, const QString& profsPassword, const QString& orderFolder,
-                       bool silent, OrderRecords& order, QString* failure = nullptr, FtpClient* ftp = nullptr);
+                       const QString& profsLogin, const QString& profsPassword, const QString& orderFolder, bool silent,
+                       OrderRecords& order, QString* failure = nullptr, FtpClient* ftp = nullptr);
 
 } // namespace quorvel

@@ -33,8 +33,7 @@ QString ftpServerName(const QString& server)
 
 OrderUpload uploadOrderFile(Context& ctx, FtpClient* ftp, const QString& finalName, const QString& tempName,
                             const QString& server, const QString& login, const QString& password,
-                            const QString& remoteDir, const QString& localFolder, const QString& context,
-                            bool silent)
+                            const QString& remoteDir, const QString& localFolder, const QString& context, bool silent)
 {
     OrderUpload result;
     const QString name = ftpServerName(server);
@@ -43,8 +42,8 @@ OrderUpload uploadOrderFile(Context& ctx, FtpClient* ftp, const QString& finalNa
         return result;
     }
     CurlFtpClient real;
-    const FtpUploadOutcome outcome = FtpUploadFile(ctx, ftp ? *ftp : real, finalName, tempName, server, login,
-                                                   password, remoteDir, localFolder, context, silent);
+    const FtpUploadOutcome outcome = FtpUploadFile(ctx, ftp ? *ftp : real, finalName, tempName, server, login, password,
+                                                   remoteDir, localFolder, context, silent);
     if (outcome.sent) {
         result.sent = true;
         return result;

@@ -35,7 +35,6 @@ struct OrderUpload {
 // logged by FtpUploadFile and, unless `silent`, shown.
 OrderUpload uploadOrderFile(Context& ctx, FtpClient* ftp, const QString& finalName, const QString& tempName,
                             const QString& server, const QString& login, const QString& password,
-                            const QString& remoteDir, const QString& localFolder, const QString& context,
-                            bool silent);
+                            const QString& remoteDir, const QString& localFolder, const QString& context, bool silent);
 
 } // namespace quorvel

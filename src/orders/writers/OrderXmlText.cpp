@@ -20,8 +20,7 @@ QString xmlOrderTime(const QString& orderTime)
 
 bool carriageLineDue(const Settings& settings, const QString& carriageCode, double deliveryNet)
 {
-    return !carriageCode.isEmpty()
-           && (settings.chkPutCarriageOntoEveryOrder == QLatin1String("1") || deliveryNet > 0);
+    return !carriageCode.isEmpty() && (settings.chkPutCarriageOntoEveryOrder == QLatin1String("1") || deliveryNet > 0);
 }
 
 QString withoutBlanks(QString text)

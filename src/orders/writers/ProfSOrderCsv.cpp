@@ -88,7 +88,7 @@ qint64 rowsOfLine(const ProfSProductLine& line, double& running)
         return 1;
     }
     qint64 rows = 0;
-    qint64 joining = 0;   // units that fit into the current sub-order
+    qint64 joining = 0; // units that fit into the current sub-order
     if (running + price < kProfSSubOrderLimit) {
         rows = 1;
         joining = std::min<qint64>(units, qint64(std::ceil((kProfSSubOrderLimit - running) / price)) - 1);
@@ -226,9 +226,9 @@ QString buildProfSOrderCsv(const QString& orderId, const QList<ProfSProductLine>
 }
 
 bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, const QString& orderId,
-                        const QString& server, const QString& login, const QString& password,
-                        const OrderHeader& header, const ProfSDelivery& delivery, const QString& carriageCode,
-                        const QString& orderFolder, QString* failure, bool silent, FtpClient* ftp)
+                        const QString& server, const QString& login, const QString& password, const OrderHeader& header,
+                        const ProfSDelivery& delivery, const QString& carriageCode, const QString& orderFolder,
+                        QString* failure, bool silent, FtpClient* ftp)
 {
     if (!hasProfSFeed(server, login, password))
         return true;

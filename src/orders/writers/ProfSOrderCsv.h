@@ -81,9 +81,8 @@ Status checkProfSOrder(const QList<ProfSProductLine>& lines, const QString& carr
 // file cannot be written or the upload fails. A failed upload is logged and,
 // unless `silent`, shown. `ftp`: the FTP client, null for the real one.
 bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, const QString& orderId,
-                        const QString& server, const QString& login, const QString& password,
-                        const OrderHeader& header, const ProfSDelivery& delivery, const QString& carriageCode,
-                        const QString& orderFolder, QString* failure = nullptr, bool silent = true,
-                        FtpClient* ftp = nullptr);
+                        const QString& server, const QString& login, const QString& password, const OrderHeader& header,
+                        const ProfSDelivery& delivery, const QString& carriageCode, const QString& orderFolder,
+                        QString* failure = nullptr, bool silent = true, FtpClient* ftp = nullptr);
 
 } // namespace quorvel

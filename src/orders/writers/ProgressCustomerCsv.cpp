@@ -44,8 +44,9 @@ bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& 
 {
     if (detail)
         *detail = description;
-    const QString text = QStringLiteral("Problem writing to Progress Server") + kCrLf + QStringLiteral("Check that folder ")
-                         + orderFolder + QStringLiteral("/backup exists.") + kCrLf + description;
+    const QString text = QStringLiteral("Problem writing to Progress Server") + kCrLf
+                         + QStringLiteral("Check that folder ") + orderFolder + QStringLiteral("/backup exists.")
+                         + kCrLf + description;
     if (silent)
         ctx.log.write(ctx.log.stamp() + QLatin1Char(' ') + text);
     else
@@ -58,10 +59,14 @@ bool fail(Context& ctx, bool silent, const QString& orderFolder, const QString& 
 Status checkCustomerValues(const CustomerRecord& c)
 {
     const std::pair<const char*, const QString*> fields[] = {
-        {"customer's account", &c.AccountCode}, {"customer's company name", &c.CompanyName},
-        {"customer's name", &c.Name},           {"customer's postcode", &c.Postcode},
-        {"customer's e-mail", &c.Email},        {"customer's telephone", &c.Telephone},
-        {"customer's fax", &c.Fax},             {"customer's web id", &c.WebCustomerId},
+        {"customer's account", &c.AccountCode},
+        {"customer's company name", &c.CompanyName},
+        {"customer's name", &c.Name},
+        {"customer's postcode", &c.Postcode},
+        {"customer's e-mail", &c.Email},
+        {"customer's telephone", &c.Telephone},
+        {"customer's fax", &c.Fax},
+        {"customer's web id", &c.WebCustomerId},
     };
     for (const auto& [field, value] : fields) {
         if (Status s = checkRecordField(QLatin1String(field), *value, kLineBreakChars); !s)
@@ -77,8 +82,7 @@ Status checkCustomerValues(const CustomerRecord& c)
 
 } // namespace
 
-QString progressAccountNumber(const QString& newCustomerPrefix, const QString& webCustomerId,
-                              const QString& pattern)
+QString progressAccountNumber(const QString& newCustomerPrefix, const QString& webCustomerId, const QString& pattern)
 {
     if (pattern.isEmpty() || !isDigitsOnly(webCustomerId))
         return newCustomerPrefix + webCustomerId;
@@ -86,7 +90,7 @@ QString progressAccountNumber(const QString& newCustomerPrefix, const QString& w
     while (digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
     QString formatted;
-    qsizetype next = digits.size();   // digits[next - 1] is the next to place, from the right
+    qsizetype next = digits.size(); // digits[next - 1] is the next to place, from the right
     qsizetype firstPlaceholder = -1;
     for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
         const QChar c = pattern[i];
@@ -160,7 +164,8 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
     if (customer.WebCustomerId.isEmpty() || !customer.AccountCode.isEmpty())
         return true;
     const Settings& s = ctx.settings;
-    customer.AccountCode = progressAccountNumber(site.newCustomerPrefix, customer.WebCustomerId, s.txtProgressFormating);
+    customer.AccountCode = progressAccountNumber(site.newCustomerPrefix, customer.WebCustomerId,
+                                                 s.txtProgressFormating);
     // Without a Progress server the order document still carries the number.
     if (s.txtFTPAddress2.isEmpty())
         return true;
@@ -178,8 +183,8 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
         return fail(ctx, silent, folder, written.errorText(), failureDetail);
 
     // The upload logs its own failure, and shows it on a run by hand.
-    const OrderUpload upload = uploadOrderFile(ctx, ftp, fileName, QStringLiteral("upl_") + namePart
-                                                                         + QStringLiteral(".csv"),
+    const OrderUpload upload = uploadOrderFile(ctx, ftp, fileName,
+                                               QStringLiteral("upl_") + namePart + QStringLiteral(".csv"),
                                                s.txtFTPAddress2, s.txtFtpLogin2, s.txtFtpPassword2, s.txtFtpPath2,
                                                folder, QStringLiteral("Sending to Progress PCICON server"), silent);
     if (!upload.sent) {

@@ -23,8 +23,7 @@ class TirovanConnection;
 // id has it, anything else is written as it stands; digits beyond the
 // pattern go in front. An empty pattern, one with no "0" or "#", or an id
 // that is not a whole number gives the id unchanged.
-QString progressAccountNumber(const QString& newCustomerPrefix, const QString& webCustomerId,
-                              const QString& pattern);
+QString progressAccountNumber(const QString& newCustomerPrefix, const QString& webCustomerId, const QString& pattern);
 
 // The file's text: the header line, CR LF and the customer's row, with no
 // line break after it. Commas in the customer's values become blanks; the

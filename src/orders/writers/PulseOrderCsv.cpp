@@ -236,8 +236,8 @@ bool WriteCsvOrderFile(Context& ctx, const QString& orderId, int32_t lineCount, 
                        OrderRecords& order, QString* failure)
 {
     QString name;
-    const PulseRecords records =
-        interfaceRecords(ctx, orderId, lineCount, totalLineNet, sitePrefix, surferAccount, order, &name);
+    const PulseRecords records = interfaceRecords(ctx, orderId, lineCount, totalLineNet, sitePrefix, surferAccount,
+                                                  order, &name);
     return write(documentPath, name, records, failure);
 }
 
@@ -248,8 +248,7 @@ QString buildPulseOrderText(const QString& orderId, int32_t lineCount, double& t
 }
 
 bool WritePulseOrderCsv(Context& ctx, const QString& orderId, int32_t lineCount, double& totalLineNet,
-                        const QString& surferAccount, const QString& orderFolder, OrderRecords& order,
-                        QString* failure)
+                        const QString& surferAccount, const QString& orderFolder, OrderRecords& order, QString* failure)
 {
     const PulseRecords records = pulseOrderRecords(orderId, lineCount, totalLineNet, surferAccount, order);
     return write(orderFolder, orderId + QStringLiteral(".csv"), records, failure);

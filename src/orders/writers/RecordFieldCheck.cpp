@@ -9,12 +9,18 @@ constexpr qsizetype kShownLength = 80;
 QString separatorName(QChar c)
 {
     switch (c.unicode()) {
-    case ',': return QStringLiteral("a comma");
-    case '\r': return QStringLiteral("a line break (CR)");
-    case '\n': return QStringLiteral("a line break (LF)");
-    case '\t': return QStringLiteral("a tab");
-    case '\\': return QStringLiteral("a backslash");
-    default: return QLatin1Char('"') + c + QLatin1Char('"');
+    case ',':
+        return QStringLiteral("a comma");
+    case '\r':
+        return QStringLiteral("a line break (CR)");
+    case '\n':
+        return QStringLiteral("a line break (LF)");
+    case '\t':
+        return QStringLiteral("a tab");
+    case '\\':
+        return QStringLiteral("a backslash");
+    default:
+        return QLatin1Char('"') + c + QLatin1Char('"');
     }
 }
 
@@ -33,8 +39,8 @@ QString visibleValue(const QString& value)
         else if (c == QLatin1Char('\t'))
             shown += QStringLiteral("<TAB>");
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            shown += QStringLiteral("<0x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0') +
-                     QLatin1Char('>');
+            shown += QStringLiteral("<0x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0')
+                     + QLatin1Char('>');
         else
             shown += c;
     }

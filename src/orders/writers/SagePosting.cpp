@@ -24,8 +24,14 @@ struct SageFailure {
     QString description;
 };
 
-QVariant int16Value(int16_t v) { return QVariant::fromValue<qint16>(v); }
-QVariant byteValue(uint8_t v) { return QVariant::fromValue<quint8>(v); }
+QVariant int16Value(int16_t v)
+{
+    return QVariant::fromValue<qint16>(v);
+}
+QVariant byteValue(uint8_t v)
+{
+    return QVariant::fromValue<quint8>(v);
+}
 
 // Line k of a CR LF separated text, cut to `width` characters.
 QString lineOf(const QString& text, int k, int width)
@@ -187,11 +193,10 @@ void report(Context& ctx, bool silent, const QString& text, QString* detail)
         ctx.person.showMessage(text);
 }
 
-void reportLinkError(Context& ctx, bool silent, const QString& description, const QString& tracking,
-                     QString* detail)
+void reportLinkError(Context& ctx, bool silent, const QString& description, const QString& tracking, QString* detail)
 {
-    report(ctx, silent, QStringLiteral("Sage link error.") + kCrLf + description + kCrLf + QStringLiteral("Err ref: ")
-                            + tracking,
+    report(ctx, silent,
+           QStringLiteral("Sage link error.") + kCrLf + description + kCrLf + QStringLiteral("Err ref: ") + tracking,
            detail);
 }
 
@@ -208,7 +213,7 @@ bool PostSageOrder(Context& ctx, const QString& orderId, int32_t& lineCount, con
     std::unique_ptr<AccountingPosting> posting;
     try {
         const QString account = trimBlanks(order.ordCustomer.AccountCode).isEmpty() ? surferCode
-                                                                                     : order.ordCustomer.AccountCode;
+                                                                                    : order.ordCustomer.AccountCode;
         if (account.isEmpty()) {
             report(ctx, silent, QStringLiteral("There is no Sage Account ref"), failureDetail);
             return false;

@@ -58,13 +58,29 @@ QString buildSpicerLinkText(const Context& ctx, const QString& orderId, int32_t 
              + kCrLf;
     QString cn, c1, c2, c3, c4;
     if (hasName && !hasCompany) {
-        cn = del.Name; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
+        cn = del.Name;
+        c1 = line1;
+        c2 = line2;
+        c3 = del.City;
+        c4 = del.County;
     } else if (hasName) {
-        cn = del.Name; c1 = del.CompanyName; c2 = line1; c3 = line2; c4 = del.City;
+        cn = del.Name;
+        c1 = del.CompanyName;
+        c2 = line1;
+        c3 = line2;
+        c4 = del.City;
     } else if (hasCompany) {
-        cn = del.CompanyName; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
+        cn = del.CompanyName;
+        c1 = line1;
+        c2 = line2;
+        c3 = del.City;
+        c4 = del.County;
     } else {
-        cn = line1; c1 = line1; c2 = line2; c3 = del.City; c4 = del.County;
+        cn = line1;
+        c1 = line1;
+        c2 = line2;
+        c3 = del.City;
+        c4 = del.County;
     }
     t.addressRecord("CN", cn);
     t.addressRecord("C1", c1);

@@ -17,8 +17,8 @@ namespace quorvel {
 struct Context;
 
 struct SqlStatement {
-    QString sql;           // "?" for every value
-    QVariantList params;   // in the order of the "?"
+    QString sql;         // "?" for every value
+    QVariantList params; // in the order of the "?"
 };
 
 // The header statement, then one statement per line 1..lineCount. Text

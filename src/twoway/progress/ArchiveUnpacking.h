@@ -17,12 +17,12 @@
 namespace quorvel {
 
 struct RefusedEntry {
-    QString path;     // as the archive names it, control characters shown as "?"
+    QString path; // as the archive names it, control characters shown as "?"
     QString reason;
 };
 
 struct UnpackedArchive {
-    QStringList written;           // names of the files written, in archive order
+    QStringList written; // names of the files written, in archive order
     QList<RefusedEntry> refused;
     // Why the archive could not be read to its end (its entries from there
     // on are not unpacked), or why the reading stopped at the archive's own

@@ -16,7 +16,6 @@
 #include "twoway/progress/ProgressPriceFile.h"
 #include "twoway/progress/ProgressPriceFileByAccount.h"
 
-
 #include <optional>
 
 namespace quorvel {
@@ -35,8 +34,7 @@ QString pricePath(const ProgressPriceJob& job)
 
 ContractPricesDocument startDocument(const Context& ctx, const QString& account)
 {
-    return ContractPricesDocument(ctx.settings.txtFailuresEmailAddress, ctx.settings.txtXMLContractPriority,
-                                  account);
+    return ContractPricesDocument(ctx.settings.txtFailuresEmailAddress, ctx.settings.txtXMLContractPriority, account);
 }
 
 // The documents of one file go out one by one, until one is not taken: the
@@ -84,8 +82,7 @@ bool reportFailure(Context& ctx, const ProgressPriceJob& job, bool withSitePrefi
 // price file (and every other account's document) for ever.
 bool accountCanBeNamed(Context& ctx, const ProgressPriceJob& job, ContractPricesKind kind, const QString& account)
 {
-    const QString name =
-        contractPricesFileName(kind, account, job.database, !job.apiKey.isEmpty(), ctx.clock.now());
+    const QString name = contractPricesFileName(kind, account, job.database, !job.apiKey.isEmpty(), ctx.clock.now());
     if (contractPricesFileNameUsable(name))
         return true;
     const QString text = QLatin1Char(' ') + job.sitePrefix + QStringLiteral(" Back Office Account: \"")
@@ -203,8 +200,8 @@ bool withSendingOutlet(Context& ctx, const ProgressPriceJob& job,
     SentPriceDocuments sent(temp, pricePath(job));
     ContractPricesDestination destination{temp, job.database, job.apiEndpoint, job.apiKey, job.silent, job.sitePrefix};
     destination.sent = &sent;
-    const ContractPricesOutlet outlet = [&ctx, &destination](const ContractPricesDocument& document,
-                                                             ContractPricesKind kind, bool& taken) {
+    const ContractPricesOutlet outlet =
+        [&ctx, &destination](const ContractPricesDocument& document, ContractPricesKind kind, bool& taken) {
         return SendContractPricesFile(ctx, document, kind, destination, taken);
     };
     const bool done = convert(outlet);
@@ -245,7 +242,7 @@ bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job, co
 {
     const TableWalk walk{ContractPricesKind::Replace, replaceRow, PrefixMatch::Exact,
                          [](const QString& description, const QString& step) {
-                             return description + QLatin1Char('(') + step + QLatin1Char(')');
+        return description + QLatin1Char('(') + step + QLatin1Char(')');
                          },
                          true};
     return walkPriceTable(ctx, job, outlet, walk);
@@ -255,7 +252,7 @@ bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const
 {
     const TableWalk walk{ContractPricesKind::Amend, amendRow, PrefixMatch::AnyCase,
                          [](const QString& description, const QString& step) {
-                             return description + QStringLiteral(" err: ") + step;
+        return description + QStringLiteral(" err: ") + step;
                          },
                          false};
     return walkPriceTable(ctx, job, outlet, walk);
@@ -267,14 +264,14 @@ bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const
 // reading the file once per account gives, with memory that does not grow
 // with the file. An account is taken by its first such line, so a first
 // line whose price is no number does not lose the account's other rows.
-bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job,
-                                       const ContractPricesOutlet& outlet)
+bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet)
 {
     const auto fail = [&](const QString& description) { return reportFailure(ctx, job, false, description); };
     if (Status s = checkPriceFileName(job.fileName); !s)
         return fail(s.errorText());
-    const std::optional<QByteArray> prefix =
-        prefixSettingOn(ctx) ? std::optional<QByteArray>(encodeWindows1252(job.newCustomerPrefix)) : std::nullopt;
+    const std::optional<QByteArray> prefix = prefixSettingOn(ctx)
+                                                 ? std::optional<QByteArray>(encodeWindows1252(job.newCustomerPrefix))
+                                                 : std::nullopt;
     Sender sender(outlet, ContractPricesKind::Replace);
     QByteArray current;
     bool refused = false;

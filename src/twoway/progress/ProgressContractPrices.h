@@ -41,14 +41,14 @@ enum class ContractPricesKind;
 
 // One price file of one site, as the Progress driver hands it over.
 struct ProgressPriceJob {
-    QString database;           // the site's web-database name
-    QString folder;             // the site's prolink folder
-    QString fileName;           // the price file, inside `folder`
+    QString database; // the site's web-database name
+    QString folder;   // the site's prolink folder
+    QString fileName; // the price file, inside `folder`
     bool silent = true;
-    QString newCustomerPrefix;  // the site's account prefix
+    QString newCustomerPrefix; // the site's account prefix
     QString apiEndpoint;
-    QString apiKey;             // empty: the FTP route
-    QString sitePrefix;         // names the site in log lines
+    QString apiKey;     // empty: the FTP route
+    QString sitePrefix; // names the site in log lines
 };
 
 // Where finished documents go. Sets `taken` when the platform took the
@@ -64,8 +64,7 @@ bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job);
 
 // The same with the outlet given.
 bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
-bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job,
-                                       const ContractPricesOutlet& outlet);
+bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
 bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
 
 // The SellNet text of a Progress price: the file's pence divided by 100,

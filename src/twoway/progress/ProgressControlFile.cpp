@@ -12,8 +12,8 @@ const QLatin1String kCommaToken("+Char(44)+");
 struct Record {
     QLatin1String keyword;
     ProgressControlKind kind;
-    int fieldsStart;   // characters before the first field
-    int keyField;      // 0: the record names no account of its own
+    int fieldsStart; // characters before the first field
+    int keyField;    // 0: the record names no account of its own
 };
 
 // In the order they are tried. The cost-centre records carry one character

@@ -36,8 +36,8 @@ enum class ProgressControlKind {
 
 struct ProgressControlLine {
     ProgressControlKind kind = ProgressControlKind::None;
-    QStringList fields;   // field k is fields[k - 1]
-    QString key;          // the record's account, every blank removed
+    QStringList fields; // field k is fields[k - 1]
+    QString key;        // the record's account, every blank removed
 
     // Field k (from 1), "" past the last.
     QString field(int k) const { return k >= 1 && k <= fields.size() ? fields.at(k - 1) : QString(); }

@@ -26,8 +26,7 @@ bool readsNull(const QString& text)
 
 } // namespace
 
-ProgressControlOptions ProgressControlOptions::fromSettings(const Settings& settings,
-                                                           const QString& newCustomerPrefix)
+ProgressControlOptions ProgressControlOptions::fromSettings(const Settings& settings, const QString& newCustomerPrefix)
 {
     ProgressControlOptions options;
     if (settings.chkProgressProcessDifferentWebSitesBasedOnAccountPrefix == QLatin1String("1"))
@@ -38,7 +37,9 @@ ProgressControlOptions ProgressControlOptions::fromSettings(const Settings& sett
     return options;
 }
 
-ProgressCustomerGatherer::ProgressCustomerGatherer(ProgressControlOptions options) : m_options(std::move(options)) {}
+ProgressCustomerGatherer::ProgressCustomerGatherer(ProgressControlOptions options) : m_options(std::move(options))
+{
+}
 
 QList<ProgressControlStep> ProgressCustomerGatherer::take(const QString& text)
 {
@@ -49,8 +50,8 @@ QList<ProgressControlStep> ProgressCustomerGatherer::take(const QString& text)
     // An address-reference record names its account in field 1; the prefix
     // test takes that account, so a reference never reaches another site's
     // customer.
-    const QString account =
-        line.kind == ProgressControlKind::AddressReference ? withoutBlanks(line.field(1)) : line.key;
+    const QString account = line.kind == ProgressControlKind::AddressReference ? withoutBlanks(line.field(1))
+                                                                               : line.key;
     if (m_options.accountPrefix && !account.startsWith(*m_options.accountPrefix))
         return steps;
 
@@ -145,7 +146,7 @@ void ProgressCustomerGatherer::takeAccount(const ProgressControlLine& line)
     m_customer.CompanyName = progressFieldWithCommas(line.field(2));
     m_companyName = m_customer.CompanyName;
     m_customer.CountryCode = line.field(12).toUpper() == QLatin1String("GBP") ? QStringLiteral("GB")
-                                                                                : m_options.defaultCountryCode;
+                                                                              : m_options.defaultCountryCode;
     m_customer.Name = line.field(13) + QLatin1Char(' ') + line.field(14);
     m_customer.Email = line.field(15);
     m_customer.DefaultPaymentMethod = QStringLiteral("ACCOUNT");

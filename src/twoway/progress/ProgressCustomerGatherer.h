@@ -23,9 +23,9 @@ struct Settings;
 struct ProgressControlOptions {
     // Set: lines of accounts that do not begin with it (exactly) are ignored.
     std::optional<QString> accountPrefix;
-    QString defaultCountryCode;              // for a blank country code
-    bool useAddressDescription = false;      // the invoice address is described "0"
-    bool firstFieldForAddressTitle = false;  // addresses are described by their first line
+    QString defaultCountryCode;             // for a blank country code
+    bool useAddressDescription = false;     // the invoice address is described "0"
+    bool firstFieldForAddressTitle = false; // addresses are described by their first line
 
     // chkProgressProcessDifferentWebSitesBasedOnAccountPrefix with the site's
     // new-customer prefix, txtPulseDefaultCountryCode,
@@ -35,15 +35,15 @@ struct ProgressControlOptions {
 
 struct ProgressControlStep {
     enum class Kind {
-        WriteCustomer,          // customer, addresses
-        MissingEmail,           // customer: its account is reported, nothing written
-        SendAddress,            // addresses: one delivery address of no pending customer
-        SetAddressDescription,  // account, reference, description
-        AddCostCentre,          // account, reference (the code), description
+        WriteCustomer,         // customer, addresses
+        MissingEmail,          // customer: its account is reported, nothing written
+        SendAddress,           // addresses: one delivery address of no pending customer
+        SetAddressDescription, // account, reference, description
+        AddCostCentre,         // account, reference (the code), description
     };
     Kind kind;
     CustomerRecord customer;
-    QList<CustomerRecord> addresses;   // element 0 unused, as the address writers take them
+    QList<CustomerRecord> addresses; // element 0 unused, as the address writers take them
     QString account;
     QString reference;
     QString description;
@@ -71,8 +71,8 @@ private:
 
     ProgressControlOptions m_options;
     CustomerRecord m_customer;
-    QList<CustomerRecord> m_addresses {CustomerRecord{}};
-    QString m_companyName;   // of the last account line, read or not
+    QList<CustomerRecord> m_addresses{CustomerRecord{}};
+    QString m_companyName; // of the last account line, read or not
     std::optional<QString> m_previousKey;
 };
 

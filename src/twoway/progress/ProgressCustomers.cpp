@@ -38,8 +38,7 @@ const QLatin1String kErrorHeading("Error encountered in Progress 2-way");
 class CustomerFileRun {
 public:
     CustomerFileRun(Context& ctx, TirovanConnection& connection, const SiteValues& site, bool silent)
-        : m_ctx(ctx), m_connection(connection), m_site(site), m_silent(silent),
-          m_rest(!site.restApiKey.isEmpty()),
+        : m_ctx(ctx), m_connection(connection), m_site(site), m_silent(silent), m_rest(!site.restApiKey.isEmpty()),
           m_onlyCreateAddresses(ctx.settings.chkXMLOnlyCreateAddresses)
     {
     }
@@ -105,9 +104,9 @@ private:
             return ProgressCustomerOutcome::targetFailed(reason);
         case PlatformFault::Down:
             countWaiting();
-            return ProgressCustomerOutcome::connectionLost(
-                platformServer() + QStringLiteral(" did not answer (")
-                + m_ctx.state.deadServers.reasonFor(platformServer()) + QLatin1Char(')'));
+            return ProgressCustomerOutcome::connectionLost(platformServer() + QStringLiteral(" did not answer (")
+                                                           + m_ctx.state.deadServers.reasonFor(platformServer())
+                                                           + QLatin1Char(')'));
         }
         return ProgressCustomerOutcome::written();
     }
@@ -306,8 +305,7 @@ QStringList controlFileLines(const QByteArray& bytes)
 
 } // namespace
 
-ProgressCustomers::ProgressCustomers(Context& ctx, TirovanConnection& connection)
-    : m_ctx(ctx), m_connection(connection)
+ProgressCustomers::ProgressCustomers(Context& ctx, TirovanConnection& connection) : m_ctx(ctx), m_connection(connection)
 {
 }
 

@@ -42,7 +42,7 @@ struct ProgressCustomerOutcome {
         ConnectionLost // the target is gone: the file stops and is kept
     };
     Kind kind = Kind::Written;
-    QString reason;   // why, for every kind but Written
+    QString reason; // why, for every kind but Written
 
     static ProgressCustomerOutcome written() { return {}; }
     static ProgressCustomerOutcome refused(const QString& why) { return {Kind::Refused, why}; }

@@ -47,16 +47,16 @@ public:
         QFile file(path);
         if (!file.remove())
             return fail(path + QStringLiteral(": ") + file.errorString());
-        logStamped(m_ctx, (namesSite ? QLatin1Char(' ') + m_site.sitePrefix : QString())
-                              + QStringLiteral(" xml file: ") + path + QStringLiteral(" processed OK"));
+        logStamped(m_ctx, (namesSite ? QLatin1Char(' ') + m_site.sitePrefix : QString()) + QStringLiteral(" xml file: ")
+                              + path + QStringLiteral(" processed OK"));
         return true;
     }
 
     ProgressPriceJob priceJob(const QString& name) const
     {
-        return ProgressPriceJob{m_site.databaseName, m_prolink,         name,         m_silent,
-                                m_site.newCustomerPrefix, m_site.restEndpoint, m_site.restApiKey,
-                                m_site.sitePrefix};
+        return ProgressPriceJob{
+            m_site.databaseName, m_prolink,        name, m_silent, m_site.newCustomerPrefix, m_site.restEndpoint,
+            m_site.restApiKey,   m_site.sitePrefix};
     }
 
     void setMarker(const QString& marker) { m_marker = marker; }
@@ -113,8 +113,9 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
         cycle.goingIn(name);
         m_ctx.person.setStatus(QStringLiteral("Processing Progress Customers"));
         if (!m_customers) {
-            logStamped(m_ctx, QStringLiteral(" ") + name + QStringLiteral(" left in the folder: customer files "
-                                                                          "are not imported in this build"));
+            logStamped(m_ctx, QStringLiteral(" ") + name
+                                  + QStringLiteral(" left in the folder: customer files "
+                                                   "are not imported in this build"));
             continue;
         }
         if (m_customers(orderFilePath(cycle.prolink(), name), site, silent) && !cycle.processed(name, true))
@@ -141,7 +142,8 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
         m_ctx.person.setStatus(QStringLiteral("Processing Progress Contract Prices"));
         const bool slow = settings.chkProgressUseSlowMethod == QLatin1String("1");
         const ProgressPriceJob job = cycle.priceJob(name);
-        const bool done = slow ? ProcessProgressContractPricesSlow(m_ctx, job) : ProcessProgressContractPrices(m_ctx, job);
+        const bool done = slow ? ProcessProgressContractPricesSlow(m_ctx, job)
+                               : ProcessProgressContractPrices(m_ctx, job);
         if (done && !cycle.processed(name, !slow))
             return;
     }

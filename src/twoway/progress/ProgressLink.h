@@ -23,8 +23,7 @@ class FtpClient;
 // The customer import a control file goes to (processProgressCustomers),
 // given the file's path, the site and the silent flag; true when the file
 // is done with. Unset, control files stay in the folder with a log line.
-using ProgressCustomerImport =
-    std::function<bool(const QString& path, const SiteValues& site, bool silent)>;
+using ProgressCustomerImport = std::function<bool(const QString& path, const SiteValues& site, bool silent)>;
 
 class ProgressLink {
 public:

@@ -19,8 +19,8 @@ constexpr qint64 kReadChunk = 1 << 20;
 
 // The columns as a table reader knows them, in file order.
 const char* const kColumnNames[kPriceFileFields] = {
-    "NA1", "product_owner_ean", "product_code", "account_code", "NA2", "NA3", "NA4", "NA5", "NA6", "NA7",
-    "contract_price"};
+    "NA1", "product_owner_ean", "product_code", "account_code", "NA2", "NA3", "NA4", "NA5", "NA6",
+    "NA7", "contract_price"};
 
 QString schemaPath(const QString& folder)
 {
@@ -53,7 +53,7 @@ PriceLineFields splitPriceLine(QByteArrayView line)
 Status forEachPriceLine(QIODevice& device, const std::function<void(QByteArrayView line, qint64 start)>& onLine)
 {
     QByteArray buffer;
-    qint64 bufferStart = device.pos();   // file position of buffer[0]
+    qint64 bufferStart = device.pos(); // file position of buffer[0]
     for (;;) {
         const qsizetype kept = buffer.size();
         buffer.resize(kept + kReadChunk);
@@ -170,9 +170,8 @@ void ProgressPriceTable::sortByAccount()
 {
     std::vector<int32_t> byName(m_accounts.size());
     std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(), [&](int32_t a, int32_t b) {
-        return m_accounts[size_t(a)] < m_accounts[size_t(b)];
-    });
+    std::sort(byName.begin(), byName.end(),
+              [&](int32_t a, int32_t b) { return m_accounts[size_t(a)] < m_accounts[size_t(b)]; });
     // Slot 0 holds the rows without an account; account k goes to slot rank + 1.
     std::vector<qsizetype> slotStart(m_accounts.size() + 2, 0);
     std::vector<int32_t> rank(m_accounts.size());
@@ -251,8 +250,7 @@ Status CheckForProgressSchema(const QString& folder, const QString& fileName)
     const QByteArray section = progressSchemaAddition(existing, fileName);
     if (section.isEmpty())
         return Status::success();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(section) != section.size()
-        || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(section) != section.size() || !file.flush())
         return Status::failure(path + QStringLiteral(": ") + file.errorString());
     return Status::success();
 }

@@ -57,7 +57,7 @@ struct ProgressPriceRow {
     QString accountCode;
     QString productCode;
     QString contractPrice;
-    QString onContract;   // NA6
+    QString onContract; // NA6
 };
 
 // How an account prefix is compared: in any case (as the text driver's
@@ -92,9 +92,9 @@ public:
 
 private:
     struct Entry {
-        qsizetype offset;         // the product, price and NA6 bytes, back to back in m_text
-        int32_t account;          // index into m_accounts, -1 when null
-        int32_t productLength;    // -1 when null
+        qsizetype offset;      // the product, price and NA6 bytes, back to back in m_text
+        int32_t account;       // index into m_accounts, -1 when null
+        int32_t productLength; // -1 when null
         int32_t priceLength;
         int32_t onContractLength;
     };
@@ -105,11 +105,11 @@ private:
     void sortByAccount();
 
     QByteArray m_text;
-    std::vector<Entry> m_rows;              // in file order
-    std::vector<int32_t> m_order;           // row indexes, sorted
-    std::vector<QByteArray> m_accounts;     // distinct accounts, in order of appearance
-    std::vector<QString> m_accountTexts;    // the same as text
-    std::vector<bool> m_accountWanted;      // per distinct account: passes the prefix
+    std::vector<Entry> m_rows;           // in file order
+    std::vector<int32_t> m_order;        // row indexes, sorted
+    std::vector<QByteArray> m_accounts;  // distinct accounts, in order of appearance
+    std::vector<QString> m_accountTexts; // the same as text
+    std::vector<bool> m_accountWanted;   // per distinct account: passes the prefix
     QHash<QByteArray, int32_t> m_accountIndex;
 };
 

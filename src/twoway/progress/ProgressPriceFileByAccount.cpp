@@ -32,7 +32,7 @@ constexpr qsizetype kHeaderBytes = qsizetype(sizeof(Header));
 
 struct Record {
     Header header;
-    const char* bytes;   // product, price and NA6, back to back
+    const char* bytes; // product, price and NA6, back to back
 };
 
 qsizetype payloadOf(const Header& h)
@@ -99,12 +99,15 @@ private:
         }
         return Status::success();
     }
-    Status failure() const { return Status::failure(m_file->fileName() + QStringLiteral(": ") + m_file->errorString()); }
+    Status failure() const
+    {
+        return Status::failure(m_file->fileName() + QStringLiteral(": ") + m_file->errorString());
+    }
 
     std::unique_ptr<QTemporaryFile> m_file;
     QByteArray m_buffer;
-    qsizetype m_used = 0;        // bytes of the buffer before the head record
-    qsizetype m_headBytes = 0;   // the head record's, header included
+    qsizetype m_used = 0;      // bytes of the buffer before the head record
+    qsizetype m_headBytes = 0; // the head record's, header included
     Record m_head{};
     bool m_atEnd = false;
 };
@@ -325,14 +328,14 @@ private:
 
     struct Entry {
         int32_t rank;
-        qsizetype offset;   // of the line's header in m_data
+        qsizetype offset; // of the line's header in m_data
     };
 
     const PriceLinesByAccount& m_walk;
-    std::vector<QByteArray> m_accounts;   // by rank
+    std::vector<QByteArray> m_accounts; // by rank
     QHash<QByteArray, int32_t> m_rankOf;
-    QByteArray m_data;                    // the current run's lines
-    std::vector<Entry> m_index;           // in file order
+    QByteArray m_data;          // the current run's lines
+    std::vector<Entry> m_index; // in file order
     std::vector<std::unique_ptr<QTemporaryFile>> m_runs;
 };
 

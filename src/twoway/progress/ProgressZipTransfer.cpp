@@ -97,15 +97,15 @@ public:
             case FetchedFile::Outcome::UnsafeName:
                 // Refused for good: it stays on the server and holds nothing back.
                 if (++refused <= kFailuresNamed)
-                    error(QStringLiteral(" - Refused file name from the FTP server, left on the server: ")
-                          + remotePath + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
+                    error(QStringLiteral(" - Refused file name from the FTP server, left on the server: ") + remotePath
+                          + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
                 break;
             case FetchedFile::Outcome::NotTransferred:
                 result = false;
                 if (++failed > kFailuresNamed)
                     break;
-                m_ctx.state.ErrorText +=
-                    kCrLf + m_ctx.log.stamp() + QStringLiteral(" - Counld not transfer file: ") + remotePath;
+                m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - Counld not transfer file: ")
+                                         + remotePath;
                 logStamped(m_ctx, QStringLiteral(" - Could not transfer file") + kCrLf + remotePath
                                       + QStringLiteral(": ") + maskedFtpReply(file.reason, password));
                 break;
@@ -224,8 +224,8 @@ private:
     void notExtracted(const QString& reason)
     {
         m_ctx.person.setStatus(QStringLiteral("File could not be extracted."));
-        m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - File could not be extracted")
-                                 + kCrLf + reason;
+        m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - File could not be extracted") + kCrLf
+                                 + reason;
         logStamped(m_ctx, QStringLiteral(" - File could not be extracted") + kCrLf + reason);
     }
 
@@ -233,8 +233,8 @@ private:
     // it again, and its files wait for that.
     bool parkFailed(const QString& name, const QString& problem)
     {
-        error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf + QStringLiteral("The archive ")
-              + name + QStringLiteral(" stays in ") + m_prolink);
+        error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf
+              + QStringLiteral("The archive ") + name + QStringLiteral(" stays in ") + m_prolink);
         return false;
     }
 
@@ -273,9 +273,9 @@ private:
             return;
         }
         DeadServers& dead = m_ctx.state.deadServers;
-        const QString serverName =
-            FtpServer::fromSetting(p.SplitArchiveFtpServer, p.SplitArchiveFtpLogin, p.SplitArchiveFtpPassword)
-                .displayName();
+        const QString serverName = FtpServer::fromSetting(p.SplitArchiveFtpServer, p.SplitArchiveFtpLogin,
+                                                          p.SplitArchiveFtpPassword)
+                                       .displayName();
         for (const QString& name : names) {
             if (dead.isDown(serverName)) {
                 dead.countWaiting(serverName, QStringLiteral("split archives"));
@@ -322,8 +322,8 @@ private:
     {
         const QString problem = moveFileKeepingOthers(orderFilePath(m_split, name), orderFilePath(m_temp, name));
         if (!problem.isEmpty())
-            error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf + QStringLiteral("The archive ")
-                  + name + QStringLiteral(" was forwarded and stays in ") + m_split);
+            error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf
+                  + QStringLiteral("The archive ") + name + QStringLiteral(" was forwarded and stays in ") + m_split);
     }
 
     Context& m_ctx;
@@ -338,9 +338,8 @@ private:
 
 } // namespace
 
-bool GetZippedFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login,
-                    const QString& password, const QString& baseFolder, const QString& remoteFolder,
-                    const QString& sitePrefix)
+bool GetZippedFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login, const QString& password,
+                    const QString& baseFolder, const QString& remoteFolder, const QString& sitePrefix)
 {
     if (server.trimmed().isEmpty())
         return true;

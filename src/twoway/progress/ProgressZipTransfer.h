@@ -54,9 +54,8 @@ inline constexpr char kSplitMarkerEnding[] = "accountproducts_replace.split1";
 // archive could not be fetched (it stays on the server) or could not be
 // unpacked for want of the folder (it stays in prolink), and when an
 // unpacked archive cannot be parked.
-bool GetZippedFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login,
-                    const QString& password, const QString& baseFolder, const QString& remoteFolder,
-                    const QString& sitePrefix);
+bool GetZippedFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login, const QString& password,
+                    const QString& baseFolder, const QString& remoteFolder, const QString& sitePrefix);
 
 // Whether a file of baseFolder/prolink ends with the split marker, in any case.
 bool HasSplitAccountProductsFile(const QString& baseFolder);

@@ -65,11 +65,10 @@ QString pulseCustomerAddress(const SqlRows& customers, int row)
     return address;
 }
 
-QString keepPulseWebAddress(PulseRun& run, WebDbStatements& web, const QString& webCustomerId,
-                            const PulseWebAddress& a)
+QString keepPulseWebAddress(PulseRun& run, WebDbStatements& web, const QString& webCustomerId, const PulseWebAddress& a)
 {
-    const QString idAddress = web.firstText(QStringLiteral("SELECT idAddress FROM addresses WHERE idOP = ?"),
-                                            {a.idOP}, QStringLiteral("idAddress"));
+    const QString idAddress = web.firstText(QStringLiteral("SELECT idAddress FROM addresses WHERE idOP = ?"), {a.idOP},
+                                            QStringLiteral("idAddress"));
     const QVariantList lines{webText(a.description), webText(a.line1), webText(a.line2),
                              webText(a.city),        webText(a.zip),   webText(a.state)};
     if (!idAddress.isEmpty()) {
@@ -97,7 +96,8 @@ bool ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QS
     Context& ctx = run.ctx;
     QString marker = QStringLiteral("53.1");
     QList<CustomerRecord> platformAddresses;
-    const std::optional<QString> failure = failureOf([&] {
+    const std::optional<QString> failure = failureOf(
+        [&] {
         const SqlRows rows = run.pulse().query(kDeliveryAddresses, {pulseKey(custId)});
         WebDbStatements web(run.web);
         for (int i = 0; i < rows.size(); ++i) {
@@ -122,7 +122,8 @@ bool ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QS
             }
         }
         marker = QStringLiteral("53.21");
-    }, &run.webFailure);
+        },
+        &run.webFailure);
     if (failure) {
         // The customer goes on with its branches; this report counts nothing.
         reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse customer code: "), custId, *failure),

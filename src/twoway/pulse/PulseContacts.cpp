@@ -46,8 +46,8 @@ void keepWebUser(WebDbStatements& web, const PulseContactsOwner& owner, const Co
     if (users != 0) {
         web.execute(QStringLiteral("UPDATE customers_users SET name = ?, lastName = ?, userCompanyName = ?,"
                                    " userPhone = ?, userFax = '' WHERE UPPER(email) = ?"),
-                    {webText(contact.name.first), webText(contact.name.last),
-                     webText(owner.companyName), webText(contact.phone), key});
+                    {webText(contact.name.first), webText(contact.name.last), webText(owner.companyName),
+                     webText(contact.phone), key});
         return;
     }
     PulseWebUser user;
@@ -71,7 +71,8 @@ bool ImportPulseContacts(PulseRun& run, const PulseContactsOwner& owner, const Q
 {
     Context& ctx = run.ctx;
     QString marker = QStringLiteral("PEPC 1");
-    const std::optional<QString> failure = failureOf([&] {
+    const std::optional<QString> failure = failureOf(
+        [&] {
         QString sql = QStringLiteral("SELECT ConName, ConEmail, ConPhone FROM Contacts WHERE ConCustID = ?");
         if (ctx.settings.chkCheckWebContacts == QStringLiteral("1"))
             sql += QStringLiteral(" AND WebContact <> 0");
@@ -92,7 +93,8 @@ bool ImportPulseContacts(PulseRun& run, const PulseContactsOwner& owner, const Q
             else
                 keepWebUser(web, owner, contact, marker);
         }
-    }, &run.webFailure);
+        },
+        &run.webFailure);
     if (!failure)
         return true;
     reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse customer code: "), owner.custCode, *failure),

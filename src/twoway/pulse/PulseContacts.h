@@ -15,13 +15,13 @@ struct PulseRun;
 
 // Whose contacts, and what their new users get.
 struct PulseContactsOwner {
-    QString custId;            // the Pulse key of the customer or branch
+    QString custId; // the Pulse key of the customer or branch
     QString webCustomerId;
     QString customerType;      // idCustomerType of new users
     QString deliveryAddressId; // "" takes the invoice address
     QString invoiceAddressId;
     QString companyName;
-    QString custCode;          // the new users' password
+    QString custCode; // the new users' password
 };
 
 // True when every contact went through. A failure (a statement, or a

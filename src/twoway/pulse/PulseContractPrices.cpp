@@ -113,7 +113,8 @@ void ContractExport::addItems(const ContractRow& contract, const SqlRows& items)
         if (isBlankText(code))
             continue;
         QString sellNet;
-        const Status priced = pulseSellNet(contract.type, contract.price, pulseNumber(items, i, QStringLiteral("ItemRRP")),
+        const Status priced = pulseSellNet(contract.type, contract.price,
+                                           pulseNumber(items, i, QStringLiteral("ItemRRP")),
                                            pulseNumber(items, i, QStringLiteral("ItemCost")), contract.contractCost,
                                            sellNet);
         if (priced)
@@ -159,7 +160,8 @@ void ContractExport::addDiscounts(const ContractRow& contract, const QString& ta
 void ContractExport::leaveOut(const QString& what, const QString& reason)
 {
     reportPulseFailure(m_run.ctx,
-                       pulseFailureText(marker, kCustomerLabel, m_account, what + QStringLiteral(" was left out: ") + reason),
+                       pulseFailureText(marker, kCustomerLabel, m_account,
+                                        what + QStringLiteral(" was left out: ") + reason),
                        PulseCount::None);
 }
 
@@ -202,7 +204,8 @@ bool ExportPulseContractPrices(PulseRun& run, const QString& custId, const QStri
     ContractExport contracts(run, account);
     bool handled = false;
     bool waits = false;
-    const std::optional<QString> failure = failureOf([&] {
+    const std::optional<QString> failure = failureOf(
+        [&] {
         const QDate today = ctx.clock.now().date();
         const SqlRows rows = run.pulse().query(QString::fromLatin1(kPulseCurrentContracts),
                                                {pulseKey(custId), today, today});
@@ -216,7 +219,8 @@ bool ExportPulseContractPrices(PulseRun& run, const QString& custId, const QStri
         }
         contracts.marker = QStringLiteral("56.30");
         handled = contracts.document().detailCount() == 0 || sendDocument(run, contracts.document(), waits);
-    }, &run.webFailure);
+        },
+        &run.webFailure);
     if (failure) {
         reportPulseFailure(ctx, pulseFailureText(contracts.marker, kCustomerLabel, account, *failure),
                            PulseCount::CustomerBad);

@@ -15,20 +15,20 @@ struct Settings;
 
 // What a Contract_Prices row covers (ContractFormatID).
 enum class PulseContractFormat {
-    Item = 1,        // one item (ItemID)
-    PriceList = 2,   // every web item of a price list (PriceListID)
-    ItemGroup1 = 3,  // an Item_Group_1 group
-    ItemGroup2 = 4,  // an Item_Group_2 group
-    PriceBand = 6,   // a price band
-    ColourCode = 7,  // a colour code
+    Item = 1,       // one item (ItemID)
+    PriceList = 2,  // every web item of a price list (PriceListID)
+    ItemGroup1 = 3, // an Item_Group_1 group
+    ItemGroup2 = 4, // an Item_Group_2 group
+    PriceBand = 6,  // a price band
+    ColourCode = 7, // a colour code
 };
 
 // The pricing rule (ContractTypeID) of a contract.
 enum class PulseContractType {
-    FixedNet = 1,       // the price is the net price
-    OffRrp = 2,         // the price is a percentage off the RRP
-    MarkupOnCost = 3,   // the price is a markup percentage on cost
-    MarginOnCost = 4,   // the price is a margin percentage on cost
+    FixedNet = 1,     // the price is the net price
+    OffRrp = 2,       // the price is a percentage off the RRP
+    MarkupOnCost = 3, // the price is a markup percentage on cost
+    MarginOnCost = 4, // the price is a margin percentage on cost
 };
 
 // A whole-number code of a Contract_Prices column; nothing when null or not

@@ -39,9 +39,9 @@ QStringList customerColumns()
     return columns;
 }
 
-const QStringList kContractColumns{QStringLiteral("ContractTypeID"),    QStringLiteral("ContractFormatID"),
+const QStringList kContractColumns{QStringLiteral("ContractTypeID"),       QStringLiteral("ContractFormatID"),
                                    QStringLiteral("ContractFormatDescID"), QStringLiteral("ContractPrice1"),
-                                   QStringLiteral("ContractCost1"),     QStringLiteral("ContractStart"),
+                                   QStringLiteral("ContractCost1"),        QStringLiteral("ContractStart"),
                                    QStringLiteral("ContractEnd")};
 
 // The customer's contract rows as they stand before anything is sent: the
@@ -71,7 +71,7 @@ void clearCustomerFlags(PulseRun& run, const SqlRows& customers, int row, const 
                                                 + QStringLiteral(" WHERE ") + unchanged,
                                             params)
                       > 0;
-    QSet<QString> cleared;   // a row twice over is cleared by its first statement
+    QSet<QString> cleared; // a row twice over is cleared by its first statement
     for (int i = 0; i < contracts.size(); ++i) {
         QVariantList contractParams{pulseKey(custId)};
         const QString sql = QStringLiteral("UPDATE Contract_Prices SET WebUpdate = 0 WHERE ContractCustID = ? AND ")
@@ -186,7 +186,8 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         return;
     }
     QString marker = QStringLiteral("10");
-    const std::optional<QString> failure = failureOf([&] {
+    const std::optional<QString> failure = failureOf(
+        [&] {
         const SqlRows contracts = contractRows(run, custId);
         if (isBlankText(pulseUsableEmail(column(rows, row, "CustEmail")))) {
             refuseForEmail(run, rows, row, custCode, custId, contracts);
@@ -200,14 +201,15 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         QString billingAddressId;
         // The writer's outcome tells a lost web database from a refusal.
         Status outcome = Status::success();
-        const QString webId =
-            run.restRoute()
-                ? InsertTirovanXCustomer(ctx, run.site.restEndpoint, run.site.restApiKey, customer, run.silent, message,
-                                         settings.chkXMLOnlyCreateAddresses, settings.chkDontUpdateDefaultPaymethod,
-                                         settings.chkDontUpdateNewsLetter, newUsers, billingAddressId, QString(), false,
-                                         run.platform)
-                : InsertTirovanCustomer(ctx, run.web, customer, run.silent, message,
-                                        CustomerUpdateFlags::fromSettings(settings), newUsers, &outcome);
+        const QString webId = run.restRoute()
+                                  ? InsertTirovanXCustomer(ctx, run.site.restEndpoint, run.site.restApiKey, customer,
+                                                           run.silent, message, settings.chkXMLOnlyCreateAddresses,
+                                                           settings.chkDontUpdateDefaultPaymethod,
+                                                           settings.chkDontUpdateNewsLetter, newUsers, billingAddressId,
+                                                           QString(), false, run.platform)
+                                  : InsertTirovanCustomer(ctx, run.web, customer, run.silent, message,
+                                                          CustomerUpdateFlags::fromSettings(settings), newUsers,
+                                                          &outcome);
         if (!outcome.ok())
             run.webFailure = outcome;
         if (webId.isEmpty()) {
@@ -229,8 +231,9 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         if (!ExportPulseContractPrices(run, custId, webId, customer.AccountCode))
             return;
         marker = QStringLiteral("27");
-        if (!ImportPulseContacts(run, PulseContactsOwner{custId, webId, QStringLiteral("2"), customer.WebAddressId,
-                                                         QString(), customer.CompanyName, custCode},
+        if (!ImportPulseContacts(run,
+                                 PulseContactsOwner{custId, webId, QStringLiteral("2"), customer.WebAddressId,
+                                                    QString(), customer.CompanyName, custCode},
                                  billingAddressId))
             return;
         if (!addressesLanded || !branchesLanded) {
@@ -256,7 +259,8 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         countCustomerGood(ctx);
         ctx.state.AuditTrailText += kCrLf + QStringLiteral("Customer: ") + custCode + QStringLiteral(" updated");
         marker = QStringLiteral("28");
-    }, &run.webFailure);
+        },
+        &run.webFailure);
     if (failure)
         reportPulseFailure(ctx, pulseFailureText(marker, kCodeLabel, custCode, *failure), PulseCount::CustomerBad);
 }

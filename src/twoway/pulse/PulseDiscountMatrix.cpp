@@ -61,8 +61,9 @@ void WritePulseDiscountMatrix(PulseRun& run, const QString& webCustomerId, const
                     {customer, contract});
         for (const PulseDiscountRow& row : rows) {
             for (const QString& catalogue : run.catalogueIds) {
-                web.execute(QStringLiteral("INSERT INTO discountsmatrix (idCustomer, discountLetter, discountPercentage,"
-                                           " discountType, idContract, date, catalogue) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                web.execute(QStringLiteral(
+                                "INSERT INTO discountsmatrix (idCustomer, discountLetter, discountPercentage,"
+                                " discountType, idContract, date, catalogue) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                             {customer, webCode(row.letter), row.percentage, row.discountType, contract, today,
                              webIdParameter(catalogue)});
             }

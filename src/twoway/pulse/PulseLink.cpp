@@ -26,8 +26,8 @@ const QString kOn = QStringLiteral("1");
 
 // What ended a run, for its report.
 struct RunFailure {
-    QString context;       // what could not be done
-    QString description;   // the reason
+    QString context;     // what could not be done
+    QString description; // the reason
 };
 
 class PulsePass {
@@ -157,7 +157,8 @@ void PulsePass::customerPass(const QString& sql, bool logStart)
     }
     eachRow(customers, what, [&](int i) {
         if (logStart)
-            logStamped(m_run.ctx, QStringLiteral(" Starting customer: ") + pulseText(customers, i, QStringLiteral("CustCode")));
+            logStamped(m_run.ctx,
+                       QStringLiteral(" Starting customer: ") + pulseText(customers, i, QStringLiteral("CustCode")));
         ProcessPulseCustomer(m_run, customers, i);
     });
     closeWeb();

@@ -32,7 +32,8 @@ public:
     // `web` is the shared web database connection, opened on the site's
     // database for each pass and closed after it; `pulseFactory` makes the
     // object each run opens the Pulse database with.
-    PulseLink(Context& ctx, TirovanConnection& web, DatabaseFactory pulseFactory = [] { return createPulseDatabase(); });
+    PulseLink(
+        Context& ctx, TirovanConnection& web, DatabaseFactory pulseFactory = [] { return createPulseDatabase(); });
 
     // One run for `site` (site 1). A failure outside one item or customer
     // (the Pulse database cannot be opened or read, the web database cannot

@@ -33,16 +33,16 @@ Whole wholeOrDefault(const SqlRows& items, int row, const QString& column, Whole
         return fallback;
     if (const auto whole = convert(*value))
         return *whole;
-    throw PulseFailure{QStringLiteral("%1 %2 is not a whole number the shop can hold")
-                           .arg(column, pulseText(items, row, column))};
+    throw PulseFailure{
+        QStringLiteral("%1 %2 is not a whole number the shop can hold").arg(column, pulseText(items, row, column))};
 }
 
 // Clears the item's flag where its row still holds what was read.
 void clearItemFlag(PulseRun& run, const SqlRows& items, int row, const QString& code)
 {
     QVariantList params;
-    const QString unchanged =
-        pulseRowUnchanged(QString::fromLatin1(kPulseItemColumns).split(QStringLiteral(", ")), items, row, params);
+    const QString unchanged = pulseRowUnchanged(QString::fromLatin1(kPulseItemColumns).split(QStringLiteral(", ")),
+                                                items, row, params);
     if (run.pulse().executeCounting(QStringLiteral("UPDATE Items SET WebUpdate = 0 WHERE ") + unchanged, params) == 0)
         logStamped(run.ctx, QStringLiteral(" Pulse product code: ") + code
                                 + QStringLiteral(" changed in Pulse while it was imported; it stays flagged for the"
@@ -64,8 +64,9 @@ ProductImportRecord pulseProductRecord(const Settings& settings, const SqlRows& 
     product.UnitSell = priceOrDefault(items, row, QStringLiteral("ItemRRP"));
     product.UnitCost = priceOrDefault(items, row, QStringLiteral("ItemCost"));
     product.ManufacturesCode = pulseText(items, row, QStringLiteral("ItemManCode"));
-    product.BOSSFCode = items.isNull(row, QStringLiteral("ItemXref10")) ? kNoCategory
-                                                                         : pulseText(items, row, QStringLiteral("ItemXref10"));
+    product.BOSSFCode = items.isNull(row, QStringLiteral("ItemXref10"))
+                            ? kNoCategory
+                            : pulseText(items, row, QStringLiteral("ItemXref10"));
     if (product.BOSSFCode.isEmpty() || product.BOSSFCode == QStringLiteral("0") || !parseNumber(product.BOSSFCode))
         product.BOSSFCode = kNoCategory;
     product.PackSize = wholeOrDefault<int32_t>(items, row, QStringLiteral("ItemPack"), 1, toInt32);
@@ -80,7 +81,8 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
     Context& ctx = run.ctx;
     const QString code = pulseText(items, row, QStringLiteral("ItemCode"));
     QString marker = QStringLiteral("2.14");
-    const std::optional<QString> failure = failureOf([&] {
+    const std::optional<QString> failure = failureOf(
+        [&] {
         ProductImportRecord product = pulseProductRecord(ctx.settings, items, row);
         marker = QStringLiteral("2.22");
         const ProductOutcome outcome = importProduct(ctx, run.web, product);
@@ -113,7 +115,8 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
             }
         }
         marker = QStringLiteral("28");
-    }, &run.webFailure);
+        },
+        &run.webFailure);
     if (failure) {
         reportPulseFailure(ctx, pulseFailureText(marker, QStringLiteral("Pulse product code: "), code, *failure),
                            PulseCount::ProductBad);

@@ -30,8 +30,7 @@ void reportPulseFailure(Context& ctx, const QString& text, PulseCount count)
     ctx.state.ErrorText += kCrLf + kCrLf + masked;
 }
 
-QString pulseFailureText(const QString& marker, const QString& label, const QString& value,
-                         const QString& description)
+QString pulseFailureText(const QString& marker, const QString& label, const QString& value, const QString& description)
 {
     return kPulseErrorHeading + kCrLf + QStringLiteral("Tracking Ref: ") + marker + kCrLf + label + value + kCrLf
            + description;

@@ -21,8 +21,7 @@ void reportPulseFailure(Context& ctx, const QString& text, PulseCount count);
 // The usual text of such a report: the heading, "Tracking Ref: " and the
 // step marker, the record's label and value ("Pulse customer code: " and the
 // code), and what went wrong, one per line.
-QString pulseFailureText(const QString& marker, const QString& label, const QString& value,
-                         const QString& description);
+QString pulseFailureText(const QString& marker, const QString& label, const QString& value, const QString& description);
 
 void countCustomerGood(Context& ctx);
 void countProductGood(Context& ctx);

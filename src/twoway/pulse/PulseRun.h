@@ -21,7 +21,7 @@ struct PulseRun {
     Context& ctx;
     Database& pulseDb;
     TirovanConnection& web;
-    const SiteValues& site;   // databaseName, documentPath, restEndpoint, restApiKey
+    const SiteValues& site; // databaseName, documentPath, restEndpoint, restApiKey
     bool silent;
     // The web database's catalogue ids: each discount row is written once
     // per catalogue. Read on the web-database route only.

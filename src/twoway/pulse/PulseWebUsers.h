@@ -12,13 +12,13 @@ namespace quorvel {
 class WebDbStatements;
 
 struct PulseWebUser {
-    ContactName name;   // splitContactName of the Pulse contact name
+    ContactName name; // splitContactName of the Pulse contact name
     QString company;
     QString email;
     QString password;
     QString phone;
     QString fax;
-    QString customerType;   // idCustomerType
+    QString customerType; // idCustomerType
     QString deliveryAddressId;
     QString invoiceAddressId;
     QString webCustomerId;

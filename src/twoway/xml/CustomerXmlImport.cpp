@@ -42,10 +42,9 @@ QList<CustomerRecord> fromIndexOne(const QList<CustomerRecord>& entries)
 
 class CustomerFileImport {
 public:
-    CustomerFileImport(Context& ctx, TirovanConnection& connection, const QString& path,
-                       const QString& apiEndpoint, const QString& apiKey, bool silent)
-        : m_ctx(ctx), m_connection(connection), m_path(path), m_endpoint(apiEndpoint), m_key(apiKey),
-          m_silent(silent)
+    CustomerFileImport(Context& ctx, TirovanConnection& connection, const QString& path, const QString& apiEndpoint,
+                       const QString& apiKey, bool silent)
+        : m_ctx(ctx), m_connection(connection), m_path(path), m_endpoint(apiEndpoint), m_key(apiKey), m_silent(silent)
     {
     }
 
@@ -106,7 +105,8 @@ private:
         flags.useAddressFields = true;
         QString message;
         Status outcome = Status::success();
-        const QString id = InsertTirovanCustomer(m_ctx, m_connection, c, m_silent, message, flags, m_newUsers, &outcome);
+        const QString id = InsertTirovanCustomer(m_ctx, m_connection, c, m_silent, message, flags, m_newUsers,
+                                                 &outcome);
         if (id.isEmpty())
             return judge(Status::failure(message.isEmpty() ? outcome.errorText() : message, outcome.nativeCode()),
                          QString(), errors);
@@ -164,8 +164,8 @@ private:
         PlatformOutcome outcome;
         const QString id = InsertTirovanXCustomer(m_ctx, m_endpoint, m_key, c, m_silent, message,
                                                   s.chkXMLOnlyCreateAddresses, s.chkDontUpdateDefaultPaymethod,
-                                                  s.chkDontUpdateNewsLetter, m_newUsers, billingAddressId,
-                                                  QString(), true, outcome);
+                                                  s.chkDontUpdateNewsLetter, m_newUsers, billingAddressId, QString(),
+                                                  true, outcome);
         if (!id.isEmpty() && !outcome.platformDown()) {
             QString addressCustomerId = id;
             QList<CustomerRecord> addresses = fromIndexOne(customer.deliveryAddresses);
@@ -190,8 +190,8 @@ private:
         // failed), then each call that failed.
         QString text = id.isEmpty() ? message : QString();
         if (text.isEmpty() || outcome.fault != PlatformFault::Refused)
-            text += (text.isEmpty() ? QString() : kCrLf) + QStringLiteral("The web site did not take all of the customer:")
-                    + kCrLf + outcome.reason;
+            text += (text.isEmpty() ? QString() : kCrLf)
+                    + QStringLiteral("The web site did not take all of the customer:") + kCrLf + outcome.reason;
         errors += kCrLf + text;
         return true;
     }
@@ -226,10 +226,10 @@ private:
     void reportConnectionLost(const QString& account, int notWritten)
     {
         count(false);
-        const QString text = kErrorHeading + QStringLiteral(": ") + m_path
-            + QStringLiteral(" stopped at customer ") + account + QStringLiteral(" and kept for the next cycle (")
-            + QString::number(notWritten) + QStringLiteral(" customers not written): the web database connection failed: ")
-            + m_connectionFailure;
+        const QString text = kErrorHeading + QStringLiteral(": ") + m_path + QStringLiteral(" stopped at customer ")
+                             + account + QStringLiteral(" and kept for the next cycle (") + QString::number(notWritten)
+                             + QStringLiteral(" customers not written): the web database connection failed: ")
+                             + m_connectionFailure;
         m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
         logStamped(m_ctx, QLatin1Char(' ') + text);
         m_connection.close();
@@ -243,10 +243,11 @@ private:
         count(false);
         DeadServers& dead = m_ctx.state.deadServers;
         dead.countWaiting(platformServer(), QStringLiteral("customer files"));
-        const QString text = kErrorHeading + QStringLiteral(": ") + m_path
-            + QStringLiteral(" stopped at customer ") + account + QStringLiteral(" and kept for the next cycle (")
-            + QString::number(notWritten) + QStringLiteral(" customers not written): ") + platformServer()
-            + QStringLiteral(" did not answer (") + dead.reasonFor(platformServer()) + QLatin1Char(')');
+        const QString text = kErrorHeading + QStringLiteral(": ") + m_path + QStringLiteral(" stopped at customer ")
+                             + account + QStringLiteral(" and kept for the next cycle (") + QString::number(notWritten)
+                             + QStringLiteral(" customers not written): ") + platformServer()
+                             + QStringLiteral(" did not answer (") + dead.reasonFor(platformServer())
+                             + QLatin1Char(')');
         m_ctx.state.ErrorText += kCrLf + kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + text;
         logStamped(m_ctx, QLatin1Char(' ') + text);
     }
@@ -279,8 +280,8 @@ bool isXmlCustomerEmail(const QString& email)
            && email.indexOf(QLatin1Char('@'), 1) >= 0;
 }
 
-bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path,
-                           const QString& apiEndpoint, const QString& apiKey, bool silent)
+bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path, const QString& apiEndpoint,
+                           const QString& apiKey, bool silent)
 {
     return CustomerFileImport(ctx, connection, path, apiEndpoint, apiKey, silent).run();
 }

@@ -66,8 +66,8 @@ class TirovanConnection;
 //    and a later file for that platform in the same pass is not begun.
 // What was written before stays; the next cycle writes it again, which
 // changes nothing.
-bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path,
-                           const QString& apiEndpoint, const QString& apiKey, bool silent);
+bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path, const QString& apiEndpoint,
+                           const QString& apiKey, bool silent);
 
 // Whether the XML link takes `email` as a customer's address: at least five
 // characters besides blanks, an "@" after its first character and a "." from

@@ -16,7 +16,7 @@ namespace quorvel {
 
 struct GroupContractPrice {
     QString productCode;
-    QString sellNet;   // as read; the import takes only a number
+    QString sellNet; // as read; the import takes only a number
 
     bool operator==(const GroupContractPrice&) const = default;
 };

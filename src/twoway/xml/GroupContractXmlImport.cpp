@@ -41,8 +41,8 @@ bool ImportGroupContractXml(Context& ctx, TirovanConnection& connection, const Q
     else if (contract.load(file.readAll(), reason))
         reason.clear();
     if (!reason.isEmpty()) {
-        report(ctx, QStringLiteral("You have error opening the xml group contract file - ") + path + kCrLf + kCrLf
-                        + reason);
+        report(ctx,
+               QStringLiteral("You have error opening the xml group contract file - ") + path + kCrLf + kCrLf + reason);
         return false;
     }
     if (isBlankText(contract.contractName)) {

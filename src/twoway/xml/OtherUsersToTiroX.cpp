@@ -24,8 +24,7 @@ PlatformOutcome SendOtherUsersToTiroX(Context& ctx, const QString& apiEndpoint, 
             return outcome;
         }
         const QString company = other.CompanyName.isEmpty() ? companyName : other.CompanyName;
-        const TirovanXUser user{other.Name,   email,          company, other.Telephone,
-                                other.Mobile, other.Password, QString()};
+        const TirovanXUser user{other.Name, email, company, other.Telephone, other.Mobile, other.Password, QString()};
         QString message;
         bool userExisted = false;
         ProcessTirovanXUser(ctx, apiEndpoint, apiKey, customerId, billingAddressId, user, message, userExisted,

@@ -25,7 +25,8 @@ struct Context;
 // to be sent under a `restCustomerId` that is not a whole number is a
 // failure of the program's own (Failed), with the users before it sent.
 [[nodiscard]] PlatformOutcome SendOtherUsersToTiroX(Context& ctx, const QString& apiEndpoint, const QString& apiKey,
-    const QList<CustomerRecord>& otherUsers, const QString& restCustomerId, const QString& billingAddressId,
-    const QString& companyName);
+                                                    const QList<CustomerRecord>& otherUsers,
+                                                    const QString& restCustomerId, const QString& billingAddressId,
+                                                    const QString& companyName);
 
 } // namespace quorvel

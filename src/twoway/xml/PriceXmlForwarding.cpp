@@ -44,9 +44,8 @@ public:
 
     void logSent(int attempt, bool handedOn) const
     {
-        logStamped(m_ctx,
-            QLatin1Char(' ') + m_name + QStringLiteral("  ftp sent (") + QString::number(attempt)
-                + (handedOn ? QStringLiteral(") ready for next web site") : QStringLiteral(")")));
+        logStamped(m_ctx, QLatin1Char(' ') + m_name + QStringLiteral("  ftp sent (") + QString::number(attempt)
+                              + (handedOn ? QStringLiteral(") ready for next web site") : QStringLiteral(")")));
     }
 
 private:
@@ -64,8 +63,7 @@ QString priceFileKind(const Settings& settings, const QString& name)
         return kAmendPricesKind;
     if (upper.endsWith(QLatin1String("REPLACE_PRICES.XML")))
         return kReplacePricesKind;
-    if (settings.cmbSystem == QLatin1String("Horizon")
-        && settings.optHorizonContractPriceType != QLatin1String("1"))
+    if (settings.cmbSystem == QLatin1String("Horizon") && settings.optHorizonContractPriceType != QLatin1String("1"))
         return kAmendPricesKind;
     return kReplacePricesKind;
 }
@@ -87,12 +85,11 @@ QString forwardedPriceFileName(const Settings& settings, const QString& name, co
     QString newName = restRoute ? QString() : databaseName + QLatin1Char('_');
     if (!account.isEmpty())
         newName += account + QLatin1Char('-');
-    return newName + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') +
-           priceFileKind(settings, name);
+    return newName + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') + priceFileKind(settings, name);
 }
 
-bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size,
-                         bool isLastXmlSite, bool silent)
+bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size, bool isLastXmlSite,
+                         bool silent)
 {
     Forwarding f(ctx, site, name);
     if (hasControlCharacter(name))
@@ -106,15 +103,14 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
         return false;
     }
     const bool rest = !site.restApiKey.isEmpty();
-    const QString newName
-        = forwardedPriceFileName(ctx.settings, name, site.databaseName, rest, ctx.clock.now());
+    const QString newName = forwardedPriceFileName(ctx.settings, name, site.databaseName, rest, ctx.clock.now());
 
     QString problem = moveFileKeepingOthers(f.path(name), f.path(newName));
     if (!problem.isEmpty())
         return f.fail(QStringLiteral("4"), problem);
 
-    const PriceFileHandOver handOver =
-        HandOverPriceFile(ctx, site.xml2WayFolder, newName, size, site.restEndpoint, site.restApiKey, silent);
+    const PriceFileHandOver handOver = HandOverPriceFile(ctx, site.xml2WayFolder, newName, size, site.restEndpoint,
+                                                         site.restApiKey, silent);
     const int attempt = handOver.attempt;
     if (attempt == 0) {
         // Under its stamped name no pass would take the file again.
@@ -123,10 +119,10 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
             return f.fail(QStringLiteral("9 - ") + QString::number(handOver.tries), problem);
         // A server given up earlier in the pass is named once, in the pass's last lines.
         if (handOver.tries > 0)
-            logStamped(ctx,
-                QLatin1Char(' ') + name + QStringLiteral(" not sent after ") + QString::number(handOver.tries)
-                    + (handOver.tries == 1 ? QStringLiteral(" try") : QStringLiteral(" tries"))
-                    + QStringLiteral("; kept for the next pass: ") + handOver.reason);
+            logStamped(ctx, QLatin1Char(' ') + name + QStringLiteral(" not sent after ")
+                                + QString::number(handOver.tries)
+                                + (handOver.tries == 1 ? QStringLiteral(" try") : QStringLiteral(" tries"))
+                                + QStringLiteral("; kept for the next pass: ") + handOver.reason);
         return false;
     }
 
@@ -139,10 +135,9 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
             const QString back = moveFileKeepingOthers(f.path(newName), f.path(name));
             if (!back.isEmpty())
                 return f.fail(QStringLiteral("11 - ") + tries, problem + kCrLf + back);
-            logStamped(ctx,
-                QLatin1Char(' ') + name + QStringLiteral("  ftp sent (") + tries
-                    + QStringLiteral(") but not handed on (") + problem
-                    + QStringLiteral("); kept under its own name for the next pass"));
+            logStamped(ctx, QLatin1Char(' ') + name + QStringLiteral("  ftp sent (") + tries
+                                + QStringLiteral(") but not handed on (") + problem
+                                + QStringLiteral("); kept under its own name for the next pass"));
             return false;
         }
         f.logSent(attempt, true);
@@ -150,13 +145,11 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
     }
     if (ctx.settings.chkSaveOtherBackups != QLatin1String("1")) {
         if (!QFile::remove(f.path(newName)))
-            return f.fail(
-                QStringLiteral("13 - ") + tries, QStringLiteral("Could not delete ") + f.path(newName));
+            return f.fail(QStringLiteral("13 - ") + tries, QStringLiteral("Could not delete ") + f.path(newName));
     } else {
         const QString backup = f.path(QStringLiteral("backup"));
         if (!QDir().mkpath(backup))
-            return f.fail(
-                QStringLiteral("15 - ") + tries, QStringLiteral("Could not create the folder ") + backup);
+            return f.fail(QStringLiteral("15 - ") + tries, QStringLiteral("Could not create the folder ") + backup);
         problem = moveFileKeepingOthers(f.path(newName), orderFilePath(backup, newName));
         if (!problem.isEmpty())
             return f.fail(QStringLiteral("16 - ") + tries, problem);

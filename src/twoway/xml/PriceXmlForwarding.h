@@ -48,7 +48,7 @@ QString forwardedPriceFileName(const Settings& settings, const QString& name, co
 // When the stamped name is taken, or a sent file cannot be moved or
 // deleted, the log says so ("problem processing xml file") and the result
 // is false. The "backup" subfolder is created when it is missing.
-bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size,
-                         bool isLastXmlSite, bool silent);
+bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size, bool isLastXmlSite,
+                         bool silent);
 
 } // namespace quorvel

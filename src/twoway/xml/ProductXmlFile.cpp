@@ -29,15 +29,14 @@ std::optional<double> numberIn(const QString& text)
 
 Status overflow(const QString& element, const QString& text)
 {
-    return Status::failure(QStringLiteral("Overflow: ") + element + QStringLiteral(" \"") + text +
-                           QStringLiteral("\" does not fit"));
+    return Status::failure(QStringLiteral("Overflow: ") + element + QStringLiteral(" \"") + text
+                           + QStringLiteral("\" does not fit"));
 }
 
 // A whole-number field (PackSize, TaxCode): 1 when the text is no number, a
 // failure when it does not fit the field.
 template <typename T>
-Status wholeNumberIn(const QString& element, const QString& text,
-                     std::optional<T> (*convert)(double), T& field)
+Status wholeNumberIn(const QString& element, const QString& text, std::optional<T> (*convert)(double), T& field)
 {
     const std::optional<double> n = numberIn(text);
     const std::optional<T> value = n ? convert(*n) : std::optional<T>(1);

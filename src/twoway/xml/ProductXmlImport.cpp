@@ -29,8 +29,8 @@ void reportUnreadable(Context& ctx, const QString& path, const QString& reason)
 
 void reportStopped(Context& ctx, const QString& path, const QString& productCode, const QString& reason)
 {
-    const QString text = QStringLiteral("Error in the xml product import of ") + path + kCrLf + productCode +
-                         kCrLf + reason;
+    const QString text = QStringLiteral("Error in the xml product import of ") + path + kCrLf + productCode + kCrLf
+                         + reason;
     ctx.state.ErrorText += kCrLf + kCrLf + text;
     ctx.log.write(text);
 }
@@ -84,8 +84,8 @@ bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QSt
         ++reported;
         const QString& code = product.ProductCode;
         if (outcome.result == kStandardCatalogue) {
-            const QString text = QStringLiteral("Product Code: ") + code +
-                                 QStringLiteral(" already exists in a standard tirovan catalogue");
+            const QString text = QStringLiteral("Product Code: ") + code
+                                 + QStringLiteral(" already exists in a standard tirovan catalogue");
             ctx.log.write(text);
             countProduct(ctx, false);
             ctx.state.ErrorText += kCrLf + kCrLf + text;
@@ -93,12 +93,11 @@ bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QSt
             // The import logged why; the file stays so the product is tried again.
             allWritten = false;
             countProduct(ctx, false);
-            ctx.state.ErrorText += kCrLf + ctx.log.stamp() + QStringLiteral(" - Product Code: ") + code +
-                                   QStringLiteral(" not imported from ") + path + kCrLf + outcome.failure;
+            ctx.state.ErrorText += kCrLf + ctx.log.stamp() + QStringLiteral(" - Product Code: ") + code
+                                   + QStringLiteral(" not imported from ") + path + kCrLf + outcome.failure;
         } else {
             countProduct(ctx, true);
-            ctx.state.AuditTrailText
-                += kCrLf + QStringLiteral("Product: ") + code + QStringLiteral(" updated");
+            ctx.state.AuditTrailText += kCrLf + QStringLiteral("Product: ") + code + QStringLiteral(" updated");
         }
     });
     for (int i = 0; i < products.productCount(); ++i) {

@@ -22,7 +22,7 @@ QString xmlDocumentRefusal(const QByteArray& bytes)
         case QXmlStreamReader::StartElement:
             if (++depth > kXmlDepthLimit) {
                 return QStringLiteral("The document is nested deeper than %1 elements").arg(kXmlDepthLimit)
-                    + at(reader);
+                       + at(reader);
             }
             break;
         case QXmlStreamReader::EndElement:
@@ -40,7 +40,7 @@ QString xmlDocumentRefusal(const QByteArray& bytes)
             // left out.
             return QStringLiteral("The document refers to the entity \"%1\", which it does not declare")
                        .arg(reader.name().toString())
-                + at(reader);
+                   + at(reader);
         default:
             break;
         }
@@ -48,8 +48,8 @@ QString xmlDocumentRefusal(const QByteArray& bytes)
     return QString();
 }
 
-bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocument& document,
-                         QDomNodeList& elements, QString& reason)
+bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocument& document, QDomNodeList& elements,
+                         QString& reason)
 {
     document = QDomDocument();
     elements = QDomNodeList();

@@ -32,7 +32,7 @@ QString xmlDocumentRefusal(const QByteArray& bytes);
 // that is refused (xmlDocumentRefusal) or does not parse leaves the
 // document and the list empty and gives the reason with its line and
 // column in `reason`.
-bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocument& document,
-                         QDomNodeList& elements, QString& reason);
+bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocument& document, QDomNodeList& elements,
+                         QString& reason);
 
 } // namespace quorvel

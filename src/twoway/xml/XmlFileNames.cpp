@@ -56,8 +56,7 @@ bool handsOnXmlFiles(const Settings& settings, const QString& folder, bool isLas
 
 QString handedOnName(const QString& name, const QString& ownPrefix, const QString& nextPrefix)
 {
-    const QString rest
-        = !ownPrefix.isEmpty() && name.startsWith(ownPrefix) ? name.mid(ownPrefix.size()) : name;
+    const QString rest = !ownPrefix.isEmpty() && name.startsWith(ownPrefix) ? name.mid(ownPrefix.size()) : name;
     return nextPrefix + rest;
 }
 

@@ -77,8 +77,7 @@ public:
         if (!dir.exists())
             return stop(QStringLiteral("3"), QStringLiteral("Path not found: ") + m_site.xml2WayFolder);
         const qsizetype limit = batchSize(m_ctx.settings);
-        for (const QFileInfo& info :
-            dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
             m_files.append({info.fileName(), double(info.size())});
             if (limit > 0 && m_files.size() >= limit)
                 break;
@@ -95,8 +94,8 @@ public:
 
     void logFile(const QString& name, const QString& what) const
     {
-        logStamped(m_ctx,
-            QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ") + controlsShown(path(name)) + what);
+        logStamped(m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ")
+                              + controlsShown(path(name)) + what);
     }
 
     // A file whose name holds a control character is left where it is with
@@ -108,7 +107,7 @@ public:
             return false;
         const QString what = QStringLiteral(" refused: its name holds a control character");
         m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QLatin1Char(' ') + m_site.sitePrefix
-            + QStringLiteral(" xml file: ") + controlsShown(path(file.name)) + what;
+                                 + QStringLiteral(" xml file: ") + controlsShown(path(file.name)) + what;
         logFile(file.name, what);
         return true;
     }
@@ -133,14 +132,14 @@ public:
     // else left where it is. False (reported) when it cannot be moved.
     bool passOverProducts(const QString& name)
     {
-        const QString why
-            = QStringLiteral(": products go into a web database, and this site is served through the REST API");
+        const QString why = QStringLiteral(
+            ": products go into a web database, and this site is served through the REST API");
         if (!m_handsOn) {
             logFile(name, QStringLiteral(" left in place") + why);
             return true;
         }
-        const QString problem
-            = moveFileKeepingOthers(path(name), path(handedOnName(name, m_site.filePrefix, m_site.nextXmlSitePrefix)));
+        const QString problem = moveFileKeepingOthers(path(name), path(handedOnName(name, m_site.filePrefix,
+                                                                                    m_site.nextXmlSitePrefix)));
         if (!problem.isEmpty())
             return stop(QStringLiteral("26"), problem);
         logFile(name, QStringLiteral(" handed on to the next site") + why);
@@ -154,8 +153,8 @@ public:
     {
         const QString marker = kind == XmlFileKind::Customers ? QStringLiteral("16") : QStringLiteral("26");
         if (m_handsOn) {
-            const QString problem = moveFileKeepingOthers(
-                path(name), path(handedOnName(name, m_site.filePrefix, m_site.nextXmlSitePrefix)));
+            const QString problem = moveFileKeepingOthers(path(name), path(handedOnName(name, m_site.filePrefix,
+                                                                                        m_site.nextXmlSitePrefix)));
             if (!problem.isEmpty())
                 return stop(marker, problem);
             if (kind == XmlFileKind::Customers)
@@ -171,8 +170,8 @@ public:
     // Ends the cycle: what went wrong goes to the error text and the log.
     bool stop(const QString& marker, const QString& description)
     {
-        const QString heading = QStringLiteral("Error encountered in main xml 2-way block (") + marker +
-                                QLatin1Char(')');
+        const QString heading = QStringLiteral("Error encountered in main xml 2-way block (") + marker
+                                + QLatin1Char(')');
         m_ctx.state.ErrorText += kCrLf + kCrLf + heading + kCrLf + description;
         m_ctx.log.write(heading + kCrLf + description);
         return false;
@@ -191,8 +190,7 @@ const QString kNotImported = QStringLiteral(" left in place: this build has no i
 
 } // namespace
 
-XmlFolderPoller::XmlFolderPoller(Context& ctx, TirovanConnection& connection, FtpClient& ftp,
-                                 XmlFileImports imports)
+XmlFolderPoller::XmlFolderPoller(Context& ctx, TirovanConnection& connection, FtpClient& ftp, XmlFileImports imports)
     : m_ctx(ctx), m_connection(connection), m_ftp(ftp), m_imports(std::move(imports))
 {
 }
@@ -204,18 +202,16 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
         QString database = site.databaseName;
         QString why;
         if (!openTirovan(m_ctx, m_connection, database, silent, QString(), &why)) {
-            m_ctx.state.ErrorText
-                += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - cannot connect to Tirovan Server");
-            logStamped(m_ctx,
-                QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - cannot connect to Tirovan Server")
-                    + kCrLf + why);
+            m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - cannot connect to Tirovan Server");
+            logStamped(m_ctx, QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - cannot connect to Tirovan Server")
+                                  + kCrLf + why);
             return;
         }
     }
     const ClosedAtEnd closer(onDatabase ? &m_connection : nullptr);
 
-    GetFtpFiles(m_ctx, m_ftp, site.twoWayFtp.server, site.twoWayFtp.login, site.twoWayFtp.password,
-                site.xml2WayFolder, site.twoWayFtp.folder);
+    GetFtpFiles(m_ctx, m_ftp, site.twoWayFtp.server, site.twoWayFtp.login, site.twoWayFtp.password, site.xml2WayFolder,
+                site.twoWayFtp.folder);
 
     Cycle cycle(m_ctx, site, isLastXmlSite);
     if (!cycle.list())
@@ -256,8 +252,8 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
         }
         if (cycle.waitsForNextSite(file.name))
             continue;
-        if (m_imports.customers(cycle.path(file.name), site.restEndpoint, site.restApiKey, silent) &&
-            !cycle.finish(file.name, XmlFileKind::Customers))
+        if (m_imports.customers(cycle.path(file.name), site.restEndpoint, site.restApiKey, silent)
+            && !cycle.finish(file.name, XmlFileKind::Customers))
             return;
     }
 

@@ -30,8 +30,7 @@ struct XmlFileImports {
     std::function<bool(const QString& databaseName)> productsWritable;
     // ImportXmlCustomerFile, given the site's REST endpoint and key ("" for a
     // site on the web database) and the silent flag.
-    std::function<bool(const QString& path, const QString& apiEndpoint, const QString& apiKey, bool silent)>
-        customers;
+    std::function<bool(const QString& path, const QString& apiEndpoint, const QString& apiKey, bool silent)> customers;
 };
 
 class XmlFolderPoller {

@@ -122,8 +122,8 @@ OrderRecords longOrder()
     OrderRecords o = accountOrder();
     for (int i = 1; i <= 300; ++i)
         o.lines[i] = orderLine(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')),
-                               QStringLiteral("Item %1 & co").arg(i), i, i / 8.0,
-                               QStringLiteral("CC%1").arg(i % 7), QStringLiteral("ref %1").arg(i));
+                               QStringLiteral("Item %1 & co").arg(i), i, i / 8.0, QStringLiteral("CC%1").arg(i % 7),
+                               QStringLiteral("ref %1").arg(i));
     return o;
 }
 
@@ -135,32 +135,33 @@ struct Case {
     void (*settings)(Settings&, SiteValues&);
 };
 
-const Case kCases[] = {
-    {"basda_account.xml", "1001", accountOrder, 3, [](Settings&, SiteValues&) {}},
-    {"basda_surfer.xml", "1002", surferOrder, 2,
-     [](Settings& s, SiteValues& site) {
-         site.sitePrefix.clear();
-         site.surferCode = QStringLiteral("  web cash  ");
-         s.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("1");
-         s.chkProgressStructuredReferencing = QStringLiteral("1");
-         s.chkProgressServiceType = QStringLiteral("1");
-         s.chkExtraProgressDeliveryContactInfo = QStringLiteral("1");
-         s.chkProgressAddExtraLineFeed = QStringLiteral("1");
-     }},
-    {"basda_carriage_every_order.xml", "1003",
-     [] {
-         OrderRecords o = surferOrder();
-         o.ordCustomer.AccountCode = QStringLiteral("C100");
-         o.header.DespatchNotes = QStringLiteral("Side door");
-         return o;
-     },
-     1,
-     [](Settings& s, SiteValues&) {
-         s.chkPutCarriageOntoEveryOrder = QStringLiteral("1");
-         s.chkProgressUseAddressDescription = QStringLiteral("1");
-     }},
+const Case kCases[] =
+    {
+        {"basda_account.xml", "1001", accountOrder, 3, [](Settings&, SiteValues&) {}},
+        {"basda_surfer.xml", "1002", surferOrder, 2,
+         [](Settings& s, SiteValues& site) {
+    site.sitePrefix.clear();
+    site.surferCode = QStringLiteral("  web cash  ");
+    s.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("1");
+    s.chkProgressStructuredReferencing = QStringLiteral("1");
+    s.chkProgressServiceType = QStringLiteral("1");
+    s.chkExtraProgressDeliveryContactInfo = QStringLiteral("1");
+    s.chkProgressAddExtraLineFeed = QStringLiteral("1");
+         }},
+        {"basda_carriage_every_order.xml", "1003",
+         [] {
+    OrderRecords o = surferOrder();
+    o.ordCustomer.AccountCode = QStringLiteral("C100");
+    o.header.DespatchNotes = QStringLiteral("Side door");
+    return o;
+         },
+         1,
+         [](Settings& s, SiteValues&) {
+    s.chkPutCarriageOntoEveryOrder = QStringLiteral("1");
+    s.chkProgressUseAddressDescription = QStringLiteral("1");
+        }},
     {"basda_long.xml", "1004", longOrder, 300, [](Settings&, SiteValues&) {}},
-};
+    };
 
 QByteArray golden(const QString& name)
 {
@@ -294,7 +295,6 @@ TEST(BasdaOrderXml, GoldenFilesThatReadBackToTheOrder)
     }
 }
 
-
 // The document of `order` with `lineCount` lines, read back.
 struct Built {
     QString text;
@@ -336,7 +336,8 @@ TEST(BasdaOrderXml, DespatchNotesBecomeAtMostFourNarratives)
         {"empty", "", {""}},
         {"short", "Twenty characters ok", {"Twenty characters ok"}},
         {"double blanks joined once", "a  b    c", {"a b  c"}},
-        {"break before the blank", "Leave at reception, rear door by the gate",
+        {"break before the blank",
+         "Leave at reception, rear door by the gate",
          {"Leave at reception, rear door", "by the gate"}},
         {"five words of 25: the last piece runs to the end",
          word(1) + " " + word(2) + " " + word(3) + " " + word(4) + " " + word(5),
@@ -344,7 +345,8 @@ TEST(BasdaOrderXml, DespatchNotesBecomeAtMostFourNarratives)
         {"six words of 25: the rest is dropped",
          word(1) + " " + word(2) + " " + word(3) + " " + word(4) + " " + word(5) + " " + word(6),
          {word(1), word(2), word(3), word(4)}},
-        {"a break before the last character keeps it", QString(30, QLatin1Char('a')) + " b",
+        {"a break before the last character keeps it",
+         QString(30, QLatin1Char('a')) + " b",
          {QString(30, QLatin1Char('a')), "b"}},
         {"a long word is a piece of its own", "ab " + longWord + " end", {"ab", longWord, "end"}},
         {"a long word first", longWord + " then more words", {longWord, "then more words"}},
@@ -362,7 +364,7 @@ TEST(BasdaOrderXml, DespatchNotesBecomeAtMostFourNarratives)
     OrderRecords order;
     order.header.DespatchNotes = QStringLiteral("a  b");
     build(p, order, 0);
-    EXPECT_EQ(order.header.DespatchNotes, QStringLiteral("a b"));   // the caller sees the joined notes
+    EXPECT_EQ(order.header.DespatchNotes, QStringLiteral("a b")); // the caller sees the joined notes
 }
 
 TEST(BasdaOrderXml, ReferencesLocationsAndParties)
@@ -377,12 +379,12 @@ TEST(BasdaOrderXml, ReferencesLocationsAndParties)
         return textOf(build(p, order, 1).root.firstChildElement(QStringLiteral("OrderReferences")),
                       QStringLiteral("ContractOrderReference"));
     };
-    EXPECT_EQ(contract(), (QStringLiteral("77 - ") + order.header.PORef).left(35));   // the plain form is cut
+    EXPECT_EQ(contract(), (QStringLiteral("77 - ") + order.header.PORef).left(35)); // the plain form is cut
     s.chkProgressStructuredReferencing = QStringLiteral("1");
-    EXPECT_EQ(contract(), QStringLiteral("CC9/") + order.header.PORef);              // the structured one is not
+    EXPECT_EQ(contract(), QStringLiteral("CC9/") + order.header.PORef); // the structured one is not
     order.lines[1].CostCentreCode.clear();
     s.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("1");
-    EXPECT_EQ(contract(), order.header.PORef.left(35));                              // no cost centre: plain
+    EXPECT_EQ(contract(), order.header.PORef.left(35)); // no cost centre: plain
     s.chkProgressServiceType = QStringLiteral("1");
     EXPECT_FALSE(build(p, order, 1).text.contains(QStringLiteral("AdditionalOrderReferences")));
 
@@ -394,9 +396,9 @@ TEST(BasdaOrderXml, ReferencesLocationsAndParties)
         const char* title;
         const char* company;
         const char* contactName;
-        const char* location;   // null: no reference block
+        const char* location; // null: no reference block
         const char* party;
-        const char* gln;        // null: the invoice carries a party
+        const char* gln; // null: the invoice carries a party
     } cases[] = {
         {"branch code", "0", "WH-1", "Warehouse", "Co", "Name", "WH-1", "Co", nullptr},
         {"numeric title", "0", "", "42", "   ", "Name", "42", "Name", "42"},
@@ -430,9 +432,9 @@ TEST(BasdaOrderXml, ReferencesLocationsAndParties)
             EXPECT_TRUE(invoice.firstChildElement(QStringLiteral("Party")).isNull());
         } else {
             EXPECT_TRUE(invoice.firstChildElement(QStringLiteral("InvoiceToReferences")).isNull());
-            EXPECT_EQ(textOf(invoice, QStringLiteral("Party")),
-                      order.InvoiceCustomer.CompanyName.isEmpty() ? order.InvoiceCustomer.Name
-                                                                  : order.InvoiceCustomer.CompanyName);
+            EXPECT_EQ(textOf(invoice, QStringLiteral("Party")), order.InvoiceCustomer.CompanyName.isEmpty()
+                                                                    ? order.InvoiceCustomer.Name
+                                                                    : order.InvoiceCustomer.CompanyName);
         }
     }
 }
@@ -444,12 +446,10 @@ TEST(BasdaOrderXml, CarriageLine)
         const char* everyOrder;
         const char* code;
         double deliveryNet;
-        const char* charge;   // null: no carriage line
+        const char* charge; // null: no carriage line
     } cases[] = {
-        {"charge", "0", "CARR", 4.5, "4.5"},
-        {"whole charge", "0", "CARR", 5, "5"},
-        {"no charge", "0", "CARR", 0, nullptr},
-        {"every order", "1", "CARR", 0, "0"},
+        {"charge", "0", "CARR", 4.5, "4.5"},         {"whole charge", "0", "CARR", 5, "5"},
+        {"no charge", "0", "CARR", 0, nullptr},      {"every order", "1", "CARR", 0, "0"},
         {"no carriage code", "1", "", 4.5, nullptr},
     };
     for (const auto& c : cases) {
@@ -466,8 +466,7 @@ TEST(BasdaOrderXml, CarriageLine)
             continue;
         const QDomElement carriage = lines.at(3).toElement();
         EXPECT_EQ(textOf(carriage, QStringLiteral("LineNumber")), QStringLiteral("4"));
-        EXPECT_EQ(textOf(carriage.firstChildElement(QStringLiteral("Product")),
-                         QStringLiteral("SuppliersProductCode")),
+        EXPECT_EQ(textOf(carriage.firstChildElement(QStringLiteral("Product")), QStringLiteral("SuppliersProductCode")),
                   QLatin1String(c.code));
         EXPECT_EQ(textOf(carriage.firstChildElement(QStringLiteral("Price")), QStringLiteral("UnitPrice")),
                   QLatin1String(c.charge));
@@ -491,9 +490,10 @@ TEST(BasdaOrderXml, HostileValuesReadBackExactly)
     order.lines[2].ProductCode = QString::fromUtf8("PEN\x01\x1b-BLK", 9);
     const Built b = build(p, order, 3);
     const QDomElement buyer = b.root.firstChildElement(QStringLiteral("Buyer"));
-    EXPECT_EQ(textOf(buyer.firstChildElement(QStringLiteral("BuyerReferences")), QStringLiteral("SuppliersCodeForBuyer")),
+    EXPECT_EQ(textOf(buyer.firstChildElement(QStringLiteral("BuyerReferences")),
+                     QStringLiteral("SuppliersCodeForBuyer")),
               QStringLiteral("A&B<C>"));
-    EXPECT_EQ(order.ordCustomer.AccountCode, QStringLiteral("a&b<c>"));   // upper case in the document only
+    EXPECT_EQ(order.ordCustomer.AccountCode, QStringLiteral("a&b<c>")); // upper case in the document only
     EXPECT_EQ(textOf(buyer, QStringLiteral("Party")), order.ordCustomer.CompanyName);
     const QDomElement address = buyer.firstChildElement(QStringLiteral("Address"));
     EXPECT_EQ(address.firstChildElement(QStringLiteral("Country")).attribute(QStringLiteral("Code")),
@@ -589,14 +589,15 @@ TEST_F(BasdaDelivery, MissingFoldersFailWithTheirReport)
     p.settings.chkSaveCustomerBackups = QStringLiteral("0");
     site.documentPath = p.folder() + QStringLiteral("/missing");
     EXPECT_FALSE(deliver());
-    EXPECT_TRUE(log().contains(QStringLiteral("Cannot create a temporary file beside %1/%2").arg(site.documentPath, name)));
+    EXPECT_TRUE(
+        log().contains(QStringLiteral("Cannot create a temporary file beside %1/%2").arg(site.documentPath, name)));
     EXPECT_TRUE(remoteFiles().isEmpty());
 }
 
 TEST_F(BasdaDelivery, FailedUploadsLeaveTheFileAndTheNextAttemptGoesThrough)
 {
     const QString password = ftp.password;
-    site.ftpAddress = QStringLiteral("127.0.0.1:9");   // nothing listens there
+    site.ftpAddress = QStringLiteral("127.0.0.1:9"); // nothing listens there
     EXPECT_FALSE(deliver());
     EXPECT_EQ(localFiles(site.documentPath), QStringList{name});
     EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to tirovan server\r\nftp failed.\r\n")));
@@ -629,11 +630,11 @@ TEST_F(BasdaDelivery, FailedUploadsLeaveTheFileAndTheNextAttemptGoesThrough)
 TEST_F(BasdaDelivery, AFailedBackupHandsNothingOver)
 {
     site.ftpAddress.clear();
-    p.settings.chkSaveCustomerBackups = QStringLiteral("1");   // no backup folder
+    p.settings.chkSaveCustomerBackups = QStringLiteral("1"); // no backup folder
     EXPECT_FALSE(deliver());
     EXPECT_EQ(localFiles(site.documentPath), QStringList{});
-    EXPECT_TRUE(log().contains(QStringLiteral("Cannot create a temporary file beside %1/backup/%2")
-                                   .arg(site.documentPath, name)));
+    EXPECT_TRUE(log().contains(
+        QStringLiteral("Cannot create a temporary file beside %1/backup/%2").arg(site.documentPath, name)));
 
     ASSERT_TRUE(QDir().mkpath(site.documentPath + QStringLiteral("/backup")));
     EXPECT_TRUE(deliver());
@@ -657,7 +658,8 @@ TEST_F(BasdaDelivery, ALocalFileThatWillNotGoAfterAGoodUploadIsLoggedAndTheOrder
     EXPECT_EQ(remoteFiles(), QStringList{name});
     EXPECT_TRUE(log().contains(QStringLiteral(" Cannot delete %1/%2: ").arg(site.documentPath, name)))
         << log().toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("; the order went to FTP server %1 and the file stays").arg(ftp.server())));
+    EXPECT_TRUE(
+        log().contains(QStringLiteral("; the order went to FTP server %1 and the file stays").arg(ftp.server())));
     EXPECT_TRUE(p.person.messages.isEmpty());
 }
 

@@ -13,11 +13,9 @@ using testing::awkward;
 using testing::readBack;
 using testing::XmlReadBack;
 
-const Clic2XmlSite kSite{QStringLiteral("S1"), QStringLiteral("WEB CASH"), QStringLiteral("CARR"),
-                          QString()};
+const Clic2XmlSite kSite{QStringLiteral("S1"), QStringLiteral("WEB CASH"), QStringLiteral("CARR"), QString()};
 
-QString build(const testing::TestProgram& p, const OrderRecords& o, int lines = 0,
-              const Clic2XmlSite& site = kSite)
+QString build(const testing::TestProgram& p, const OrderRecords& o, int lines = 0, const Clic2XmlSite& site = kSite)
 {
     XmlValues xml(XmlCharset::Iso88591);
     return buildClic2XmlText(p.ctx, QStringLiteral("77"), lines, site, QStringLiteral("D1"), o, xml);
@@ -42,12 +40,12 @@ TEST(Clic2XmlOrder, EveryValueReadsBackExactly)
     o.lines[1].supplierCode = QStringLiteral("1");
     o.lines[2].supplierCode = QStringLiteral("2");
     const Clic2XmlSite site{QStringLiteral("S1"), QString(), awkward(QStringLiteral("Carr")),
-                             awkward(QStringLiteral("CarrDesc"))};
+                            awkward(QStringLiteral("CarrDesc"))};
     ASSERT_TRUE(WriteClic2XmlOrder(p.ctx, QStringLiteral("77"), 2, site, p.folder(), true, o, nullptr));
     const XmlReadBack doc(testing::readFileBytes(p.folder() + QStringLiteral("/ord_S1_77.xml")));
     ASSERT_TRUE(doc.ok()) << doc.error().toStdString();
 
-    EXPECT_EQ(doc.text("D1Ref"), readBack("Dept"));   // the REST road's department
+    EXPECT_EQ(doc.text("D1Ref"), readBack("Dept")); // the REST road's department
     EXPECT_EQ(doc.text("OrderDate"), QStringLiteral("2026-12-10 14:32:05"));
     EXPECT_EQ(doc.text("Site"), readBack("Site"));
     EXPECT_EQ(doc.text("AccountNo"), readBack("oAcc"));
@@ -77,21 +75,20 @@ TEST(Clic2XmlOrder, EveryValueReadsBackExactly)
     EXPECT_EQ(doc.text("CompanyName", 1), readBack("dTitle"));
     EXPECT_EQ(doc.text("Instructions"), readBack("Notes") + " " + readBack("Notes2"));
 
-    EXPECT_EQ(doc.texts("ID"), (QStringList {"1", "2", "3"}));
+    EXPECT_EQ(doc.texts("ID"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(doc.text("SapCode", 0), readBack("Code1"));
     EXPECT_EQ(doc.text("ManuPart", 1), readBack("Code2"));
     EXPECT_EQ(doc.text("PartDescription", 0), testing::decodedDescription1());
     EXPECT_EQ(doc.text("PartDescription", 1), readBack("Desc2"));
     EXPECT_EQ(doc.text("CostCentre", 1), readBack("CC2"));
-    EXPECT_EQ(doc.texts("Distributor"), (QStringList {readBack("Vow"), readBack("Spicers"), "Not Known"}));
+    EXPECT_EQ(doc.texts("Distributor"), (QStringList{readBack("Vow"), readBack("Spicers"), "Not Known"}));
     EXPECT_EQ(doc.text("SapCode", 2), readBack("Carr"));
     EXPECT_EQ(doc.text("PartDescription", 2), readBack("CarrDesc"));
-    EXPECT_EQ(doc.texts("SalePrice"), (QStringList {"12.50", "12.50", "5.95"}));
+    EXPECT_EQ(doc.texts("SalePrice"), (QStringList{"12.50", "12.50", "5.95"}));
 
     // The control character XML forbids is dropped, and said so.
     const QString log = QString::fromLatin1(p.logBytes());
-    EXPECT_TRUE(log.contains(QStringLiteral(" ord_S1_77.xml: dropped "))
-                && log.contains(QStringLiteral("U+0001")))
+    EXPECT_TRUE(log.contains(QStringLiteral(" ord_S1_77.xml: dropped ")) && log.contains(QStringLiteral("U+0001")))
         << log.toStdString();
 }
 
@@ -106,8 +103,7 @@ TEST(Clic2XmlOrder, AnAmpersandIsTheOnlyChangeToPlainValues)
     const QString text = build(p, o);
     EXPECT_TRUE(text.contains(QStringLiteral("<CompanyName>Archer &amp; Sons, Ltd</CompanyName>")));
     EXPECT_TRUE(text.contains(QString::fromUtf16(u"<Contact>Bob S\u00fcrfer \u00a3</Contact>")));
-    EXPECT_TRUE(text.startsWith(
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<clic2XML>\r\n")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<clic2XML>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<OrderDate>2026-01-02 00:00:00</OrderDate>\r\n")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("<Instructions/></DeliverTo></OrderEnv></clic2XML>")));
 }
@@ -178,10 +174,9 @@ TEST(Clic2XmlOrder, OrderNumberPaymentAndDiscount)
     s.chkPrimaShowPaidUnpaid = QStringLiteral("1");
     s.chkPrimaIncludeDiscountValue = QStringLiteral("1");
     const QString text = build(p, o);
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("(INT-77)</CustPONumber><PaymentStatus>Unpaid</PaymentStatus>\r\n"
-                                     "<DeliveryMethod></DeliveryMethod><DiscountValue>3.46</DiscountValue>"
-                                     "<InvoiceTo>")))
+    EXPECT_TRUE(text.contains(QStringLiteral("(INT-77)</CustPONumber><PaymentStatus>Unpaid</PaymentStatus>\r\n"
+                                             "<DeliveryMethod></DeliveryMethod><DiscountValue>3.46</DiscountValue>"
+                                             "<InvoiceTo>")))
         << text.toStdString();
 }
 
@@ -192,7 +187,7 @@ TEST(Clic2XmlOrder, CarriageLine)
     o.header.DeliveryNet = 5;
     // No lines and a delivery charge: the carriage line alone, ID 1.
     XmlReadBack doc = parsed(p, o);
-    EXPECT_EQ(doc.texts("ID"), QStringList {"1"});
+    EXPECT_EQ(doc.texts("ID"), QStringList{"1"});
     EXPECT_EQ(doc.text("SalePrice"), QStringLiteral("5.00"));
     EXPECT_EQ(doc.text("PartDescription"), QStringLiteral("Carriage"));
     EXPECT_TRUE(build(p, o).contains(
@@ -203,7 +198,7 @@ TEST(Clic2XmlOrder, CarriageLine)
     o.header.DeliveryNet = 0;
     EXPECT_TRUE(parsed(p, o).texts("ID").isEmpty());
     p.settings.chkPutCarriageOntoEveryOrder = QStringLiteral("1");
-    EXPECT_EQ(parsed(p, o).texts("SalePrice"), QStringList {"0.00"});
+    EXPECT_EQ(parsed(p, o).texts("SalePrice"), QStringList{"0.00"});
     Clic2XmlSite noCarriage = kSite;
     noCarriage.carriageCode.clear();
     o.header.DeliveryNet = 5;
@@ -222,7 +217,7 @@ TEST(Clic2XmlOrder, AddressLinesCompanyAndInstructions)
     XmlReadBack doc = parsed(p, o);
     EXPECT_EQ(doc.text("Address2", 1), QStringLiteral("Holbeck\r\nCanal Wharf\r\nThird"));
     EXPECT_EQ(doc.text("Address3", 1), QString());
-    EXPECT_EQ(doc.text("CompanyName", 1), QString());   // the delivery's empty title
+    EXPECT_EQ(doc.text("CompanyName", 1), QString()); // the delivery's empty title
     EXPECT_TRUE(build(p, o).contains(QStringLiteral("<Instructions/></DeliverTo>")));
 
     s.chkDontMergeAddressLine3 = QStringLiteral("1");
@@ -232,8 +227,7 @@ TEST(Clic2XmlOrder, AddressLinesCompanyAndInstructions)
     EXPECT_EQ(doc.text("Address2", 1), QStringLiteral("Holbeck"));
     EXPECT_EQ(doc.text("Address3", 1), QStringLiteral("Canal Wharf"));
     EXPECT_EQ(doc.text("CompanyName", 1), QStringLiteral("Inv Co"));
-    EXPECT_TRUE(
-        build(p, o).contains(QStringLiteral("<Instructions>Back door after 5</Instructions> </DeliverTo>")));
+    EXPECT_TRUE(build(p, o).contains(QStringLiteral("<Instructions>Back door after 5</Instructions> </DeliverTo>")));
     o.delCustomer.AddressTitle = QStringLiteral("Warehouse");
     EXPECT_EQ(parsed(p, o).text("CompanyName", 1), QStringLiteral("Warehouse"));
     o.delCustomer.AddressTitle = QStringLiteral("  ");
@@ -253,8 +247,7 @@ TEST(Clic2XmlOrder, FileNameOverwriteAndFailure)
     ASSERT_TRUE(WriteClic2XmlOrder(p.ctx, QStringLiteral("77"), 0, kSite, p.folder(), true, o, nullptr));
     o.header.DeliveryMethod = QStringLiteral("Again");
     ASSERT_TRUE(WriteClic2XmlOrder(p.ctx, QStringLiteral("77"), 0, kSite, p.folder(), true, o, nullptr));
-    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/ord_S1_77.xml")),
-              encodeWindows1252(build(p, o)));
+    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/ord_S1_77.xml")), encodeWindows1252(build(p, o)));
 
     // A missing folder: a log entry with the step and, when not silent, a message.
     const QString missing = p.folder() + QStringLiteral("/missing");

@@ -32,8 +32,7 @@ TEST(CxmlOrderRequest, EveryValueReadsBackExactly)
     testing::TestProgram p;
     OrderRecords o = testing::awkwardOrder();
     o.lines[2].CatalogId = QStringLiteral("1596");
-    ASSERT_TRUE(
-        WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 2, QStringLiteral("WEB CASH"), p.folder(), o));
+    ASSERT_TRUE(WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 2, QStringLiteral("WEB CASH"), p.folder(), o));
     const QByteArray bytes = testing::readFileBytes(p.folder() + QStringLiteral("/77.XML"));
     // No encoding declaration: a parser reads UTF-8, so the file holds ASCII only.
     for (const char c : bytes)
@@ -65,15 +64,15 @@ TEST(CxmlOrderRequest, EveryValueReadsBackExactly)
     // address line as its name and Address2 cut into its lines.
     EXPECT_EQ(doc.text("Name", 0), readBack("iCo"));
     EXPECT_EQ(doc.texts("Street").mid(0, 2),
-              (QStringList {readBack("iA1"), readBack("iA2") + "\r\n" + readBack("iA2b")}));
+              (QStringList{readBack("iA1"), readBack("iA2") + "\r\n" + readBack("iA2b")}));
     EXPECT_EQ(doc.text("Name", 1), readBack("dA1"));
-    EXPECT_EQ(doc.texts("Street").mid(2), (QStringList {readBack("dA2"), readBack("dA2b")}));
+    EXPECT_EQ(doc.texts("Street").mid(2), (QStringList{readBack("dA2"), readBack("dA2b")}));
     EXPECT_EQ(doc.text("Name", 2), readBack("oName"));
     EXPECT_EQ(doc.text("Email"), readBack("oMail"));
     EXPECT_EQ(doc.attribute("Money", "currency"), readBack("Cur"));
-    EXPECT_EQ(doc.texts("Description").mid(0, 1), QStringList {readBack("Method")});
+    EXPECT_EQ(doc.texts("Description").mid(0, 1), QStringList{readBack("Method")});
     EXPECT_EQ(doc.texts("Extrinsic").mid(0, 2),
-              (QStringList {readBack("Notes") + "\r\n" + readBack("Notes2"), QStringLiteral("Paid")}));
+              (QStringList{readBack("Notes") + "\r\n" + readBack("Notes2"), QStringLiteral("Paid")}));
 
     // Items: line 1 in single items with its note item, line 2 as ordered.
     EXPECT_EQ(doc.attribute("ItemOut", "quantity", 0), QStringLiteral("500"));
@@ -81,11 +80,11 @@ TEST(CxmlOrderRequest, EveryValueReadsBackExactly)
     EXPECT_EQ(doc.attribute("ItemOut", "quantity", 2), QStringLiteral("4"));
     EXPECT_EQ(doc.attribute("ItemOut", "lineNumber", 1), QStringLiteral("1"));
     EXPECT_EQ(doc.texts("SupplierPartID"),
-              (QStringList {readBack("Code1"), readBack("Code1"), readBack("Code2"), readBack("Code2")}));
-    EXPECT_EQ(doc.texts("Description").mid(1), (QStringList {testing::decodedDescription1(), readBack("Ref1"),
-                                                             readBack("Desc2"), readBack("Ref2")}));
-    EXPECT_EQ(doc.texts("Extrinsic").mid(2), (QStringList {readBack("Opt1"), readBack("Opt2")}));
-    EXPECT_EQ(doc.texts("Money"), (QStringList {"5.95", "1.19", "43.7", "50", "0", "12.5", "0"}));
+              (QStringList{readBack("Code1"), readBack("Code1"), readBack("Code2"), readBack("Code2")}));
+    EXPECT_EQ(doc.texts("Description").mid(1),
+              (QStringList{testing::decodedDescription1(), readBack("Ref1"), readBack("Desc2"), readBack("Ref2")}));
+    EXPECT_EQ(doc.texts("Extrinsic").mid(2), (QStringList{readBack("Opt1"), readBack("Opt2")}));
+    EXPECT_EQ(doc.texts("Money"), (QStringList{"5.95", "1.19", "43.7", "50", "0", "12.5", "0"}));
 
     const QString log = QString::fromLatin1(p.logBytes());
     EXPECT_TRUE(log.contains(QStringLiteral(" 77.XML: dropped ")) && log.contains(QStringLiteral("U+0001")))
@@ -141,21 +140,20 @@ TEST(CxmlOrderRequest, ItemsQuantitiesAndOptions)
     l.PackSize = 250;
     l.QtyOrdered = 2;
     l.UnitNet = 12.5;
-    l.Options = {QString()};   // only position 0: no AssetURL
+    l.Options = {QString()}; // only position 0: no AssetURL
     QString text = build(o, 1);
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("<ItemOut quantity=\"500\" lineNumber=\"1\">\r\n<ItemID>\r\n"
-                                     "<SupplierPartID>P1</SupplierPartID>\r\n</ItemID>\r\n<ItemDetail>\r\n"
-                                     "<Description><![CDATA[]]></Description>\r\n<UnitPrice>\r\n"
-                                     "<Money currency=\"\">50</Money>\r\n</UnitPrice>\r\n</ItemDetail>\r\n"
-                                     "</ItemOut>\r\n</OrderRequest>\r\n</Request>\r\n</cXML>")))
+    EXPECT_TRUE(text.contains(QStringLiteral("<ItemOut quantity=\"500\" lineNumber=\"1\">\r\n<ItemID>\r\n"
+                                             "<SupplierPartID>P1</SupplierPartID>\r\n</ItemID>\r\n<ItemDetail>\r\n"
+                                             "<Description><![CDATA[]]></Description>\r\n<UnitPrice>\r\n"
+                                             "<Money currency=\"\">50</Money>\r\n</UnitPrice>\r\n</ItemDetail>\r\n"
+                                             "</ItemOut>\r\n</OrderRequest>\r\n</Request>\r\n</cXML>")))
         << text.toStdString();
     l.CatalogId = QStringLiteral("1596");
     l.Options = {QString(), "a", "b", "c"};
     const XmlReadBack doc = parsed(o, 1);
     EXPECT_EQ(doc.attribute("ItemOut", "quantity"), QStringLiteral("2"));
     EXPECT_EQ(doc.texts("Money").last(), QStringLiteral("12.5"));
-    EXPECT_EQ(doc.texts("Extrinsic").mid(2), (QStringList {"a", "b", "c"}));
+    EXPECT_EQ(doc.texts("Extrinsic").mid(2), (QStringList{"a", "b", "c"}));
 
     // A pack size of 0 outside catalogue 1596, or a quantity beyond 32 bits:
     // no document, and the cause for the dispatcher's report.
@@ -170,8 +168,7 @@ TEST(CxmlOrderRequest, ItemsQuantitiesAndOptions)
     EXPECT_FALSE(WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 1, QString(), p.folder(), o, &detail));
     EXPECT_EQ(detail, QStringLiteral("Line 1: the quantity of single items is too large"));
     EXPECT_FALSE(QFile::exists(p.folder() + QStringLiteral("/77.XML")));
-    EXPECT_FALSE(
-        WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 0, QString(), p.folder() + "/missing", o, &detail));
+    EXPECT_FALSE(WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 0, QString(), p.folder() + "/missing", o, &detail));
     EXPECT_TRUE(detail.startsWith(QStringLiteral("Cannot "))) << detail.toStdString();
     EXPECT_TRUE(p.logBytes().isEmpty());
 }
@@ -204,7 +201,8 @@ TEST(CxmlOrderRequest, AFileNotYetTakenIsNotOverwrittenByAnotherSitesOrder)
     QFile::remove(file);
     EXPECT_TRUE(WriteCxmlOrderFile(p.ctx, QStringLiteral("77"), 2, QStringLiteral("WEB CASH"), p.folder(), siteB));
     EXPECT_NE(testing::readFileBytes(file), first);
-    EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("*77.XML*")}, QDir::Files | QDir::Hidden), QStringList{"77.XML"});
+    EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("*77.XML*")}, QDir::Files | QDir::Hidden),
+              QStringList{"77.XML"});
 }
 
 } // namespace

@@ -61,8 +61,7 @@ TEST(HorizonOrderXml, LookupMappingPair)
     QString code, price;
     EXPECT_FALSE(LookupMappingPair(QString(), QStringLiteral("AB"), code, price));
     // The first matching entry wins.
-    EXPECT_TRUE(
-        LookupMappingPair(QString::fromUtf16(u"x\u00acA|X\u00acB"), QStringLiteral("x"), code, price));
+    EXPECT_TRUE(LookupMappingPair(QString::fromUtf16(u"x\u00acA|X\u00acB"), QStringLiteral("x"), code, price));
     EXPECT_EQ(code, QStringLiteral("A"));
 
     EXPECT_FALSE(IsNotBlank(QString()));
@@ -80,15 +79,14 @@ TEST(HorizonOrderXml, EveryValueReadsBackExactly)
     s.chkHorizonUseAdditionalLineNotes = QStringLiteral("1");
     OrderRecords o = testing::awkwardOrder();
     const HorizonSite site{QStringLiteral("P1"), QString(), testing::awkward(QStringLiteral("Carr"))};
-    ASSERT_TRUE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 2, site, 75, 15, p.folder(), {}, true, o, {}));
+    ASSERT_TRUE(WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 2, site, 75, 15, p.folder(), {}, true, o, {}));
     const XmlReadBack doc(readFileBytes(p.folder() + QStringLiteral("/ord_P1_77.xml")));
     ASSERT_TRUE(doc.ok()) << doc.error().toStdString();
 
     EXPECT_EQ(doc.text("BuyersOrderNumber"), QStringLiteral("P1_77/") + readBack("PO"));
     EXPECT_EQ(doc.text("PORef"), readBack("PO"));
     EXPECT_EQ(doc.text("SuppliersCodeForBuyer"), readBack("oAcc"));
-    EXPECT_EQ(doc.texts("Party"), (QStringList {readBack("iCo"), readBack("iCo"), readBack("dTitle")}));
+    EXPECT_EQ(doc.texts("Party"), (QStringList{readBack("iCo"), readBack("iCo"), readBack("dTitle")}));
     const struct {
         const char* prefix;
         int n;
@@ -97,10 +95,9 @@ TEST(HorizonOrderXml, EveryValueReadsBackExactly)
         SCOPED_TRACE(party.n);
         const QString f = QString::fromLatin1(party.prefix);
         const QStringList lines = doc.texts("AddressLine").mid(3 * party.n, 3);
-        EXPECT_EQ(lines,
-                  (QStringList {cut40(testing::awkward(f + "A1")),
-                                cut40(testing::awkward(f + "A2") + "\r\n" + testing::awkward(f + "A2b")),
-                                cut40(testing::awkward(f + "A3"))}));
+        EXPECT_EQ(lines, (QStringList{cut40(testing::awkward(f + "A1")),
+                                      cut40(testing::awkward(f + "A2") + "\r\n" + testing::awkward(f + "A2b")),
+                                      cut40(testing::awkward(f + "A3"))}));
         EXPECT_EQ(doc.text("City", party.n), cut40(testing::awkward(f + "City")));
         EXPECT_EQ(doc.text("State", party.n), cut40(testing::awkward(f + "County")));
         EXPECT_EQ(doc.text("PostCode", party.n), readBack(f + "Pc"));
@@ -111,24 +108,22 @@ TEST(HorizonOrderXml, EveryValueReadsBackExactly)
     }
     EXPECT_EQ(doc.text("BuyersCodeForLocation"), readBack("dBr"));
     EXPECT_EQ(doc.text("DeliveryInformation"), readBack("Notes") + " " + readBack("Notes2"));
-    EXPECT_EQ(doc.texts("ContractOrderReference"), (QStringList {readBack("Ref1"), readBack("Ref2")}));
-    EXPECT_EQ(doc.texts("CostCentre"), (QStringList {readBack("CC1"), readBack("CC2"), QString()}));
-    EXPECT_EQ(doc.texts("LineRef"), (QStringList {readBack("Ref1"), readBack("Ref2"), QString()}));
-    EXPECT_EQ(doc.texts("SuppliersProductCode"),
-              (QStringList {readBack("Code1"), readBack("Code2"), readBack("Carr")}));
+    EXPECT_EQ(doc.texts("ContractOrderReference"), (QStringList{readBack("Ref1"), readBack("Ref2")}));
+    EXPECT_EQ(doc.texts("CostCentre"), (QStringList{readBack("CC1"), readBack("CC2"), QString()}));
+    EXPECT_EQ(doc.texts("LineRef"), (QStringList{readBack("Ref1"), readBack("Ref2"), QString()}));
+    EXPECT_EQ(doc.texts("SuppliersProductCode"), (QStringList{readBack("Code1"), readBack("Code2"), readBack("Carr")}));
     EXPECT_EQ(doc.texts("Description"),
-              (QStringList {testing::decodedDescription1(), readBack("Desc2"), "Web Carriage"}));
+              (QStringList{testing::decodedDescription1(), readBack("Desc2"), "Web Carriage"}));
     EXPECT_EQ(doc.text("Issuer"), readBack("Pay"));
     EXPECT_EQ(doc.text("PaymentRef"), readBack("Auth"));
-    EXPECT_EQ(doc.texts("GoodsValue"), QStringList {"80.95"});
-    EXPECT_EQ(doc.texts("GoodsTax"), QStringList {"16.19"});
-    EXPECT_EQ(doc.texts("GrossValue"), QStringList {"43.70"});
-    EXPECT_EQ(doc.texts("AmountPaid"), QStringList {"43.7"});
-    EXPECT_EQ(doc.texts("UnitPrice"), (QStringList {"12.5", "12.5", "5.95"}));
-    EXPECT_EQ(doc.texts("TaxValue"), (QStringList {"5", "10", "1.19"}));
+    EXPECT_EQ(doc.texts("GoodsValue"), QStringList{"80.95"});
+    EXPECT_EQ(doc.texts("GoodsTax"), QStringList{"16.19"});
+    EXPECT_EQ(doc.texts("GrossValue"), QStringList{"43.70"});
+    EXPECT_EQ(doc.texts("AmountPaid"), QStringList{"43.7"});
+    EXPECT_EQ(doc.texts("UnitPrice"), (QStringList{"12.5", "12.5", "5.95"}));
+    EXPECT_EQ(doc.texts("TaxValue"), (QStringList{"5", "10", "1.19"}));
     const QString log = QString::fromLatin1(p.logBytes());
-    EXPECT_TRUE(log.contains(QStringLiteral(" ord_P1_77.xml: dropped "))
-                && log.contains(QStringLiteral("U+0001")))
+    EXPECT_TRUE(log.contains(QStringLiteral(" ord_P1_77.xml: dropped ")) && log.contains(QStringLiteral("U+0001")))
         << log.toStdString();
 }
 
@@ -138,18 +133,18 @@ TEST(HorizonOrderXml, OrderReferences)
     Settings& s = p.settings;
     OrderRecords o;
     o.header.PORef = QStringLiteral("PO-9");
-    EXPECT_TRUE(build(p, o).contains(
-        QStringLiteral("<OrderReferences>\r\n<BuyersOrderNumber>P1_77/PO-9</BuyersOrderNumber>\r\n"
-                       "<PORef>PO-9</PORef>\r\n</OrderReferences>\r\n<OrderDate>")));
+    EXPECT_TRUE(
+        build(p, o).contains(QStringLiteral("<OrderReferences>\r\n<BuyersOrderNumber>P1_77/PO-9</BuyersOrderNumber>\r\n"
+                                            "<PORef>PO-9</PORef>\r\n</OrderReferences>\r\n<OrderDate>")));
     s.chkExcludeWebNoFromBuyersOrderNumber = QStringLiteral("1");
     EXPECT_EQ(parsed(p, o).text("BuyersOrderNumber"), QStringLiteral("PO-9"));
 
     s.chkUseAdditionalOrderReferences = QStringLiteral("1");
-    EXPECT_TRUE(build(p, o).contains(QStringLiteral(
-        "<OrderReferences>\r\n<BuyersOrderNumber  Preserve=\"true\">PO-9</BuyersOrderNumber>\r\n"
-        "</OrderReferences>\r\n<AdditionalOrderReferences "
-        "xmlns=\"urn:schemas-bossfed-co-uk:OP-Order-v1\">\r\n"
-        "<OrderReference>P1_77</OrderReference>\r\n</AdditionalOrderReferences>\r\n")));
+    EXPECT_TRUE(build(p, o).contains(
+        QStringLiteral("<OrderReferences>\r\n<BuyersOrderNumber  Preserve=\"true\">PO-9</BuyersOrderNumber>\r\n"
+                       "</OrderReferences>\r\n<AdditionalOrderReferences "
+                       "xmlns=\"urn:schemas-bossfed-co-uk:OP-Order-v1\">\r\n"
+                       "<OrderReference>P1_77</OrderReference>\r\n</AdditionalOrderReferences>\r\n")));
     o.header.PORef.clear();
     EXPECT_EQ(parsed(p, o).text("BuyersOrderNumber"), QStringLiteral("P1_77"));
 }
@@ -229,17 +224,16 @@ TEST(HorizonOrderXml, AddressContactsAndOptionalParts)
     o.header.PaymentStatus = 2;
     o.header.CreditCardAuthCode = QStringLiteral("AUTH");
     QString text = build(p, o);
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("<Address>\r\n<AddressLine>") + QString(40, QLatin1Char('a'))
-        + QStringLiteral("</AddressLine><AddressLine>Line two&#13;\nLine three</AddressLine>"
-                         "<City></City><State></State><PostCode>")
-        + QString(45, QLatin1Char('p'))
-        + QStringLiteral("</PostCode><Country Code=\"Country Code\"></Country></Address>\r\n"
-                         "<Contact>\r\n<Name></Name>\r\n<DDI>0100</DDI><Email></Email></Contact>\r\n")))
-        << text.toStdString();
     EXPECT_TRUE(
-        text.contains(QStringLiteral("<Contact>\r\n<DDI></DDI><Email></Email><Name></Name>\r\n</Contact>\r\n"
-                                     "</DeliverTo>\r\n<DeliveryInformation/>\r\n</Delivery>")));
+        text.contains(QStringLiteral("<Address>\r\n<AddressLine>") + QString(40, QLatin1Char('a'))
+                      + QStringLiteral("</AddressLine><AddressLine>Line two&#13;\nLine three</AddressLine>"
+                                       "<City></City><State></State><PostCode>")
+                      + QString(45, QLatin1Char('p'))
+                      + QStringLiteral("</PostCode><Country Code=\"Country Code\"></Country></Address>\r\n"
+                                       "<Contact>\r\n<Name></Name>\r\n<DDI>0100</DDI><Email></Email></Contact>\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Contact>\r\n<DDI></DDI><Email></Email><Name></Name>\r\n</Contact>\r\n"
+                                             "</DeliverTo>\r\n<DeliveryInformation/>\r\n</Delivery>")));
     for (const char* absent :
          {"OnAccount", "GrossValue", "DeliveryNet", "Settlement", "LineRef", "DeliverToReferences"})
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
@@ -250,7 +244,7 @@ TEST(HorizonOrderXml, AddressContactsAndOptionalParts)
     s.chkHorizonIncludeCardAuthorisationInfo = QStringLiteral("1");
     XmlReadBack doc = parsed(p, o);
     EXPECT_EQ(doc.text("AddressLine", 1), QStringLiteral("Line two"));
-    EXPECT_EQ(doc.texts("Switchboard"), (QStringList {"0100", "0100", ""}));
+    EXPECT_EQ(doc.texts("Switchboard"), (QStringList{"0100", "0100", ""}));
     EXPECT_EQ(doc.text("OnAccount"), QStringLiteral("1"));
     EXPECT_EQ(doc.text("GrossValue"), QStringLiteral("0.00"));
     EXPECT_EQ(doc.text("DeliveryNet"), QStringLiteral("0"));
@@ -295,14 +289,14 @@ TEST(HorizonOrderXml, LinesAndCarriage)
         "<CostCentre></CostCentre>\r\n</OrderLine>\r\n"
         "</Order>")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("<GoodsValue>9.00</GoodsValue>\r\n<GoodsTax>1.69</GoodsTax>\r\n"
-                       "<TaxTotal>1.69</TaxTotal>\r\n<AmountPaid>0</AmountPaid>\r\n</OrderTotal>\r\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<GoodsValue>9.00</GoodsValue>\r\n<GoodsTax>1.69</GoodsTax>\r\n"
+                                     "<TaxTotal>1.69</TaxTotal>\r\n<AmountPaid>0</AmountPaid>\r\n</OrderTotal>\r\n")));
 
     o.header.DeliveryNet = 0;
-    EXPECT_EQ(parsed(p, o, 1).texts("LineNumber"), QStringList {"1"});
+    EXPECT_EQ(parsed(p, o, 1).texts("LineNumber"), QStringList{"1"});
     s.chkPutCarriageOntoEveryOrder = QStringLiteral("1");
-    EXPECT_EQ(parsed(p, o, 1).texts("LineNumber"), (QStringList {"1", "2"}));
+    EXPECT_EQ(parsed(p, o, 1).texts("LineNumber"), (QStringList{"1", "2"}));
 }
 
 TEST(HorizonOrderXml, LocalFileReplacesAnEarlierAttempt)
@@ -314,32 +308,27 @@ TEST(HorizonOrderXml, LocalFileReplacesAnEarlierAttempt)
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("left by an attempt whose upload failed");
     earlier.close();
-    ASSERT_TRUE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, {}));
-    EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("ord_*")}, QDir::Files),
-              QStringList {"ord_P1_77.xml"});
+    ASSERT_TRUE(WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, {}));
+    EXPECT_EQ(QDir(p.folder()).entryList({QStringLiteral("ord_*")}, QDir::Files), QStringList{"ord_P1_77.xml"});
     EXPECT_EQ(readFileBytes(xml), encodeWindows1252(build(p, o)));
 
     // The account settled by the writer stays in the caller's record.
     EXPECT_EQ(o.ordCustomer.AccountCode, QString());
     const HorizonSite surfer{QString(), QStringLiteral("WEB CASH"), QString()};
-    ASSERT_TRUE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("78"), 0, surfer, 0, 0, p.folder(), {}, true, o, {}));
+    ASSERT_TRUE(WriteHorizonOrderXml(p.ctx, QStringLiteral("78"), 0, surfer, 0, 0, p.folder(), {}, true, o, {}));
     EXPECT_TRUE(QFile::exists(p.folder() + QStringLiteral("/ord_78.xml")));
     EXPECT_EQ(o.ordCustomer.AccountCode, QStringLiteral("WEB CASH"));
 
     // A folder that does not exist.
     const QString missing = p.folder() + QStringLiteral("/missing");
     EXPECT_FALSE(WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, missing, {}, true, o, {}));
-    EXPECT_TRUE(QString::fromLatin1(p.logBytes())
-                    .contains(QStringLiteral(
-                        " 12/12/2026 10:30:00Error creating Horizon xml file.\r\nCannot create ")));
-    EXPECT_TRUE(p.person.messages.isEmpty());
-    EXPECT_FALSE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, missing, {}, false, o, {}));
-    ASSERT_EQ(p.person.messages.size(), 1);
     EXPECT_TRUE(
-        p.person.messages[0].startsWith(QStringLiteral("Error creating Horizon xml file\r\nCannot create ")));
+        QString::fromLatin1(p.logBytes())
+            .contains(QStringLiteral(" 12/12/2026 10:30:00Error creating Horizon xml file.\r\nCannot create ")));
+    EXPECT_TRUE(p.person.messages.isEmpty());
+    EXPECT_FALSE(WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, missing, {}, false, o, {}));
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(p.person.messages[0].startsWith(QStringLiteral("Error creating Horizon xml file\r\nCannot create ")));
 }
 
 // The loopback FTP server of scripts/servers/ftp.sh, with a folder of this
@@ -357,10 +346,7 @@ protected:
     }
     QString remoteFolder() const { return server.root + QLatin1Char('/') + ftp.folder; }
     QStringList remoteFiles() const { return QDir(remoteFolder()).entryList(QDir::Files); }
-    QStringList localFiles() const
-    {
-        return QDir(p.folder()).entryList({QStringLiteral("ord_*")}, QDir::Files);
-    }
+    QStringList localFiles() const { return QDir(p.folder()).entryList({QStringLiteral("ord_*")}, QDir::Files); }
 
     TestProgram p;
     testing::TestFtpServer server;
@@ -370,9 +356,8 @@ protected:
 
 TEST_F(HorizonUpload, ArrivesOnTheServerAndLeavesNoLocalCopy)
 {
-    ASSERT_TRUE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, ftp));
-    EXPECT_EQ(remoteFiles(), QStringList {"ord_P1_77.xml"});
+    ASSERT_TRUE(WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, ftp));
+    EXPECT_EQ(remoteFiles(), QStringList{"ord_P1_77.xml"});
     EXPECT_TRUE(localFiles().isEmpty());
     // pyftpdlib stores an ASCII upload with LF line ends.
     QByteArray expected = encodeWindows1252(build(p, o));
@@ -386,8 +371,7 @@ TEST_F(HorizonUpload, ArrivesOnTheServerAndLeavesNoLocalCopy)
     // account's start folder.
     const FtpAccount orderFtp{ftp.server, ftp.login, ftp.password, QStringLiteral("ignored")};
     const HorizonSite site{QStringLiteral("H") + ftp.folder, QString(), QString()};
-    ASSERT_TRUE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("78"), 0, site, 0, 0, p.folder(), orderFtp, true, o, {}));
+    ASSERT_TRUE(WriteHorizonOrderXml(p.ctx, QStringLiteral("78"), 0, site, 0, 0, p.folder(), orderFtp, true, o, {}));
     const QString atRoot = server.root + QStringLiteral("/ord_H") + ftp.folder + QStringLiteral("_78.xml");
     EXPECT_TRUE(QFile::exists(atRoot));
     QFile::remove(atRoot);
@@ -397,9 +381,8 @@ TEST_F(HorizonUpload, ArrivesOnTheServerAndLeavesNoLocalCopy)
 TEST_F(HorizonUpload, RefusedLoginKeepsTheFileAndMasksThePassword)
 {
     ftp.password = QStringLiteral("Wr0ngSecret!");
-    EXPECT_FALSE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, ftp));
-    EXPECT_EQ(localFiles(), QStringList {"ord_P1_77.xml"});
+    EXPECT_FALSE(WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, ftp));
+    EXPECT_EQ(localFiles(), QStringList{"ord_P1_77.xml"});
     EXPECT_TRUE(remoteFiles().isEmpty());
     const QString log = QString::fromLatin1(p.logBytes());
     EXPECT_TRUE(log.contains(QStringLiteral("10:30:00Sending to tirovan server\r\nftp failed.\r\n")));
@@ -412,9 +395,8 @@ TEST_F(HorizonUpload, RefusedLoginKeepsTheFileAndMasksThePassword)
     // sends it (in the same pass the server that refused is not tried again).
     p.state.deadServers.clear();
     ftp.password = server.password;
-    ASSERT_TRUE(
-        WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, ftp));
-    EXPECT_EQ(remoteFiles(), QStringList {"ord_P1_77.xml"});
+    ASSERT_TRUE(WriteHorizonOrderXml(p.ctx, QStringLiteral("77"), 0, kSite, 0, 0, p.folder(), {}, true, o, ftp));
+    EXPECT_EQ(remoteFiles(), QStringList{"ord_P1_77.xml"});
     EXPECT_TRUE(localFiles().isEmpty());
 }
 
@@ -461,9 +443,9 @@ TEST(HorizonOrderXml, SwitchedLinesGoIntoAnAdditionalOrder)
     ASSERT_TRUE(main.ok()) << main.error().toStdString();
     EXPECT_EQ(main.text("SuppliersCodeForBuyer"), QStringLiteral("ACC1"));
     EXPECT_EQ(main.text("BuyersOrderNumber"), QStringLiteral("S1_77/"));
-    EXPECT_EQ(main.texts("SuppliersProductCode"), (QStringList {"P1", "N2", "N3"}));
-    EXPECT_EQ(main.texts("UnitPrice"), (QStringList {"1", "0", "0"}));
-    EXPECT_EQ(main.texts("TaxValue"), (QStringList {"0.4", "0", "0"}));
+    EXPECT_EQ(main.texts("SuppliersProductCode"), (QStringList{"P1", "N2", "N3"}));
+    EXPECT_EQ(main.texts("UnitPrice"), (QStringList{"1", "0", "0"}));
+    EXPECT_EQ(main.texts("TaxValue"), (QStringList{"0.4", "0", "0"}));
     EXPECT_EQ(main.text("GoodsValue"), QStringLiteral("2.00"));
     EXPECT_EQ(main.text("GoodsTax"), QStringLiteral("0.40"));
 
@@ -471,11 +453,11 @@ TEST(HorizonOrderXml, SwitchedLinesGoIntoAnAdditionalOrder)
     ASSERT_TRUE(extra.ok()) << extra.error().toStdString();
     EXPECT_EQ(extra.text("SuppliersCodeForBuyer"), QStringLiteral("ACC9"));
     EXPECT_EQ(extra.text("BuyersOrderNumber"), QStringLiteral("S1_ADD77/"));
-    EXPECT_EQ(extra.texts("LineNumber"), (QStringList {"1", "2"}));
-    EXPECT_EQ(extra.texts("SuppliersProductCode"), (QStringList {"N2", "N3"}));
+    EXPECT_EQ(extra.texts("LineNumber"), (QStringList{"1", "2"}));
+    EXPECT_EQ(extra.texts("SuppliersProductCode"), (QStringList{"N2", "N3"}));
     // N2 at its new price with the VAT worked out again; N3 at its own.
-    EXPECT_EQ(extra.texts("UnitPrice"), (QStringList {"2.5", "1"}));
-    EXPECT_EQ(extra.texts("TaxValue"), (QStringList {"1", "0.4"}));
+    EXPECT_EQ(extra.texts("UnitPrice"), (QStringList{"2.5", "1"}));
+    EXPECT_EQ(extra.texts("TaxValue"), (QStringList{"1", "0.4"}));
     EXPECT_EQ(extra.text("GoodsValue"), QStringLiteral("7.00"));
     EXPECT_EQ(extra.text("GoodsTax"), QStringLiteral("1.40"));
 }

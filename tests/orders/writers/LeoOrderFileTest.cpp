@@ -110,7 +110,7 @@ TEST_F(Leo, SurferOrderWithCarriageIsWrittenExactly)
                                        "LINE=1|1|CARR|Delivery Charge|||4.95|\r\n"
                                        "EXTRA=Bob Surfer|bob@example.com|||05/12/2026 10:30:00|55|55\r\n"
                                        "NOTES=Notes:Back door Payment: Card BankAuthID: AUTH9 Tel: 0161 000")
-                             .replace(QStringLiteral("||CC|"), QStringLiteral("|||")));
+                            .replace(QStringLiteral("||CC|"), QStringLiteral("|||")));
     EXPECT_EQ(leo.fileName, QStringLiteral("LEO055.ORDER"));
     // The carriage record counts as a line; the records the back office
     // reads were completed in place.
@@ -123,8 +123,8 @@ TEST_F(Leo, SurferOrderWithCarriageIsWrittenExactly)
     EXPECT_EQ(leo.productLines[0].code, QStringLiteral("PEN-BLK"));
     EXPECT_EQ(leo.productLines[0].quantity, 10);
     EXPECT_DOUBLE_EQ(leo.productLines[0].unitPrice, 0.35);
-    EXPECT_EQ(leo.delivery.parts, (QStringList{"Bob Surfer", "Bob's Bikes", "22 Acacia Avenue", "Didsbury",
-                                               "Manchester", "Lancs"}));
+    EXPECT_EQ(leo.delivery.parts,
+              (QStringList{"Bob Surfer", "Bob's Bikes", "22 Acacia Avenue", "Didsbury", "Manchester", "Lancs"}));
     EXPECT_EQ(leo.delivery.countryCode, QStringLiteral("GB"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(Leo, AccountCustomerReferencesAndSettings)
     // ProfS still gets every product line: it never reads the records back.
     EXPECT_EQ(build().productLines.size(), 2);
     EXPECT_EQ(build().delivery.parts[2], QStringLiteral("Holbeck\r\nSouth"));
-    EXPECT_EQ(lineCount, 2);   // no delivery charge: no carriage record
+    EXPECT_EQ(lineCount, 2); // no delivery charge: no carriage record
 
     p.settings.chkDontMergeAddressLine3 = QStringLiteral("1");
     p.settings.chkVisionUseDescriptionForAccountCustomer = QStringLiteral("1");
@@ -155,7 +155,11 @@ TEST_F(Leo, AccountCustomerReferencesAndSettings)
     EXPECT_EQ(r[5], QStringLiteral("LINE=1|1|CARR|Delivery Charge|||0.00|"));
     EXPECT_EQ(lineCount, 3);
 
-    struct Ref { const char* branch; const char* ignoreZero; const char* written; };
+    struct Ref {
+        const char* branch;
+        const char* ignoreZero;
+        const char* written;
+    };
     for (const Ref& c : {Ref{"123", "0", "*123"}, Ref{"0", "1", ""}, Ref{"0", "0", "*0"}, Ref{"B7", "1", "B7"}}) {
         order.delCustomer.DeliveryBranchCode = QLatin1String(c.branch);
         p.settings.chkVisionIgnore0AddressID = QLatin1String(c.ignoreZero);
@@ -171,10 +175,14 @@ TEST_F(Leo, OrderReferenceFileNameAndNotesLimits)
     p.settings.chkDontLimitLEOPOField = QStringLiteral("1");
     EXPECT_EQ(records()[1], QStringLiteral("ORDER=AB-55/PURCHASE-ORDER-0000042|05/12/2026|||"));
 
-    struct Name { const char* id; const char* whole; const char* name; };
-    for (const Name& c : {Name{"7", "0", "LEO007.ORDER"}, Name{"12345", "0", "LEO345.ORDER"},
-                          Name{"7", "1", "LEO7.ORDER"}, Name{"12345", "1", "LEO12345.ORDER"},
-                          Name{"W-1", "0", "LEOW-1.ORDER"}}) {
+    struct Name {
+        const char* id;
+        const char* whole;
+        const char* name;
+    };
+    for (const Name& c :
+         {Name{"7", "0", "LEO007.ORDER"}, Name{"12345", "0", "LEO345.ORDER"}, Name{"7", "1", "LEO7.ORDER"},
+          Name{"12345", "1", "LEO12345.ORDER"}, Name{"W-1", "0", "LEOW-1.ORDER"}}) {
         p.settings.chkDontLimitLEOFilename = QLatin1String(c.whole);
         EXPECT_EQ(build(QLatin1String(c.id)).fileName, QLatin1String(c.name)) << c.id;
     }
@@ -196,7 +204,8 @@ TEST_F(Leo, WritesTheFileInWindows1252)
 {
     ASSERT_TRUE(write()) << log().toStdString();
     const QByteArray bytes = testing::readFileBytes(p.folder() + QStringLiteral("/LEO055.ORDER"));
-    EXPECT_TRUE(bytes.contains("|Pen \xa3" "1|"));
+    EXPECT_TRUE(bytes.contains("|Pen \xa3"
+                               "1|"));
     lineCount = 2;
     order = surferOrder();
     EXPECT_EQ(decodeWindows1252(bytes), build().text);
@@ -239,7 +248,10 @@ TEST_F(Leo, LongCostCentresStopBothFilesWithAMessageEach)
 
 TEST_F(Leo, AValueThatWouldBreakARecordStopsTheOrder)
 {
-    struct Bad { void (*spoil)(OrderRecords&); const char* named; };
+    struct Bad {
+        void (*spoil)(OrderRecords&);
+        const char* named;
+    };
     const Bad cases[] = {
         {[](OrderRecords& o) { o.lines[2].ProductDescription = QStringLiteral("Pad | A4"); },
          "The product description of line 2 \"Pad | A4\" holds \"|\""},
@@ -260,8 +272,8 @@ TEST_F(Leo, AValueThatWouldBreakARecordStopsTheOrder)
         QString failure;
         lineCount = 2;
         EXPECT_FALSE(WriteLeoOrderFile(p.ctx, QStringLiteral("55"), lineCount, QStringLiteral("AB"), kSurfer,
-                                       QStringLiteral("CARR"), QString(), QString(), QString(), p.folder(), true,
-                                       order, &failure))
+                                       QStringLiteral("CARR"), QString(), QString(), QString(), p.folder(), true, order,
+                                       &failure))
             << c.named;
         EXPECT_TRUE(failure.startsWith(QString::fromUtf8(c.named))) << c.named << "\n" << failure.toStdString();
         EXPECT_FALSE(QFile::exists(p.folder() + QStringLiteral("/LEO055.ORDER"))) << c.named;
@@ -338,10 +350,10 @@ TEST_F(Leo, ALeoFileThatCannotBeWrittenSendsNothingToProfS)
     const LeoOrder leo = buildLeoOrder(p.ctx, QStringLiteral("55"), lineCount, QStringLiteral("AB"), kSurfer,
                                        QStringLiteral("CARR"), order);
     const qsizetype leoBytes = encodeWindows1252(leo.text).size();
-    const qsizetype profsBytes =
-        encodeWindows1252(buildProfSOrderCsv(QStringLiteral("55"), leo.productLines, order.header, leo.delivery,
-                                             QStringLiteral("CARR")))
-            .size();
+    const qsizetype profsBytes = encodeWindows1252(buildProfSOrderCsv(QStringLiteral("55"), leo.productLines,
+                                                                      order.header, leo.delivery,
+                                                                      QStringLiteral("CARR")))
+                                     .size();
     ASSERT_LT(profsBytes + 200, leoBytes);
 
     QString failure;

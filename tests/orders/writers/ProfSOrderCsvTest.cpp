@@ -72,7 +72,8 @@ OrderHeader header()
 ProfSDelivery delivery()
 {
     return {{"Ann Buyer", "Unit 7, Canal Wharf", "Line two\r\nLine three", "Wakefield", "W Yorks", ""},
-            "WF1 2XX", "GB"};
+            "WF1 2XX",
+            "GB"};
 }
 
 TEST(ProfSOrderCsv, ByteExactRowsWithCommasAndLineBreaksKeptOutOfTheColumns)
@@ -135,8 +136,8 @@ TEST(ProfSOrderCsv, UploadsIntoOrderImportAndReportsAFailedUpload)
     TestProgram p;
     const QString id = QStringLiteral("77") + QString::number(QUuid::createUuid().data1);
     const QList<ProfSProductLine> lines{{"PEN", 2, 1.5}};
-    ASSERT_TRUE(WriteProfSOrderCsv(p.ctx, lines, id, server, login, password, header(), delivery(), QString(),
-                                   p.folder()))
+    ASSERT_TRUE(
+        WriteProfSOrderCsv(p.ctx, lines, id, server, login, password, header(), delivery(), QString(), p.folder()))
         << p.logBytes().toStdString() << p.person.messages.join(QLatin1Char('\n')).toStdString();
     const QString name = QStringLiteral("ProfS_") + id + QStringLiteral(".csv");
     const QByteArray local = testing::readFileBytes(p.folder() + QLatin1Char('/') + name);
@@ -203,8 +204,9 @@ TEST(ProfSOrderCsv, AFileProfSHasNotTakenIsNotOverwritten)
                                    server.password(), header(), delivery(), QString(), p.folder(), &failure))
         << failure.toStdString();
     EXPECT_EQ(QFileInfo(earlier.fileName()).lastModified(), sent);
-    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral(" ProfS_5.csv is already in /OrderImport on "
-                                                                          "FTP server ")));
+    EXPECT_TRUE(QString::fromLatin1(p.logBytes())
+                    .contains(QStringLiteral(" ProfS_5.csv is already in /OrderImport on "
+                                             "FTP server ")));
 }
 
 // One row per unit from 18.00 a unit: a mistyped quantity would take memory
@@ -214,15 +216,15 @@ TEST(ProfSOrderCsv, ALineThatWouldGiveTooManyRowsStopsTheOrder)
 {
     const struct {
         QList<ProfSProductLine> lines;
-        const char* refused;   // null: the order goes
+        const char* refused; // null: the order goes
     } cases[] = {
         {{{"PEN", 1, 1.0}, {"BIN", 10000, 20.0}}, nullptr},
         {{{"PEN", 1, 1.0}, {"BIN", 10001, 20.0}},
          "The quantity 10001 of line 2 (BIN) would give 10001 rows in the ProfS file, more than the 10000 one line "
          "may give"},
         {{{"CLIP", 2000000000, 0.01}}, "The quantity 2000000000 of line 1 (CLIP)"},
-        {{{"CLIP", 2000000000, 0.0}}, nullptr},     // free units: one row
-        {{{"CARR", 2000000000, 20.0}}, nullptr},    // the carriage line gives no row
+        {{{"CLIP", 2000000000, 0.0}}, nullptr},  // free units: one row
+        {{{"CARR", 2000000000, 20.0}}, nullptr}, // the carriage line gives no row
     };
     for (const auto& c : cases) {
         const Status s = checkProfSOrder(c.lines, QStringLiteral("carr"));

@@ -40,14 +40,27 @@ TEST(ProgressCustomerCsv, AccountNumbers)
         const char* pattern;
         const char* account;
     } cases[] = {
-        {"W", "42", "", "W42"},           {"W", "42", "00000", "W00042"},  {"W", "123456", "000", "W123456"},
-        {"W", "0042", "00000", "W00042"}, {"W", "42", "####", "W42"},      {"W", "42", "C-0000", "WC-0042"},
-        {"W", "4567", "00-00", "W45-67"}, {"W", "A42", "00000", "WA42"},   {"W", "", "00000", "W"},
-        {"", "7", "000", "007"},          {"W", "42", "ABC", "W42"},       {"W", "0", "#", "W"},
+        {"W", "42", "", "W42"},
+        {"W", "42", "00000", "W00042"},
+        {"W", "123456", "000", "W123456"},
+        {"W", "0042", "00000", "W00042"},
+        {"W", "42", "####", "W42"},
+        {"W", "42", "C-0000", "WC-0042"},
+        {"W", "4567", "00-00", "W45-67"},
+        {"W", "A42", "00000", "WA42"},
+        {"W", "", "00000", "W"},
+        {"", "7", "000", "007"},
+        {"W", "42", "ABC", "W42"},
+        {"W", "0", "#", "W"},
         // Only digits 0-9 are a number to lay out: a sign, a blank or a point keeps the id as it is.
-        {"W", "-42", "00000", "W-42"},    {"W", "+42", "00000", "W+42"},   {"W", " 42", "00000", "W 42"},
-        {"W", "42 ", "00000", "W42 "},    {"W", "4.2", "00000", "W4.2"},   {"W", "1e3", "00000", "W1e3"},
-        {"W", "000", "00000", "W00000"},  {"W", "000", "#", "W"},
+        {"W", "-42", "00000", "W-42"},
+        {"W", "+42", "00000", "W+42"},
+        {"W", " 42", "00000", "W 42"},
+        {"W", "42 ", "00000", "W42 "},
+        {"W", "4.2", "00000", "W4.2"},
+        {"W", "1e3", "00000", "W1e3"},
+        {"W", "000", "00000", "W00000"},
+        {"W", "000", "#", "W"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(progressAccountNumber(QLatin1String(c.prefix), QLatin1String(c.id), QLatin1String(c.pattern)),
@@ -66,7 +79,7 @@ TEST(ProgressCustomerCsv, TextCarriesTheSitesOwnFields)
     s.txtrep = QStringLiteral("R1;R2");
     s.txtService = QStringLiteral("SV1;SV2");
     s.txtLevel = QStringLiteral("L1;L2");
-    s.txtSection = QStringLiteral("SE1;SE,2");   // written as it stands: a comma shifts the columns
+    s.txtSection = QStringLiteral("SE1;SE,2"); // written as it stands: a comma shifts the columns
     s.txtNominal = QStringLiteral("N1;N2");
     s.txtCountry = QStringLiteral("GB;IE");
     s.txtDunning = QStringLiteral("D1;D2");
@@ -161,7 +174,7 @@ protected:
         s.txtFtpPassword2 = ftp.password;
         s.txtFtpPath2 = remoteFolder;
         site.sitePrefix = QStringLiteral("AB");
-        site.newCustomerPrefix = QStringLiteral("O'W/");   // an apostrophe and a slash reach the shop as they are
+        site.newCustomerPrefix = QStringLiteral("O'W/"); // an apostrophe and a slash reach the shop as they are
         site.documentPath = p.folder() + QStringLiteral("/orders");
         QDir().mkpath(site.documentPath);
         web.exec(QStringLiteral("INSERT INTO customers (idcustomer, name, visionAccount) VALUES (42, 'Bob', NULL)"));
@@ -195,8 +208,7 @@ TEST_F(ProgressCustomerUpload, UploadsThenStoresTheNumberWithBoundValues)
     // line ends (pyftpdlib's ASCII mode) under its final name.
     const QString text = buildProgressCustomerCsv(p.settings, 1, c);
     EXPECT_EQ(QDir(ftp.path(remoteFolder)).entryList(QDir::Files), QStringList{"cus_AB_O'W42.csv"});
-    EXPECT_EQ(readFileBytes(remote(QStringLiteral("cus_AB_O'W42.csv"))),
-              encodeWindows1252(text).replace("\r\n", "\n"));
+    EXPECT_EQ(readFileBytes(remote(QStringLiteral("cus_AB_O'W42.csv"))), encodeWindows1252(text).replace("\r\n", "\n"));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nO'W/42,0,Surf  Sand & Sons,")));
     EXPECT_FALSE(text.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(localFiles(), QStringList{});
@@ -247,7 +259,7 @@ TEST_F(ProgressCustomerUpload, AFailedUploadIsLoggedAndKeepsTheFileAndTheShopAsT
     EXPECT_TRUE(storedAccount(42).isNull());
     EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_TRUE(log().contains(QStringLiteral("10:30:00Sending to Progress PCICON server\r\nftp failed.")));
-    EXPECT_TRUE(log().contains(QStringLiteral("(server: 550")));   // what the server answered
+    EXPECT_TRUE(log().contains(QStringLiteral("(server: 550"))); // what the server answered
     EXPECT_TRUE(detail.contains(QStringLiteral("(server: 550"))) << detail.toStdString();
 
     // Login refused, run by hand: shown, and the password never shows.
@@ -276,8 +288,9 @@ TEST_F(ProgressCustomerUpload, LocalAndDatabaseFailuresAreLoggedOrShown)
     CustomerRecord c = surfer();
     EXPECT_FALSE(WriteProgressCustomerCsv(p.ctx, site, true, c, &connection));
     EXPECT_TRUE(p.person.messages.isEmpty());
-    const QString expected = QStringLiteral("Problem writing to Progress Server\r\nCheck that folder %1/nowhere/backup "
-                                            "exists.\r\nCannot create a temporary file beside %1/nowhere/cus_AB_O'W42.csv")
+    const QString expected = QStringLiteral(
+                                 "Problem writing to Progress Server\r\nCheck that folder %1/nowhere/backup "
+                                 "exists.\r\nCannot create a temporary file beside %1/nowhere/cus_AB_O'W42.csv")
                                  .arg(p.folder());
     EXPECT_TRUE(log().contains(QStringLiteral("10:30:00 ") + expected)) << log().toStdString();
     EXPECT_TRUE(QDir(ftp.path(remoteFolder)).entryList(QDir::Files).isEmpty());

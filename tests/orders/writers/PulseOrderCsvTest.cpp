@@ -69,7 +69,7 @@ TEST(PulseOrderCsv, PulseOrderLayoutEdges)
     EXPECT_EQ(r[18], QStringLiteral("4.50"));
     EXPECT_EQ(r[20], QStringLiteral("5.71"));
     EXPECT_EQ(r.size(), 26 + 2);
-    EXPECT_EQ(r[26], QStringLiteral("A,B,1.01,3,"));   // line values unchanged, commas included
+    EXPECT_EQ(r[26], QStringLiteral("A,B,1.01,3,")); // line values unchanged, commas included
 
     // A delivery company takes the place of the fourth address record.
     o.delCustomer.CompanyName = QStringLiteral("Del Co, Ltd");
@@ -101,14 +101,14 @@ TEST(PulseOrderCsv, InterfaceLayoutEdges)
     OrderRecords o = order();
     o.ordCustomer.CompanyName = QString(60, QLatin1Char('C'));
     QString name;
-    QStringList r = records(buildCsvOrderText(p.ctx, QStringLiteral("77"), 0, 0, QStringLiteral("S1"),
-                                              QStringLiteral("X"), o, &name));
+    QStringList r = records(
+        buildCsvOrderText(p.ctx, QStringLiteral("77"), 0, 0, QStringLiteral("S1"), QStringLiteral("X"), o, &name));
     EXPECT_EQ(name, QStringLiteral("S1_77.csv"));
     EXPECT_TRUE(r[0].startsWith(QStringLiteral("S1_77,,X,Ann, Buyer,04/03/2026")));
-    EXPECT_EQ(r[1], QStringLiteral("S1_77-PO 1"));   // the prefix keeps the order id in
+    EXPECT_EQ(r[1], QStringLiteral("S1_77-PO 1")); // the prefix keeps the order id in
     EXPECT_EQ(r[2], QString(50, QLatin1Char('C')));
     EXPECT_EQ(r[6], QStringLiteral("L4") + QString(48, QLatin1Char(' ')));
-    EXPECT_EQ(r.size(), 11);   // the eleven fixed records of an order without lines
+    EXPECT_EQ(r.size(), 11); // the eleven fixed records of an order without lines
     EXPECT_EQ(r[10], QStringLiteral("0.00"));
 
     o.ordCustomer.CompanyName = QString(10, QLatin1Char('D'));
@@ -147,12 +147,10 @@ QString writeLayout(TestProgram& p, bool interfaceLayout, OrderRecords o, int li
 {
     QString failure;
     double total = 0;
-    const bool written =
-        interfaceLayout
-            ? WriteCsvOrderFile(p.ctx, QStringLiteral("8"), lines, total, QString(), QStringLiteral("S"), p.folder(),
-                                o, &failure)
-            : WritePulseOrderCsv(p.ctx, QStringLiteral("8"), lines, total, QStringLiteral("S"), p.folder(), o,
-                                 &failure);
+    const bool written = interfaceLayout ? WriteCsvOrderFile(p.ctx, QStringLiteral("8"), lines, total, QString(),
+                                                             QStringLiteral("S"), p.folder(), o, &failure)
+                                         : WritePulseOrderCsv(p.ctx, QStringLiteral("8"), lines, total,
+                                                              QStringLiteral("S"), p.folder(), o, &failure);
     EXPECT_EQ(written, failure.isEmpty());
     return failure;
 }
@@ -171,7 +169,7 @@ TEST(PulseOrderCsv, AppendCsvTextAppendsInPlace)
 
 TEST(PulseOrderCsv, ALongOrderKeepsEveryLineInOrder)
 {
-    constexpr int kLines = kMaxOrderLines;   // the longest order there can be
+    constexpr int kLines = kMaxOrderLines; // the longest order there can be
     TestProgram p;
     OrderRecords o = order();
     o.ordCustomer.Name = QStringLiteral("Ann");
@@ -197,7 +195,8 @@ TEST(PulseOrderCsv, ALongOrderKeepsEveryLineInOrder)
     EXPECT_EQ(r[20], formatMoney(total));
 
     const QString head = buildCsvOrderText(p.ctx, QStringLiteral("9"), 0, total, QString(), QStringLiteral("S"), o);
-    const QString text = buildCsvOrderText(p.ctx, QStringLiteral("9"), kLines, total, QString(), QStringLiteral("S"), o);
+    const QString text = buildCsvOrderText(p.ctx, QStringLiteral("9"), kLines, total, QString(), QStringLiteral("S"),
+                                           o);
     // The fixed records, the lines after the despatch notes, then the total.
     QStringList expected = records(head);
     expected = expected.mid(0, 10) + interfaceLines + expected.mid(10);
@@ -214,7 +213,7 @@ TEST(PulseOrderCsv, AValueThatWouldChangeItsRecordFailsTheOrderNamingFieldAndVal
         const char* name;
         bool interfaceLayout;
         std::function<void(OrderRecords&)> change;
-        const char* failure;   // "" when the order is written
+        const char* failure; // "" when the order is written
     };
     auto code = [](const char* v) { return [v](OrderRecords& o) { o.lines[1].ProductCode = QString::fromLatin1(v); }; };
     auto costCentre = [](const char* v) {
@@ -227,7 +226,8 @@ TEST(PulseOrderCsv, AValueThatWouldChangeItsRecordFailsTheOrderNamingFieldAndVal
         {"CrLfInProductCodeInterface", true, code("PEN\r\n9,FREE,0.00,999,X"), extraRecord},
         {"CommaInProductCode", false, code("A,B"), "The product code of line 1 \"A,B\" holds a comma"},
         {"CommaInProductCodeInterface", true, code("A,B"), "The product code of line 1 \"A,B\" holds a comma"},
-        {"LineFeedInCostCentre", false, costCentre("CC\n1"), "The cost-centre code of line 1 \"CC<LF>1\" holds a line break (LF)"},
+        {"LineFeedInCostCentre", false, costCentre("CC\n1"),
+         "The cost-centre code of line 1 \"CC<LF>1\" holds a line break (LF)"},
         {"CommaEndingTheRecordStays", false, costCentre("CC,1"), ""},
         {"CommaInHeadName", true, [](OrderRecords& o) { o.ordCustomer.Name = QStringLiteral("Ann, Buyer"); },
          "The ordering customer's name \"Ann, Buyer\" holds a comma"},
@@ -237,10 +237,10 @@ TEST(PulseOrderCsv, AValueThatWouldChangeItsRecordFailsTheOrderNamingFieldAndVal
         {"CommaInOneValueRecord", false, [](OrderRecords& o) { o.delCustomer.Postcode = QStringLiteral("AB,1"); }, ""},
         {"LineBreakInPostcode", false, [](OrderRecords& o) { o.delCustomer.Postcode = QStringLiteral("AB\r1"); },
          "The delivery postcode \"AB<CR>1\" holds a line break (CR)"},
-        {"LoneLineFeedInAddress", true,
-         [](OrderRecords& o) { o.delCustomer.Address = QStringLiteral("L1\nX\r\nL2"); },
+        {"LoneLineFeedInAddress", true, [](OrderRecords& o) { o.delCustomer.Address = QStringLiteral("L1\nX\r\nL2"); },
          "The delivery address line 1 \"L1<LF>X"},
-        {"AddressLinesCutAtCrLf", true, [](OrderRecords& o) { o.delCustomer.Address = QStringLiteral("L1\r\nL2"); }, ""},
+        {"AddressLinesCutAtCrLf", true, [](OrderRecords& o) { o.delCustomer.Address = QStringLiteral("L1\r\nL2"); },
+         ""},
         {"NotesLineBreaksBlanked", false,
          [](OrderRecords& o) { o.header.DespatchNotes = QStringLiteral("ring\r\nbell"); }, ""},
     };

@@ -10,7 +10,7 @@ TEST(RecordFieldCheck, NamesTheFieldTheVisibleValueAndTheSeparator)
     struct Case {
         QString value;
         QStringView separators;
-        const char* found;   // "" when the value fits
+        const char* found; // "" when the value fits
     };
     const Case cases[] = {
         {QStringLiteral("PEN-9"), kCommaOrLineBreak, ""},
@@ -27,9 +27,9 @@ TEST(RecordFieldCheck, NamesTheFieldTheVisibleValueAndTheSeparator)
             EXPECT_TRUE(s);
             continue;
         }
-        EXPECT_EQ(s.errorText(), QStringLiteral("The product code of line 3 ") + QLatin1String(c.found) +
-                                     QStringLiteral(", which would change the structure of the order file; "
-                                                    "correct it on the web shop"));
+        EXPECT_EQ(s.errorText(), QStringLiteral("The product code of line 3 ") + QLatin1String(c.found)
+                                     + QStringLiteral(", which would change the structure of the order file; "
+                                                      "correct it on the web shop"));
     }
     // A long value is cut in the text.
     const Status s = checkRecordField(QStringLiteral("notes"), QString(200, QLatin1Char('n')) + QLatin1Char('\n'),

@@ -112,24 +112,56 @@ TEST_F(Sage, SalesOrderCarriesEveryHeaderAndItemField)
     o.header.DeliveryNet = 4.95;
     o.header.DeliveryVAT = 0.99;
     ASSERT_TRUE(post()) << log().toStdString();
-    EXPECT_EQ(calls.lines,
-              (QStringList{"CreateObject SOPPost", "GetNextNumber", "Header.ORDER_NUMBER=1001",
-                           "Header.ACCOUNT_REF=ARCH001", "Header.NAME=Archer & Sons", "Header.ADDRESS_1=1 Mill Lane",
-                           "Header.ADDRESS_2=Holbeck", "Header.ADDRESS_3=Leeds", "Header.ADDRESS_4=West Yorkshire",
-                           "Header.ADDRESS_5=LS11 1AB", "Header.COUNTRY_CODE=GB", "Header.DEL_ADDRESS_1=Unit 7",
-                           "Header.DEL_ADDRESS_2=Wakefield", "Header.DEL_ADDRESS_3=", "Header.DEL_ADDRESS_4=",
-                           "Header.DEL_ADDRESS_5=WF1 2XX", "Header.CUST_TEL_NUMBER=0113 496 0000",
-                           "Header.CONTACT_NAME=Alice Archer", "Header.GLOBAL_TAX_CODE=1", "Header.GLOBAL_NOM_CODE=4000",
-                           "Header.ORDER_DATE=2026-12-05", "Header.NOTES_1=Leave at reception", "Header.NOTES_2=",
-                           "Header.NOTES_3=", "Header.TAKEN_BY=Tirovan - S1_1001",
-                           "Header.CUST_ORDER_NUMBER=PO-4471-LONGER-THAN-THIRTY-CHA", "Header.PAYMENT_REF=AUTH9",
-                           "Header.AMOUNT_PREPAID=43.7", "Header.CARR_NET=4.95", "Header.CARR_NOM_CODE=4905",
-                           "Header.CARR_TAX=0.99", "Header.CARR_TAX_CODE=1", "Items.Add", "Item.STOCK_CODE=web-pen",
-                           "Item.DESCRIPTION=Pen \u00a31", "Item.NOMINAL_CODE=4000", "Item.TAX_CODE=1",
-                           "Item.DEPT_NUMBER=3", "Item.QTY_ORDER=10", "Item.UNIT_PRICE=0.35", "Item.NET_AMOUNT=3.5",
-                           "Item.FULL_NET_AMOUNT=3.5", "Item.TAX_AMOUNT=0.7", "Item.COMMENT_1=Desk 4",
-                           "Item.COMMENT_2=Floor 2", "Item.UNIT_OF_SALE=12", "Item.ADD_DISC_RATE=0",
-                           "Item.DISCOUNT_AMOUNT=0", "Item.TAX_RATE=20", "Update"}));
+    EXPECT_EQ(calls.lines, (QStringList{"CreateObject SOPPost",
+                                        "GetNextNumber",
+                                        "Header.ORDER_NUMBER=1001",
+                                        "Header.ACCOUNT_REF=ARCH001",
+                                        "Header.NAME=Archer & Sons",
+                                        "Header.ADDRESS_1=1 Mill Lane",
+                                        "Header.ADDRESS_2=Holbeck",
+                                        "Header.ADDRESS_3=Leeds",
+                                        "Header.ADDRESS_4=West Yorkshire",
+                                        "Header.ADDRESS_5=LS11 1AB",
+                                        "Header.COUNTRY_CODE=GB",
+                                        "Header.DEL_ADDRESS_1=Unit 7",
+                                        "Header.DEL_ADDRESS_2=Wakefield",
+                                        "Header.DEL_ADDRESS_3=",
+                                        "Header.DEL_ADDRESS_4=",
+                                        "Header.DEL_ADDRESS_5=WF1 2XX",
+                                        "Header.CUST_TEL_NUMBER=0113 496 0000",
+                                        "Header.CONTACT_NAME=Alice Archer",
+                                        "Header.GLOBAL_TAX_CODE=1",
+                                        "Header.GLOBAL_NOM_CODE=4000",
+                                        "Header.ORDER_DATE=2026-12-05",
+                                        "Header.NOTES_1=Leave at reception",
+                                        "Header.NOTES_2=",
+                                        "Header.NOTES_3=",
+                                        "Header.TAKEN_BY=Tirovan - S1_1001",
+                                        "Header.CUST_ORDER_NUMBER=PO-4471-LONGER-THAN-THIRTY-CHA",
+                                        "Header.PAYMENT_REF=AUTH9",
+                                        "Header.AMOUNT_PREPAID=43.7",
+                                        "Header.CARR_NET=4.95",
+                                        "Header.CARR_NOM_CODE=4905",
+                                        "Header.CARR_TAX=0.99",
+                                        "Header.CARR_TAX_CODE=1",
+                                        "Items.Add",
+                                        "Item.STOCK_CODE=web-pen",
+                                        "Item.DESCRIPTION=Pen \u00a31",
+                                        "Item.NOMINAL_CODE=4000",
+                                        "Item.TAX_CODE=1",
+                                        "Item.DEPT_NUMBER=3",
+                                        "Item.QTY_ORDER=10",
+                                        "Item.UNIT_PRICE=0.35",
+                                        "Item.NET_AMOUNT=3.5",
+                                        "Item.FULL_NET_AMOUNT=3.5",
+                                        "Item.TAX_AMOUNT=0.7",
+                                        "Item.COMMENT_1=Desk 4",
+                                        "Item.COMMENT_2=Floor 2",
+                                        "Item.UNIT_OF_SALE=12",
+                                        "Item.ADD_DISC_RATE=0",
+                                        "Item.DISCOUNT_AMOUNT=0",
+                                        "Item.TAX_RATE=20",
+                                        "Update"}));
     EXPECT_EQ(lineCount, 1);
     // The engine gets each value as the type it takes.
     EXPECT_EQ(typeOf("Header.GLOBAL_TAX_CODE"), QStringLiteral("short"));
@@ -168,9 +200,9 @@ TEST_F(Sage, CarriageGoesIntoTheHeaderOrAnItemOfItsOwn)
     EXPECT_EQ(callsBetween("Item.TAX_RATE=20"),
               (QStringList{"Item.TAX_RATE=20", "Items.Add", "Item.STOCK_CODE=CARR", "Item.DESCRIPTION=Carriage",
                            "Item.TAX_CODE=1", "Item.QTY_ORDER=1", "Item.UNIT_PRICE=4.95", "Item.NET_AMOUNT=4.95",
-                           "Item.FULL_NET_AMOUNT=4.95", "Item.TAX_AMOUNT=0.99", "Item.COMMENT_1=", "Item.COMMENT_2=",
-                           "Item.UNIT_OF_SALE=", "Item.ADD_DISC_RATE=0", "Item.DISCOUNT_AMOUNT=0", "Item.TAX_RATE=20",
-                           "Update"}));
+                           "Item.FULL_NET_AMOUNT=4.95", "Item.TAX_AMOUNT=0.99",
+                           "Item.COMMENT_1=", "Item.COMMENT_2=", "Item.UNIT_OF_SALE=", "Item.ADD_DISC_RATE=0",
+                           "Item.DISCOUNT_AMOUNT=0", "Item.TAX_RATE=20", "Update"}));
 
     // No VAT on the delivery: the zero-rate code and rate, in the item or the header.
     o.header.DeliveryVAT = 0;
@@ -252,13 +284,14 @@ TEST_F(Sage, ARefusedUpdateOrAFailingStepIsReported)
     calls.updateResult = false;
     calls.lastError = {42, QStringLiteral("Account is on hold")};
     EXPECT_FALSE(post());
-    EXPECT_TRUE(log().contains(QStringLiteral("12/12/2026 10:30:00\r\nPost to sage Failed for sage Account \"ARCH001\"\r\n"
-                                              "42 - Account is on hold\r\n")))
+    EXPECT_TRUE(
+        log().contains(QStringLiteral("12/12/2026 10:30:00\r\nPost to sage Failed for sage Account \"ARCH001\"\r\n"
+                                      "42 - Account is on hold\r\n")))
         << log().toStdString();
     EXPECT_FALSE(post(false));
     EXPECT_EQ(p.person.messages,
               QStringList{"Post to sage Failed for sage Account \"ARCH001\"\r\n42 - Account is on hold"});
-    calls.updateResult = QVariant();   // an empty result is no success
+    calls.updateResult = QVariant(); // an empty result is no success
     EXPECT_FALSE(post());
 
     // A tax code Sage cannot take stops the posting before Update.

@@ -31,7 +31,11 @@ QString addressPart(const QString& text)
 TEST(SpicerLinkOrder, FourAddressLayouts)
 {
     TestProgram p;
-    struct Case { const char* name; const char* company; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* company;
+        const char* expected;
+    };
     const Case cases[] = {
         {"Ann", "", "CN=Ann\\\r\nC1=1 Road\\\r\nC2=Flat 2\\\r\nC3=Town\\\r\nC4=Shire\\\r\nCP=AB1 2CD\\"},
         {"Ann", "Co", "CN=Ann\\\r\nC1=Co\\\r\nC2=1 Road\\\r\nC3=Flat 2\\\r\nC4=Town\\\r\nCP=AB1 2CD\\"},
@@ -64,7 +68,10 @@ TEST(SpicerLinkOrder, LinesBackslashesAndTheEnd)
 TEST(SpicerLinkOrder, ALineBreakInAValueIsReportedByItsField)
 {
     TestProgram p;
-    struct Case { void (*spoil)(OrderRecords&); const char* field; };
+    struct Case {
+        void (*spoil)(OrderRecords&);
+        const char* field;
+    };
     const Case cases[] = {
         {[](OrderRecords& o) { o.delCustomer.Name = QStringLiteral("Ann\r\nLP=X"); }, "delivery address field CN"},
         {[](OrderRecords& o) { o.delCustomer.Postcode = QStringLiteral("AB1\n2CD"); }, "delivery address field CP"},
@@ -101,9 +108,11 @@ TEST(SpicerLinkOrder, SavesBothCopiesOrSaysWhyNot)
 {
     TestProgram p;
     p.settings.txtSpicersURL = p.folder() + QStringLiteral("/import\\deep");
-    ASSERT_TRUE(SaveSpicerLinkFile(p.ctx, QStringLiteral("FM=END\\"), QStringLiteral("9"), p.folder() + QStringLiteral("/docs")));
+    ASSERT_TRUE(SaveSpicerLinkFile(p.ctx, QStringLiteral("FM=END\\"), QStringLiteral("9"),
+                                   p.folder() + QStringLiteral("/docs")));
     EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/import/deep/ORIMPORT.009")), QByteArray("FM=END\\"));
-    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/docs/SpicerLink/ORIMPORT.009")), QByteArray("FM=END\\"));
+    EXPECT_EQ(testing::readFileBytes(p.folder() + QStringLiteral("/docs/SpicerLink/ORIMPORT.009")),
+              QByteArray("FM=END\\"));
     EXPECT_TRUE(QFile::exists(p.folder() + QStringLiteral("/docs/SpicerLink/backup")));
 
     QFile blocker(p.folder() + QStringLiteral("/file"));
@@ -117,8 +126,8 @@ TEST(SpicerLinkOrder, SavesBothCopiesOrSaysWhyNot)
     EXPECT_TRUE(p.person.messages.isEmpty());
     EXPECT_TRUE(failure.contains(p.folder() + QStringLiteral("/file/import/ORIMPORT.009: Not a directory")))
         << failure.toStdString();
-    EXPECT_TRUE(QString::fromLatin1(p.logBytes()).contains(QStringLiteral(" SpicerLink order file not written: ")
-                                                           + failure));
+    EXPECT_TRUE(
+        QString::fromLatin1(p.logBytes()).contains(QStringLiteral(" SpicerLink order file not written: ") + failure));
     // Run by hand: shown.
     EXPECT_FALSE(SaveSpicerLinkFile(p.ctx, QStringLiteral("x"), QStringLiteral("9"), p.folder()));
     ASSERT_EQ(p.person.messages.size(), 1);

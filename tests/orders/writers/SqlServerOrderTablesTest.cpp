@@ -54,7 +54,7 @@ OrderRecords order()
     o.delCustomer.AddressTitle = QStringLiteral("Warehouse");
     for (int i = 1; i <= 3; ++i) {
         OrderLine& l = o.lines[i];
-        l.LineNumber = 40 + i;   // not what the table gets: it numbers the lines itself
+        l.LineNumber = 40 + i; // not what the table gets: it numbers the lines itself
         l.ProductCode = QStringLiteral("SKU&#45;%1").arg(i);
         l.ProductDescription = QStringLiteral("Kid's pen &#163;%1").arg(i);
         l.CostCentreCode = i == 2 ? QStringLiteral("CC-1") : QString();
@@ -79,29 +79,55 @@ TEST(SqlServerOrderTables, StatementsBindEveryValue)
 {
     const QList<SqlStatement> s = sqlServerOrderStatements(QStringLiteral("1001"), 3, QStringLiteral("S1"), order());
     ASSERT_EQ(s.size(), 4);
-    EXPECT_EQ(s[0].sql,
-              QStringLiteral("INSERT INTO quorvel_order_header (WebSite, OrderNumber, DespatchNotes, DeliveryChargeNet, "
-                             "TotalTax, PORef, DeliveryMethod, PayMethod, Total, CreditCardAuthCode, OrderDate, "
-                             "DiscountValueNet, CustomerID, CompanyName, FirstName, LastName, Telephone, Email, "
-                             "BackOfficeAccount, Mobile, InvoiceAddress1, InvoiceAddress2, InvoiceCity, InvoiceCounty, "
-                             "InvoicePostcode, InvoiceCountryCode, InvoiceAddressDescription, DeliveryAddress1, "
-                             "DeliveryAddress2, DeliveryCity, DeliveryCounty, DeliveryPostcode, DeliveryCountryCode, "
-                             "DeliveryAddressDescription, Processed) VALUES "
-                             "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"));
+    EXPECT_EQ(s[0].sql, QStringLiteral(
+                            "INSERT INTO quorvel_order_header (WebSite, OrderNumber, DespatchNotes, DeliveryChargeNet, "
+                            "TotalTax, PORef, DeliveryMethod, PayMethod, Total, CreditCardAuthCode, OrderDate, "
+                            "DiscountValueNet, CustomerID, CompanyName, FirstName, LastName, Telephone, Email, "
+                            "BackOfficeAccount, Mobile, InvoiceAddress1, InvoiceAddress2, InvoiceCity, InvoiceCounty, "
+                            "InvoicePostcode, InvoiceCountryCode, InvoiceAddressDescription, DeliveryAddress1, "
+                            "DeliveryAddress2, DeliveryCity, DeliveryCounty, DeliveryPostcode, DeliveryCountryCode, "
+                            "DeliveryAddressDescription, Processed) VALUES "
+                            "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"));
     // Apostrophes become "&#39;" as the stored rows always had them; a
     // backslash stays single in every value.
-    EXPECT_EQ(shown(s[0].params),
-              (QStringList{"QString:S1", "qlonglong:1001", "QString:Gate 2", "double:4.95", "double:3.1",
-                           "QString:PO-9", "QString:Next Day", "QString:Card", "double:12.5", "QString:AUTH",
-                           "QString:05 Dec 2026", "double:1.01", "qlonglong:101", "QString:O&#39;Brien \\ Sons",
-                           "QString:Ann", "QString:O&#39;Neil", "QString:0100", "QString:ann\\o&#39;neil@example.com",
-                           "QString:OBR01", "QString:0770", "QString:1 Mill Lane", "QString:Holbeck", "QString:Leeds",
-                           "QString:", "QString:LS1 1AB", "QString:GB", "QString:Head Office", "QString:Unit 7",
-                           "QString:Holbeck", "QString:Leeds", "QString:", "QString:LS1 1AB", "QString:GB",
-                           "QString:Warehouse"}));
-    EXPECT_EQ(s[1].sql, QStringLiteral("INSERT INTO quorvel_order_lines (WebSite, OrderNumber, LineNumber, ProductCode, "
-                                       "ProductDescription, CostCentreCode, OrderQuantity, UnitNet, VATPercentage, "
-                                       "PackSize) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    EXPECT_EQ(shown(s[0].params), (QStringList{"QString:S1",
+                                               "qlonglong:1001",
+                                               "QString:Gate 2",
+                                               "double:4.95",
+                                               "double:3.1",
+                                               "QString:PO-9",
+                                               "QString:Next Day",
+                                               "QString:Card",
+                                               "double:12.5",
+                                               "QString:AUTH",
+                                               "QString:05 Dec 2026",
+                                               "double:1.01",
+                                               "qlonglong:101",
+                                               "QString:O&#39;Brien \\ Sons",
+                                               "QString:Ann",
+                                               "QString:O&#39;Neil",
+                                               "QString:0100",
+                                               "QString:ann\\o&#39;neil@example.com",
+                                               "QString:OBR01",
+                                               "QString:0770",
+                                               "QString:1 Mill Lane",
+                                               "QString:Holbeck",
+                                               "QString:Leeds",
+                                               "QString:",
+                                               "QString:LS1 1AB",
+                                               "QString:GB",
+                                               "QString:Head Office",
+                                               "QString:Unit 7",
+                                               "QString:Holbeck",
+                                               "QString:Leeds",
+                                               "QString:",
+                                               "QString:LS1 1AB",
+                                               "QString:GB",
+                                               "QString:Warehouse"}));
+    EXPECT_EQ(s[1].sql,
+              QStringLiteral("INSERT INTO quorvel_order_lines (WebSite, OrderNumber, LineNumber, ProductCode, "
+                             "ProductDescription, CostCentreCode, OrderQuantity, UnitNet, VATPercentage, "
+                             "PackSize) VALUES (?,?,?,?,?,?,?,?,?,?)"));
     EXPECT_EQ(shown(s[2].params),
               (QStringList{"QString:S1", "qlonglong:1001", "int:2", "QString:SKU-2", "QString:Kid&#39;s pen \u00a32",
                            "QString:CC-1", "int:2", "double:12.5", "double:20", "int:12"}));
@@ -176,8 +202,9 @@ TEST(SqlServerOrderTables, RowsAreWrittenAndTheConnectionClosed)
     EXPECT_EQ(h.value(0, QStringLiteral("CompanyName")).toString(), QStringLiteral("O&#39;Brien \\ Sons"));
     EXPECT_EQ(h.value(0, QStringLiteral("Email")).toString(), QStringLiteral("ann\\o&#39;neil@example.com"));
     EXPECT_EQ(h.value(0, QStringLiteral("Processed")).toInt(), 0);
-    SqlRows l = db.web.rows(QStringLiteral("SELECT LineNumber, ProductCode, ProductDescription, OrderQuantity, UnitNet, "
-                                           "VATPercentage FROM quorvel_order_lines ORDER BY LineNumber"));
+    SqlRows l = db.web.rows(
+        QStringLiteral("SELECT LineNumber, ProductCode, ProductDescription, OrderQuantity, UnitNet, "
+                       "VATPercentage FROM quorvel_order_lines ORDER BY LineNumber"));
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l.value(2, QStringLiteral("LineNumber")).toInt(), 3);
     EXPECT_EQ(l.value(2, QStringLiteral("ProductCode")).toString(), QStringLiteral("SKU-3"));
@@ -195,7 +222,7 @@ TEST(SqlServerOrderTables, AFailureHalfWayLeavesNoRow)
     SqlServerStandIn db(QStringLiteral("sm_half"));
     ASSERT_TRUE(db.ready);
     OrderRecords o = order();
-    o.lines[3].ProductCode = QString(31, QLatin1Char('X'));   // longer than the column takes
+    o.lines[3].ProductCode = QString(31, QLatin1Char('X')); // longer than the column takes
     QString failure;
     EXPECT_FALSE(InsertSqlServerOrder(db.p.ctx, QStringLiteral("1001"), 3, QStringLiteral("S1"), o, &failure));
     EXPECT_EQ(db.rows("quorvel_order_header"), 0);
@@ -276,7 +303,8 @@ TEST(SqlServerOrderTables, AnUnreachableServerOnAnUnattendedPassIsLoggedAndThePa
     EXPECT_TRUE(f.p.person.messages.isEmpty()) << f.p.person.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 2);
     const QString log = QString::fromLatin1(f.p.logBytes());
-    EXPECT_TRUE(log.contains(QStringLiteral("v 4.127.0 - Couldn't send to Microsoft SQL server\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("v 4.127.0 - Couldn't send to Microsoft SQL server\r\n")))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Can't connect"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Web ref: 1001 DID NOT process")));
     EXPECT_TRUE(log.contains(QStringLiteral("Web ref: 1002 DID NOT process")));
@@ -292,7 +320,11 @@ TEST(SqlServerOrderTables, AnUnreachableServerOnAnUnattendedPassIsLoggedAndThePa
 TEST(SqlServerOrderTables, ServerSettingForms)
 {
     TestProgram p;
-    struct Form { const char* setting; const char* server; const char* port; };
+    struct Form {
+        const char* setting;
+        const char* server;
+        const char* port;
+    };
     for (const Form& f : {Form{"db.example", "{db.example}", ""}, Form{"db.example:1444", "{db.example}", "{1444}"},
                           Form{"db.example,1444", "{db.example}", "{1444}"},
                           Form{"db.example\\SQLEXPRESS", "{db.example\\SQLEXPRESS}", ""}}) {
@@ -325,13 +357,15 @@ TEST(SqlServerOrderTables, SampleShopOrdersThroughTheDispatcher)
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE idOrder IN (1001, 1002) AND opTran = 1"))
                   .toInt(),
               2);
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT GROUP_CONCAT(OrderNumber ORDER BY OrderNumber) FROM "
-                                          "quorvel_order_header WHERE WebSite = 'S1' AND Processed = 0"))
+    EXPECT_EQ(f.web
+                  .scalar(QStringLiteral("SELECT GROUP_CONCAT(OrderNumber ORDER BY OrderNumber) FROM "
+                                         "quorvel_order_header WHERE WebSite = 'S1' AND Processed = 0"))
                   .toString(),
               QStringLiteral("1001,1002"));
     EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT COUNT(*) FROM quorvel_order_lines")).toInt(), 5);
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT ProductDescription FROM quorvel_order_lines WHERE OrderNumber = "
-                                          "1002 AND LineNumber = 1"))
+    EXPECT_EQ(f.web
+                  .scalar(QStringLiteral("SELECT ProductDescription FROM quorvel_order_lines WHERE OrderNumber = "
+                                         "1002 AND LineNumber = 1"))
                   .toString(),
               QStringLiteral("Sample Shop Mug \u00a3 special"));
     // Pulled off the table, the order stays: nothing is written, nothing marked.

@@ -35,8 +35,7 @@ inline void fillAwkward(CustomerRecord& c, const QString& p)
     c.Name = awkward(p + QStringLiteral("Name"));
     c.CompanyName = awkward(p + QStringLiteral("Co"));
     c.Address1 = awkward(p + QStringLiteral("A1"));
-    c.Address2
-        = awkward(p + QStringLiteral("A2")) + QStringLiteral("\r\n") + awkward(p + QStringLiteral("A2b"));
+    c.Address2 = awkward(p + QStringLiteral("A2")) + QStringLiteral("\r\n") + awkward(p + QStringLiteral("A2b"));
     c.Address3 = awkward(p + QStringLiteral("A3"));
     c.City = awkward(p + QStringLiteral("City"));
     c.County = awkward(p + QStringLiteral("County"));
@@ -67,8 +66,7 @@ inline OrderRecords awkwardOrder()
     h.OrderDate = QDateTime(QDate(2026, 12, 10), QTime(0, 0));
     h.OrderTime = QStringLiteral("14:32:05");
     h.PORef = awkward(QStringLiteral("PO"));
-    h.DespatchNotes
-        = awkward(QStringLiteral("Notes")) + QStringLiteral("\r\n") + awkward(QStringLiteral("Notes2"));
+    h.DespatchNotes = awkward(QStringLiteral("Notes")) + QStringLiteral("\r\n") + awkward(QStringLiteral("Notes2"));
     h.DeliveryMethod = awkward(QStringLiteral("Method"));
     h.PayMethod = awkward(QStringLiteral("Pay"));
     h.CreditCardAuthCode = awkward(QStringLiteral("Auth"));
@@ -142,9 +140,7 @@ public:
         }
         if (reader.hasError())
             m_error += reader.errorString()
-                       + QStringLiteral(" at line %1, column %2")
-                             .arg(reader.lineNumber())
-                             .arg(reader.columnNumber());
+                       + QStringLiteral(" at line %1, column %2").arg(reader.lineNumber()).arg(reader.columnNumber());
     }
 
     bool ok() const { return m_error.isEmpty(); }

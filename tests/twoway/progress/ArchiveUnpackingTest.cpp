@@ -28,7 +28,8 @@ protected:
     QStringList everythingUnder(const QString& path) const
     {
         QStringList names;
-        for (const QFileInfo& info : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden))
+        for (const QFileInfo& info :
+             QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden))
             names << info.fileName();
         return names;
     }
@@ -126,9 +127,8 @@ TEST_F(ArchiveUnpackingTest, AnEntryThatCannotBeWrittenFailsAlone)
 {
     QDir().mkpath(folder + QStringLiteral("/temp"));
     const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral("_control.txt");
-    ASSERT_TRUE(writeZip(archive, {{QStringLiteral("temp"), "x"},
-                                   {longName, "x"},
-                                   {QStringLiteral("A_control.txt"), "good"}}));
+    ASSERT_TRUE(
+        writeZip(archive, {{QStringLiteral("temp"), "x"}, {longName, "x"}, {QStringLiteral("A_control.txt"), "good"}}));
     UnpackedArchive result;
     ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result).ok());
     EXPECT_EQ(result.written, QStringList{"A_control.txt"});

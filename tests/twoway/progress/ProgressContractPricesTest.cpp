@@ -178,8 +178,8 @@ TEST_F(ProgressContractPricesTest, BothMethodsGiveTheSameDocuments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        p.settings.chkProgressProcessDifferentWebSitesBasedOnAccountPrefix =
-            c.prefixOn ? QStringLiteral("1") : QStringLiteral("0");
+        p.settings.chkProgressProcessDifferentWebSitesBasedOnAccountPrefix = c.prefixOn ? QStringLiteral("1")
+                                                                                        : QStringLiteral("0");
         job.newCustomerPrefix = QString::fromLatin1(c.prefix);
         writePriceFile(c.file);
         sent.clear();
@@ -325,9 +325,9 @@ TEST_F(ProgressContractPricesTest, AMissingFileIsReportedByEveryMethod)
 
 TEST(ProgressSellNet, PenceBecomePoundsWithoutTrailingZeros)
 {
-    const std::pair<double, const char*> cases[] = {
-        {250, "2.5"}, {300, "3"}, {99, "0.99"}, {0, "0"}, {-150, "-1.5"}, {123456789, "1234567.89"}, {1, "0.01"},
-        {0.5, "0.005"}};
+    const std::pair<double, const char*> cases[] = {{250, "2.5"}, {300, "3"},     {99, "0.99"},
+                                                    {0, "0"},     {-150, "-1.5"}, {123456789, "1234567.89"},
+                                                    {1, "0.01"},  {0.5, "0.005"}};
     for (const auto& [pence, text] : cases)
         EXPECT_EQ(progressSellNet(pence), QLatin1String(text)) << pence;
 }

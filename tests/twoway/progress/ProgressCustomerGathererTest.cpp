@@ -20,8 +20,8 @@ QString accountLine(const QString& account, const QString& company, const QStrin
 QString addressLine(const QString& account, const QString& reference, const QString& lines,
                     const QString& postcode = QStringLiteral("LS1 1AA"), const QString& country = QStringLiteral("GB"))
 {
-    return QStringLiteral("addAddress'%1',%2,'%3','%4','','','','','','%5'").arg(postcode, lines, account, reference,
-                                                                                   country);
+    return QStringLiteral("addAddress'%1',%2,'%3','%4','','','','','','%5'")
+        .arg(postcode, lines, account, reference, country);
 }
 
 struct Gathered {
@@ -49,8 +49,8 @@ Gathered gather(const QStringList& lines, ProgressControlOptions options = {})
 
 TEST(ProgressControlLine, DecodesKeywordsQuotesAndLineBreaks)
 {
-    const ProgressControlLine account =
-        decodeProgressControlLine(QStringLiteral("addAccountFromProgress'AB 1','Smith, Jones & Co',x"));
+    const ProgressControlLine account = decodeProgressControlLine(
+        QStringLiteral("addAccountFromProgress'AB 1','Smith, Jones & Co',x"));
     EXPECT_EQ(account.kind, ProgressControlKind::Account);
     EXPECT_EQ(account.key, QStringLiteral("AB1"));
     EXPECT_EQ(account.field(2), QStringLiteral("Smith+Char(44)+ Jones & Co"));
@@ -60,9 +60,9 @@ TEST(ProgressControlLine, DecodesKeywordsQuotesAndLineBreaks)
 
     // Quoted pieces joined into one text; a doubled quote in an address is
     // a quote; empty lines between pieces collapse.
-    const ProgressControlLine address = decodeProgressControlLine(QStringLiteral(
-        "addAddress'LS1',"
-        "'O''Hara House'+CHAR(13)+CHAR(10)+'1 High St, Leeds'+CHAR(13)+CHAR(10)+'Yorks','AB1','0'"));
+    const ProgressControlLine address = decodeProgressControlLine(
+        QStringLiteral("addAddress'LS1',"
+                       "'O''Hara House'+CHAR(13)+CHAR(10)+'1 High St, Leeds'+CHAR(13)+CHAR(10)+'Yorks','AB1','0'"));
     EXPECT_EQ(address.kind, ProgressControlKind::Address);
     EXPECT_EQ(address.key, QStringLiteral("AB1"));
     EXPECT_EQ(progressAddressLines(address.field(2)),
@@ -75,11 +75,11 @@ TEST(ProgressControlLine, DecodesKeywordsQuotesAndLineBreaks)
                                          QStringLiteral("GB")}));
 
     // The cost-centre records carry one character before their fields.
-    const ProgressControlLine costCentre =
-        decodeProgressControlLine(QStringLiteral("addNewReferenceElementOption 'CC1','Marketing','AB 1'"));
+    const ProgressControlLine costCentre = decodeProgressControlLine(
+        QStringLiteral("addNewReferenceElementOption 'CC1','Marketing','AB 1'"));
     EXPECT_EQ(costCentre.kind, ProgressControlKind::CostCentre);
-    EXPECT_EQ(costCentre.fields, (QStringList{QStringLiteral("CC1"), QStringLiteral("Marketing"),
-                                              QStringLiteral("AB 1")}));
+    EXPECT_EQ(costCentre.fields,
+              (QStringList{QStringLiteral("CC1"), QStringLiteral("Marketing"), QStringLiteral("AB 1")}));
     EXPECT_EQ(costCentre.key, QStringLiteral("AB1"));
     EXPECT_EQ(decodeProgressControlLine(QStringLiteral("addReferenceElementOption 'C','D','A'")).kind,
               ProgressControlKind::CostCentre);
@@ -135,8 +135,8 @@ TEST(ProgressCustomerGatherer, WhenPendingCustomersAreWritten)
 {
     const QString a = accountLine(QStringLiteral("A1"), QStringLiteral("A Ltd"), QStringLiteral("a@example.com"));
     const QString b = accountLine(QStringLiteral("B1"), QStringLiteral("B Ltd"), QStringLiteral("b@example.com"));
-    const QString delivery =
-        addressLine(QStringLiteral("B1"), QStringLiteral("D9"), QStringLiteral("'B Ltd'+CHAR(13)+CHAR(10)+'Dock'"));
+    const QString delivery = addressLine(QStringLiteral("B1"), QStringLiteral("D9"),
+                                         QStringLiteral("'B Ltd'+CHAR(13)+CHAR(10)+'Dock'"));
     const struct {
         const char* name;
         QStringList lines;
@@ -144,9 +144,11 @@ TEST(ProgressCustomerGatherer, WhenPendingCustomersAreWritten)
     } cases[] = {
         {"the same account twice: both written", {a, a}, {Kind::WriteCustomer, Kind::WriteCustomer}},
         {"a VAT line of the account adds to it", {a, QStringLiteral("addAccountVat'A1'")}, {Kind::WriteCustomer}},
-        {"a line of another account writes it", {a, QStringLiteral("addAccountVat'B1'"), b},
+        {"a line of another account writes it",
+         {a, QStringLiteral("addAccountVat'B1'"), b},
          {Kind::WriteCustomer, Kind::WriteCustomer}},
-        {"a delivery address of no pending customer goes alone", {a, delivery},
+        {"a delivery address of no pending customer goes alone",
+         {a, delivery},
          {Kind::WriteCustomer, Kind::SendAddress}},
         {"a reference line writes the customer first",
          {a, QStringLiteral("addNewAddressReference'A1','D1','Back door'")},
@@ -158,7 +160,8 @@ TEST(ProgressCustomerGatherer, WhenPendingCustomersAreWritten)
          {accountLine(QStringLiteral("A1"), QStringLiteral("A"), QString()),
           QStringLiteral("addReferenceElementOption 'CC','Desc','A1'")},
          {Kind::AddCostCentre, Kind::MissingEmail}},
-        {"nothing pending is not reported", {QStringLiteral("addNewAddressReference'A1','D1','x'")},
+        {"nothing pending is not reported",
+         {QStringLiteral("addNewAddressReference'A1','D1','x'")},
          {Kind::SetAddressDescription}},
         {"other lines are ignored", {QStringLiteral("# comment"), QStringLiteral("addSomething'A1'")}, {}},
     };

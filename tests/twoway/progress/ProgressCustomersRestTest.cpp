@@ -84,8 +84,8 @@ struct RestControlFile {
     }
 };
 
-const QStringList kEverything = {"address AB1 HU1 1AA",        "address AB1 LS1 1AA", "address CD2 YO1 1AA",
-                                 "cost centre AB1 CC1",        "customer AB1",        "customer CD2",
+const QStringList kEverything = {"address AB1 HU1 1AA",       "address AB1 LS1 1AA",    "address CD2 YO1 1AA",
+                                 "cost centre AB1 CC1",       "customer AB1",           "customer CD2",
                                  "user AB1 jane@example.com", "user CD2 cy@example.com"};
 
 TEST(ProgressCustomersRest, AHealthyPlatformTakesEverythingOnce)
@@ -106,15 +106,27 @@ TEST(ProgressCustomersRest, ACustomerThePlatformFailedKeepsTheFileAndTheNextCycl
         QString reason;
     };
     const Case cases[] = {
-        {"DeliveryAddressServerError", "POST", "/customers/1000/addresses", {{500, "", {}}},
+        {"DeliveryAddressServerError",
+         "POST",
+         "/customers/1000/addresses",
+         {{500, "", {}}},
          "POST /customers/1000/addresses?asd - HTTP status 500"},
-        {"FirstUserServerError", "POST", "/customers/1000/users", {{503, "busy", {}}},
+        {"FirstUserServerError",
+         "POST",
+         "/customers/1000/users",
+         {{503, "busy", {}}},
          "POST /customers/1000/users - HTTP status 503: busy"},
-        {"CostCentreServerError", "POST", "/customers/1000/cost-centers", {{500, "", {}}},
+        {"CostCentreServerError",
+         "POST",
+         "/customers/1000/cost-centers",
+         {{500, "", {}}},
          "POST /customers/1000/cost-centers - HTTP status 500"},
         // The push finds no customer; the cost-centre line's own look-up fails.
-        {"CostCentreCustomerLookUpServerError", "GET", "/customers?account_number=AB1",
-         {testing::asUsual(), {500, "", {}}}, "GET /customers?account_number=AB1 - HTTP status 500"},
+        {"CostCentreCustomerLookUpServerError",
+         "GET",
+         "/customers?account_number=AB1",
+         {testing::asUsual(), {500, "", {}}},
+         "GET /customers?account_number=AB1 - HTTP status 500"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -111,8 +111,10 @@ QByteArray customerLines(const QList<QPair<QByteArray, QByteArray>>& accountsAnd
 {
     QByteArray file;
     for (const auto& [account, email] : accountsAndEmails)
-        file += "addAccountFromProgress'" + account + "','" + account + " Ltd','','','','','','','','','','GBP','Al',"
-                "'Lee','" + email + "'\r\naddAddress'LS1 1AA','1 High St'+CHAR(13)+CHAR(10)+'Leeds','" + account
+        file += "addAccountFromProgress'" + account + "','" + account
+                + " Ltd','','','','','','','','','','GBP','Al',"
+                  "'Lee','"
+                + email + "'\r\naddAddress'LS1 1AA','1 High St'+CHAR(13)+CHAR(10)+'Leeds','" + account
                 + "','0','','','','','','UK'\r\n";
     return file;
 }
@@ -159,8 +161,9 @@ TEST_F(ProgressCustomersTest, AFailureOfTheWebDatabaseKeepsTheFileForTheNextCycl
                                            + QStringLiteral("\r\nCost centre: ")))
         << p.state.ErrorText.toStdString();
     EXPECT_TRUE(p.state.ErrorText.contains(QLatin1String("customers_costcentres' doesn't exist")));
-    EXPECT_TRUE(log().contains(QStringLiteral(" - ") + path + QStringLiteral(" kept for the next cycle: 1 write "
-                                                                             "failed on the web site")))
+    EXPECT_TRUE(log().contains(QStringLiteral(" - ") + path
+                               + QStringLiteral(" kept for the next cycle: 1 write "
+                                                "failed on the web site")))
         << log().toStdString();
     // The lines after the failure were worked: the customer without an
     // e-mail address is reported too.
@@ -216,8 +219,11 @@ TEST_F(ProgressCustomersTest, ALostConnectionStopsTheFileWithOneLine)
     if (!web.ready())
         GTEST_SKIP() << "no MariaDB";
     web.configure(p.settings);
-    writeFile(customerLines({{"C1", "c1@example.com"}, {"C2", "c2@example.com"}, {"C3", "c3@example.com"},
-                             {"C4", "c4@example.com"}, {"C5", "c5@example.com"}}));
+    writeFile(customerLines({{"C1", "c1@example.com"},
+                             {"C2", "c2@example.com"},
+                             {"C3", "c3@example.com"},
+                             {"C4", "c4@example.com"},
+                             {"C5", "c5@example.com"}}));
     auto script = std::make_shared<testing::RecordingDatabase::Script>();
     int customerInserts = 0;
     script->failWhen = [&](const QString& sql) {

@@ -64,10 +64,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    void run(bool isLastSite = true)
-    {
-        link.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), isLastSite, true);
-    }
+    void run(bool isLastSite = true) { link.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 1), isLastSite, true); }
     QStringList files() const { return QDir(prolink).entryList(QDir::Files, QDir::Name); }
     QString log() const { return QString::fromUtf8(p.logBytes()); }
     // The names of the files posted to the platform, in order.
@@ -93,10 +90,11 @@ protected:
 // and deleted; what is not a Progress file stays.
 TEST_F(ProgressLinkTest, AnArchivesPriceFilesGoToThePlatformAmendFirst)
 {
-    upload("progress.zip", {{"s_accountproducts_replace.txt", priceLine("B2", "P1", "250") + priceLine("A1", "P2", "300")},
-                            {"S_ACCOUNTPRODUCTS_AMEND.TXT", priceLine("C3", "P3", "99")},
-                            {"notes.txt", "not for the link"},
-                            {"s_accountproducts_replace.txt.bak", priceLine("D4", "P4", "1")}});
+    upload("progress.zip",
+           {{"s_accountproducts_replace.txt", priceLine("B2", "P1", "250") + priceLine("A1", "P2", "300")},
+            {"S_ACCOUNTPRODUCTS_AMEND.TXT", priceLine("C3", "P3", "99")},
+            {"notes.txt", "not for the link"},
+            {"s_accountproducts_replace.txt.bak", priceLine("D4", "P4", "1")}});
     run();
 
     EXPECT_EQ(posted(), (QStringList{"C3-20261212103000_amend_prices.xml", "A1-20261212103000_replace_prices.xml",
@@ -248,7 +246,8 @@ TEST_F(ProgressLinkTest, AMissingFolderIsReportedAsAnErrorOfTheLink)
     QDir(prolink).removeRecursively();
     run();
     EXPECT_TRUE(p.state.ErrorText.contains("\r\n\r\nError encountered in main PROGRESS 2-way block \r\nError ref: 2\r\n"
-                                           "Path not found: " + prolink));
+                                           "Path not found: "
+                                           + prolink));
     EXPECT_TRUE(log().contains("Error encountered in main PROGRESS 2-way block\r\n"));
 }
 

@@ -72,9 +72,9 @@ TEST(ProgressPriceFile, RowsAreSortedByAccountAndKeepTheirFileOrderWithinOne)
 {
     const ProgressPriceTable table = tableOf(priceLine("B2", "p1", "1") + "\r\n" + priceLine("A1", "p2", "2") + "\r\n"
                                              + "\r\n" + priceLine("", "p3", "3") + "\r\n" + priceLine("B2", "p4", "4")
-                                             + "\r\n" + priceLine("a1", "p5", "5") + "\r\n" + priceLine("A1", "p6", "6"));
-    EXPECT_EQ(accountsOf(table),
-              (QStringList{"<null>", "A1", "A1", "B2", "B2", "a1"}));
+                                             + "\r\n" + priceLine("a1", "p5", "5") + "\r\n"
+                                             + priceLine("A1", "p6", "6"));
+    EXPECT_EQ(accountsOf(table), (QStringList{"<null>", "A1", "A1", "B2", "B2", "a1"}));
     QStringList products;
     for (qsizetype i = 0; i < table.size(); ++i)
         products << table.row(i).productCode;
@@ -107,8 +107,7 @@ TEST(ProgressPriceFile, LinesAcrossChunksComeWholeWithTheirPositions)
     int n = 0;
     bool allWhole = true;
     const Status status = forEachPriceLine(buffer, [&](QByteArrayView line, qint64 start) {
-        allWhole = allWhole && start == starts.value(n)
-                   && splitPriceLine(line)[2] == "PRODUCT-" + QByteArray::number(n)
+        allWhole = allWhole && start == starts.value(n) && splitPriceLine(line)[2] == "PRODUCT-" + QByteArray::number(n)
                    && splitPriceLine(line)[10] == "1234";
         ++n;
     });
@@ -139,9 +138,9 @@ std::vector<std::string> onePassPerAccount(const QByteArray& bytes)
         for (const QByteArray& line : fileLines) {
             const PriceLineFields f = splitPriceLine(line);
             if (f[3] == account && !f[2].isEmpty())
-                lines.push_back((account + '|' + f[2].toByteArray() + '|' + f[10].toByteArray() + '|'
-                                 + f[8].toByteArray())
-                                    .toStdString());
+                lines.push_back(
+                    (account + '|' + f[2].toByteArray() + '|' + f[10].toByteArray() + '|' + f[8].toByteArray())
+                        .toStdString());
         }
     }
     return lines;

@@ -200,7 +200,8 @@ TEST_F(ZipTransferTest, AnArchiveThatCannotBeParkedHoldsBackNoOther)
     EXPECT_EQ(filesIn(prolink), (QStringList{"a_control.txt", "b.zip", "c_control.txt", "temp"}));
     EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"a.zip", "b.zip", "c.zip"}));
     EXPECT_TRUE(p.state.ErrorText.contains(" - Archive kept in prolink, not unpacked: an archive of that name is "
-                                           "already in " + prolink + "/temp: b.zip"))
+                                           "already in "
+                                           + prolink + "/temp: b.zip"))
         << p.state.ErrorText.toStdString();
 
     upload("b.zip", {{"b_control.txt", "b2"}});
@@ -292,7 +293,8 @@ TEST_F(ZipTransferTest, AFullDiskKeepsTheArchiveUntilThereIsRoom)
     ASSERT_TRUE(QDir().mkpath(prolink + "/temp"));
     QFile archive(prolink + "/late.zip");
     ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
-    archive.write(makeZip({{"late_control.txt", "first"}, {"late_accountproducts_replace.txt", QByteArray(64 << 10, 'p')}}));
+    archive.write(
+        makeZip({{"late_control.txt", "first"}, {"late_accountproducts_replace.txt", QByteArray(64 << 10, 'p')}}));
     archive.close();
     // Room for the small file only.
     QFile spare(disk.folder() + "/spare");
@@ -326,8 +328,8 @@ TEST_F(ZipTransferTest, ASplitArchiveIsForwardedUnderTheSitesName)
     p.platform.SplitArchiveFtpServer = splitServer.server();
     p.platform.SplitArchiveFtpLogin = splitServer.login;
     p.platform.SplitArchiveFtpPassword = splitServer.password;
-    const QByteArray split =
-        upload("p.zip", {{"X_ACCOUNTPRODUCTS_REPLACE.SPLIT1", kPrices}, {"x_accountproducts_replace.txt", kPrices}});
+    const QByteArray split = upload("p.zip", {{"X_ACCOUNTPRODUCTS_REPLACE.SPLIT1", kPrices},
+                                              {"x_accountproducts_replace.txt", kPrices}});
     upload("q.zip", {{"q_control.txt", "q"}});
 
     EXPECT_TRUE(fetch());

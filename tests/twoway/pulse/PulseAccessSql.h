@@ -27,38 +27,82 @@ namespace quorvel::testing {
 // The problem of `sql` for Access, or "" when there is none.
 inline QString accessSqlProblem(const QString& sql)
 {
-    static const QSet<QString> keywords{
-        QStringLiteral("SELECT"), QStringLiteral("DISTINCT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),
-        QStringLiteral("AND"),    QStringLiteral("OR"),       QStringLiteral("NOT"),    QStringLiteral("UPDATE"),
-        QStringLiteral("SET"),    QStringLiteral("INSERT"),   QStringLiteral("INTO"),   QStringLiteral("VALUES"),
-        QStringLiteral("DELETE"), QStringLiteral("IS"),       QStringLiteral("NULL"),   QStringLiteral("ORDER"),
-        QStringLiteral("BY"),     QStringLiteral("ASC"),      QStringLiteral("DESC"),   QStringLiteral("AS"),
-        QStringLiteral("IN"),     QStringLiteral("BETWEEN")};
+    static const QSet<QString> keywords{QStringLiteral("SELECT"), QStringLiteral("DISTINCT"), QStringLiteral("FROM"),
+                                        QStringLiteral("WHERE"),  QStringLiteral("AND"),      QStringLiteral("OR"),
+                                        QStringLiteral("NOT"),    QStringLiteral("UPDATE"),   QStringLiteral("SET"),
+                                        QStringLiteral("INSERT"), QStringLiteral("INTO"),     QStringLiteral("VALUES"),
+                                        QStringLiteral("DELETE"), QStringLiteral("IS"),       QStringLiteral("NULL"),
+                                        QStringLiteral("ORDER"),  QStringLiteral("BY"),       QStringLiteral("ASC"),
+                                        QStringLiteral("DESC"),   QStringLiteral("AS"),       QStringLiteral("IN"),
+                                        QStringLiteral("BETWEEN")};
     // The tables and columns of the Pulse database as Pulse defines them.
-    static const QSet<QString> names{
-        QStringLiteral("Items"), QStringLiteral("ItemID"), QStringLiteral("ItemCode"), QStringLiteral("ItemShortDesc"),
-        QStringLiteral("ItemRRP"), QStringLiteral("ItemCost"), QStringLiteral("ItemManCode"),
-        QStringLiteral("ItemXref10"), QStringLiteral("ItemPack"), QStringLiteral("ItemVat"),
-        QStringLiteral("PriceListID"), QStringLiteral("WebItem"), QStringLiteral("WebUpdate"),
-        QStringLiteral("Customers"), QStringLiteral("CustID"), QStringLiteral("CustCode"), QStringLiteral("CustName"),
-        QStringLiteral("CustEmail"), QStringLiteral("CustContact1"), QStringLiteral("CustContact2"),
-        QStringLiteral("CustPhone1"), QStringLiteral("CustPhone2"), QStringLiteral("CustMainPhone"),
-        QStringLiteral("CustFax"), QStringLiteral("CustStreet1"), QStringLiteral("CustStreet2"),
-        QStringLiteral("CustTown"), QStringLiteral("CustCounty"), QStringLiteral("CustPostCode"),
-        QStringLiteral("WebAcc"), QStringLiteral("CustAlias"), QStringLiteral("CustBranchSW"),
-        QStringLiteral("CustHOAcc"), QStringLiteral("Delivery_Addresses"), QStringLiteral("DelCustID"),
-        QStringLiteral("DelAddID"), QStringLiteral("DelName"), QStringLiteral("DelStreet1"),
-        QStringLiteral("DelStreet2"), QStringLiteral("DelTown"), QStringLiteral("DelCounty"),
-        QStringLiteral("DelPostCode"), QStringLiteral("Contacts"), QStringLiteral("ConCustID"),
-        QStringLiteral("ConName"), QStringLiteral("ConEmail"), QStringLiteral("ConPhone"),
-        QStringLiteral("WebContact"), QStringLiteral("Contract_Prices"), QStringLiteral("ContractCustID"),
-        QStringLiteral("ContractTypeID"), QStringLiteral("ContractFormatID"), QStringLiteral("ContractFormatDescID"),
-        QStringLiteral("ContractPrice1"), QStringLiteral("ContractCost1"), QStringLiteral("ContractStart"),
-        QStringLiteral("ContractEnd"), QStringLiteral("Item_Group_1"), QStringLiteral("Item_Group_2"),
-        QStringLiteral("ID"), QStringLiteral("ItemGroupCode"), QStringLiteral("Price_Bands"),
-        QStringLiteral("PriceBand"), QStringLiteral("Colour_Codes"), QStringLiteral("ColourCode")};
-    static const QRegularExpression token(QStringLiteral(
-        R"(\s*(?:([A-Za-z_][A-Za-z0-9_]*)|(-?[0-9]+)|(<>|<=|>=|[=<>(),.*?])|(\S)))"));
+    static const QSet<QString> names{QStringLiteral("Items"),
+                                     QStringLiteral("ItemID"),
+                                     QStringLiteral("ItemCode"),
+                                     QStringLiteral("ItemShortDesc"),
+                                     QStringLiteral("ItemRRP"),
+                                     QStringLiteral("ItemCost"),
+                                     QStringLiteral("ItemManCode"),
+                                     QStringLiteral("ItemXref10"),
+                                     QStringLiteral("ItemPack"),
+                                     QStringLiteral("ItemVat"),
+                                     QStringLiteral("PriceListID"),
+                                     QStringLiteral("WebItem"),
+                                     QStringLiteral("WebUpdate"),
+                                     QStringLiteral("Customers"),
+                                     QStringLiteral("CustID"),
+                                     QStringLiteral("CustCode"),
+                                     QStringLiteral("CustName"),
+                                     QStringLiteral("CustEmail"),
+                                     QStringLiteral("CustContact1"),
+                                     QStringLiteral("CustContact2"),
+                                     QStringLiteral("CustPhone1"),
+                                     QStringLiteral("CustPhone2"),
+                                     QStringLiteral("CustMainPhone"),
+                                     QStringLiteral("CustFax"),
+                                     QStringLiteral("CustStreet1"),
+                                     QStringLiteral("CustStreet2"),
+                                     QStringLiteral("CustTown"),
+                                     QStringLiteral("CustCounty"),
+                                     QStringLiteral("CustPostCode"),
+                                     QStringLiteral("WebAcc"),
+                                     QStringLiteral("CustAlias"),
+                                     QStringLiteral("CustBranchSW"),
+                                     QStringLiteral("CustHOAcc"),
+                                     QStringLiteral("Delivery_Addresses"),
+                                     QStringLiteral("DelCustID"),
+                                     QStringLiteral("DelAddID"),
+                                     QStringLiteral("DelName"),
+                                     QStringLiteral("DelStreet1"),
+                                     QStringLiteral("DelStreet2"),
+                                     QStringLiteral("DelTown"),
+                                     QStringLiteral("DelCounty"),
+                                     QStringLiteral("DelPostCode"),
+                                     QStringLiteral("Contacts"),
+                                     QStringLiteral("ConCustID"),
+                                     QStringLiteral("ConName"),
+                                     QStringLiteral("ConEmail"),
+                                     QStringLiteral("ConPhone"),
+                                     QStringLiteral("WebContact"),
+                                     QStringLiteral("Contract_Prices"),
+                                     QStringLiteral("ContractCustID"),
+                                     QStringLiteral("ContractTypeID"),
+                                     QStringLiteral("ContractFormatID"),
+                                     QStringLiteral("ContractFormatDescID"),
+                                     QStringLiteral("ContractPrice1"),
+                                     QStringLiteral("ContractCost1"),
+                                     QStringLiteral("ContractStart"),
+                                     QStringLiteral("ContractEnd"),
+                                     QStringLiteral("Item_Group_1"),
+                                     QStringLiteral("Item_Group_2"),
+                                     QStringLiteral("ID"),
+                                     QStringLiteral("ItemGroupCode"),
+                                     QStringLiteral("Price_Bands"),
+                                     QStringLiteral("PriceBand"),
+                                     QStringLiteral("Colour_Codes"),
+                                     QStringLiteral("ColourCode")};
+    static const QRegularExpression token(
+        QStringLiteral(R"(\s*(?:([A-Za-z_][A-Za-z0-9_]*)|(-?[0-9]+)|(<>|<=|>=|[=<>(),.*?])|(\S)))"));
     qsizetype at = 0;
     bool select = false;
     bool from = false;
@@ -95,10 +139,13 @@ inline QString accessBindingProblem(const BoundParameter& p)
 {
     if (p.cType == SQL_C_SBIGINT || p.cType == SQL_C_UBIGINT || p.sqlType == SQL_BIGINT)
         return QStringLiteral("a 64-bit integer");
-    const std::vector<std::pair<int, int>> taken{
-        {SQL_C_SLONG, SQL_INTEGER},       {SQL_C_DOUBLE, SQL_DOUBLE},         {SQL_C_WCHAR, SQL_WVARCHAR},
-        {SQL_C_WCHAR, SQL_WLONGVARCHAR},  {SQL_C_TYPE_DATE, SQL_TYPE_DATE},   {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
-        {SQL_C_BIT, SQL_BIT}};
+    const std::vector<std::pair<int, int>> taken{{SQL_C_SLONG, SQL_INTEGER},
+                                                 {SQL_C_DOUBLE, SQL_DOUBLE},
+                                                 {SQL_C_WCHAR, SQL_WVARCHAR},
+                                                 {SQL_C_WCHAR, SQL_WLONGVARCHAR},
+                                                 {SQL_C_TYPE_DATE, SQL_TYPE_DATE},
+                                                 {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
+                                                 {SQL_C_BIT, SQL_BIT}};
     for (const auto& [c, s] : taken) {
         if (p.cType == c && p.sqlType == s)
             return QString();

@@ -27,16 +27,16 @@ TEST(PulseAccessSql, PassesAccessFormsAndCatchesOthers)
         EXPECT_EQ(accessSqlProblem(QString::fromLatin1(sql)), QString()) << sql;
 
     const char* const refused[] = {
-        "SELECT LENGTH(?)",                                        // no such function, no FROM
-        "SELECT CustID FROM Customers WHERE LEN(CustCode) > 3",    // a function call
-        "SELECT CustID FROM Customers WHERE CustCode = 'A'",       // a literal, not bound
+        "SELECT LENGTH(?)",                                     // no such function, no FROM
+        "SELECT CustID FROM Customers WHERE LEN(CustCode) > 3", // a function call
+        "SELECT CustID FROM Customers WHERE CustCode = 'A'",    // a literal, not bound
         "SELECT CustID FROM Customers WHERE CustCode = CONVERT(? USING utf8mb4)",
         "SELECT `CustID` FROM Customers",
         "SELECT CustID FROM Customers LIMIT 1",
         "SELECT CustID FROM Customers WHERE WebAcc != 0",
         "UPDATE Customers SET WebUpdate = 0; DELETE FROM Items",
         "SELECT CustID FROM Customers -- note",
-        "SELECT ContractID FROM Contract_Prices",                  // not a column Pulse defines
+        "SELECT ContractID FROM Contract_Prices", // not a column Pulse defines
         "SELECT CustCode || CustName FROM Customers",
         "SELECT 1",
     };

@@ -103,13 +103,13 @@ TEST(PulseBranches, BranchesBecomeAddressesUsersAndBringTheirOwnAddressesAndCont
                                                    " userPhone, userFax, idAddressDelivery, idAddressInvoice,"
                                                    " idCustomer FROM customers_users ORDER BY email")),
               lines(QStringList{QStringLiteral("name=Ann|lastName=Lee|userCompanyName=Branch O&#39;One|"
-                                          "email=br1@example.com|password=BR1|userPhone=0200|userFax=0300|"
-                                          "idAddressDelivery=%1|idAddressInvoice=77|idCustomer=500")
-                               .arg(branchAddress),
-                           QStringLiteral("name=Tom|lastName=Hill|userCompanyName=Branch O&#39;One|"
-                                          "email=tom@example.com|password=BR1|userPhone=0500|userFax=|"
-                                          "idAddressDelivery=%1|idAddressInvoice=NULL|idCustomer=500")
-                               .arg(branchAddress)}));
+                                               "email=br1@example.com|password=BR1|userPhone=0200|userFax=0300|"
+                                               "idAddressDelivery=%1|idAddressInvoice=77|idCustomer=500")
+                                    .arg(branchAddress),
+                                QStringLiteral("name=Tom|lastName=Hill|userCompanyName=Branch O&#39;One|"
+                                               "email=tom@example.com|password=BR1|userPhone=0500|userFax=|"
+                                               "idAddressDelivery=%1|idAddressInvoice=NULL|idCustomer=500")
+                                    .arg(branchAddress)}));
     EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers_settings")), 2);
 
     // Again: addresses updated in place, no second user.

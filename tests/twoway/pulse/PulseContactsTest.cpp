@@ -20,7 +20,7 @@ const QString kUsers = QStringLiteral(
 
 PulseContactsOwner owner(const QString& delivery = QStringLiteral("31"))
 {
-    return PulseContactsOwner{QStringLiteral("7"), QStringLiteral("500"), QStringLiteral("2"), delivery,
+    return PulseContactsOwner{QStringLiteral("7"),  QStringLiteral("500"),        QStringLiteral("2"),    delivery,
                               QStringLiteral("30"), QStringLiteral("O'Neil Ltd"), QStringLiteral("ONE 1")};
 }
 
@@ -60,8 +60,9 @@ TEST(PulseContacts, NewContactsBecomeUsersAndKnownOnesAreUpdated)
                                  "idCustomerType=NULL|idAddressDelivery=NULL|idAddressInvoice=NULL|active=NULL|"
                                  "idCustomer=400"),
               }));
-    const QString john = f.web.scalar(QStringLiteral("SELECT idUser FROM customers_users WHERE email = ?"),
-                                      {QStringLiteral("john@example.com")})
+    const QString john = f.web
+                             .scalar(QStringLiteral("SELECT idUser FROM customers_users WHERE email = ?"),
+                                     {QStringLiteral("john@example.com")})
                              .toString();
     EXPECT_EQ(tableRows(f.web.db(), QStringLiteral("SELECT maximumProductOrderValue, maximumLineOrderValue,"
                                                    " maximumTotalOrderValue, maximumSpendTimeFrame,"
@@ -69,13 +70,14 @@ TEST(PulseContacts, NewContactsBecomeUsersAndKnownOnesAreUpdated)
                                                    " allowDepartmentSelection, allowCostCentreSelection,"
                                                    " allowAddressSelection, authoriseAllOrders, costCentre, department,"
                                                    " idCustomer, idUser FROM customers_settings")),
-              lines(QStringList{QStringLiteral("maximumProductOrderValue=0|maximumLineOrderValue=0|"
-                                         "maximumTotalOrderValue=0|maximumSpendTimeFrame=0|"
-                                         "maximumSpendTimeFrameDate=0|administrator=0|allowOrders=-1|"
-                                         "allowDepartmentSelection=0|allowCostCentreSelection=0|"
-                                         "allowAddressSelection=-1|authoriseAllOrders=-1|costCentre=0|department=0|"
-                                         "idCustomer=500|idUser=")
-                          + john}));
+              lines(
+                  QStringList{QStringLiteral("maximumProductOrderValue=0|maximumLineOrderValue=0|"
+                                             "maximumTotalOrderValue=0|maximumSpendTimeFrame=0|"
+                                             "maximumSpendTimeFrameDate=0|administrator=0|allowOrders=-1|"
+                                             "allowDepartmentSelection=0|allowCostCentreSelection=0|"
+                                             "allowAddressSelection=-1|authoriseAllOrders=-1|costCentre=0|department=0|"
+                                             "idCustomer=500|idUser=")
+                              + john}));
 
     // A second run updates, and makes no second user.
     PulseRun again = f.run();
@@ -97,7 +99,7 @@ TEST(PulseContacts, OnlyWebContactsWhenAskedAndTheInvoiceAddressStandsInForDeliv
     EXPECT_EQ(tableRows(f.web.db(), QStringLiteral("SELECT email, idAddressDelivery, idAddressInvoice"
                                                    " FROM customers_users ORDER BY email")),
               lines(QStringList{QStringLiteral("email=one@example.com|idAddressDelivery=30|idAddressInvoice=30"),
-                           QStringLiteral("email=yes@example.com|idAddressDelivery=30|idAddressInvoice=30")}));
+                                QStringLiteral("email=yes@example.com|idAddressDelivery=30|idAddressInvoice=30")}));
 
     f.p.settings.chkCheckWebContacts = QStringLiteral("0");
     PulseRun again = f.run();
@@ -128,7 +130,8 @@ TEST(PulseContacts, FailedWebStatementEndsTheContacts)
     f.web.exec(QStringLiteral("DROP TABLE customers_settings"));
     PulseRun run = f.run();
     EXPECT_FALSE(ImportPulseContacts(run, owner(), QString()));
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Tracking Ref: PEPC 6"))) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Tracking Ref: PEPC 6")))
+        << f.p.state.ErrorText.toStdString();
 }
 
 } // namespace

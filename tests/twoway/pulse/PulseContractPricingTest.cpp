@@ -17,7 +17,7 @@ struct SellNetCase {
     optional<double> rrp;
     optional<double> itemCost;
     double contractCost;
-    const char* sellNet;   // nullptr: the row fails
+    const char* sellNet; // nullptr: the row fails
 };
 
 TEST(PulseContractPricing, NetPriceByPricingRule)
@@ -80,9 +80,9 @@ TEST(PulseContractPricing, DiscountTypeAndPercentageByRuleAndCover)
         int discountType;
         double percentage;
     } const cases[] = {
-        {true, 2, 10, 4, 10},   {true, 3, 10, 5, 10},   {true, 4, 20, 5, 25},   {true, 1, 50, 5, 100},
-        {true, nullopt, 20, 5, 25},
-        {false, 2, 10, 0, 10},  {false, 3, 10, 1, 10},  {false, 4, 20, 1, 25},  {false, 7, 50, 1, 100},
+        {true, 2, 10, 4, 10},  {true, 3, 10, 5, 10},       {true, 4, 20, 5, 25},
+        {true, 1, 50, 5, 100}, {true, nullopt, 20, 5, 25}, {false, 2, 10, 0, 10},
+        {false, 3, 10, 1, 10}, {false, 4, 20, 1, 25},      {false, 7, 50, 1, 100},
     };
     for (const Case& c : cases) {
         const PulseDiscountRow row = pulseDiscountRule(c.group, c.type, c.price);
@@ -102,11 +102,14 @@ TEST(PulseContractPricing, GroupBandAndColourLetters)
 
     // Matrix band by position, then the first colour band naming it.
     EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("SILVER")), QStringList{QStringLiteral("B")});
-    EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("GOLD")), (QStringList{QStringLiteral("A"), QStringLiteral("4")}));
-    EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("BRONZE")), (QStringList{QStringLiteral("D"), QStringLiteral("4")}));
+    EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("GOLD")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("4")}));
+    EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("BRONZE")),
+              (QStringList{QStringLiteral("D"), QStringLiteral("4")}));
     EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("N")), QStringList{QStringLiteral("I")});
     // Not a matrix band: the band itself; "SKY" is the second name of colour 1.
-    EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("SKY")), (QStringList{QStringLiteral("SKY"), QStringLiteral("1")}));
+    EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("SKY")),
+              (QStringList{QStringLiteral("SKY"), QStringLiteral("1")}));
     // An empty name ends a colour band's list.
     EXPECT_EQ(pulseBandLetters(settings, QStringLiteral("PLAIN")), QStringList{QStringLiteral("PLAIN")});
 

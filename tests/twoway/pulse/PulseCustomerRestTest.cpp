@@ -35,11 +35,12 @@ struct RestLink : PulseFixture {
         if (!ready())
             return;
         // Two flagged customers: the first with a delivery address and a contact.
-        for (const auto& [id, code, email] : {std::tuple{10, "ACME", "buyer@acme.example"},
-                                             std::tuple{20, "BETA", "buyer@beta.example"}})
-            pulse.exec(QStringLiteral("INSERT INTO Customers (CustID, CustCode, CustName, CustEmail, CustContact1,"
-                                      " CustStreet1, CustTown, CustPostCode, WebAcc, WebUpdate)"
-                                      " VALUES (?, ?, 'Acme Ltd', ?, 'Al Pha', '1 High St', 'Leeds', 'LS1 1AA', -1, -1)"),
+        for (const auto& [id, code, email] :
+             {std::tuple{10, "ACME", "buyer@acme.example"}, std::tuple{20, "BETA", "buyer@beta.example"}})
+            pulse.exec(QStringLiteral(
+                           "INSERT INTO Customers (CustID, CustCode, CustName, CustEmail, CustContact1,"
+                           " CustStreet1, CustTown, CustPostCode, WebAcc, WebUpdate)"
+                           " VALUES (?, ?, 'Acme Ltd', ?, 'Al Pha', '1 High St', 'Leeds', 'LS1 1AA', -1, -1)"),
                        {id, QString::fromLatin1(code), QString::fromLatin1(email)});
         pulse.exec(QStringLiteral("INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName, DelStreet1, DelTown,"
                                   " DelPostCode) VALUES (10, 1, 'Depot', '9 Dock Rd', 'Hull', 'HU1')"));
@@ -78,10 +79,9 @@ struct RestLink : PulseFixture {
     RestStandIn api;
 };
 
-const QStringList kEverything = {"address ACME Depot",           "address ACME LS1 1AA",
-                                 "address BETA LS1 1AA",         "customer ACME",
-                                 "customer BETA",                "user ACME buyer@acme.example",
-                                 "user ACME cat@acme.example",   "user BETA buyer@beta.example"};
+const QStringList kEverything = {
+    "address ACME Depot", "address ACME LS1 1AA",         "address BETA LS1 1AA",       "customer ACME",
+    "customer BETA",      "user ACME buyer@acme.example", "user ACME cat@acme.example", "user BETA buyer@beta.example"};
 
 TEST(PulseCustomerRest, ACustomerThePlatformFailedKeepsItsFlagsUntilEverythingLanded)
 {
@@ -94,7 +94,9 @@ TEST(PulseCustomerRest, ACustomerThePlatformFailedKeepsItsFlagsUntilEverythingLa
         {"DeliveryAddressServerError", "POST", "/customers/1000/addresses", {{500, R"({"status":"error"})", {}}}},
         // The customer's first user goes through; its contact does not.
         {"ContactServerError", "POST", "/customers/1000/users", {testing::asUsual(), {502, "", {}}}},
-        {"ContactLookUpWithoutData", "GET", "/customers/1000/users?email=cat%40acme.example",
+        {"ContactLookUpWithoutData",
+         "GET",
+         "/customers/1000/users?email=cat%40acme.example",
          {{200, R"({"status":"success"})", {}}}},
     };
     for (const Case& k : cases) {
@@ -104,7 +106,7 @@ TEST(PulseCustomerRest, ACustomerThePlatformFailedKeepsItsFlagsUntilEverythingLa
         f.api.script(k.method, QString::fromLatin1(k.path), k.replies);
 
         f.runLink();
-        EXPECT_EQ(f.flagged(), 1);   // ACME; BETA went through
+        EXPECT_EQ(f.flagged(), 1); // ACME; BETA went through
         EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1);
         EXPECT_GE(f.p.state.counters.CustomersBadCount, 1);
         EXPECT_TRUE(f.p.state.ErrorText.contains("The web site did not take all of the customer"))

@@ -27,13 +27,15 @@ using testing::TestFtpServer;
 // The shop's contract tables, for the discount rows of the link.
 void createContractTables(PulseFixture& f)
 {
-    f.web.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS customers_contracts (idContract INT NOT NULL AUTO_INCREMENT"
-                              " PRIMARY KEY, contractName VARCHAR(255) NULL, contractStart DATE NULL,"
-                              " contractEnd DATE NULL, contractPriority INT NULL, idCustomer INT NULL, active INT NULL)"));
+    f.web.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS customers_contracts (idContract INT NOT NULL AUTO_INCREMENT"
+                       " PRIMARY KEY, contractName VARCHAR(255) NULL, contractStart DATE NULL,"
+                       " contractEnd DATE NULL, contractPriority INT NULL, idCustomer INT NULL, active INT NULL)"));
     f.web.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS discountsmatrix (idCustomer INT NULL, discountLetter"
                               " VARCHAR(50) NULL, discountPercentage DOUBLE NULL, discountType INT NULL,"
                               " idContract INT NULL, date DATE NULL, catalogue INT NULL)"));
-    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9), (8, 'Extra', 1)"));
+    f.web.exec(
+        QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9), (8, 'Extra', 1)"));
 }
 
 void addCustomer(PulseFixture& f, int id, const QString& code, const QVariant& email, int webAcc, int webUpdate)
@@ -108,9 +110,10 @@ void addCustomerWithEverything(LinkFixture& f)
     addCustomer(f, 10, QStringLiteral("AC ME"), QStringLiteral("buyer@acme.example"), -1, -1);
     f.pulse.exec(QStringLiteral("INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName, DelStreet1, DelTown,"
                                 " DelPostCode) VALUES (10, 1, 'Depot', '9 Dock Rd', 'Hull', 'HU1')"));
-    f.pulse.exec(QStringLiteral("INSERT INTO Customers (CustID, CustCode, CustName, CustEmail, CustContact1, CustPostCode,"
-                                " CustBranchSW, CustHOAcc) VALUES (11, 'BR1', 'Acme North', 'north@acme.example',"
-                                " 'Ann Lee', 'YO1', -1, 'AC ME')"));
+    f.pulse.exec(
+        QStringLiteral("INSERT INTO Customers (CustID, CustCode, CustName, CustEmail, CustContact1, CustPostCode,"
+                       " CustBranchSW, CustHOAcc) VALUES (11, 'BR1', 'Acme North', 'north@acme.example',"
+                       " 'Ann Lee', 'YO1', -1, 'AC ME')"));
     f.pulse.exec(QStringLiteral("INSERT INTO Contacts (ConCustID, ConName, ConEmail, ConPhone, WebContact)"
                                 " VALUES (10, 'Ms Cat Dee', 'cat@acme.example', '0400', -1)"));
     // Items: one for a contract on the item, two web items of price list 4.
@@ -119,11 +122,11 @@ void addCustomerWithEverything(LinkFixture& f)
                                 " (3, 'INK', 1600.0, 1200.0, 4, 1), (4, 'OFFWEB', 5.0, 2.0, 4, 0)"));
     f.pulse.exec(QStringLiteral("INSERT INTO Item_Group_1 (ID, ItemGroupCode) VALUES (1, 'PEN')"));
     f.pulse.exec(QStringLiteral("INSERT INTO Price_Bands (ID, PriceBand) VALUES (1, 'B')"));
-    addContract(f, 10, 1, 1, 1, 1.5, today, today);                  // fixed net, ends today
-    addContract(f, 10, 4, 2, 4, 25.0, today.addDays(-3), today.addDays(3));   // margin on a price list
-    addContract(f, 10, 3, 3, 1, 10.0, today, today.addDays(9));      // group discount
-    addContract(f, 10, 4, 6, 1, 20.0, today, today.addDays(9));      // band: margin as markup
-    addContract(f, 10, 1, 1, 1, 9.99, today.addDays(1), today.addDays(9));   // starts tomorrow
+    addContract(f, 10, 1, 1, 1, 1.5, today, today);                         // fixed net, ends today
+    addContract(f, 10, 4, 2, 4, 25.0, today.addDays(-3), today.addDays(3)); // margin on a price list
+    addContract(f, 10, 3, 3, 1, 10.0, today, today.addDays(9));             // group discount
+    addContract(f, 10, 4, 6, 1, 20.0, today, today.addDays(9));             // band: margin as markup
+    addContract(f, 10, 1, 1, 1, 9.99, today.addDays(1), today.addDays(9));  // starts tomorrow
 }
 
 TEST(PulseLink, CustomerWithEverythingIsWrittenRowByRowAndLosesItsFlags)
@@ -154,18 +157,23 @@ TEST(PulseLink, CustomerWithEverythingIsWrittenRowByRowAndLosesItsFlags)
 
     // The discount rows: one contract of their own, every row once per catalogue.
     const QString idContract = f.web.scalar(QStringLiteral("SELECT idContract FROM customers_contracts")).toString();
-    EXPECT_EQ(tableRows(f.web.db(), QStringLiteral("SELECT idCustomer, discountLetter, discountPercentage,"
-                                                   " discountType, idContract, date = ? AS today, catalogue"
-                                                   " FROM discountsmatrix ORDER BY discountLetter, catalogue"),
+    EXPECT_EQ(tableRows(f.web.db(),
+                        QStringLiteral("SELECT idCustomer, discountLetter, discountPercentage,"
+                                       " discountType, idContract, date = ? AS today, catalogue"
+                                       " FROM discountsmatrix ORDER BY discountLetter, catalogue"),
                         {today}),
               lines({QStringLiteral("idCustomer=%1|discountLetter=1PE|discountPercentage=10|discountType=5|"
-                                    "idContract=%2|today=1|catalogue=5").arg(webId, idContract),
+                                    "idContract=%2|today=1|catalogue=5")
+                         .arg(webId, idContract),
                      QStringLiteral("idCustomer=%1|discountLetter=1PE|discountPercentage=10|discountType=5|"
-                                    "idContract=%2|today=1|catalogue=8").arg(webId, idContract),
+                                    "idContract=%2|today=1|catalogue=8")
+                         .arg(webId, idContract),
                      QStringLiteral("idCustomer=%1|discountLetter=B|discountPercentage=25|discountType=1|"
-                                    "idContract=%2|today=1|catalogue=5").arg(webId, idContract),
+                                    "idContract=%2|today=1|catalogue=5")
+                         .arg(webId, idContract),
                      QStringLiteral("idCustomer=%1|discountLetter=B|discountPercentage=25|discountType=1|"
-                                    "idContract=%2|today=1|catalogue=8").arg(webId, idContract)}));
+                                    "idContract=%2|today=1|catalogue=8")
+                         .arg(webId, idContract)}));
 
     // The price file: the item and the price list's web items, no grouping in 1,600.00.
     const QStringList files = f.priceFiles(QStringLiteral("ACME"));
@@ -173,17 +181,18 @@ TEST(PulseLink, CustomerWithEverythingIsWrittenRowByRowAndLosesItsFlags)
     QFile file(f.ftp.path(QStringLiteral("progress/") + files.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // Sent as text: the server stores its own line ends.
-    EXPECT_EQ(file.readAll(), QByteArray("<ContractPrices>\r\n<FailureEmailAddress>fail@example.com</FailureEmailAddress>\r\n"
-                                         "<ContractPriority>3</ContractPriority>\r\n"
-                                         "<BackOfficeAccount>ACME</BackOfficeAccount>\r\n"
-                                         "<ContractDetails>\r\n<ProductCode>PEN&lt;1&gt;</ProductCode>\r\n"
-                                         "<SellNet>1.50</SellNet>\r\n<OnContract>1</OnContract>\r\n</ContractDetails>\r\n"
-                                         "<ContractDetails>\r\n<ProductCode>PAD</ProductCode>\r\n"
-                                         "<SellNet>10.67</SellNet>\r\n<OnContract>1</OnContract>\r\n</ContractDetails>\r\n"
-                                         "<ContractDetails>\r\n<ProductCode>INK</ProductCode>\r\n"
-                                         "<SellNet>1600.00</SellNet>\r\n<OnContract>1</OnContract>\r\n</ContractDetails>\r\n"
-                                         "</ContractPrices>")
-                                  .replace("\r\n", "\n"));
+    EXPECT_EQ(file.readAll(),
+              QByteArray("<ContractPrices>\r\n<FailureEmailAddress>fail@example.com</FailureEmailAddress>\r\n"
+                         "<ContractPriority>3</ContractPriority>\r\n"
+                         "<BackOfficeAccount>ACME</BackOfficeAccount>\r\n"
+                         "<ContractDetails>\r\n<ProductCode>PEN&lt;1&gt;</ProductCode>\r\n"
+                         "<SellNet>1.50</SellNet>\r\n<OnContract>1</OnContract>\r\n</ContractDetails>\r\n"
+                         "<ContractDetails>\r\n<ProductCode>PAD</ProductCode>\r\n"
+                         "<SellNet>10.67</SellNet>\r\n<OnContract>1</OnContract>\r\n</ContractDetails>\r\n"
+                         "<ContractDetails>\r\n<ProductCode>INK</ProductCode>\r\n"
+                         "<SellNet>1600.00</SellNet>\r\n<OnContract>1</OnContract>\r\n</ContractDetails>\r\n"
+                         "</ContractPrices>")
+                  .replace("\r\n", "\n"));
 
     EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
               lines({QStringLiteral("WebUpdate=0|CustAlias=AC ME")}));
@@ -243,18 +252,20 @@ TEST(PulseLink, ACustomerWrittenInPartKeepsItsFlags)
         std::function<bool(const QString&)> failWhen;
         const char* reason;
     };
-    const Case cases[] = {
-        {"delivery address",
-         [](const QString& sql) {
-             return sql.startsWith(QStringLiteral("INSERT INTO addresses")) && !sql.contains(QStringLiteral("BackOfficeAccount"));
-         },
-         "its delivery addresses"},
-        {"branch contact",
-         [](const QString& sql) {
-             return sql.startsWith(QStringLiteral("INSERT INTO customers_users")) && sql.contains(QStringLiteral("''"));
-         },
-         "a branch's contacts"},
-    };
+    const Case cases[] =
+        {
+            {"delivery address",
+             [](const QString& sql) {
+        return sql.startsWith(QStringLiteral("INSERT INTO addresses"))
+               && !sql.contains(QStringLiteral("BackOfficeAccount"));
+             },
+             "its delivery addresses"},
+            {"branch contact",
+             [](const QString& sql) {
+        return sql.startsWith(QStringLiteral("INSERT INTO customers_users")) && sql.contains(QStringLiteral("''"));
+             },
+             "a branch's contacts"},
+               };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkFixture f(QStringLiteral("pulse_link_part"));
@@ -274,16 +285,19 @@ TEST(PulseLink, ACustomerWrittenInPartKeepsItsFlags)
                                                  + QLatin1String(c.reason)
                                                  + QStringLiteral("); it stays flagged for the next pass")))
             << f.p.state.ErrorText.toStdString();
-        EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
+        EXPECT_EQ(tableRows(f.pulse.db(),
+                            QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
                   lines({QStringLiteral("WebUpdate=-1|CustAlias=old")}));
 
         f.webScript->failWhen = nullptr;
         f.runLink();
         EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1) << f.p.state.ErrorText.toStdString();
-        EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
+        EXPECT_EQ(tableRows(f.pulse.db(),
+                            QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
                   lines({QStringLiteral("WebUpdate=0|CustAlias=AC ME")}));
         EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM addresses WHERE idOP = '10_1'")), 1);
-        EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers_users WHERE email = 'ann@acme.example'")), 1);
+        EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers_users WHERE email = 'ann@acme.example'")),
+                  1);
     }
 }
 
@@ -311,8 +325,9 @@ TEST(PulseLink, ACustomerPulseChangesDuringThePassIsSentAgain)
     EXPECT_TRUE(f.log().contains(QStringLiteral("Pulse customer code: AC ME changed in Pulse while it was sent")))
         << f.log().toStdString();
     EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 2) << f.p.state.ErrorText.toStdString();
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT customerCompany FROM customers WHERE visionAccount = 'ACME'")).toString(),
-              QStringLiteral("Acme Group"));
+    EXPECT_EQ(
+        f.web.scalar(QStringLiteral("SELECT customerCompany FROM customers WHERE visionAccount = 'ACME'")).toString(),
+        QStringLiteral("Acme Group"));
     const QStringList files = f.priceFiles(QStringLiteral("ACME"));
     ASSERT_EQ(files.size(), 1) << f.log().toStdString();
     QFile file(f.ftp.path(QStringLiteral("progress/") + files.first()));
@@ -332,13 +347,14 @@ TEST(PulseLink, ALostWebDatabaseEndsThePassAndLeavesTheRestFlagged)
     for (int id = 1; id <= 4; ++id)
         addCustomer(f, id, QStringLiteral("C%1").arg(id), QStringLiteral("c%1@shop.example").arg(id), -1, -1);
     for (int id = 1; id <= 4; ++id)
-        f.pulse.exec(QStringLiteral("INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName) VALUES (?, 1, 'Depot')"),
+        f.pulse.exec(QStringLiteral(
+                         "INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName) VALUES (?, 1, 'Depot')"),
                      {id});
     int addresses = 0;
     f.webScript->failureCode = QStringLiteral("2013");
     f.webScript->failWhen = [&](const QString& sql) {
-        const bool delivery =
-            sql.startsWith(QStringLiteral("INSERT INTO addresses")) && !sql.contains(QStringLiteral("BackOfficeAccount"));
+        const bool delivery = sql.startsWith(QStringLiteral("INSERT INTO addresses"))
+                              && !sql.contains(QStringLiteral("BackOfficeAccount"));
         return delivery && ++addresses == 2;
     };
     f.runLink();
@@ -379,7 +395,8 @@ TEST(PulseLink, InvalidEmailClearsOnlyTheFlagsAndWritesNothing)
               lines({QStringLiteral("WebUpdate=0|CustAlias=old")}));
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")), 0);
     EXPECT_EQ(f.p.state.counters.CustomersBadCount, 1);
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Pulse customer code: NOMAIL must have a valid email address")));
+    EXPECT_TRUE(
+        f.p.state.ErrorText.contains(QStringLiteral("Pulse customer code: NOMAIL must have a valid email address")));
 }
 
 TEST(PulseLink, PassesTakeWebAccountsFlaggedThemselvesOrThroughTheirContracts)
@@ -388,7 +405,7 @@ TEST(PulseLink, PassesTakeWebAccountsFlaggedThemselvesOrThroughTheirContracts)
     ASSERT_TRUE(f.ready());
     const QDate today = f.p.clock.now().date();
     addCustomer(f, 30, QStringLiteral("NOWEB"), QStringLiteral("no@web.example"), 0, -1);
-    addCustomer(f, 40, QStringLiteral("PRICES"), QStringLiteral("prices@web.example"), 1, 0);   // SQLite's Yes
+    addCustomer(f, 40, QStringLiteral("PRICES"), QStringLiteral("prices@web.example"), 1, 0); // SQLite's Yes
     addContract(f, 40, 3, 3, 1, 5.0, today, today, -1);
     addContract(f, 40, 3, 3, 1, 5.0, today, today, -1);
     addCustomer(f, 50, QStringLiteral("QUIET"), QStringLiteral("quiet@web.example"), -1, 0);
@@ -396,19 +413,20 @@ TEST(PulseLink, PassesTakeWebAccountsFlaggedThemselvesOrThroughTheirContracts)
     EXPECT_TRUE(f.p.state.ErrorText.isEmpty()) << f.p.state.ErrorText.toStdString();
     EXPECT_EQ(tableRows(f.web.db(), QStringLiteral("SELECT visionAccount FROM customers")),
               lines({QStringLiteral("visionAccount=PRICES")}));
-    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1);   // once, however many contracts
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1); // once, however many contracts
     EXPECT_FALSE(f.log().contains(QStringLiteral("Starting customer: PRICES")));
-    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 1);   // NOWEB
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 1); // NOWEB
 }
 
 TEST(PulseLink, FailedPriceHandOverLeavesTheFlagsSet)
 {
     LinkFixture f(QStringLiteral("pulse_link_handover"));
     ASSERT_TRUE(f.ready());
-    f.p.platform.PriceFileFtpServer = QStringLiteral("127.0.0.1:1");   // nobody answers
+    f.p.platform.PriceFileFtpServer = QStringLiteral("127.0.0.1:1"); // nobody answers
     const QDate today = f.p.clock.now().date();
     addCustomer(f, 60, QStringLiteral("LATE"), QStringLiteral("late@web.example"), -1, -1);
-    f.pulse.exec(QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemRRP, ItemCost, WebItem) VALUES (1, 'PEN', 2, 1, -1)"));
+    f.pulse.exec(
+        QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemRRP, ItemCost, WebItem) VALUES (1, 'PEN', 2, 1, -1)"));
     addContract(f, 60, 1, 1, 1, 1.5, today, today, -1);
     f.runLink();
     EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 0);
@@ -451,7 +469,8 @@ TEST(PulseLink, ItemsWaitOnTheRestRouteAndWithoutAStoreNumber)
     f.p.state.TirovanStoreId = QStringLiteral("shop");
     f.runLink();
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 1);
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Pulse products not imported: "))) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Pulse products not imported: ")))
+        << f.p.state.ErrorText.toStdString();
 }
 
 TEST(PulseLink, UnreachableDatabaseIsReportedWithItsStep)
@@ -466,7 +485,7 @@ TEST(PulseLink, UnreachableDatabaseIsReportedWithItsStep)
         << f.log().toStdString();
     EXPECT_TRUE(f.log().contains(QStringLiteral("Track ref: 4")));
     EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("missing.mdb")));
-    EXPECT_EQ(f.p.person.messages.size(), 1);   // shown when not silent
+    EXPECT_EQ(f.p.person.messages.size(), 1); // shown when not silent
 
     // No Pulse database set: this installation serves another back office.
     f.p.settings.txtPulsePath.clear();

@@ -30,18 +30,21 @@ TEST(PulsePriceHandOver, ADeadPriceServerCostsOneTryAndTheOtherCustomersWait)
     f.p.platform.PriceFileFtpServer = QStringLiteral("127.0.0.1:%1").arg(testing::freePort()); // refuses
     f.p.platform.PriceFileFtpLogin = QStringLiteral("quorvel!");
     f.p.platform.PriceFileFtpPassword = QStringLiteral("secret");
-    f.web.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS customers_contracts (idContract INT NOT NULL AUTO_INCREMENT"
-                              " PRIMARY KEY, contractName VARCHAR(255) NULL, contractStart DATE NULL,"
-                              " contractEnd DATE NULL, contractPriority INT NULL, idCustomer INT NULL, active INT NULL)"));
+    f.web.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS customers_contracts (idContract INT NOT NULL AUTO_INCREMENT"
+                       " PRIMARY KEY, contractName VARCHAR(255) NULL, contractStart DATE NULL,"
+                       " contractEnd DATE NULL, contractPriority INT NULL, idCustomer INT NULL, active INT NULL)"));
     f.web.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS discountsmatrix (idCustomer INT NULL, discountLetter"
                               " VARCHAR(50) NULL, discountPercentage DOUBLE NULL, discountType INT NULL,"
                               " idContract INT NULL, date DATE NULL, catalogue INT NULL)"));
-    f.pulse.exec(QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemRRP, ItemCost, WebItem) VALUES (1, 'PEN', 2, 1, -1)"));
+    f.pulse.exec(
+        QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemRRP, ItemCost, WebItem) VALUES (1, 'PEN', 2, 1, -1)"));
     const QDate today = f.p.clock.now().date();
     for (int id : {60, 70, 80}) {
         const QString code = QStringLiteral("C%1").arg(id);
-        f.pulse.exec(QStringLiteral("INSERT INTO Customers (CustID, CustCode, CustName, CustEmail, CustContact1,"
-                                    " CustPostCode, WebAcc, WebUpdate) VALUES (?, ?, 'Acme', ?, 'Al Pha', 'LS1', -1, -1)"),
+        f.pulse.exec(QStringLiteral(
+                         "INSERT INTO Customers (CustID, CustCode, CustName, CustEmail, CustContact1,"
+                         " CustPostCode, WebAcc, WebUpdate) VALUES (?, ?, 'Acme', ?, 'Al Pha', 'LS1', -1, -1)"),
                      {id, code, code + QStringLiteral("@web.example")});
         f.pulse.exec(QStringLiteral("INSERT INTO Contract_Prices (ContractCustID, ContractTypeID, ContractFormatID,"
                                     " ContractFormatDescID, ContractPrice1, ContractCost1, ContractStart, ContractEnd,"

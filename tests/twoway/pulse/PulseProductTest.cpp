@@ -27,9 +27,10 @@ TEST(PulseProduct, ItemRowBecomesAPlainProductRecord)
 {
     Settings settings;
     const QVariant null;
-    ProductImportRecord r = pulseProductRecord(settings, itemRows({QStringLiteral("P'1"), QStringLiteral("O'Neil pen"),
-                                                                   2.675, 1.004, QStringLiteral("M1"),
-                                                                   QStringLiteral("12345"), 12.0, 2}),
+    ProductImportRecord r = pulseProductRecord(settings,
+                                               itemRows({QStringLiteral("P'1"), QStringLiteral("O'Neil pen"), 2.675,
+                                                         1.004, QStringLiteral("M1"), QStringLiteral("12345"), 12.0,
+                                                         2}),
                                                0);
     EXPECT_EQ(r.ProductCode, QStringLiteral("P'1"));
     // Texts stay plain: the product import stores them in the shop's form once.
@@ -54,9 +55,8 @@ TEST(PulseProduct, ItemRowBecomesAPlainProductRecord)
     EXPECT_EQ(r.ImageName, QStringLiteral("P2.jpg"));
 
     for (const char* code : {"0", "", "abc"}) {
-        r = pulseProductRecord(settings, itemRows({QStringLiteral("P3"), null, 1, 1, null, QString::fromLatin1(code),
-                                                   1, 1}),
-                               0);
+        r = pulseProductRecord(settings,
+                               itemRows({QStringLiteral("P3"), null, 1, 1, null, QString::fromLatin1(code), 1, 1}), 0);
         EXPECT_EQ(r.BOSSFCode, QStringLiteral("99900")) << code;
     }
     // A pack size that is no whole number the shop holds fails the item.
@@ -112,7 +112,7 @@ TEST(PulseProduct, RefusedProductIsCountedBadAndStillLosesItsFlag)
     ASSERT_TRUE(f.ready());
     f.p.state.TirovanStoreId = QStringLiteral("12");
     const QString sku = f.web.name() + QStringLiteral("-BAD");
-    flagItem(f, 1, sku, 1.25, 99);   // no VAT code of the shop
+    flagItem(f, 1, sku, 1.25, 99); // no VAT code of the shop
     importFlagged(f);
     EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
     EXPECT_TRUE(f.p.state.ErrorText.startsWith(QStringLiteral("\r\nProduct: ") + sku + QLatin1Char(' ')))
@@ -149,7 +149,8 @@ TEST(PulseProduct, AnItemWhoseImportFailedOnAStatementKeepsItsFlag)
     EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Pulse product code: ") + failing
                                              + QStringLiteral(" was not written; it stays flagged for the next pass")))
         << f.p.state.ErrorText.toStdString();
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Product: ") + core + QStringLiteral(" Standard Catalogue")));
+    EXPECT_TRUE(
+        f.p.state.ErrorText.contains(QStringLiteral("Product: ") + core + QStringLiteral(" Standard Catalogue")));
 
     f.webScript->failWhen = nullptr;
     importFlagged(f);
@@ -173,7 +174,8 @@ TEST(PulseProduct, AnItemTheDatabaseRefusesForItsDataLosesItsFlagWithTheReason)
     importFlagged(f);
     EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1);
-    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Product: ") + refused)) << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Product: ") + refused))
+        << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("manufacturerCode"))) << f.p.state.ErrorText.toStdString();
     EXPECT_FALSE(f.p.state.ErrorText.contains(QStringLiteral("stays flagged"))) << f.p.state.ErrorText.toStdString();
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
@@ -229,7 +231,8 @@ TEST(PulseProduct, APriceTheDriverRoundsStillLetsTheFlagGo)
     f.pulse.exec(QStringLiteral("UPDATE Items SET ItemCost = ?"), {0.1 + 0.2});
     importFlagged(f);
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1) << f.p.state.ErrorText.toStdString();
-    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0) << f.log().toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0)
+        << f.log().toStdString();
 }
 
 TEST(PulseProduct, ItemThatCannotBeReadKeepsItsFlag)

@@ -106,7 +106,7 @@ TEST(CustomerXmlFile, AWholeCustomerFillsItsRecordAndItsFiveLists)
     bob.Password = "pw";
     bob.Gender = "M";
     bob.Active = "yes";
-    bob.ReceiveNewsletter = 1;  // the customer's, as read before the block
+    bob.ReceiveNewsletter = 1; // the customer's, as read before the block
     EXPECT_EQ(c.otherUsers[0], bob);
     EXPECT_EQ(c.groupContracts, (QStringList{"Trade", "Schools"}));
 }
@@ -135,8 +135,8 @@ TEST(CustomerXmlFile, ElementOrderAndLetterCaseDecideWhatIsRead)
         {"postcode in mixed case", "<InvoiceAddress><Postcode>LS1</Postcode></InvoiceAddress>",
          [](auto& c) { return c.record.Postcode; }, "LS1"},
         {"countrycode in lower case is another element",
-         "<InvoiceAddress><countrycode>uk</countrycode></InvoiceAddress>",
-         [](auto& c) { return c.record.CountryCode; }, ""},
+         "<InvoiceAddress><countrycode>uk</countrycode></InvoiceAddress>", [](auto& c) { return c.record.CountryCode; },
+         ""},
         {"UK with a blank stays", "<InvoiceAddress><CountryCode>UK </CountryCode></InvoiceAddress>",
          [](auto& c) { return c.record.CountryCode; }, "UK "},
         {"other country codes stay as read", "<InvoiceAddress><CountryCode>ie</CountryCode></InvoiceAddress>",
@@ -145,11 +145,9 @@ TEST(CustomerXmlFile, ElementOrderAndLetterCaseDecideWhatIsRead)
          [](auto& c) { return QString::number(c.record.ReceiveNewsletter); }, "1"},
         {"customer newsletter y", "<RECEIVENEWSLETTER>y</RECEIVENEWSLETTER>",
          [](auto& c) { return QString::number(c.record.ReceiveNewsletter); }, "0"},
-        {"other user newsletter y",
-         "<OtherUser><receivenewsletter>y</receivenewsletter></OtherUser>",
+        {"other user newsletter y", "<OtherUser><receivenewsletter>y</receivenewsletter></OtherUser>",
          [](auto& c) { return QString::number(c.otherUsers.value(0).ReceiveNewsletter); }, "1"},
-        {"other user before the customer's newsletter",
-         "<OtherUser/><RECEIVENEWSLETTER>Y</RECEIVENEWSLETTER>",
+        {"other user before the customer's newsletter", "<OtherUser/><RECEIVENEWSLETTER>Y</RECEIVENEWSLETTER>",
          [](auto& c) { return QString::number(c.otherUsers.value(0).ReceiveNewsletter); }, "0"},
         {"customer active y", "<Active>y</Active>", [](auto& c) { return c.record.Active; }, "0"},
         {"customer without active", "", [](auto& c) { return c.record.Active; }, ""},
@@ -172,8 +170,7 @@ TEST(CustomerXmlFile, ElementOrderAndLetterCaseDecideWhatIsRead)
         {"blanks around a value stay", "<CompanyName>  Lee  </CompanyName>",
          [](auto& c) { return c.record.CompanyName; }, "  Lee  "},
         {"other elements, text and comments are passed over",
-         "text<!-- c --><Unknown>x</Unknown><Email>a@b.com</Email>",
-         [](auto& c) { return c.record.Email; }, "a@b.com"},
+         "text<!-- c --><Unknown>x</Unknown><Email>a@b.com</Email>", [](auto& c) { return c.record.Email; }, "a@b.com"},
         {"hostile text", "<CompanyName>O'Neil \"&amp;\" &lt;Sons&gt; Zoë € 漢</CompanyName>",
          [](auto& c) { return c.record.CompanyName; }, QString::fromUtf8("O'Neil \"&\" <Sons> Zoë € 漢")},
     };
@@ -221,8 +218,8 @@ TEST(CustomerXmlFile, ADiscountThatIsNoNumberFailsItsCustomerAfterTheWholeCustom
         {"<DiscountPercentage> 2.5e1 </DiscountPercentage><DiscountType>2</DiscountType>", ""},
     };
     for (const Case& c : cases) {
-        const Read r = readAll("<C><Customer><DiscountMatrix>" + c.discount +
-                               "</DiscountMatrix><BackOfficeAccount>A1</BackOfficeAccount></Customer></C>");
+        const Read r = readAll("<C><Customer><DiscountMatrix>" + c.discount
+                               + "</DiscountMatrix><BackOfficeAccount>A1</BackOfficeAccount></Customer></C>");
         ASSERT_EQ(r.customers.size(), 1);
         EXPECT_EQ(r.problems[0], c.problem) << c.discount.constData();
         EXPECT_EQ(r.customers[0].record.AccountCode, "A1");

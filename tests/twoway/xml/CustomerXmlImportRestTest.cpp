@@ -102,10 +102,18 @@ struct RestImport {
 };
 
 const QStringList kEverything = {
-    "address ACC1 Depot",         "address ACC1 Head office",    "address ACC1 Yard",
-    "address ACC2 BA1 1AA",       "cost centre ACC1 CC1",        "cost centre ACC1 CC2",
-    "customer ACC1",              "customer ACC2",               "user ACC1 ann@brien.example",
-    "user ACC1 bob@brien.example", "user ACC1 sean@brien.example", "user ACC2 dee@second.example",
+    "address ACC1 Depot",
+    "address ACC1 Head office",
+    "address ACC1 Yard",
+    "address ACC2 BA1 1AA",
+    "cost centre ACC1 CC1",
+    "cost centre ACC1 CC2",
+    "customer ACC1",
+    "customer ACC2",
+    "user ACC1 ann@brien.example",
+    "user ACC1 bob@brien.example",
+    "user ACC1 sean@brien.example",
+    "user ACC2 dee@second.example",
 };
 
 TEST(CustomerXmlImportRest, AHealthyPlatformTakesEverythingOnce)
@@ -124,20 +132,45 @@ TEST(CustomerXmlImportRest, ACallThePlatformFailedKeepsTheFileAndTheNextCycleCom
         const char* name;
         QByteArray method, path;
         StandInReply reply;
-        int good, bad;           // counted by the failing cycle
-        QString reason;          // in the error text
+        int good, bad;  // counted by the failing cycle
+        QString reason; // in the error text
     };
     const Case cases[] = {
         // The customer's first user.
-        {"FirstUserServerError", "POST", "/customers/1000/users", {500, R"({"status":"error"})", {}}, 1, 1,
+        {"FirstUserServerError",
+         "POST",
+         "/customers/1000/users",
+         {500, R"({"status":"error"})", {}},
+         1,
+         1,
          "POST /customers/1000/users - HTTP status 500"},
-        {"DeliveryAddressServerError", "POST", "/customers/1000/addresses", {503, "busy", {}}, 1, 1,
+        {"DeliveryAddressServerError",
+         "POST",
+         "/customers/1000/addresses",
+         {503, "busy", {}},
+         1,
+         1,
          "POST /customers/1000/addresses?asd - HTTP status 503: busy"},
-        {"CostCentreLookUpServerError", "GET", "/customers/1000/cost-centers", {500, "", {}}, 1, 1,
+        {"CostCentreLookUpServerError",
+         "GET",
+         "/customers/1000/cost-centers",
+         {500, "", {}},
+         1,
+         1,
          "GET /customers/1000/cost-centers?code=CC1 - HTTP status 500"},
-        {"FurtherUserLookUpWithoutData", "GET", "/customers/1000/users?email=ann%40brien.example",
-         {200, R"({"status":"success"})", {}}, 1, 1, "The reply has no list \"data\""},
-        {"AddressSearchServerError", "GET", "/customers/1000/addresses", {500, "", {}}, 1, 1,
+        {"FurtherUserLookUpWithoutData",
+         "GET",
+         "/customers/1000/users?email=ann%40brien.example",
+         {200, R"({"status":"success"})", {}},
+         1,
+         1,
+         "The reply has no list \"data\""},
+        {"AddressSearchServerError",
+         "GET",
+         "/customers/1000/addresses",
+         {500, "", {}},
+         1,
+         1,
          "GET /customers/1000/addresses?limit=100&from_id=0 - HTTP status 500"},
     };
     for (const Case& k : cases) {
@@ -161,8 +194,10 @@ TEST(CustomerXmlImportRest, ARefusalOfTheDataCountsBadAndTheFileGoesOn)
 {
     RestImport r;
     // The platform will not take Bob; asking again would not change that.
-    r.api.script("POST", "/customers/1000/users", {testing::asUsual(), testing::asUsual(),
-                                                   {422, R"({"status":"error","message":"name too long"})", {}}});
+    r.api.script("POST", "/customers/1000/users",
+                 {testing::asUsual(),
+                  testing::asUsual(),
+                  {422, R"({"status":"error","message":"name too long"})", {}}});
 
     EXPECT_TRUE(r.import());
 

@@ -104,14 +104,15 @@ struct ImportTest : ::testing::Test {
     QStringList snapshot()
     {
         QStringList out;
-        for (const char* sql : {"SELECT * FROM customers ORDER BY idCustomer", "SELECT * FROM addresses ORDER BY idAddress",
-                                "SELECT * FROM customers_users ORDER BY idUser",
-                                "SELECT * FROM customers_settings ORDER BY idCustomerSetting",
-                                "SELECT * FROM customers_costcentres ORDER BY idCostCentre",
-                                "SELECT * FROM customers_contracts ORDER BY idContract",
-                                "SELECT idCustomer, discountLetter, discountPercentage, discountType, idContract,"
-                                " date, catalogue FROM discountsmatrix ORDER BY discountLetter",
-                                "SELECT * FROM group_customers ORDER BY idContract"}) {
+        for (const char* sql :
+             {"SELECT * FROM customers ORDER BY idCustomer", "SELECT * FROM addresses ORDER BY idAddress",
+              "SELECT * FROM customers_users ORDER BY idUser",
+              "SELECT * FROM customers_settings ORDER BY idCustomerSetting",
+              "SELECT * FROM customers_costcentres ORDER BY idCostCentre",
+              "SELECT * FROM customers_contracts ORDER BY idContract",
+              "SELECT idCustomer, discountLetter, discountPercentage, discountType, idContract,"
+              " date, catalogue FROM discountsmatrix ORDER BY discountLetter",
+              "SELECT * FROM group_customers ORDER BY idContract"}) {
             const SqlRows rows = f.web.rows(QString::fromLatin1(sql));
             for (int r = 0; r < rows.size(); ++r) {
                 QStringList values;
@@ -144,8 +145,9 @@ TEST_F(ImportTest, ACustomerIsWrittenWithEverythingItBringsAndASecondImportChang
     EXPECT_EQ(f.web.scalar("SELECT name FROM customers").toString(), QString::fromUtf8("Seán"));
 
     // The invoice address's lines go to their own columns.
-    EXPECT_EQ(f.web.scalar("SELECT CONCAT_WS('|', a.description, a.address, a.address1, a.city, a.zip, a.state,"
-                           " a.countryCode) FROM addresses a, customers c WHERE a.idAddress = c.idAddress")
+    EXPECT_EQ(f.web
+                  .scalar("SELECT CONCAT_WS('|', a.description, a.address, a.address1, a.city, a.zip, a.state,"
+                          " a.countryCode) FROM addresses a, customers c WHERE a.idAddress = c.idAddress")
                   .toString(),
               "Head office|1 High St||Leeds|LS1 1AA||GB");
     const SqlRows delivery = f.web.rows("SELECT description, address1, city, zip, BackOfficeAccount FROM addresses"
@@ -177,7 +179,7 @@ TEST_F(ImportTest, ACustomerIsWrittenWithEverythingItBringsAndASecondImportChang
     EXPECT_DOUBLE_EQ(discounts.value(0, "discountPercentage").toDouble(), 12.5);
     EXPECT_EQ(discounts.value(0, "catalogue").toInt(), 7);
     EXPECT_EQ(discounts.value(1, "discountType").toInt(), 2);
-    EXPECT_EQ(discounts.value(1, "catalogue").toInt(), 5);   // blank: the main catalogue
+    EXPECT_EQ(discounts.value(1, "catalogue").toInt(), 5); // blank: the main catalogue
 
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM group_customers WHERE idCustomer = ?", {id}), 1);
 
@@ -205,17 +207,17 @@ TEST_F(ImportTest, InvalidOrForeignEmailAddressesAndBadDiscountsCountBadAndTheOt
 {
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(importToDatabase(write(customerFile({plainCustomer("OWNER", "taken@x.example")}))));
-    const QString path = write(customerFile(
-        {plainCustomer("GOOD1", "g1@x.example"), plainCustomer("NOMAIL", "a@b"),
-         plainCustomer("THEIRS", "Taken@x.example"),
-         plainCustomer("BADPCT", "p@x.example",
-                       "<DiscountMatrix><DiscountPercentage>1,5</DiscountPercentage>"
-                       "<DiscountType>1</DiscountType></DiscountMatrix>"),
-         plainCustomer("GOOD2", "g2@x.example")}));
+    const QString path = write(
+        customerFile({plainCustomer("GOOD1", "g1@x.example"), plainCustomer("NOMAIL", "a@b"),
+                      plainCustomer("THEIRS", "Taken@x.example"),
+                      plainCustomer("BADPCT", "p@x.example",
+                                    "<DiscountMatrix><DiscountPercentage>1,5</DiscountPercentage>"
+                                    "<DiscountType>1</DiscountType></DiscountMatrix>"),
+                      plainCustomer("GOOD2", "g2@x.example")}));
 
-    EXPECT_TRUE(importToDatabase(path));   // nothing in it will fare better next time
+    EXPECT_TRUE(importToDatabase(path)); // nothing in it will fare better next time
 
-    EXPECT_EQ(counters().CustomersGoodCount, 3);   // OWNER, GOOD1, GOOD2
+    EXPECT_EQ(counters().CustomersGoodCount, 3); // OWNER, GOOD1, GOOD2
     EXPECT_EQ(counters().CustomersBadCount, 3);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers WHERE visionAccount IN ('GOOD1', 'GOOD2')"), 2);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers WHERE visionAccount IN ('NOMAIL', 'THEIRS', 'BADPCT')"), 0);
@@ -223,8 +225,9 @@ TEST_F(ImportTest, InvalidOrForeignEmailAddressesAndBadDiscountsCountBadAndTheOt
     EXPECT_TRUE(errors.contains("\r\n\r\nError encountered in xml 2-way\r\n" + path
                                 + "Invalid or no email address\r\nCustomer code: NOMAIL"))
         << errors.toStdString();
-    EXPECT_TRUE(errors.contains(path + "\r\nThe email address: Taken@x.example already exists for back office"
-                                       " account: OWNER"))
+    EXPECT_TRUE(errors.contains(path
+                                + "\r\nThe email address: Taken@x.example already exists for back office"
+                                  " account: OWNER"))
         << errors.toStdString();
     EXPECT_TRUE(errors.contains(path + "\r\nDiscountPercentage \"1,5\" is not a number\r\nCustomer code: BADPCT"))
         << errors.toStdString();
@@ -239,9 +242,8 @@ TEST(XmlCustomerEmail, PositionsCountBlanksAndTheLengthDoesNot)
         const char* email;
         bool valid;
     } cases[] = {
-        {"a@b.c", true},       {"@ab.c", false},     {"ab@.c", true},  {".b@cd", false},
-        {"a.@bc", false},      {"a@b c.", true},     {"a @ .", false}, {"", false},
-        {" a@b.c", true},      {"a@bcd", false},     {"a@b.", false},
+        {"a@b.c", true},  {"@ab.c", false}, {"ab@.c", true},  {".b@cd", false}, {"a.@bc", false}, {"a@b c.", true},
+        {"a @ .", false}, {"", false},      {" a@b.c", true}, {"a@bcd", false}, {"a@b.", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isXmlCustomerEmail(QString::fromLatin1(c.email)), c.valid) << c.email;
@@ -254,8 +256,8 @@ TEST_F(ImportTest, AFileThatIsNotWellFormedIsKeptWithItsReasonAndNothingCounted)
 
     EXPECT_FALSE(importToDatabase(path));
 
-    EXPECT_TRUE(f.p.state.ErrorText.startsWith("\r\nYou have error opening the xml customer file - " + path
-                                               + "\r\n\r\n"))
+    EXPECT_TRUE(
+        f.p.state.ErrorText.startsWith("\r\nYou have error opening the xml customer file - " + path + "\r\n\r\n"))
         << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(f.log().contains("You have error opening the xml customer file - " + path));
     EXPECT_EQ(counters().CustomersGoodCount + counters().CustomersBadCount, 0);
@@ -269,11 +271,11 @@ TEST_F(ImportTest, AFollowUpWriteRefusedForItsDataCountsTheCustomerBadAndTheFile
     // The shop keeps discount types in an INT column: this one is out of its range.
     const QString discount = "<DiscountMatrix><DiscountPercentage>5</DiscountPercentage>"
                              "<DiscountType>99999999999</DiscountType></DiscountMatrix>";
-    const QString path = write(customerFile({plainCustomer("FIRST", "f@x.example"),
-                                             plainCustomer("SECOND", "s@x.example", discount),
-                                             plainCustomer("THIRD", "t@x.example")}));
+    const QString path = write(
+        customerFile({plainCustomer("FIRST", "f@x.example"), plainCustomer("SECOND", "s@x.example", discount),
+                      plainCustomer("THIRD", "t@x.example")}));
 
-    EXPECT_TRUE(importToDatabase(path));   // the same data would be refused again
+    EXPECT_TRUE(importToDatabase(path)); // the same data would be refused again
 
     EXPECT_EQ(counters().CustomersGoodCount, 2);
     EXPECT_EQ(counters().CustomersBadCount, 1);
@@ -289,9 +291,9 @@ TEST_F(ImportTest, AFollowUpWriteTheServerFailedCountsTheCustomerBadAndKeepsTheF
     ASSERT_TRUE(f.ready());
     const QString discount = "<DiscountMatrix><DiscountPercentage>5</DiscountPercentage>"
                              "<DiscountType>1</DiscountType></DiscountMatrix>";
-    const QString path = write(customerFile({plainCustomer("FIRST", "f@x.example"),
-                                             plainCustomer("SECOND", "s@x.example", discount),
-                                             plainCustomer("THIRD", "t@x.example")}));
+    const QString path = write(
+        customerFile({plainCustomer("FIRST", "f@x.example"), plainCustomer("SECOND", "s@x.example", discount),
+                      plainCustomer("THIRD", "t@x.example")}));
     f.script->failWhen = [](const QString& sql) { return sql.startsWith("INSERT INTO customers_contracts"); };
 
     EXPECT_FALSE(importToDatabase(path));
@@ -316,7 +318,7 @@ TEST_F(ImportTest, AFailedWriteOfTheCustomerOrItsAddressCostCentreOrUserCountsIt
     const struct {
         const char* name;
         QString extra;
-        bool failTarget;   // the server fails the delivery address instead
+        bool failTarget; // the server fails the delivery address instead
         const char* reason;
         bool fileDone;
     } cases[] = {
@@ -369,7 +371,8 @@ TEST_F(ImportTest, ABlankAccountIsRefusedByNameAndNoWebCustomerIsTakenOver)
                            " (70, 7, 'Home', 'Shopper Street')"));
     ASSERT_TRUE(f.web.exec("INSERT INTO customers (idCustomer, name, email, visionAccount, idUser, idAddress)"
                            " VALUES (7, 'Shopper', 'shopper@x.example', '', 700, 70)"));
-    ASSERT_TRUE(f.web.exec("INSERT INTO customers_users (idUser, idCustomer, email) VALUES (700, 7, 'shopper@x.example')"));
+    ASSERT_TRUE(
+        f.web.exec("INSERT INTO customers_users (idUser, idCustomer, email) VALUES (700, 7, 'shopper@x.example')"));
     const QString path = write(customerFile({plainCustomer("", "first@x.example"), plainCustomer(" ", "b@x.example"),
                                              plainCustomer("GOOD", "g@x.example")}));
 
@@ -378,12 +381,13 @@ TEST_F(ImportTest, ABlankAccountIsRefusedByNameAndNoWebCustomerIsTakenOver)
     EXPECT_EQ(counters().CustomersGoodCount, 1);
     EXPECT_EQ(counters().CustomersBadCount, 2);
     EXPECT_TRUE(f.p.state.ErrorText.contains(
-        path + "\r\nThe customer Name (first@x.example) has no back office account, so it was not written\r\n"
-               "Customer code: \r\n"))
+        path
+        + "\r\nThe customer Name (first@x.example) has no back office account, so it was not written\r\n"
+          "Customer code: \r\n"))
         << f.p.state.ErrorText.toStdString();
     EXPECT_EQ(f.web.scalar("SELECT name FROM customers WHERE idCustomer = 7").toString(), "Shopper");
     EXPECT_EQ(f.web.scalar("SELECT address FROM addresses WHERE idAddress = 70").toString(), "Shopper Street");
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users"), 2);   // the shopper's and GOOD's
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users"), 2); // the shopper's and GOOD's
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), 2);
 }
 
@@ -403,7 +407,8 @@ TEST_F(ImportTest, ALostConnectionStopsTheFileWithOneLineAndEverythingLandsOnceN
     // address is written.
     int deliveryInserts = 0;
     f.script->failWhen = [&](const QString& sql) {
-        if (sql.startsWith("INSERT INTO addresses") && sql.contains("BackOfficeAccount, idOP)") && ++deliveryInserts == 3)
+        if (sql.startsWith("INSERT INTO addresses") && sql.contains("BackOfficeAccount, idOP)")
+            && ++deliveryInserts == 3)
             f.web.exec(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
         return false;
     };
@@ -414,14 +419,15 @@ TEST_F(ImportTest, ALostConnectionStopsTheFileWithOneLineAndEverythingLandsOnceN
     EXPECT_EQ(counters().CustomersGoodCount, 2);
     EXPECT_EQ(counters().CustomersBadCount, 1);
     const QString logged = f.log().mid(logBefore);
-    EXPECT_EQ(logged.count("\r\n"), 1) << logged.toStdString();   // one line
-    EXPECT_TRUE(logged.contains("Error encountered in xml 2-way: " + path + " stopped at customer C3 and kept for the"
-                                " next cycle (3 customers not written): the web database connection failed: "))
+    EXPECT_EQ(logged.count("\r\n"), 1) << logged.toStdString(); // one line
+    EXPECT_TRUE(logged.contains("Error encountered in xml 2-way: " + path
+                                + " stopped at customer C3 and kept for the"
+                                  " next cycle (3 customers not written): the web database connection failed: "))
         << logged.toStdString();
     EXPECT_EQ(f.p.state.ErrorText.count("Error encountered"), 1) << f.p.state.ErrorText.toStdString();
-    EXPECT_FALSE(f.connection.isOpen());   // nothing more is sent to that server in this pass
+    EXPECT_FALSE(f.connection.isOpen()); // nothing more is sent to that server in this pass
     const qsizetype statements = f.statements().size();
-    EXPECT_FALSE(importToDatabase(path));   // a later file of the same pass: one line again, no statement
+    EXPECT_FALSE(importToDatabase(path)); // a later file of the same pass: one line again, no statement
     EXPECT_EQ(f.statements().size(), statements);
 
     // Next cycle: every customer with its address and cost centre, once.
@@ -440,8 +446,8 @@ TEST_F(ImportTest, ALostConnectionStopsTheFileWithOneLineAndEverythingLandsOnceN
 TEST_F(ImportTest, ACustomerTheWriterFailedOnCountsBadAndKeepsTheFileForTheNextCycle)
 {
     ASSERT_TRUE(f.ready());
-    const QString path = write(customerFile({plainCustomer("FIRST", "f@x.example"),
-                                             plainCustomer("SECOND", "s@x.example")}));
+    const QString path = write(
+        customerFile({plainCustomer("FIRST", "f@x.example"), plainCustomer("SECOND", "s@x.example")}));
     // The first customer's row fails; the second one's goes through.
     bool failed = false;
     f.script->failWhen = [&failed](const QString& sql) {
@@ -471,7 +477,7 @@ TEST_F(ImportTest, ThePlatformGetsTheCustomerAddressesCostCentresAndUsersButNoCo
     ASSERT_TRUE(import()) << f.p.state.ErrorText.toStdString();
 
     EXPECT_EQ(counters().CustomersGoodCount, 1);
-    EXPECT_TRUE(f.statements().isEmpty());   // a key, even of blanks, keeps the web database out of it
+    EXPECT_TRUE(f.statements().isEmpty()); // a key, even of blanks, keeps the web database out of it
     JsonValue model = api.model();
     ASSERT_EQ(model["customers"].count(), 1);
     EXPECT_EQ(model["customers"].at(1)["account_number"].text(), "ACC1");

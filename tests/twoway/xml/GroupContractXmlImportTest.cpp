@@ -27,7 +27,7 @@ TEST(GroupContractXmlFile, NameAndDetailsAtAnyDepthAndLaterChildrenWin)
                           reason))
         << reason.toStdString();
     EXPECT_EQ(file.contractName, QStringLiteral("Trade & Co"));
-    EXPECT_EQ(file.prices, (QList<GroupContractPrice> {{"A", "2"}, {"", "3"}}));
+    EXPECT_EQ(file.prices, (QList<GroupContractPrice>{{"A", "2"}, {"", "3"}}));
 
     EXPECT_FALSE(file.load("<Contracts><GroupContractID>x</Contracts>", reason));
     EXPECT_FALSE(reason.isEmpty());
@@ -36,7 +36,7 @@ TEST(GroupContractXmlFile, NameAndDetailsAtAnyDepthAndLaterChildrenWin)
 }
 
 struct GroupImportTest : ::testing::Test {
-    WebDbFixture f {QStringLiteral("group_contract_xml")};
+    WebDbFixture f{QStringLiteral("group_contract_xml")};
     QString p1, p2;
 
     void SetUp() override
@@ -78,9 +78,9 @@ struct GroupImportTest : ::testing::Test {
     QStringList prices()
     {
         QStringList out;
-        const SqlRows r = f.web.rows(QStringLiteral(
-            "SELECT g.sku, sp.specialPrice, sp.date FROM group_specialprices sp"
-            " LEFT JOIN pelmor_gravik.gv_p_products g ON g.idProduct = sp.idProduct ORDER BY g.sku"));
+        const SqlRows r = f.web.rows(
+            QStringLiteral("SELECT g.sku, sp.specialPrice, sp.date FROM group_specialprices sp"
+                           " LEFT JOIN pelmor_gravik.gv_p_products g ON g.idProduct = sp.idProduct ORDER BY g.sku"));
         for (int i = 0; i < r.size(); ++i)
             out << r.value(i, "sku").toString().section('-', -1) + "|" + r.value(i, "specialPrice").toString() + "|"
                        + r.value(i, "date").toString();
@@ -95,7 +95,8 @@ TEST_F(GroupImportTest, TheNamedContractRunsAYearAndHoldsExactlyTheFilesPrices)
     // with a price the file no longer has.
     f.web.exec(QStringLiteral("INSERT INTO group_contracts (idContract, contractName, contractEnd, contractPriority,"
                               " active) VALUES (7, 'O&#39;Neil Trade', '2026-01-01', 9, -1)"));
-    f.web.exec(QStringLiteral("INSERT INTO group_specialprices (idProduct, specialPrice, idContract) VALUES (1, 5, 7)"));
+    f.web.exec(
+        QStringLiteral("INSERT INTO group_specialprices (idProduct, specialPrice, idContract) VALUES (1, 5, 7)"));
     const QString path = write("<GroupContract><GroupContractID>O'Neil Trade</GroupContractID>" + detail(p1, "12.345")
                                + detail(p2, "abc") + detail(f.web.name() + "-unlisted", "3") + detail("", "4")
                                + detail(p2, "") + "</GroupContract>");
@@ -103,18 +104,20 @@ TEST_F(GroupImportTest, TheNamedContractRunsAYearAndHoldsExactlyTheFilesPrices)
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_TRUE(ImportGroupContractXml(f.p.ctx, f.connection, path)) << f.p.state.ErrorText.toStdString();
-        EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT CONCAT_WS('|', idContract, contractEnd, contractPriority)"
-                                              " FROM group_contracts"))
+        EXPECT_EQ(f.web
+                      .scalar(QStringLiteral("SELECT CONCAT_WS('|', idContract, contractEnd, contractPriority)"
+                                             " FROM group_contracts"))
                       .toString(),
                   QStringLiteral("7|2027-03-02|2"));
-        EXPECT_EQ(prices(), QStringList {QStringLiteral("P1|12.35|2026-03-01")});
+        EXPECT_EQ(prices(), QStringList{QStringLiteral("P1|12.35|2026-03-01")});
     }
 
     // A contract the shop does not have yet is created.
     ASSERT_TRUE(ImportGroupContractXml(f.p.ctx, f.connection,
                                        write("<G><GroupContractID>New</GroupContractID>" + detail(p2, "1") + "</G>")));
-    EXPECT_EQ(f.web.scalar(QStringLiteral("SELECT CONCAT_WS('|', contractStart, contractEnd, contractPriority, active)"
-                                          " FROM group_contracts WHERE contractName = 'New'"))
+    EXPECT_EQ(f.web
+                  .scalar(QStringLiteral("SELECT CONCAT_WS('|', contractStart, contractEnd, contractPriority, active)"
+                                         " FROM group_contracts WHERE contractName = 'New'"))
                   .toString(),
               QStringLiteral("2026-03-01|2027-03-02|2|-1"));
     EXPECT_EQ(f.p.state.ErrorText, QString());
@@ -131,8 +134,9 @@ TEST_F(GroupImportTest, AFileThatCannotLandIsKeptWithItsReason)
         {"not well-formed", "<G><GroupContractID>X</G>", "You have error opening the xml group contract file - "},
         {"no name", "<G>" + GroupImportTest::detail("A", "1") + "</G>", "No Group Contrcat ID - "},
         {"blank name", "<G><GroupContractID> </GroupContractID></G>", "No Group Contrcat ID - "},
-        {"nested too deep", QString("<a>").repeated(kXmlDepthLimit) + "<GroupContractID>Deep</GroupContractID>"
-                                + QString("</a>").repeated(kXmlDepthLimit),
+        {"nested too deep",
+         QString("<a>").repeated(kXmlDepthLimit) + "<GroupContractID>Deep</GroupContractID>"
+             + QString("</a>").repeated(kXmlDepthLimit),
          "You have error opening the xml group contract file - "},
         {"entities", "<!DOCTYPE G [<!ENTITY x \"y\">]><G><GroupContractID>a&x;b</GroupContractID></G>",
          "You have error opening the xml group contract file - "},
@@ -155,7 +159,7 @@ TEST_F(GroupImportTest, AFileThatCannotLandIsKeptWithItsReason)
                                + "</G>");
     EXPECT_TRUE(ImportGroupContractXml(f.p.ctx, f.connection, path));
     EXPECT_TRUE(f.p.state.ErrorText.contains("Product Code: " + p1)) << f.p.state.ErrorText.toStdString();
-    EXPECT_EQ(prices(), QStringList {QStringLiteral("P2|2|2026-03-01")});
+    EXPECT_EQ(prices(), QStringList{QStringLiteral("P2|2|2026-03-01")});
     f.script->failWhen = [](const QString& sql) { return sql.startsWith("INSERT INTO group_specialprices"); };
     EXPECT_FALSE(ImportGroupContractXml(f.p.ctx, f.connection, path));
     EXPECT_TRUE(f.p.state.ErrorText.contains("Injected failure"));

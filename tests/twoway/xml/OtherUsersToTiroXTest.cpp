@@ -42,7 +42,7 @@ TEST(SendOtherUsersToTiroX, NewUsersAreCreatedUnderTheCustomerAndKnownOnesLeftAl
     EXPECT_EQ(stored.at(1)["name"].text(), "Old");
     const JsonValue ann = stored.at(2);
     EXPECT_EQ(ann["email"].text(), "ann@x.com");
-    EXPECT_EQ(ann["company"].text(), "Lee & Co");   // the customer's, having none of its own
+    EXPECT_EQ(ann["company"].text(), "Lee & Co"); // the customer's, having none of its own
     EXPECT_EQ(ann["cell"].text(), "07700");
     EXPECT_EQ(ann["password"].text(), "secret1");
     EXPECT_EQ(ann["default_billing_address"].text(), "50");
@@ -54,7 +54,8 @@ TEST(SendOtherUsersToTiroX, ACustomerIdThatIsNoWholeNumberFailsWhenAUserIsToBeSe
     RestStandIn api;
     TestProgram p;
     EXPECT_TRUE(SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", {user("Nobody", "")}, "7x", "", "").ok());
-    const PlatformOutcome s = SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", {user("Ann", "a@x.com")}, "7x", "", "");
+    const PlatformOutcome s = SendOtherUsersToTiroX(p.ctx, api.baseUrl(), "KEY", {user("Ann", "a@x.com")}, "7x", "",
+                                                    "");
     EXPECT_EQ(s.fault, PlatformFault::Failed);
     EXPECT_EQ(s.reason, "The web customer id \"7x\" is not a whole number");
     EXPECT_TRUE(api.calls().isEmpty());

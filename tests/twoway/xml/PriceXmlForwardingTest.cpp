@@ -163,8 +163,8 @@ TEST_F(PriceForwardingTest, WithoutAKeyTheFileGoesByFtpToThePriceFileServer)
     EXPECT_TRUE(p.clock.sleeps.empty());
     EXPECT_EQ(files(), QStringList{"PRC_ACC2_amend_prices.xml"});
     EXPECT_TRUE(log().contains(" Price file " + sentName
-        + " not sent: the price file server is not set up "
-          "(platform.ini lacks PriceFileFtpServer, PriceFileFtpLogin, PriceFileFtpPassword)"))
+                               + " not sent: the price file server is not set up "
+                                 "(platform.ini lacks PriceFileFtpServer, PriceFileFtpLogin, PriceFileFtpPassword)"))
         << log().toStdString();
 
     p.platform.PriceFileFtpServer = ftp.server();
@@ -184,8 +184,7 @@ TEST_F(PriceForwardingTest, AStampedNameThatIsTakenLeavesTheFileAlone)
     EXPECT_FALSE(forward("PRC_ACC1.xml"));
     EXPECT_TRUE(api.requests().empty());
     EXPECT_EQ(readFileBytes(folder + "/PRC_ACC1.xml"), "new");
-    EXPECT_TRUE(log().contains(
-        " problem processing xml file: " + folder + "/PRC_ACC1.xml\r\n4 - File already exists"))
+    EXPECT_TRUE(log().contains(" problem processing xml file: " + folder + "/PRC_ACC1.xml\r\n4 - File already exists"))
         << log().toStdString();
 }
 
@@ -210,7 +209,7 @@ TEST_F(PriceForwardingTest, SitesSharingTheFolderEachSendTheFileThroughThePoller
     EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(files("/backup"), QStringList{"ACC1-20261212103007_replace_prices.xml"});
     EXPECT_EQ(posted(),
-        (QStringList { "ACC1-20261212103005_replace_prices.xml", "ACC1-20261212103007_replace_prices.xml" }));
+              (QStringList{"ACC1-20261212103005_replace_prices.xml", "ACC1-20261212103007_replace_prices.xml"}));
     EXPECT_EQ(*api.requests()[1].header("Authorization"), "Bearer KEY2");
     EXPECT_TRUE(p.person.statuses.contains("Processing Prices"));
 
@@ -311,8 +310,9 @@ TEST_F(PriceForwardingTest, ANameWithAControlCharacterIsRefusedUpFront)
     EXPECT_TRUE(api.requests().empty());
     EXPECT_TRUE(p.clock.sleeps.empty());
     const QString text = log();
-    EXPECT_TRUE(text.contains(" problem processing xml file: " + folder + "/PRC_AC?C1.xml\r\n"
-                              "1 - the name holds a control character\r\n"))
+    EXPECT_TRUE(text.contains(" problem processing xml file: " + folder
+                              + "/PRC_AC?C1.xml\r\n"
+                                "1 - the name holds a control character\r\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains(folder + "/PRC_ACC1?.xml\r\n1 - the name holds a control character"));
     EXPECT_FALSE(text.contains("ACC1\n"));

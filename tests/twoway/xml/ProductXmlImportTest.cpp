@@ -63,7 +63,7 @@ TEST(ProductXmlFile, EveryProductElementFillsARecordByTheNamesOfItsChildren)
     EXPECT_EQ(a.PackSize, 1);
     EXPECT_EQ(a.Recycled, "1");
     EXPECT_EQ(a.BOSSFCode, "0");
-    EXPECT_EQ(a.UnitSell, 1.01);   // rounded to two decimals, half away from zero
+    EXPECT_EQ(a.UnitSell, 1.01); // rounded to two decimals, half away from zero
     EXPECT_EQ(a.UnitCost, 2.68);
     EXPECT_EQ(a.TaxCode, 1);
     // Texts as written: the product import stores them in the shop's form.
@@ -74,9 +74,9 @@ TEST(ProductXmlFile, EveryProductElementFillsARecordByTheNamesOfItsChildren)
     const ProductImportRecord& b = products[1];
     EXPECT_EQ(b.ProductCode, "P2b");
     EXPECT_EQ(b.Weight, 0.25);
-    EXPECT_EQ(b.PackSize, 12);   // whole numbers round half to even
+    EXPECT_EQ(b.PackSize, 12); // whole numbers round half to even
     EXPECT_EQ(b.Recycled, "0");
-    EXPECT_EQ(b.BOSSFCode, "");  // no element: blank
+    EXPECT_EQ(b.BOSSFCode, ""); // no element: blank
     EXPECT_EQ(b.DiscountLetter, "B");
     EXPECT_EQ(b.KingFieldCode, "K");
     EXPECT_EQ(b.SpicersCode, "S");
@@ -88,11 +88,10 @@ TEST(ProductXmlFile, EveryProductElementFillsARecordByTheNamesOfItsChildren)
 TEST(ProductXmlFile, ANumberBeyondItsFieldStopsTheFileAtThatProduct)
 {
     Status last = Status::success();
-    const auto products
-        = readAll("<Products><Product><ProductCode>OK</ProductCode></Product>"
-                  "<Product><ProductCode>BIG</ProductCode><PackSize>3000000000</PackSize></Product>"
-                  "<Product><ProductCode>NEVER</ProductCode></Product></Products>",
-            &last);
+    const auto products = readAll("<Products><Product><ProductCode>OK</ProductCode></Product>"
+                                  "<Product><ProductCode>BIG</ProductCode><PackSize>3000000000</PackSize></Product>"
+                                  "<Product><ProductCode>NEVER</ProductCode></Product></Products>",
+                                  &last);
     ASSERT_EQ(products.size(), 2u);
     EXPECT_FALSE(last.ok());
     EXPECT_EQ(products[1].ProductCode, "BIG");
@@ -123,13 +122,13 @@ struct ProductFileFixture : ProductFixture {
         f.write(bytes);
         return path;
     }
-    QByteArray productXml(
-        const QString& code, const char* price, const char* description, const char* tax = "1")
+    QByteArray productXml(const QString& code, const char* price, const char* description, const char* tax = "1")
     {
-        return "<Products><Product><ProductCode>" + code.toUtf8() + "</ProductCode><ShortDescription>" +
-               description + "</ShortDescription><PackSize>10</PackSize><BOSSFCode>12345</BOSSFCode>"
-               "<Price><UnitSell>" + price + "</UnitSell><UnitCost>0.5</UnitCost><TaxCode>" + tax +
-               "</TaxCode></Price></Product></Products>";
+        return "<Products><Product><ProductCode>" + code.toUtf8() + "</ProductCode><ShortDescription>" + description
+               + "</ShortDescription><PackSize>10</PackSize><BOSSFCode>12345</BOSSFCode>"
+                 "<Price><UnitSell>"
+               + price + "</UnitSell><UnitCost>0.5</UnitCost><TaxCode>" + tax
+               + "</TaxCode></Price></Product></Products>";
     }
     SqlRows product(const QString& code)
     {
@@ -142,15 +141,13 @@ TEST(ProductXmlImport, ProductsAreInsertedThenAmendedAndCounted)
     ProductFileFixture f("xml_products");
     ASSERT_TRUE(f.ready());
     const QString code = f.sku("X1");
-    EXPECT_TRUE(ImportXmlProductFile(
-        f.p.ctx, f.connection, f.write("PRD1.xml", f.productXml(code, "1.25", "Pen's"))));
+    EXPECT_TRUE(ImportXmlProductFile(f.p.ctx, f.connection, f.write("PRD1.xml", f.productXml(code, "1.25", "Pen's"))));
     SqlRows rows = f.product(code);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.value(0, "description").toString(), "Pen&#39;s");
     EXPECT_EQ(rows.value(0, "price").toDouble(), 1.25);
 
-    EXPECT_TRUE(
-        ImportXmlProductFile(f.p.ctx, f.connection, f.write("PRD2.xml", f.productXml(code, "2.499", "Pen"))));
+    EXPECT_TRUE(ImportXmlProductFile(f.p.ctx, f.connection, f.write("PRD2.xml", f.productXml(code, "2.499", "Pen"))));
     rows = f.product(code);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.value(0, "price").toDouble(), 2.5);
@@ -168,18 +165,14 @@ TEST(ProductXmlImport, RefusedAndFailedProductsAreCountedBadAndOnlyAFailureKeeps
     const QString core = f.sku("CORE");
     f.web.exec("INSERT INTO pelmor_gravik.gv_p_products (sku, description, price, tirovan_store) VALUES (?, "
                "'Core', 9, 0)",
-        { core });
+               {core});
     const QString coreId = f.web.scalar("SELECT LAST_INSERT_ID()").toString();
-    f.web.exec(
-        "INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (5, ?)", { coreId });
+    f.web.exec("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (5, ?)", {coreId});
 
-    EXPECT_TRUE(
-        ImportXmlProductFile(f.p.ctx, f.connection, f.write("PRD1.xml", f.productXml(core, "1", "Mine"))));
+    EXPECT_TRUE(ImportXmlProductFile(f.p.ctx, f.connection, f.write("PRD1.xml", f.productXml(core, "1", "Mine"))));
     EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
-    EXPECT_EQ(f.p.state.ErrorText,
-              "\r\n\r\nProduct Code: " + core + " already exists in a standard tirovan catalogue");
-    EXPECT_TRUE(
-        f.log().contains("Product Code: " + core + " already exists in a standard tirovan catalogue"));
+    EXPECT_EQ(f.p.state.ErrorText, "\r\n\r\nProduct Code: " + core + " already exists in a standard tirovan catalogue");
+    EXPECT_TRUE(f.log().contains("Product Code: " + core + " already exists in a standard tirovan catalogue"));
 
     // A tax code the shop has no rate for fails that product; the next one is still written.
     f.p.state.ErrorText.clear();
@@ -193,8 +186,8 @@ TEST(ProductXmlImport, RefusedAndFailedProductsAreCountedBadAndOnlyAFailureKeeps
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1);
     EXPECT_TRUE(f.product(bad).isEmpty());
     EXPECT_EQ(f.product(good).size(), 1);
-    EXPECT_TRUE(f.p.state.ErrorText.contains(
-        " - Product Code: " + bad + " not imported from " + f.p.folder() + "/PRD2.xml\r\n"))
+    EXPECT_TRUE(f.p.state.ErrorText.contains(" - Product Code: " + bad + " not imported from " + f.p.folder()
+                                             + "/PRD2.xml\r\n"))
         << f.p.state.ErrorText.toStdString();
 }
 
@@ -204,8 +197,8 @@ TEST(ProductXmlImport, AFileThatCannotBeReadIsReportedAndKept)
     ASSERT_TRUE(f.ready());
     const QString path = f.write("PRD1.xml", "<Products><Product><ProductCode>A</ProductCode></Products>");
     EXPECT_FALSE(ImportXmlProductFile(f.p.ctx, f.connection, path));
-    EXPECT_TRUE(f.p.state.ErrorText.startsWith(
-        "\r\nYou have error opening the xml contract prices file - " + path + "\r\n\r\n"))
+    EXPECT_TRUE(f.p.state.ErrorText.startsWith("\r\nYou have error opening the xml contract prices file - " + path
+                                               + "\r\n\r\n"))
         << f.p.state.ErrorText.toStdString();
     EXPECT_TRUE(f.log().contains("You have error opening the xml contract prices file - " + path));
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, 0);
@@ -214,12 +207,12 @@ TEST(ProductXmlImport, AFileThatCannotBeReadIsReportedAndKept)
     const QString first = f.sku("FIRST");
     QByteArray xml = f.productXml(first, "1", "First");
     xml.replace("</Products>",
-        "<Product><ProductCode>HUGE</ProductCode><PackSize>1e12</PackSize></Product></Products>");
+                "<Product><ProductCode>HUGE</ProductCode><PackSize>1e12</PackSize></Product></Products>");
     f.p.state.ErrorText.clear();
     EXPECT_FALSE(ImportXmlProductFile(f.p.ctx, f.connection, f.write("PRD2.xml", xml)));
     EXPECT_EQ(f.product(first).size(), 1);
-    EXPECT_TRUE(f.p.state.ErrorText.startsWith("\r\n\r\nError in the xml product import of " + f.p.folder() +
-                                               "/PRD2.xml\r\nHUGE\r\nOverflow"))
+    EXPECT_TRUE(f.p.state.ErrorText.startsWith("\r\n\r\nError in the xml product import of " + f.p.folder()
+                                               + "/PRD2.xml\r\nHUGE\r\nOverflow"))
         << f.p.state.ErrorText.toStdString();
 }
 
@@ -250,8 +243,7 @@ TEST(ProductXmlImport, TheLinkSetImportsAndDeletesAProductFileOfADatabaseSite)
     EXPECT_EQ(f.product(code).size(), 1);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"PRD8.xml"});
     EXPECT_TRUE(f.log().contains("  xml file: " + folder + "/PRD9.xml processed OK"));
-    EXPECT_TRUE(
-        f.log().contains("You have error opening the xml contract prices file - " + folder + "/PRD8.xml"));
+    EXPECT_TRUE(f.log().contains("You have error opening the xml contract prices file - " + folder + "/PRD8.xml"));
     EXPECT_FALSE(connection.isOpen());
 }
 
@@ -294,7 +286,8 @@ TEST(ProductXmlImport, ALostWebDatabaseStopsTheFileWithOneLineAndLaterFilesWait)
     const QString line = " XML product file " + first + " stopped: the web database " + f.web.name() + " failed (";
     EXPECT_EQ(f.log().count(line), 1) << f.log().toStdString();
     EXPECT_EQ(f.log().count("\r\n"), 1) << f.log().toStdString();
-    EXPECT_TRUE(f.log().contains("); its 1500 products not yet written wait for the next cycle")) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains("); its 1500 products not yet written wait for the next cycle"))
+        << f.log().toStdString();
     EXPECT_EQ(f.p.state.ErrorText.count(line), 1);
     EXPECT_FALSE(f.p.state.ErrorText.contains("not imported from"));
 

@@ -74,11 +74,10 @@ TEST(XmlFileElements, ADoctypeThatDeclaresEntitiesOrAnEntityLeftUnreadIsRefused)
         {"an internal entity", R"(<!DOCTYPE p [<!ENTITY x "1">]><p><Product>a&x;b</Product></p>)", declares},
         {"an external entity", R"(<!DOCTYPE p [<!ENTITY x SYSTEM "file:///etc/passwd">]><p>a&x;b</p>)", declares},
         {"a parameter entity", R"(<!DOCTYPE p [<!ENTITY % x "y">]><p/>)", declares},
-        {"nested entities",
-         R"(<!DOCTYPE p [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]><p><Product>&b;</Product></p>)", declares},
+        {"nested entities", R"(<!DOCTYPE p [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]><p><Product>&b;</Product></p>)",
+         declares},
         {"an external subset's entity", R"(<!DOCTYPE p SYSTEM "p.dtd"><p><Product>a&x;b</Product></p>)", unread},
-        {"a DOCTYPE without entities",
-         R"(<!DOCTYPE p [<!ELEMENT p ANY>]><p><Product>a&amp;b&#65;</Product></p>)", ""},
+        {"a DOCTYPE without entities", R"(<!DOCTYPE p [<!ELEMENT p ANY>]><p><Product>a&amp;b&#65;</Product></p>)", ""},
         {"no DOCTYPE", "<p><Product>a&lt;b</Product></p>", ""},
     };
     for (const Case& c : cases) {
@@ -110,8 +109,9 @@ TEST(XmlFileElements, RefusedProductAndCustomerFilesAreKeptWithALogLine)
     TirovanConnection connection;
     const QString products = p.folder() + "/PRD1.xml";
     const QString customers = p.folder() + "/CUS1.xml";
-    for (const auto& [path, bytes] : {std::pair{products, nested(300000)},
-             std::pair{customers, QByteArray(R"(<!DOCTYPE c [<!ENTITY x SYSTEM "x.txt">]><C><Customer/></C>)")}}) {
+    for (const auto& [path, bytes] :
+         {std::pair{products, nested(300000)},
+          std::pair{customers, QByteArray(R"(<!DOCTYPE c [<!ENTITY x SYSTEM "x.txt">]><C><Customer/></C>)")}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);

@@ -37,14 +37,14 @@ TEST(XmlFileNames, APassTakesItsTypeCodeOrTheSitePrefixAndTheCodeWithAnXmlEnding
     const Case cases[] = {
         {"CUS1.xml", XmlFileKind::Customers, "", true, true},
         {"CUS1.XML", XmlFileKind::Customers, "", true, true},
-        {"cus1.XML", XmlFileKind::Customers, "", true, false},  // the code is compared as written
+        {"cus1.XML", XmlFileKind::Customers, "", true, false}, // the code is compared as written
         {"PRD1.txt", XmlFileKind::Products, "", true, false},
         {"PRD1.xMl", XmlFileKind::Products, "", true, true},
         {"PRD1.xml", XmlFileKind::Customers, "", true, false},
         {"BPRD1.xml", XmlFileKind::Products, "B", true, true},
         {"BPRD1.xml", XmlFileKind::Products, "", true, false},
         {"bPRD1.xml", XmlFileKind::Products, "B", true, false},
-        {"PRC_ACC1.xml", XmlFileKind::Prices, "B", true, true},  // a site with a folder of its own
+        {"PRC_ACC1.xml", XmlFileKind::Prices, "B", true, true}, // a site with a folder of its own
         {"CPRC_ACC1.xml", XmlFileKind::Prices, "B", true, false},
         // A later site of a shared folder: its own prefix only.
         {"PRC_ACC1.xml", XmlFileKind::Prices, "B", false, false},
@@ -91,7 +91,7 @@ protected:
         p.settings.txtXML2WayPath = folder;
         p.settings.txtXmlSitesToUse = "1";
         p.settings.txtTirovanX0 = "http://127.0.0.1:9/api";
-        p.settings.txtTirovanX1 = "KEY1";   // a REST site unless a test gives a database
+        p.settings.txtTirovanX1 = "KEY1"; // a REST site unless a test gives a database
     }
 
     XmlFileImports imports()
@@ -163,22 +163,20 @@ TEST_F(XmlPollerTest, SitesSharingAFolderHandFilesOnAndTheLastSiteDeletesThem)
     XmlFolderPoller poller(p.ctx, connection, ftp, imports());
     XmlOnlyLinks links(poller);
     ProcessingClock clock(p.ctx, ProcessingRoutes{nullptr, nullptr, nullptr, &links});
-    p.person.answers = {false};   // no error messages
+    p.person.answers = {false}; // no error messages
     clock.processNow(1);
 
     // A database site still hands the customer import the REST endpoint, with no key.
     const QString api = " http://127.0.0.1:9/api ";
-    EXPECT_EQ(calls,
-        (QStringList { "PRD PRD1.xml", "CUS CUS17.xml" + api, "PRD BPRD1.xml", "CUS BCUS17.xml" + api,
-            "PRD CPRD1.xml", "CUS CCUS17.xml" + api }));
+    EXPECT_EQ(calls, (QStringList{"PRD PRD1.xml", "CUS CUS17.xml" + api, "PRD BPRD1.xml", "CUS BCUS17.xml" + api,
+                                  "PRD CPRD1.xml", "CUS CCUS17.xml" + api}));
     EXPECT_TRUE(files().isEmpty()) << files().join(" ").toStdString();
     const QString text = log();
-    EXPECT_TRUE(text.contains("  xml file: " + folder + "/CUS17.xml processed OK (Not Deleted)"))
-        << text.toStdString();
+    EXPECT_TRUE(text.contains("  xml file: " + folder + "/CUS17.xml processed OK (Not Deleted)")) << text.toStdString();
     EXPECT_TRUE(text.contains(" B xml file: " + folder + "/BCUS17.xml processed OK (Not Deleted)"));
     EXPECT_TRUE(text.contains(" C xml file: " + folder + "/CCUS17.xml processed OK\r\n"));
     EXPECT_TRUE(text.contains(" C xml file: " + folder + "/CPRD1.xml processed OK\r\n"));
-    EXPECT_FALSE(text.contains("PRD1.xml processed OK (Not Deleted)"));   // products hand on without a line
+    EXPECT_FALSE(text.contains("PRD1.xml processed OK (Not Deleted)")); // products hand on without a line
     EXPECT_FALSE(connection.isOpen());
     EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
 }
@@ -211,8 +209,9 @@ TEST_F(XmlPollerTest, ARestSiteKeepsProductFilesForTheyHaveNoDatabaseToGoTo)
     runSite(1);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(files(), QStringList{"PRD1.xml"});
-    EXPECT_TRUE(log().contains("  xml file: " + folder + "/PRD1.xml left in place: products go into a web "
-                               "database, and this site is served through the REST API"))
+    EXPECT_TRUE(log().contains("  xml file: " + folder
+                               + "/PRD1.xml left in place: products go into a web "
+                                 "database, and this site is served through the REST API"))
         << log().toStdString();
     EXPECT_FALSE(connection.isOpen());
 }
@@ -224,15 +223,14 @@ TEST_F(XmlPollerTest, AFileWhoseImportFailedOrIsMissingStays)
     failing << "CUS1.xml";
     runSite(1);
     EXPECT_EQ(files(), (QStringList{"CUS1.xml", "PRD2.xml"}));
-    EXPECT_FALSE(log().contains("CUS1.xml"));   // the import reports its own failure
+    EXPECT_FALSE(log().contains("CUS1.xml")); // the import reports its own failure
 
     XmlFileImports productsOnly = imports();
     productsOnly.customers = nullptr;
     failing.clear();
     runSite(1, productsOnly);
     EXPECT_EQ(files(), (QStringList{"CUS1.xml", "PRD2.xml"}));
-    EXPECT_TRUE(
-        log().contains("  xml file: " + folder + "/CUS1.xml left in place: this build has no import for it"));
+    EXPECT_TRUE(log().contains("  xml file: " + folder + "/CUS1.xml left in place: this build has no import for it"));
 }
 
 TEST_F(XmlPollerTest, ADatabaseThatCannotBeOpenedLeavesEverythingWhereItIs)
@@ -306,7 +304,7 @@ TEST_F(XmlPollerTest, ThreeSitesSharingAFolderEachGetEveryFileEvenWhenTheFirstFa
     p.settings.txtXmlSitesToUse = "1;1;1";
     p.settings.chkxml2wayincludeprices = "1";
     p.settings.chkSaveOtherBackups = "0";
-    p.platform.PriceFileFtpServer = "127.0.0.1:9";   // refuses the connection
+    p.platform.PriceFileFtpServer = "127.0.0.1:9"; // refuses the connection
     p.platform.PriceFileFtpLogin = priceServer.login;
     p.platform.PriceFileFtpPassword = priceServer.password;
     put("PRD1.xml");
@@ -319,7 +317,8 @@ TEST_F(XmlPollerTest, ThreeSitesSharingAFolderEachGetEveryFileEvenWhenTheFirstFa
         }
     };
 
-    failing << "PRD1.xml" << "CUS1.xml";
+    failing << "PRD1.xml"
+            << "CUS1.xml";
     walk();
     const QString rest = " " + api.baseUrl() + " ";
     EXPECT_EQ(calls, (QStringList{"PRD PRD1.xml", "CUS CUS1.xml" + rest}));
@@ -333,13 +332,14 @@ TEST_F(XmlPollerTest, ThreeSitesSharingAFolderEachGetEveryFileEvenWhenTheFirstFa
     EXPECT_EQ(calls, (QStringList{"PRD PRD1.xml", "CUS CUS1.xml" + rest, "CUS BCUS1.xml" + rest + "KEY2",
                                   "PRD CPRD1.xml", "CUS CCUS1.xml" + rest}));
     EXPECT_TRUE(files().isEmpty()) << files().join(" ").toStdString();
-    EXPECT_TRUE(log().contains(" B xml file: " + folder + "/BPRD1.xml handed on to the next site: products go "
-                               "into a web database, and this site is served through the REST API"))
+    EXPECT_TRUE(log().contains(" B xml file: " + folder
+                               + "/BPRD1.xml handed on to the next site: products go "
+                                 "into a web database, and this site is served through the REST API"))
         << log().toStdString();
     ASSERT_EQ(api.requests().size(), 1u);
     EXPECT_EQ(*api.requests()[0].header("Authorization"), "Bearer KEY2");
     QStringList sent = QDir(progress).entryList({db.name() + "_ACC1-*_replace_prices.xml"}, QDir::Files);
-    EXPECT_EQ(sent.size(), 2) << sent.join(" ").toStdString();   // sites 1 and 3, a few seconds apart
+    EXPECT_EQ(sent.size(), 2) << sent.join(" ").toStdString(); // sites 1 and 3, a few seconds apart
     for (const QString& name : sent)
         QFile::remove(progress + "/" + name);
 }
@@ -360,8 +360,9 @@ TEST_F(XmlPollerTest, AFileWhoseHandOnNameIsTakenWaitsAndAMissingFolderEndsTheCy
     EXPECT_EQ(testing::readFileBytes(folder + "/BCUS1.xml"), "waiting");
     EXPECT_EQ(testing::readFileBytes(folder + "/CUS1.xml"), "new");
     EXPECT_EQ(files(), (QStringList{"BCUS1.xml", "BCUS2.xml", "CUS1.xml"}));
-    EXPECT_TRUE(log().contains("  xml file: " + folder + "/CUS1.xml waits until the next site has taken "
-                               "BCUS1.xml\r\n"))
+    EXPECT_TRUE(log().contains("  xml file: " + folder
+                               + "/CUS1.xml waits until the next site has taken "
+                                 "BCUS1.xml\r\n"))
         << log().toStdString();
     EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
 
@@ -376,7 +377,7 @@ TEST_F(XmlPollerTest, AFileWhoseHandOnNameIsTakenWaitsAndAMissingFolderEndsTheCy
     p.settings.txtXML2WayPath = folder + "/missing";
     runSite(1);
     EXPECT_EQ(p.state.ErrorText,
-        "\r\n\r\nError encountered in main xml 2-way block (3)\r\nPath not found: " + folder + "/missing");
+              "\r\n\r\nError encountered in main xml 2-way block (3)\r\nPath not found: " + folder + "/missing");
 }
 
 // A later site of a shared folder takes only the files handed on to it, so
@@ -394,7 +395,7 @@ TEST_F(XmlPollerTest, ALaterSiteOfASharedFolderLeavesTheFirstSitesFilesAlone)
     failing << "CUS1.xml";
     runSite(1);
     runSite(2);
-    put("CUS4.xml");   // arrives during the walk
+    put("CUS4.xml"); // arrives during the walk
     runSite(3);
     const QString api = " http://127.0.0.1:9/api ";
     EXPECT_EQ(calls, (QStringList{"CUS CUS1.xml" + api + "KEY1", "CUS BCUS2.xml" + api + "KEY2",
@@ -415,9 +416,10 @@ TEST_F(XmlPollerTest, AFileWhoseNameHoldsAControlCharacterIsRefusedAndStays)
     EXPECT_EQ(files().size(), 3);
     const QString text = log();
     for (const char* shown : {"PRD?1.xml", "CUS?1.xml", "PRC?_ACC1.xml"}) {
-        EXPECT_TRUE(text.contains("  xml file: " + folder + "/" + shown
-                                  + " refused: its name holds a control character\r\n"))
-            << shown << "\n" << text.toStdString();
+        EXPECT_TRUE(
+            text.contains("  xml file: " + folder + "/" + shown + " refused: its name holds a control character\r\n"))
+            << shown << "\n"
+            << text.toStdString();
         EXPECT_TRUE(p.state.ErrorText.contains(folder + "/" + shown + " refused"));
     }
     EXPECT_FALSE(text.contains("PRD\n1")) << text.toStdString();
