@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Every C++ file is as clang-format writes it with .clang-format (scripts/format
 # --check), so a format run changes nothing. Skipped (exit 77) where clang-format
-# is not installed. Argument: the source folder.
+# is not installed, or is not the major version the code is kept with.
+# Argument: the source folder.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 if ! command -v "${CLANG_FORMAT:-clang-format}" >/dev/null 2>&1; then
   echo "clang-format is not installed: skipped"
+  exit 77
+fi
+# Other major versions lay some constructs out differently; the code is kept as
+# the version scripts/setup installs (Debian 12: clang-format 14) writes it.
+version=$("${CLANG_FORMAT:-clang-format}" --version 2>/dev/null | sed -n 's/.*version \([0-9]*\)\..*/\1/p' || true)
+if [ "$version" != "14" ]; then
+  echo "clang-format ${version:-of unknown version} is installed, the layout is kept with 14: skipped"
   exit 77
 fi
 out=$(mktemp)
