@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QUrl>
 #include <atomic>
 
@@ -104,6 +105,26 @@ JsonValue RestStandIn::model() const
     const QByteArray state = control(
         "GET", QStringLiteral("/_control/model?prefix=") + QString::fromLatin1(QUrl::toPercentEncoding(m_prefix)), {});
     return parseJson(std::string_view(state.constData(), size_t(state.size())));
+}
+
+QStringList RestStandIn::modelItems(std::string_view addressLabel) const
+{
+    const JsonValue records = model();
+    QMap<QString, QString> accounts;
+    for (const JsonValue& c : records["customers"].items())
+        accounts[c["id"].text()] = c["account_number"].text();
+    const auto owner = [&](const JsonValue& item) { return accounts.value(item["customer_id"].text()); };
+    QStringList out;
+    for (const JsonValue& c : records["customers"].items())
+        out << "customer " + c["account_number"].text();
+    for (const JsonValue& a : records["addresses"].items())
+        out << "address " + owner(a) + " " + a[addressLabel].text();
+    for (const JsonValue& c : records["cost_centers"].items())
+        out << "cost centre " + owner(c) + " " + c["code"].text();
+    for (const JsonValue& u : records["users"].items())
+        out << "user " + owner(u) + " " + u["email"].text();
+    out.sort();
+    return out;
 }
 
 std::vector<StandInRequest> RestStandIn::requests() const

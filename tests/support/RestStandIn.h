@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,12 @@ public:
     void seedModel(const QByteArray& seed);
     // The model's records now, in the seed's shape.
     JsonValue model() const;
+    // The model's records as sorted texts, one per item, each named by its
+    // customer's account, so that a test sees every item exactly once:
+    // "customer <account>", "address <account> <label>" (the address's
+    // `addressLabel` field), "cost centre <account> <code>", "user <account>
+    // <e-mail>".
+    QStringList modelItems(std::string_view addressLabel = "title") const;
 
 private:
     QByteArray control(const QByteArray& method, const QString& path, const QByteArray& body) const;

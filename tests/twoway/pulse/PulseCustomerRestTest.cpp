@@ -59,22 +59,7 @@ struct RestLink : PulseFixture {
     int flagged() { return pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")); }
 
     // What the platform holds, one text per item, its customer named by account.
-    QStringList items() const
-    {
-        const JsonValue model = api.model();
-        QMap<QString, QString> accounts;
-        for (const JsonValue& c : model["customers"].items())
-            accounts[c["id"].text()] = c["account_number"].text();
-        QStringList out;
-        for (const JsonValue& c : model["customers"].items())
-            out << "customer " + c["account_number"].text();
-        for (const JsonValue& a : model["addresses"].items())
-            out << "address " + accounts.value(a["customer_id"].text()) + " " + a["title"].text();
-        for (const JsonValue& u : model["users"].items())
-            out << "user " + accounts.value(u["customer_id"].text()) + " " + u["email"].text();
-        out.sort();
-        return out;
-    }
+    QStringList items() const { return api.modelItems(); }
 
     RestStandIn api;
 };

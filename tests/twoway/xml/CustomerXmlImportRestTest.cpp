@@ -79,26 +79,8 @@ struct RestImport {
         return ImportXmlCustomerFile(p.ctx, connection, path, api.baseUrl(), QStringLiteral("KEY"), true);
     }
 
-    // What the platform holds, one text per item (its customer named by
-    // account), to see each exactly once.
-    QStringList items() const
-    {
-        const JsonValue model = api.model();
-        QMap<QString, QString> accounts;
-        for (const JsonValue& c : model["customers"].items())
-            accounts[c["id"].text()] = c["account_number"].text();
-        QStringList out;
-        for (const JsonValue& c : model["customers"].items())
-            out << "customer " + c["account_number"].text();
-        for (const JsonValue& a : model["addresses"].items())
-            out << "address " + accounts.value(a["customer_id"].text()) + " " + a["title"].text();
-        for (const JsonValue& c : model["cost_centers"].items())
-            out << "cost centre " + accounts.value(c["customer_id"].text()) + " " + c["code"].text();
-        for (const JsonValue& u : model["users"].items())
-            out << "user " + accounts.value(u["customer_id"].text()) + " " + u["email"].text();
-        out.sort();
-        return out;
-    }
+    // What the platform holds, one text per item, its customer named by account.
+    QStringList items() const { return api.modelItems(); }
 };
 
 const QStringList kEverything = {
