@@ -12,6 +12,7 @@
 #include "twoway/pulse/PulseBranches.h"
 #include "twoway/pulse/PulseContacts.h"
 #include "twoway/pulse/PulseContractPrices.h"
+#include "twoway/pulse/PulseFlags.h"
 #include "twoway/pulse/PulseReports.h"
 #include "twoway/pulse/PulseRun.h"
 #include "webdb/CustomerUpsert.h"
@@ -43,63 +44,89 @@ const QStringList kContractColumns{QStringLiteral("ContractTypeID"),       QStri
                                    QStringLiteral("ContractFormatDescID"), QStringLiteral("ContractPrice1"),
                                    QStringLiteral("ContractCost1"),        QStringLiteral("ContractStart"),
                                    QStringLiteral("ContractEnd")};
+const QString kContractKey = QStringLiteral("ContractCustID");
 
 // The customer's contract rows as they stand before anything is sent: the
 // ones whose flags the customer clears when it went through.
 SqlRows contractRows(PulseRun& run, const QString& custId)
 {
-    return run.pulse().query(QStringLiteral("SELECT ") + kContractColumns.join(QStringLiteral(", "))
+    return run.pulse().query(QStringLiteral("SELECT ") + kContractKey + QStringLiteral(", ")
+                                 + kContractColumns.join(QStringLiteral(", "))
                                  + QStringLiteral(" FROM Contract_Prices WHERE ContractCustID = ?"),
                              {pulseKey(custId)});
 }
 
 // Clears the customer's waiting flags, each only where its row still holds
-// what was read: the customer's own (`customers` row `row`), then those of
-// the contract rows read before it was sent. `alias`, when given, is noted
-// in CustAlias. A row that Pulse changed meanwhile keeps its flag (and the
-// log says so), so the change goes at the next pass.
-void clearCustomerFlags(PulseRun& run, const SqlRows& customers, int row, const QString& custCode,
-                        const QString& custId, const SqlRows& contracts, const QString* alias)
+// what was read (PulseFlags.h): the customer's own (`customers` row `row`),
+// then those of the contract rows read before it was sent. `alias`, when
+// given, is noted in CustAlias. A row that Pulse changed meanwhile keeps its
+// flag (and the log says so), so the change goes at the next pass. Gives the
+// values for which the customer is refused, as they do not read the same
+// twice (their flags are cleared all the same); none when there are none.
+QStringList clearCustomerFlags(PulseRun& run, const SqlRows& customers, int row, const QString& custCode,
+                               const SqlRows& contracts, const QString* alias)
 {
     PulseStatements pulse = run.pulse();
-    QVariantList params;
-    if (alias)
-        params << *alias;
-    const QString unchanged = pulseRowUnchanged(customerColumns(), customers, row, params);
-    bool allCleared = pulse.executeCounting(QStringLiteral("UPDATE Customers SET WebUpdate = 0")
-                                                + (alias ? QStringLiteral(", CustAlias = ?") : QString())
-                                                + QStringLiteral(" WHERE ") + unchanged,
-                                            params)
-                      > 0;
-    QSet<QString> cleared; // a row twice over is cleared by its first statement
+    const PulseFlagClearing own =
+        clearPulseFlag(pulse, {QStringLiteral("Customers"),
+                               alias ? QStringLiteral("WebUpdate = 0, CustAlias = ?") : QStringLiteral("WebUpdate = 0"),
+                               alias ? QVariantList{*alias} : QVariantList{}, QStringLiteral("CustID"),
+                               customers.value(row, QStringLiteral("CustID")), customerColumns(), customers, row});
+    bool changed = own.outcome == PulseFlagOutcome::Changed;
+    QStringList notComparable = own.notComparable;
+    QSet<QString> cleared; // a row twice over is cleared with the first
     for (int i = 0; i < contracts.size(); ++i) {
-        QVariantList contractParams{pulseKey(custId)};
-        const QString sql = QStringLiteral("UPDATE Contract_Prices SET WebUpdate = 0 WHERE ContractCustID = ? AND ")
-                            + pulseRowUnchanged(kContractColumns, contracts, i, contractParams);
-        QString key = sql;
-        for (const QVariant& v : std::as_const(contractParams))
-            key += QLatin1Char('\x1f') + v.toString();
-        if (cleared.contains(key))
+        QString values;
+        for (const QString& c : kContractColumns) {
+            const QVariant v = contracts.value(i, c);
+            values += QLatin1Char('\x1f') + QString::fromLatin1(v.typeName()) + QLatin1Char(':')
+                      + (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        }
+        if (cleared.contains(values))
             continue;
-        cleared.insert(key);
-        if (pulse.executeCounting(sql, contractParams) == 0)
-            allCleared = false;
+        cleared.insert(values);
+        const PulseFlagClearing contract = clearPulseFlag(pulse, {QStringLiteral("Contract_Prices"),
+                                                                  QStringLiteral("WebUpdate = 0"),
+                                                                  {},
+                                                                  kContractKey,
+                                                                  contracts.value(i, kContractKey),
+                                                                  kContractColumns,
+                                                                  contracts,
+                                                                  i});
+        changed = changed || contract.outcome == PulseFlagOutcome::Changed;
+        for (const QString& c : contract.notComparable)
+            notComparable << QStringLiteral("contract ") + c;
     }
-    if (!allCleared)
+    if (changed)
         logStamped(run.ctx, QLatin1Char(' ') + kCodeLabel + custCode
                                 + QStringLiteral(" changed in Pulse while it was sent; what changed stays flagged for"
                                                  " the next pass"));
+    notComparable.removeDuplicates();
+    return notComparable;
 }
 
-void refuseForEmail(PulseRun& run, const SqlRows& customers, int row, const QString& custCode, const QString& custId,
-                    const SqlRows& contracts)
+// A customer refused for values that do not read the same twice: reported,
+// and counted bad unless it was already (`counted`).
+void reportNotComparable(PulseRun& run, const QString& custCode, const QStringList& columns, bool counted)
+{
+    if (columns.isEmpty())
+        return;
+    Context& ctx = run.ctx;
+    if (!counted)
+        countCustomerBad(ctx);
+    const QString text = kCodeLabel + custCode + QLatin1Char(' ') + pulseNotComparableText(columns);
+    ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + text;
+    logStamped(ctx, QLatin1Char(' ') + text);
+}
+
+void refuseForEmail(PulseRun& run, const SqlRows& customers, int row, const QString& custCode, const SqlRows& contracts)
 {
     Context& ctx = run.ctx;
     const QString reason = kCodeLabel + custCode + QStringLiteral(" must have a valid email address");
     countCustomerBad(ctx);
     ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + reason;
     logStamped(ctx, QLatin1Char(' ') + reason);
-    clearCustomerFlags(run, customers, row, custCode, custId, contracts, nullptr);
+    reportNotComparable(run, custCode, clearCustomerFlags(run, customers, row, custCode, contracts, nullptr), true);
 }
 
 // A customer written only in part (its delivery addresses, or a branch's
@@ -190,7 +217,7 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         [&] {
         const SqlRows contracts = contractRows(run, custId);
         if (isBlankText(pulseUsableEmail(column(rows, row, "CustEmail")))) {
-            refuseForEmail(run, rows, row, custCode, custId, contracts);
+            refuseForEmail(run, rows, row, custCode, contracts);
             return;
         }
         marker = QStringLiteral("11");
@@ -251,11 +278,16 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
             // change by trying again, so the flags go, the customer counting bad.
             reportPlatformFailure(run, custCode, marker);
             if (!run.platform.targetFailed())
-                clearCustomerFlags(run, rows, row, custCode, custId, contracts, &custCode);
+                reportNotComparable(run, custCode, clearCustomerFlags(run, rows, row, custCode, contracts, &custCode),
+                                    true);
             return;
         }
         marker = QStringLiteral("27.11");
-        clearCustomerFlags(run, rows, row, custCode, custId, contracts, &custCode);
+        const QStringList notComparable = clearCustomerFlags(run, rows, row, custCode, contracts, &custCode);
+        if (!notComparable.isEmpty()) {
+            reportNotComparable(run, custCode, notComparable, false);
+            return;
+        }
         countCustomerGood(ctx);
         ctx.state.AuditTrailText += kCrLf + QStringLiteral("Customer: ") + custCode + QStringLiteral(" updated");
         marker = QStringLiteral("28");

@@ -6,6 +6,7 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "twoway/pulse/PulseFlags.h"
 #include "twoway/pulse/PulseReports.h"
 #include "twoway/pulse/PulseRun.h"
 #include "webdb/ProductImport.h"
@@ -37,16 +38,33 @@ Whole wholeOrDefault(const SqlRows& items, int row, const QString& column, Whole
         QStringLiteral("%1 %2 is not a whole number the shop can hold").arg(column, pulseText(items, row, column))};
 }
 
-// Clears the item's flag where its row still holds what was read.
-void clearItemFlag(PulseRun& run, const SqlRows& items, int row, const QString& code)
+// Clears the item's flag where its row still holds what was read. False
+// when the item is refused for a value that does not read the same twice
+// (reported here; the caller counts it bad).
+bool clearItemFlag(PulseRun& run, const SqlRows& items, int row, const QString& code)
 {
-    QVariantList params;
-    const QString unchanged = pulseRowUnchanged(QString::fromLatin1(kPulseItemColumns).split(QStringLiteral(", ")),
-                                                items, row, params);
-    if (run.pulse().executeCounting(QStringLiteral("UPDATE Items SET WebUpdate = 0 WHERE ") + unchanged, params) == 0)
+    PulseStatements pulse = run.pulse();
+    const PulseFlagClearing clearing =
+        clearPulseFlag(pulse, {QStringLiteral("Items"),
+                               QStringLiteral("WebUpdate = 0"),
+                               {},
+                               QStringLiteral("ItemID"),
+                               items.value(row, QStringLiteral("ItemID")),
+                               QString::fromLatin1(kPulseItemColumns).split(QStringLiteral(", ")),
+                               items,
+                               row});
+    if (clearing.outcome == PulseFlagOutcome::Changed)
         logStamped(run.ctx, QStringLiteral(" Pulse product code: ") + code
                                 + QStringLiteral(" changed in Pulse while it was imported; it stays flagged for the"
                                                  " next pass"));
+    if (clearing.outcome != PulseFlagOutcome::NotComparable)
+        return true;
+    Context& ctx = run.ctx;
+    const QString text = QStringLiteral("Pulse product code: ") + code + QLatin1Char(' ')
+                         + pulseNotComparableText(clearing.notComparable);
+    ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + text;
+    logStamped(ctx, QLatin1Char(' ') + text);
+    return false;
 }
 
 } // namespace
@@ -96,11 +114,14 @@ void ProcessPulseProduct(PulseRun& run, const SqlRows& items, int row)
         // failure was the web database's, and the product did not land.
         const bool refused = result == kStandardCatalogue
                              || (!written && (!checkProductRecord(product) || outcome.dataRefused));
-        if ((written || refused) && !run.webGone())
-            clearItemFlag(run, items, row, code);
-        if (written) {
+        // An item refused for a value that cannot be compared counts bad, once.
+        const bool letGo = (written || refused) && !run.webGone();
+        const bool comparable = !letGo || clearItemFlag(run, items, row, code);
+        if (written && comparable) {
             countProductGood(ctx);
             ctx.state.AuditTrailText += kCrLf + QStringLiteral("Product: ") + code + QLatin1Char(' ') + result;
+        } else if (written) {
+            countProductBad(ctx);
         } else {
             // The import logged its reason; the error text gets it too, so
             // the person sees why without the log.

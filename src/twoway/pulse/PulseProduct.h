@@ -7,7 +7,9 @@
 // is not offered again until Pulse flags it anew. A product whose import
 // failed on a statement keeps its flag and is imported again at the next
 // pass, and so does a row that Pulse changed while it was being imported
-// (the flag is cleared only where the row still holds what was read).
+// (the flag is cleared only where the row still holds what was read, see
+// PulseFlags.h). An item one of whose values does not read the same twice
+// is refused for it, counted bad once, and loses its flag.
 
 #include "webdb/ProductImportRecord.h"
 
@@ -17,11 +19,11 @@ struct PulseRun;
 struct Settings;
 class SqlRows;
 
-// The flagged items with the columns the link reads.
+// The flagged items with their key and the columns the link reads.
 inline constexpr char kPulseItemColumns[] =
     "ItemCode, ItemShortDesc, ItemRRP, ItemCost, ItemManCode, ItemXref10, ItemPack, ItemVat";
 inline constexpr char kPulseFlaggedItems[] =
-    "SELECT ItemCode, ItemShortDesc, ItemRRP, ItemCost, ItemManCode, ItemXref10, ItemPack, ItemVat"
+    "SELECT ItemID, ItemCode, ItemShortDesc, ItemRRP, ItemCost, ItemManCode, ItemXref10, ItemPack, ItemVat"
     " FROM Items WHERE WebUpdate <> 0";
 
 // The product record of row `row` of `items` (the columns above). Texts are

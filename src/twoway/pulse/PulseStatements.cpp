@@ -3,9 +3,6 @@
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace quorvel {
 
 SqlRows PulseStatements::query(const QString& sql, const QVariantList& params)
@@ -28,30 +25,6 @@ int PulseStatements::executeCounting(const QString& sql, const QVariantList& par
     if (Status s = m_db.execute(sql, params, &changed); !s)
         throw PulseFailure{s.errorText()};
     return changed;
-}
-
-QString pulseRowUnchanged(const QStringList& columns, const SqlRows& rows, int row, QVariantList& params)
-{
-    QStringList conditions;
-    for (const QString& column : columns) {
-        const QVariant value = rows.value(row, column);
-        if (value.isNull()) {
-            conditions << column + QStringLiteral(" IS NULL");
-        } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-            // A driver may hand a floating-point value over as fifteen
-            // digits of text, so what it reads back can differ from what
-            // the column holds in the last bits: a change smaller than that
-            // is no change.
-            const double number = value.toDouble();
-            const double slack = std::max(std::abs(number), 1.0) * 1e-12;
-            conditions << column + QStringLiteral(" BETWEEN ? AND ?");
-            params << number - slack << number + slack;
-        } else {
-            conditions << column + QStringLiteral(" = ?");
-            params << value;
-        }
-    }
-    return conditions.join(QStringLiteral(" AND "));
 }
 
 QVariant pulseKey(const QString& id)

@@ -55,13 +55,6 @@ std::optional<QString> failureOf(Step&& step, Status* webFailure = nullptr)
 // key of Pulse's; the statement then finds nothing); null when empty.
 QVariant pulseKey(const QString& id);
 
-// The condition that a row still holds what row `row` of `rows` read in
-// `columns`: "column = ?" for each value (appended to `params`), "column
-// BETWEEN ? AND ?" within a millionth of a millionth for a floating-point
-// one, "column IS NULL" for a null, joined by " AND ". A flag is cleared only where it
-// holds, so a row that Pulse changed while the pass sent it keeps its flag.
-QString pulseRowUnchanged(const QStringList& columns, const SqlRows& rows, int row, QVariantList& params);
-
 // A column as text; null reads as "". Whole numbers come back without a
 // decimal part, whatever type the driver gives them.
 QString pulseText(const SqlRows& rows, int row, const QString& column);

@@ -337,6 +337,45 @@ TEST(PulseLink, ACustomerPulseChangesDuringThePassIsSentAgain)
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")), 0);
 }
 
+// Values that do not compare equal to themselves in a statement, as the
+// driver reads them, in the customer's row and its contract rows: nothing
+// changed in Pulse, so the customer goes once, loses its flags and is not
+// said to have changed; the next run takes nothing. The statements stay
+// Access's.
+TEST(PulseLink, ACustomerWhoseValuesDoNotCompareAsReadGoesOnce)
+{
+    LinkFixture f(QStringLiteral("pulse_link_hostile"));
+    ASSERT_TRUE(f.ready() && f.ftp.ready());
+    addCustomerWithEverything(f);
+    f.pulse.exec(QStringLiteral("UPDATE Customers SET CustStreet2 = 'Unit 4' || char(0) || 'B', CustFax = x'00ff',"
+                                " CustPhone1 = 1e999 WHERE CustID = 10"));
+    f.pulse.exec(QStringLiteral("UPDATE Contract_Prices SET WebUpdate = -1"));
+    f.pulse.exec(QStringLiteral("UPDATE Contract_Prices SET ContractCost1 = 'NaN' WHERE ContractFormatID = 3"));
+    f.pulse.exec(QStringLiteral("UPDATE Contract_Prices SET ContractCost1 = 'none' WHERE ContractFormatID = 6"));
+    f.pulse.exec(QStringLiteral("UPDATE Contract_Prices SET ContractEnd = ContractEnd || ' 00:00:00'"
+                                " WHERE ContractFormatID = 2"));
+    f.pulse.exec(QStringLiteral("UPDATE Contract_Prices SET ContractTypeID = 5000000000 WHERE ContractPrice1 = 9.99"));
+
+    std::vector<testing::PulseStatement> statements;
+    PulseLink link(f.p.ctx, f.connection, [&statements] {
+        return createPulseDatabase([&statements](const QString& sql, const std::vector<BoundParameter>& parameters) {
+            statements.push_back({sql, parameters});
+        });
+    });
+    link.ProcessPulseTwoWay(f.site, true);
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.p.state.counters.CustomersBadCount, 0) << f.p.state.ErrorText.toStdString();
+    EXPECT_FALSE(f.log().contains(QStringLiteral("changed in Pulse"))) << f.log().toStdString();
+    EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT WebUpdate, CustAlias FROM Customers WHERE CustID = 10")),
+              lines({QStringLiteral("WebUpdate=0|CustAlias=AC ME")}));
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")), 0);
+    EXPECT_EQ(lines(testing::accessProblems(statements)), std::vector<std::string>{});
+
+    link.ProcessPulseTwoWay(f.site, true);
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1);
+    EXPECT_EQ(f.priceFiles(QStringLiteral("ACME")).size(), 1);
+}
+
 // The web database goes away while a customer is written: that customer
 // and those after it keep their flags and nothing more is sent to it in
 // this pass; the pass's last lines say how many wait.

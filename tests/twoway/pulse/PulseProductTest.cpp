@@ -1,8 +1,11 @@
 #include "twoway/pulse/PulseProduct.h"
 
+#include "adapters/PulseDatabase.h"
 #include "core/AppState.h"
+#include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "support/QtPrinters.h"
+#include "twoway/pulse/PulseAccessSql.h"
 #include "twoway/pulse/PulseFixture.h"
 #include "webdb/ProductImport.h"
 
@@ -72,12 +75,16 @@ void flagItem(PulseFixture& f, int id, const QString& code, double rrp, int vat 
                  {id, code, rrp, vat});
 }
 
-void importFlagged(PulseFixture& f)
+void importFlagged(PulseRun run)
 {
-    PulseRun run = f.run();
     const SqlRows items = run.pulse().query(QString::fromLatin1(kPulseFlaggedItems));
     for (int i = 0; i < items.size(); ++i)
         ProcessPulseProduct(run, items, i);
+}
+
+void importFlagged(PulseFixture& f)
+{
+    importFlagged(f.run());
 }
 
 TEST(PulseProduct, FlaggedItemIsInsertedThenAmendedAndLosesItsFlag)
@@ -247,6 +254,160 @@ TEST(PulseProduct, ItemThatCannotBeReadKeepsItsFlag)
                                                             "Pulse product code:  \r\n")))
         << f.p.state.ErrorText.toStdString();
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 1);
+}
+
+// Values that do not compare equal to themselves in a statement, as the
+// driver reads them: the rows did not change, so each item is imported
+// once, loses its flag and is not taken again, and none is said to have
+// changed in Pulse. The statements stay Access's. An item Pulse does change
+// while it is imported keeps its flag, whatever it holds.
+TEST(PulseProduct, ValuesThatDoNotCompareAsReadStillLetAnUnchangedItemGo)
+{
+    PulseFixture f(QStringLiteral("pulse_product_hostile"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    struct Case {
+        const char* name;
+        const char* column;
+        const char* value; // an SQLite expression
+    };
+    const Case cases[] = {
+        {"changed while imported", "ItemRRP", "'abc'"},
+        {"text in a number column", "ItemRRP", "'abc'"},
+        {"NaN", "ItemCost", "'NaN'"},
+        {"infinity", "ItemRRP", "1e999"},
+        {"a NUL in a text", "ItemShortDesc", "'Blue' || char(0) || 'pen'"},
+        {"a number beyond a Long", "ItemPack", "3000000000"},
+        {"a fraction in a whole-number column", "ItemVat", "1.5"},
+        {"a blob in a text column", "ItemManCode", "x'00ff'"},
+        {"invalid UTF-8 in a text", "ItemXref10", "CAST(x'ff31' AS TEXT)"},
+    };
+    QStringList codes;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        codes << f.web.name() + QStringLiteral("-H%1").arg(i);
+        flagItem(f, i + 1, codes.last(), 1.25);
+        ASSERT_TRUE(f.pulse.exec(QStringLiteral("UPDATE Items SET %1 = %2 WHERE ItemID = ?")
+                                     .arg(QLatin1String(cases[i].column), QLatin1String(cases[i].value)),
+                                 {i + 1}))
+            << cases[i].name;
+    }
+    bool changed = false;
+    f.webScript->failWhen = [&](const QString& sql) {
+        if (!changed && sql.startsWith(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products"))) {
+            changed = true;
+            f.pulse.exec(QStringLiteral("UPDATE Items SET ItemShortDesc = 'Red pen' WHERE ItemID = 1"));
+        }
+        return false;
+    };
+    std::vector<testing::PulseStatement> statements;
+    const std::unique_ptr<Database> observed = createPulseDatabase(
+        [&statements](const QString& sql, const std::vector<BoundParameter>& parameters) {
+        statements.push_back({sql, parameters});
+    });
+    ASSERT_TRUE(openPulseDatabase(*observed, f.p.platform.PulseOdbcDriver, f.pulse.path()).ok());
+    const auto run = [&] { return PulseRun{f.p.ctx, *observed, f.connection, f.site, true, f.catalogueIds}; };
+    const auto flagged = [&] {
+        QStringList names;
+        const SqlRows rows = f.pulse.rows(QStringLiteral("SELECT ItemID FROM Items WHERE WebUpdate <> 0"));
+        for (int i = 0; i < rows.size(); ++i)
+            names << QLatin1String(cases[rows.value(i, QStringLiteral("ItemID")).toInt() - 1].name);
+        return names;
+    };
+
+    importFlagged(run());
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, int(std::size(cases)));
+    EXPECT_EQ(flagged(), QStringList{"changed while imported"});
+    EXPECT_EQ(f.log().count(QStringLiteral(" changed in Pulse while it was imported")), 1) << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Pulse product code: ") + codes[0]
+                                 + QStringLiteral(" changed in Pulse while it was imported")));
+    EXPECT_FALSE(f.log().contains(QStringLiteral("read the same twice"))) << f.log().toStdString();
+    EXPECT_EQ(lines(testing::accessProblems(statements)), std::vector<std::string>{});
+
+    // The next pass takes only the item that did change, and then nothing.
+    importFlagged(run());
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, int(std::size(cases)) + 1);
+    importFlagged(run());
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, int(std::size(cases)) + 1);
+    EXPECT_EQ(flagged(), QStringList{});
+    EXPECT_EQ(f.log().count(QStringLiteral(" changed in Pulse while it was imported")), 1);
+}
+
+// A Pulse database that reads the values of one column of Items otherwise
+// each time, as a driver might one it cannot convert the same way twice.
+class ShiftingPulseDatabase final : public Database {
+public:
+    ShiftingPulseDatabase(Database& real, QString column) : m_real(real), m_column(std::move(column)) {}
+
+    Status open(const QString& connectionString) override { return m_real.open(connectionString); }
+    bool isOpen() const override { return m_real.isOpen(); }
+    void close() override { m_real.close(); }
+    Status query(const QString& sql, const QVariantList& params, SqlRows& rows) override
+    {
+        SqlRows read;
+        if (Status s = m_real.query(sql, params, read); !s)
+            return s;
+        QList<QVariantList> data;
+        for (int i = 0; i < read.size(); ++i) {
+            QVariantList row;
+            for (int c = 0; c < read.columns().size(); ++c)
+                row << (read.columns()[c] == m_column && !read.value(i, c).isNull()
+                                && sql.contains(QStringLiteral("FROM Items"))
+                            ? QVariant(read.value(i, c).toString() + QString::number(++m_reads))
+                            : read.value(i, c));
+            data << row;
+        }
+        rows = SqlRows(read.columns(), data);
+        return Status::success();
+    }
+    Status execute(const QString& sql, const QVariantList& params, int* rowsAffected) override
+    {
+        return m_real.execute(sql, params, rowsAffected);
+    }
+    Status beginTransaction() override { return m_real.beginTransaction(); }
+    Status commit() override { return m_real.commit(); }
+    Status rollback() override { return m_real.rollback(); }
+
+private:
+    Database& m_real;
+    QString m_column;
+    int m_reads = 0;
+};
+
+// A value that does not read the same twice cannot be compared: the item
+// is refused for it by name and counted bad, once; its flag goes with it,
+// so it is not imported again on every pass. The item after it lands.
+TEST(PulseProduct, AValueThatDoesNotReadTheSameTwiceRefusesTheItemOnce)
+{
+    PulseFixture f(QStringLiteral("pulse_product_shifting"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const QString shifting = f.web.name() + QStringLiteral("-S1");
+    const QString good = f.web.name() + QStringLiteral("-S2");
+    flagItem(f, 1, shifting, 1.25);
+    flagItem(f, 2, good, 1.25);
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemManCode = 'M' WHERE ItemID = 1"));
+    ShiftingPulseDatabase pulse(f.pulse.db(), QStringLiteral("ItemManCode"));
+    const auto run = [&] { return PulseRun{f.p.ctx, pulse, f.connection, f.site, true, f.catalogueIds}; };
+
+    importFlagged(run());
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1);
+    const QString refused = QStringLiteral("Pulse product code: ") + shifting
+                            + QStringLiteral(" is refused: its ItemManCode does not read the same twice, so whether"
+                                             " Pulse changed it cannot be told; it is not taken again until Pulse"
+                                             " flags it anew");
+    EXPECT_TRUE(f.log().contains(refused)) << f.log().toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Error encountered in Pulse 2-way\r\n") + refused))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_FALSE(f.log().contains(QStringLiteral("changed in Pulse"))) << f.log().toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+
+    importFlagged(run());
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
+    EXPECT_EQ(f.log().count(refused), 1);
 }
 
 } // namespace

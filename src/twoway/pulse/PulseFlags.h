@@ -1,0 +1,63 @@
+#pragma once
+// Clearing a Pulse row's waiting flag once what the link read of it landed,
+// only where the row still holds what was read: a row Pulse changed while
+// the link sent it keeps its flag, so the change goes at the next pass.
+//
+// One statement checks and clears at once, comparing each column with its
+// value as read. Some values do not compare equal to themselves that way:
+// the driver reads what the column holds otherwise than the database
+// compares it (text in a number column reads as nothing, a text holding a
+// NUL reads up to it, a whole number beyond a Long reads cut short, a blob
+// in a text column reads as its literal), NaN equals nothing, and a number
+// beyond a Long cannot be bound on Access at all. When that statement finds
+// no row, the rows of the key are read again with the same columns, so
+// through the same conversion, and compared as read: rows that read as
+// before did not change, and the flag is cleared by the key and the columns
+// the database can compare for the row (the others were just compared as
+// read). A value that does not read the same twice cannot be compared at
+// all: the row is refused for it, by name, and its flag is cleared all the
+// same, so that it is not taken again on every pass.
+
+#include "twoway/pulse/PulseStatements.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace quorvel {
+
+// One row whose waiting flag the link clears.
+struct PulseFlaggedRow {
+    QString table;       // "Items"
+    QString assignments; // what the clearing sets: "WebUpdate = 0", or with ", CustAlias = ?"
+    QVariantList assignmentValues;
+    // The column the row is found again by, and its value as read.
+    QString keyColumn;
+    QVariant key;
+    // The columns compared. `rows` holds them as read (and the key column,
+    // unless every row of `rows` has the same key); `row` is the row whose
+    // flag is cleared.
+    QStringList columns;
+    const SqlRows& rows;
+    int row;
+};
+
+enum class PulseFlagOutcome {
+    Cleared,
+    Changed,       // the row no longer holds what was read: its flag stays
+    NotComparable, // a value does not read the same twice: cleared, and the row refused for it
+};
+
+struct PulseFlagClearing {
+    PulseFlagOutcome outcome = PulseFlagOutcome::Cleared;
+    QStringList notComparable; // the columns that do not read the same twice
+};
+
+PulseFlagClearing clearPulseFlag(PulseStatements& pulse, const PulseFlaggedRow& flagged);
+
+// Why a row is refused for `columns` (PulseFlagOutcome::NotComparable), for
+// its report after the item's name: "is refused: its <columns> does not read
+// the same twice, ...".
+QString pulseNotComparableText(const QStringList& columns);
+
+} // namespace quorvel
