@@ -14,7 +14,8 @@ namespace {
 
 bool hasAddressValues(const CustomerRecord& a)
 {
-    return !a.Address1.isEmpty() || !a.Address2.isEmpty() || !a.City.isEmpty() || !a.Postcode.isEmpty();
+    return !a.Address1.isEmpty() || !a.Address2.isEmpty() || !a.Address3.isEmpty() || !a.City.isEmpty()
+           || !a.Postcode.isEmpty();
 }
 
 // Added to every key: the address a customer has as its default (invoice)
@@ -88,6 +89,7 @@ private:
         const QString description = deliveryAddressDescription(a, m_ctx.settings, false);
         a.CountryCode = webCountryCode(a.CountryCode, m_ctx.settings.txtPulseDefaultCountryCode);
         const AddressKey key = keyOf(a, description);
+        const QString secondLine = webSecondAddressLine(a.Address2, a.Address3);
         const SqlRows count = m_sql.query(QStringLiteral("SELECT COUNT(*) AS TempCount FROM addresses") + key.where
                                               + kNotAnInvoiceAddress,
                                           key.params);
@@ -95,7 +97,7 @@ private:
             m_sql.execute(QStringLiteral("INSERT INTO addresses (idCustomer, description, address, address1, city, zip,"
                                          " state, countryCode, active, BackOfficeAccount, idOP)"
                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?)"),
-                          {m_idCustomer, webText(description), webText(a.Address1), webText(a.Address2),
+                          {m_idCustomer, webText(description), webText(a.Address1), webText(secondLine),
                            webText(a.City), webText(a.Postcode), webText(a.County), webCode(a.CountryCode),
                            webCode(a.DeliveryBranchCode), webCode(a.AccountCode)});
             return;
@@ -104,7 +106,7 @@ private:
             return;
         QString set = QStringLiteral("UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?,"
                                      " zip = ?, state = ?,");
-        QVariantList params{webText(description), webText(a.Address1), webText(a.Address2),
+        QVariantList params{webText(description), webText(a.Address1), webText(secondLine),
                             webText(a.City),      webText(a.Postcode), webText(a.County)};
         // Keyed by description, the reference follows the record.
         if (!m_byReference) {

@@ -19,8 +19,9 @@
 // A new one is inserted (active, its reference in BackOfficeAccount and the
 // account in idOP, as the customer writer's default address has them). One
 // already there is updated only when `onlyCreateAddresses` is "0" and the
-// record has at least one of Address1, Address2, City and Postcode.
-// Address3 is not kept by the web database.
+// record has at least one of Address1, Address2, Address3, City and
+// Postcode. The shop's table has no column for Address3: a non-blank one is
+// joined to the second line (webSecondAddressLine), so that no line is lost.
 //
 // Every value is bound: free texts with "'" as "&#39;", references, the
 // account and the country code as they stand.

@@ -52,7 +52,7 @@ struct WebCustomer {
     {
         if (useAddressFields) {
             lines[0] = c.Address1;
-            lines[1] = c.Address2;
+            lines[1] = webSecondAddressLine(c.Address2, c.Address3);
             lines[2] = c.City;
             lines[3] = c.County;
         } else {
@@ -62,9 +62,9 @@ struct WebCustomer {
 
     void setLines(const QString& address)
     {
-        const QStringList split = address.split(kCrLf);
+        const WebAddressLines split = webAddressLines(address);
         for (int i = 0; i < 4; ++i)
-            lines[i] = split.value(i);
+            lines[i] = split.lines[i];
     }
 };
 

@@ -61,8 +61,9 @@ struct CustomerUpdateFlags {
     QString dontUpdatePayMethod = QStringLiteral("0");  // the customer's and its users' type
     QString dontUpdateNewsletter = QStringLiteral("0"); // receiveNewsletter
     QString dontUpdateEnforcePO = QStringLiteral("1");  // EnforcePONumber: the links leave it
-    // The invoice address as the separate lines Address1, Address2, City and
-    // County (the XML link); otherwise lines 1 to 4 of Address.
+    // The invoice address as the separate lines Address1, Address2 (with
+    // Address3 joined to it, see webSecondAddressLine), City and County (the
+    // XML link); otherwise the lines of Address (see webAddressLines).
     bool useAddressFields = false;
 
     // chkXMLOnlyCreateAddresses, chkDontUpdateDefaultPaymethod and

@@ -35,6 +35,33 @@ bool keyDeliveryAddressByReference(const Settings& settings, bool progressRoad)
     return progressRoad || settings.cmbSystem == QLatin1String("Horizon");
 }
 
+QString webSecondAddressLine(const QString& address2, const QString& address3)
+{
+    if (isBlankText(address3))
+        return address2;
+    if (isBlankText(address2))
+        return address3;
+    return address2 + QStringLiteral(", ") + address3;
+}
+
+WebAddressLines webAddressLines(const QString& address)
+{
+    const QStringList split = address.split(kCrLf);
+    WebAddressLines out;
+    if (split.size() <= 4) {
+        for (int i = 0; i < 4; ++i)
+            out.lines[i] = split.value(i);
+        return out;
+    }
+    const qsizetype n = split.size();
+    out.lines[0] = split.first();
+    for (qsizetype i = 1; i < n - 2; ++i)
+        out.lines[1] = webSecondAddressLine(out.lines[1], split.at(i));
+    out.lines[2] = split.at(n - 2);
+    out.lines[3] = split.at(n - 1);
+    return out;
+}
+
 QString webCountryCode(const QString& code, const QString& defaultCode)
 {
     const QString chosen = isBlankText(code) ? defaultCode : code;

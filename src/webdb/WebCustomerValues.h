@@ -32,6 +32,22 @@ QString deliveryAddressDescription(const CustomerRecord& address, const Settings
 // "Horizon") rather than by its description.
 bool keyDeliveryAddressByReference(const Settings& settings, bool progressRoad);
 
+// The second line of a web address (the shop's address1 column) for the
+// lines Address2 and Address3: the shop's address tables have no column for
+// a third line, so a non-blank Address3 is joined to the second ("Address2,
+// Address3", or Address3 alone when Address2 is blank) rather than lost.
+QString webSecondAddressLine(const QString& address2, const QString& address3);
+
+// The four address columns (address, address1, city, state) of a whole
+// address given as lines joined by CR LF: lines 1 to 4 in that order; an
+// address of more than four lines keeps its first line and its last two,
+// and the lines between are joined, ", " apart, into the second, so that
+// no line is lost.
+struct WebAddressLines {
+    QString lines[4];
+};
+WebAddressLines webAddressLines(const QString& address);
+
 // The country code a web address gets: `defaultCode` when `code` is blank,
 // then "UK" (any case) as "GB"; any other code as it stands.
 QString webCountryCode(const QString& code, const QString& defaultCode);

@@ -37,7 +37,7 @@ CustomerRecord delivery(const QString& account, const QString& reference, const 
     a.Name = QStringLiteral("Goods In");
     a.Address1 = line1;
     a.Address2 = QStringLiteral("Canal Wharf");
-    a.Address3 = QStringLiteral("not kept");
+    a.Address3 = QStringLiteral("Calder Park");
     a.City = QStringLiteral("Wakefield");
     a.County = QStringLiteral("West Yorkshire");
     a.Postcode = QStringLiteral("WF1 2XX");
@@ -79,9 +79,11 @@ TEST(AddressUpsert, XmlRoadKeysByDescriptionWithinTheCustomer)
     EXPECT_EQ(webId, QStringLiteral("40"));
     EXPECT_EQ(
         deliveryRows(f),
-        (QStringList{QStringLiteral("40|Warehouse|Unit 8|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|D2|ACC'9"),
-                     QStringLiteral(
-                         "40|Acme&#39;s Depot|Dock 1|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|IE|-1|D3|ACC'9")}));
+        (QStringList{
+            QStringLiteral(
+                "40|Warehouse|Unit 8|Canal Wharf, Calder Park|Wakefield|WF1 2XX|West Yorkshire|GB|-1|D2|ACC'9"),
+            QStringLiteral(
+                "40|Acme&#39;s Depot|Dock 1|Canal Wharf, Calder Park|Wakefield|WF1 2XX|West Yorkshire|IE|-1|D3|ACC'9")}));
     EXPECT_EQ(list[1].CountryCode, QStringLiteral("GB"));
     EXPECT_EQ(list[3].CountryCode, QStringLiteral("IE"));
 
@@ -127,16 +129,19 @@ TEST(AddressUpsert, ProgressRoadAndHorizonKeyByReference)
         list[1].AddressDescription = QStringLiteral("New name");
         list[1].Address1 = QStringLiteral("Unit 7a");
         UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), road.progressRoad);
-        EXPECT_EQ(deliveryRows(f),
-                  (QStringList{QStringLiteral(
-                                   "40|New name|Unit 7a|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 1|PR1"),
-                               QStringLiteral(
-                                   "40|Old name|Unit 9|Canal Wharf|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 2|PR1")}));
+        EXPECT_EQ(
+            deliveryRows(f),
+            (QStringList{
+                QStringLiteral(
+                    "40|New name|Unit 7a|Canal Wharf, Calder Park|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 1|PR1"),
+                QStringLiteral(
+                    "40|Old name|Unit 9|Canal Wharf, Calder Park|Wakefield|WF1 2XX|West Yorkshire|GB|-1|BR 2|PR1")}));
 
         // A record with no address values leaves the address as it is.
         CustomerRecord empty = list[2];
         empty.Address1.clear();
         empty.Address2.clear();
+        empty.Address3.clear(); // a third line is a line of the address too
         empty.City.clear();
         empty.Postcode.clear();
         empty.AddressDescription = QStringLiteral("Renamed");
@@ -281,8 +286,9 @@ TEST(AddressUpsert, UntitledAddressesAreToldApartByReferenceOrElseByLineAndPostc
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("40||Unit 1a|"))) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("40||Unit 2|"))) << rows[1].toStdString();
-    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("40||Dock 3|Canal Wharf|Wakefield|")));
-    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("40||Dock 4|Canal Wharf|Leeds|"))) << rows[3].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("40||Dock 3|Canal Wharf, Calder Park|Wakefield|")));
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("40||Dock 4|Canal Wharf, Calder Park|Leeds|")))
+        << rows[3].toStdString();
 }
 
 TEST(WebCustomerValues, DeliveryAddressDescription)

@@ -21,7 +21,8 @@ CustomerRecord janeSmith(const QString& account)
     c.AccountCode = account;
     c.Name = QStringLiteral("Mrs Jane Mary Ann Smith Extra");
     c.CompanyName = QStringLiteral("O'Hara & Co");
-    c.Address = QStringLiteral("1 High St\r\nHolbeck\r\nLeeds\r\nW Yorks\r\nDropped");
+    // Five lines, as the Progress link gives them: the third joins the second.
+    c.Address = QStringLiteral("1 High St\r\nHolbeck\r\nCanal Wharf\r\nLeeds\r\nW Yorks");
     c.Postcode = QStringLiteral("LS1 'A");
     c.Telephone = QStringLiteral("0113 496 0000");
     c.Fax = QStringLiteral("0113 496 0001");
@@ -101,6 +102,43 @@ TEST(WebCustomerValues, ContactNamesAndCountryCodes)
     EXPECT_EQ(webCountryCode(QString(), QStringLiteral("uk")), QStringLiteral("GB"));
 }
 
+// The shop's addresses have four line columns: a line that has no column
+// of its own is joined to the second, never dropped.
+TEST(WebCustomerValues, NoAddressLineIsLostInTheFourColumns)
+{
+    const struct {
+        const char* address2;
+        const char* address3;
+        const char* second;
+    } seconds[] = {{"Holbeck", "Canal Wharf", "Holbeck, Canal Wharf"},
+                   {"", "Canal Wharf", "Canal Wharf"},
+                   {"  ", "Canal Wharf", "Canal Wharf"},
+                   {"Holbeck", "", "Holbeck"},
+                   {"Holbeck", "   ", "Holbeck"},
+                   {"", "", ""}};
+    for (const auto& c : seconds) {
+        SCOPED_TRACE(std::string(c.address2) + "/" + c.address3);
+        EXPECT_EQ(webSecondAddressLine(QString::fromLatin1(c.address2), QString::fromLatin1(c.address3)),
+                  QString::fromLatin1(c.second));
+    }
+    const struct {
+        const char* address;
+        QStringList columns; // address, address1, city, state
+    } wholes[] = {
+        {"1 Mill Lane\r\nLeeds", {"1 Mill Lane", "Leeds", "", ""}},
+        {"1 Mill Lane\r\nHolbeck\r\nLeeds\r\nW Yorks", {"1 Mill Lane", "Holbeck", "Leeds", "W Yorks"}},
+        {"1 Mill Lane\r\nHolbeck\r\nCanal Wharf\r\nLeeds\r\nW Yorks",
+         {"1 Mill Lane", "Holbeck, Canal Wharf", "Leeds", "W Yorks"}},
+        {"Unit 1\r\nMill Lane\r\nHolbeck\r\nCanal Wharf\r\nLeeds\r\nW Yorks",
+         {"Unit 1", "Mill Lane, Holbeck, Canal Wharf", "Leeds", "W Yorks"}},
+    };
+    for (const auto& c : wholes) {
+        SCOPED_TRACE(c.address);
+        const WebAddressLines lines = webAddressLines(QString::fromLatin1(c.address));
+        EXPECT_EQ((QStringList{lines.lines[0], lines.lines[1], lines.lines[2], lines.lines[3]}), c.columns);
+    }
+}
+
 TEST(CustomerUpsert, CreatesCustomerAddressUsersAndSettings)
 {
     WebDbFixture f(QStringLiteral("customer_create"));
@@ -130,7 +168,7 @@ TEST(CustomerUpsert, CreatesCustomerAddressUsersAndSettings)
     EXPECT_EQ(row(f.web, QStringLiteral("SELECT idCustomer, description, address, address1, city, zip, state, "
                                         "countryCode, active, idOP, BackOfficeAccount FROM addresses")),
               (QStringList{QStringLiteral("idCustomer=") + u.id, QStringLiteral("description=O&#39;Hara & Co"),
-                           QStringLiteral("address=1 High St"), QStringLiteral("address1=Holbeck"),
+                           QStringLiteral("address=1 High St"), QStringLiteral("address1=Holbeck, Canal Wharf"),
                            QStringLiteral("city=Leeds"), QStringLiteral("zip=LS1 &#39;A"),
                            QStringLiteral("state=W Yorks"), QStringLiteral("countryCode=GB"),
                            QStringLiteral("active=-1"), QStringLiteral("idOP=") + account,
@@ -532,13 +570,22 @@ TEST(CustomerUpsert, TheInvoiceAddressMayComeAsSeparateLines)
     CustomerRecord moved = c;
     moved.Address1 = QStringLiteral("2 Mill Lane");
     moved.Address2 = QStringLiteral("Holbeck");
-    moved.Address3 = QStringLiteral("Not kept");
+    moved.Address3 = QStringLiteral("Canal Wharf");
     moved.City = QStringLiteral("York");
     moved.County.clear();
-    moved.Address = QStringLiteral("2 Mill Lane\r\nHolbeck\r\nNot kept\r\nYork");
+    moved.Address = QStringLiteral("2 Mill Lane\r\nHolbeck\r\nCanal Wharf\r\nYork");
     ASSERT_FALSE(upsert(f, moved, flags).id.isEmpty());
-    EXPECT_EQ(row(f.web, lines), (QStringList{QStringLiteral("address=2 Mill Lane"), QStringLiteral("address1=Holbeck"),
-                                              QStringLiteral("city=York"), QStringLiteral("state=")}));
+    // The shop has no column for a third line: it joins the second.
+    EXPECT_EQ(row(f.web, lines),
+              (QStringList{QStringLiteral("address=2 Mill Lane"), QStringLiteral("address1=Holbeck, Canal Wharf"),
+                           QStringLiteral("city=York"), QStringLiteral("state=")}));
+
+    // A third line alone stands as the second.
+    moved.Address2.clear();
+    ASSERT_FALSE(upsert(f, moved, flags).id.isEmpty());
+    EXPECT_EQ(row(f.web, lines),
+              (QStringList{QStringLiteral("address=2 Mill Lane"), QStringLiteral("address1=Canal Wharf"),
+                           QStringLiteral("city=York"), QStringLiteral("state=")}));
 }
 
 } // namespace

@@ -36,7 +36,8 @@ const char kFullCustomer[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <Active>Y</Active>
   <InvoiceAddress>
    <Description>Head office</Description>
-   <Address1>1 High St</Address1><City>Leeds</City><POSTCODE>LS1 1AA</POSTCODE><CountryCode>uk</CountryCode>
+   <Address1>1 High St</Address1><Address3>Holbeck</Address3><City>Leeds</City><POSTCODE>LS1 1AA</POSTCODE>
+   <CountryCode>uk</CountryCode>
   </InvoiceAddress>
   <CostCentre><Code>CC1</Code><Description>Stores &amp; "Works"</Description></CostCentre>
   <CostCentre><Code>CC'2</Code><Name>Office</Name></CostCentre>
@@ -44,7 +45,8 @@ const char kFullCustomer[] = R"(<?xml version="1.0" encoding="UTF-8"?>
    <DiscountType>1</DiscountType><DiscountCatalogue>7</DiscountCatalogue></DiscountMatrix>
   <DiscountMatrix><DiscountLetter>B</DiscountLetter><DiscountPercentage>5</DiscountPercentage>
    <DiscountType>2</DiscountType><DiscountCatalogue> </DiscountCatalogue></DiscountMatrix>
-  <DeliveryAddress><Description>Depot</Description><Address1>2 Mill Lane</Address1><City>York</City>
+  <DeliveryAddress><Description>Depot</Description><Address1>2 Mill Lane</Address1><Address2>Canal Wharf</Address2>
+   <Address3>Calder Park</Address3><City>York</City>
    <POSTCODE>YO1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D1</DeliveryBranchCode></DeliveryAddress>
   <DeliveryAddress><Description>Yard</Description><Address1>3 Dock Rd</Address1><City>Hull</City>
    <POSTCODE>HU1 1AA</POSTCODE><CountryCode>GB</CountryCode><DeliveryBranchCode>D2</DeliveryBranchCode></DeliveryAddress>
@@ -144,18 +146,20 @@ TEST_F(ImportTest, ACustomerIsWrittenWithEverythingItBringsAndASecondImportChang
               QString::fromUtf8("O&#39;Brien & Sons <Ltd> Ünïcødé"));
     EXPECT_EQ(f.web.scalar("SELECT name FROM customers").toString(), QString::fromUtf8("Seán"));
 
-    // The invoice address's lines go to their own columns.
+    // The invoice address's lines go to their own columns; the shop has none
+    // for a third line, which joins the second.
     EXPECT_EQ(f.web
                   .scalar("SELECT CONCAT_WS('|', a.description, a.address, a.address1, a.city, a.zip, a.state,"
                           " a.countryCode) FROM addresses a, customers c WHERE a.idAddress = c.idAddress")
                   .toString(),
-              "Head office|1 High St||Leeds|LS1 1AA||GB");
+              "Head office|1 High St|Holbeck|Leeds|LS1 1AA||GB");
     const SqlRows delivery = f.web.rows("SELECT description, address1, city, zip, BackOfficeAccount FROM addresses"
                                         " WHERE idCustomer = ? AND description IN ('Depot', 'Yard')"
                                         " ORDER BY description",
                                         {id});
     ASSERT_EQ(delivery.size(), 2);
     EXPECT_EQ(delivery.value(0, "city").toString(), "York");
+    EXPECT_EQ(delivery.value(0, "address1").toString(), "Canal Wharf, Calder Park");
     EXPECT_EQ(delivery.value(1, "zip").toString(), "HU1 1AA");
 
     const SqlRows centres = f.web.rows("SELECT costCentreCode, costCentredescription, active, idUser"
