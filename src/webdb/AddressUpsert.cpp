@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "webdb/CustomerUpsert.h"
+#include "webdb/RefusedRows.h"
 #include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbStatements.h"
 
@@ -33,34 +34,60 @@ struct AddressKey {
 class AddressUpsert {
 public:
     AddressUpsert(Context& ctx, TirovanConnection& connection, const QString& onlyCreateAddresses, bool progressRoad)
-        : m_ctx(ctx), m_sql(connection), m_mayUpdate(onlyCreateAddresses == QLatin1String("0")),
+        : m_ctx(ctx), m_connection(connection), m_sql(connection),
+          m_mayUpdate(onlyCreateAddresses == QLatin1String("0")),
           m_byReference(keyDeliveryAddressByReference(ctx.settings, progressRoad))
     {
     }
 
     Status run(QString& webCustomerId, QList<CustomerRecord>& addresses, bool logFailure)
     {
+        const Status outcome = writeAll(webCustomerId, addresses);
+        if (!outcome && logFailure)
+            m_ctx.log.write(QStringLiteral("Error encountered in 2-way") + kCrLf + outcome.errorText() + kCrLf
+                            + QStringLiteral("idCustomer: ") + webCustomerId);
+        return outcome;
+    }
+
+private:
+    // An address the shop refuses for its data is passed over (named in the
+    // outcome); any other failure ends the list.
+    Status writeAll(QString& webCustomerId, QList<CustomerRecord>& addresses)
+    {
         try {
             if (webCustomerId.isEmpty() && addresses.size() > 1)
                 webCustomerId = textOf(webCustomersOfAccount(m_sql, addresses[1].AccountCode), 0,
                                        QStringLiteral("idCustomer"));
-            if (webCustomerId.isEmpty())
-                return Status::success();
-            if (!isDigitsOnly(webCustomerId))
-                throw WebDbFailure{Status::failure(QStringLiteral("The web customer id is not a whole number"))};
-            m_idCustomer = webCustomerId.toLongLong();
-            for (qsizetype i = 1; i < addresses.size(); ++i)
-                write(addresses[i]);
-            return Status::success();
         } catch (const WebDbFailure& failure) {
-            if (logFailure)
-                m_ctx.log.write(QStringLiteral("Error encountered in 2-way") + kCrLf + failure.status.errorText()
-                                + kCrLf + QStringLiteral("idCustomer: ") + webCustomerId);
             return failure.status;
         }
+        if (webCustomerId.isEmpty())
+            return Status::success();
+        if (!isDigitsOnly(webCustomerId))
+            return Status::failure(QStringLiteral("The web customer id is not a whole number"));
+        m_idCustomer = webCustomerId.toLongLong();
+        RefusedRows refused(m_connection);
+        for (qsizetype i = 1; i < addresses.size(); ++i) {
+            try {
+                write(addresses[i]);
+            } catch (const WebDbFailure& failure) {
+                if (!refused.take(rowName(addresses[i]), failure.status))
+                    return refused.outcome(failure.status);
+            }
+        }
+        return refused.outcome();
     }
 
-private:
+    // How a refused address is named: its description, else its reference,
+    // else its first line.
+    QString rowName(const CustomerRecord& a) const
+    {
+        QString name = deliveryAddressDescription(a, m_ctx.settings, false);
+        if (isBlankText(name))
+            name = isBlankText(a.DeliveryBranchCode) ? a.Address1 : a.DeliveryBranchCode;
+        return QStringLiteral("address \"") + name + QLatin1Char('"');
+    }
+
     // By reference: the record's reference and account. By description:
     // the description within the web customer; an address without one (a
     // blank description) by its reference among the customer's untitled
@@ -119,6 +146,7 @@ private:
     }
 
     Context& m_ctx;
+    const TirovanConnection& m_connection;
     WebDbStatements m_sql;
     const bool m_mayUpdate;
     const bool m_byReference;

@@ -45,11 +45,14 @@ class TirovanConnection;
 // CountryCode is written back (the default country setting when blank, "UK"
 // as "GB"). `progressRoad`: true from the Progress customer import.
 //
-// A failure (or a web customer id that is not digits only) skips the rest of
-// the list and is returned; what was written stays. Unless `logFailure` is
-// false (a caller that reports it itself), it is also logged: "Error
-// encountered in 2-way", the description and "idCustomer: " with the id on
-// three lines.
+// An address the shop's database refuses for its data (isWebDataRefusal) is
+// passed over and the addresses after it are still written; the result is
+// then a refusal naming each refused address (RefusedRows). Any other
+// failure (or a web customer id that is not digits only) skips the rest of
+// the list and is returned, after the refused addresses before it; what was
+// written stays. Unless `logFailure` is false (a caller that reports it
+// itself), a result that is not ok is also logged: "Error encountered in
+// 2-way", the description and "idCustomer: " with the id on three lines.
 Status UpsertTirovanAddress(Context& ctx, TirovanConnection& connection, QString& webCustomerId,
                             QList<CustomerRecord>& addresses, const QString& onlyCreateAddresses, bool progressRoad,
                             bool logFailure = true);

@@ -1,5 +1,6 @@
 #include "webdb/CostCentres.h"
 
+#include "webdb/RefusedRows.h"
 #include "webdb/WebDbStatements.h"
 
 namespace quorvel {
@@ -27,11 +28,13 @@ Status AddCostCentre(TirovanConnection& connection, const QString& idCustomer, c
 Status InsertXmlCostCentres(TirovanConnection& connection, const QString& webCustomerId,
                             const CostCentreList& costCentres)
 {
+    RefusedRows refused(connection);
     for (const CostCentreEntry& c : costCentres) {
-        if (Status s = AddCostCentre(connection, webCustomerId, c.Code, c.Description, kXmlLinkUser); !s)
-            return s;
+        const Status s = AddCostCentre(connection, webCustomerId, c.Code, c.Description, kXmlLinkUser);
+        if (!s && !refused.take(QStringLiteral("cost centre \"") + c.Code + QLatin1Char('"'), s))
+            return refused.outcome(s);
     }
-    return Status::success();
+    return refused.outcome();
 }
 
 } // namespace quorvel

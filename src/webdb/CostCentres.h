@@ -27,8 +27,10 @@ Status AddCostCentre(TirovanConnection& connection, const QString& idCustomer, c
 // The cost centres of a customer from the XML link (`InsertXmlCostCentres`):
 // each, in order, added to web customer `webCustomerId` as AddCostCentre
 // does, with the XML link's user mark. The entry's Active flag is not
-// consulted. Fails when a statement fails, with the rows added before it
-// kept.
+// consulted. A cost centre the shop's database refuses for its data is
+// passed over and the ones after it are still added; the result then names
+// each (RefusedRows). Any other failure ends the list, with the rows added
+// before it kept.
 Status InsertXmlCostCentres(TirovanConnection& connection, const QString& webCustomerId,
                             const CostCentreList& costCentres);
 

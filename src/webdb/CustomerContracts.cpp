@@ -5,6 +5,7 @@
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "webdb/RefusedRows.h"
 #include "webdb/WebDbStatements.h"
 #include "webdb/WebWriteFailure.h"
 
@@ -94,11 +95,19 @@ Status UpdatePriceBandContract(Context& ctx, TirovanConnection& connection, cons
         const QVariant contract = webIdParameter(idContract);
         db.execute(QStringLiteral("DELETE FROM discountsmatrix WHERE idCustomer = ? AND idContract = ?"),
                    {customer, contract});
-        for (const DiscountRow& r : rows)
-            db.execute(QStringLiteral("INSERT INTO discountsmatrix (idCustomer, discountLetter, discountPercentage,"
-                                      " discountType, idContract, date, catalogue) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {customer, r.letter, r.percentage, r.type, contract, start, r.catalogue});
-        return Status::success();
+        RefusedRows refused(connection);
+        for (const DiscountRow& r : rows) {
+            try {
+                db.execute(QStringLiteral("INSERT INTO discountsmatrix (idCustomer, discountLetter,"
+                                          " discountPercentage, discountType, idContract, date, catalogue)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {customer, r.letter, r.percentage, r.type, contract, start, r.catalogue});
+            } catch (const WebDbFailure& f) {
+                if (!refused.take(QStringLiteral("discount letter \"") + r.letter + QLatin1Char('"'), f.status))
+                    return refused.outcome(f.status);
+            }
+        }
+        return refused.outcome();
     } catch (const WebDbFailure& f) {
         return f.status;
     }

@@ -24,10 +24,12 @@ class TirovanConnection;
 //     are deleted and one row per discount is inserted, dated today, with
 //     catalogue 5 where the discount's is blank.
 // A customer without discounts and without a contract gets nothing. Every
-// statement runs at once, without a transaction. Fails when a statement
-// fails, with what ran before it kept; and, before any statement, when a
-// discount's type or catalogue is not a number (a refusal of the data,
-// isWebDataRefusal).
+// statement runs at once, without a transaction. A discount row the shop's
+// database refuses for its data is passed over and the rows after it are
+// still inserted; the result then names each (RefusedRows). Fails when any
+// other statement fails, with what ran before it kept; and, before any
+// statement, when a discount's type or catalogue is not a number (a refusal
+// of the data, isWebDataRefusal).
 Status UpdatePriceBandContract(Context& ctx, TirovanConnection& connection, const QString& webCustomerId,
                                const DiscountMatrixList& discounts, const QString& account);
 

@@ -1,6 +1,7 @@
 #include "webdb/XmlOtherUsers.h"
 
 #include "core/TextHelpers.h"
+#include "webdb/RefusedRows.h"
 #include "webdb/WebDbStatements.h"
 
 namespace quorvel {
@@ -50,11 +51,12 @@ Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRe
     const int customerType = defaultPaymentMethod.toUpper() == QLatin1String("ACCOUNT") ? 2 : 1;
     const QVariant customer = webIdParameter(webCustomerId);
     WebDbStatements db(connection);
-    try {
-        for (const CustomerRecord& other : otherUsers) {
-            const QString email = QString(other.Email).remove(QLatin1Char(' '));
-            if (email.isEmpty())
-                continue;
+    RefusedRows refused(connection);
+    for (const CustomerRecord& other : otherUsers) {
+        const QString email = QString(other.Email).remove(QLatin1Char(' '));
+        if (email.isEmpty())
+            continue;
+        try {
             const SqlRows known = db.query(
                 QStringLiteral("SELECT u.idUser, u.idCustomer,"
                                " (SELECT COUNT(*) FROM customers_settings s WHERE s.idUser = u.idUser) AS settings"
@@ -78,11 +80,12 @@ Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRe
                         webIdParameter(webDeliveryAddressId), webIdParameter(webAddressId), customer,
                         genderNumber(other.Gender), other.ReceiveNewsletter == 1 ? -1 : 0});
             insertSettings(db, customer, webIdParameter(db.lastInsertId(QStringLiteral("idUser"))));
+        } catch (const WebDbFailure& f) {
+            if (!refused.take(QStringLiteral("user \"") + email + QLatin1Char('"'), f.status))
+                return refused.outcome(f.status);
         }
-        return Status::success();
-    } catch (const WebDbFailure& f) {
-        return f.status;
     }
+    return refused.outcome();
 }
 
 } // namespace quorvel

@@ -27,8 +27,10 @@ class TirovanConnection;
 // the customer's addresses: `webAddressId` as the invoice address and
 // `webDeliveryAddressId` as the delivery address; when that is empty it is
 // set to `webAddressId` for this and every later user. Texts are stored as
-// the shop stores them ("'" as "&#39;"). Fails when a statement fails, with
-// the users added before it kept.
+// the shop stores them ("'" as "&#39;"). A user the shop's database refuses
+// for its data is passed over and the users after it are still added; the
+// result then names each (RefusedRows). Any other failure ends the list,
+// with the users added before it kept.
 Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRecord>& otherUsers,
                            const QString& webCustomerId, const QString& defaultPaymentMethod,
                            QString& webDeliveryAddressId, const QString& webAddressId, const QString& companyName);

@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 #include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbFixture.h"
+#include "webdb/WebWriteFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,43 @@ TEST(AddressUpsert, FailureSkipsTheRestAndIsLogged)
     EXPECT_FALSE(UpsertTirovanAddress(f.p.ctx, f.connection, badId, list, QStringLiteral("0"), false));
     EXPECT_EQ(f.statements().size(), before);
     EXPECT_TRUE(f.log().contains(QStringLiteral("The web customer id is not a whole number")));
+}
+
+// An address refused for its data refuses only itself; a failure of the
+// server after it still ends the list, and the result keeps that failure's
+// kind, after the refused address.
+TEST(AddressUpsert, ARefusedAddressRefusesOnlyItselfAndAFailureAfterItStillEndsTheList)
+{
+    WebDbFixture f(QStringLiteral("address_refused"));
+    ASSERT_TRUE(f.ready());
+    addWebCustomer(f, QStringLiteral("R1"));
+    QList<CustomerRecord> list{CustomerRecord{}};
+    for (const char* description : {"One", "Two", "Three", "Four"})
+        list << delivery(QStringLiteral("R1"), QString(), QString::fromLatin1(description), QStringLiteral("Unit"));
+    list[1].Postcode = QString(300, QLatin1Char('x'));
+    list[3].Postcode = QString(300, QLatin1Char('y'));
+    QString webId = QStringLiteral("40");
+
+    const Status refused = UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    EXPECT_TRUE(isWebDataRefusal(refused));
+    const QStringList named = refused.errorText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(named.size(), 2) << refused.errorText().toStdString();
+    EXPECT_TRUE(named[0].startsWith(QStringLiteral("address \"One\": "))) << named[0].toStdString();
+    EXPECT_TRUE(named[1].startsWith(QStringLiteral("address \"Three\": "))) << named[1].toStdString();
+    EXPECT_EQ(deliveryRows(f).size(), 2); // Two and Four
+
+    f.web.exec(QStringLiteral("DELETE FROM addresses WHERE idAddress <> 90"));
+    list[3].Postcode = QStringLiteral("WF1 3XX");
+    int inserts = 0;
+    f.script->failWhen = [&](const QString& sql) {
+        return sql.startsWith(QLatin1String("INSERT INTO addresses")) && ++inserts == 3;
+    };
+    const Status failed = UpsertTirovanAddress(f.p.ctx, f.connection, webId, list, QStringLiteral("0"), false);
+    EXPECT_FALSE(isWebDataRefusal(failed));
+    EXPECT_EQ(kindOfWebWriteFailure(failed, f.connection), WebWriteFailure::Target);
+    EXPECT_TRUE(failed.errorText().startsWith(QStringLiteral("address \"One\": ")));
+    EXPECT_TRUE(failed.errorText().endsWith(QStringLiteral("\r\nInjected failure")));
+    EXPECT_EQ(deliveryRows(f).size(), 1); // Two; Four waits for the next cycle
 }
 
 TEST(AddressUpsert, NoKeyMatchesTheInvoiceAddress)

@@ -367,6 +367,68 @@ TEST_F(ImportTest, AFailedWriteOfTheCustomerOrItsAddressCostCentreOrUserCountsIt
     }
 }
 
+// A row of a customer's lists that the shop refuses for its data refuses
+// only itself: the rows after it, the customer's other lists and the
+// customers after it are still written, and the error names every refused
+// row; the same data would be refused again, so the file is done.
+TEST_F(ImportTest, ARowRefusedForItsDataRefusesOnlyItselfAndTheRowsAfterItAreWritten)
+{
+    ASSERT_TRUE(f.ready());
+    const QString tooLong(300, QLatin1Char('x'));
+    const QString lists =
+        "<DeliveryAddress><Description>Depot</Description><Address1>1 Dock</Address1><POSTCODE>" + tooLong
+        + "</POSTCODE></DeliveryAddress>"
+          "<DeliveryAddress><Description>Yard</Description><Address1>2 Dock</Address1></DeliveryAddress>"
+          "<DeliveryAddress><Description>Shed</Description><Address1>"
+        + tooLong
+        + "</Address1></DeliveryAddress>"
+          "<DeliveryAddress><Description>Shop</Description><Address1>4 Dock</Address1></DeliveryAddress>"
+          "<CostCentre><Code>"
+        + tooLong
+        + "</Code></CostCentre><CostCentre><Code>CC2</Code></CostCentre>"
+          "<OtherUser><FirstName>Al</FirstName><Email>"
+        + tooLong
+        + "@x.example</Email></OtherUser>"
+          "<OtherUser><FirstName>Bo</FirstName><Email>bo@x.example</Email></OtherUser>"
+          "<DiscountMatrix><DiscountLetter>A</DiscountLetter><DiscountPercentage>5</DiscountPercentage>"
+          "<DiscountType>99999999999</DiscountType></DiscountMatrix>"
+          "<DiscountMatrix><DiscountLetter>B</DiscountLetter><DiscountPercentage>7</DiscountPercentage>"
+          "<DiscountType>1</DiscountType></DiscountMatrix>";
+    const QString path = write(
+        customerFile({plainCustomer("FIRST", "f@x.example", lists), plainCustomer("SECOND", "s@x.example")}));
+
+    EXPECT_TRUE(importToDatabase(path));
+
+    EXPECT_EQ(counters().CustomersGoodCount, 1);
+    EXPECT_EQ(counters().CustomersBadCount, 1);
+    const QString id = f.web.scalar("SELECT idCustomer FROM customers WHERE visionAccount = 'FIRST'").toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(f.web
+                  .rows("SELECT description FROM addresses WHERE idCustomer = ? AND idAddress <>"
+                        " (SELECT idAddress FROM customers WHERE idCustomer = ?) ORDER BY idAddress",
+                        {id, id})
+                  .size(),
+              2);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM addresses WHERE idCustomer = ? AND description IN ('Yard', 'Shop')", {id}),
+              2);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_costcentres WHERE idCustomer = ? AND costCentreCode = 'CC2'",
+                      {id}),
+              1);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users WHERE idCustomer = ? AND email = 'bo@x.example'", {id}), 1);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM discountsmatrix WHERE idCustomer = ? AND discountLetter = 'B'", {id}), 1);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers WHERE visionAccount = 'SECOND'"), 1);
+
+    const QString errors = f.p.state.ErrorText;
+    for (const QString& named :
+         {QStringLiteral("\r\nDelivery addresses: address \"Depot\": "), QStringLiteral("\r\naddress \"Shed\": "),
+          QStringLiteral("\r\nCost centres: cost centre \"") + tooLong + "\": ",
+          QStringLiteral("\r\nOther users: user \"") + tooLong + "@x.example\": ",
+          QStringLiteral("\r\nPrice-band contract: discount letter \"A\": ")})
+        EXPECT_TRUE(errors.contains(named)) << named.toStdString() << "\n" << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Yard"));
+    EXPECT_TRUE(errors.endsWith("\r\nCustomer code: FIRST")) << errors.toStdString();
+}
+
 TEST_F(ImportTest, ABlankAccountIsRefusedByNameAndNoWebCustomerIsTakenOver)
 {
     ASSERT_TRUE(f.ready());
