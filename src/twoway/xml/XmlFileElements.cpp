@@ -11,11 +11,23 @@ QString at(const QXmlStreamReader& reader)
     return QStringLiteral(" (line %1, column %2)").arg(reader.lineNumber()).arg(reader.columnNumber());
 }
 
+// Both readers of a file, the check and the tree parser, are set up here so
+// that they read it alike. Namespace processing is off, as the files'
+// readers look elements up by their names as written, prefix and all: with
+// it on, the check stopped at the first prefix the file does not declare,
+// saying nothing of what came after, while the tree parser took the whole
+// document.
+void setUp(QXmlStreamReader& reader)
+{
+    reader.setNamespaceProcessing(false);
+}
+
 } // namespace
 
 QString xmlDocumentRefusal(const QByteArray& bytes)
 {
     QXmlStreamReader reader(bytes);
+    setUp(reader);
     int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -45,6 +57,10 @@ QString xmlDocumentRefusal(const QByteArray& bytes)
             break;
         }
     }
+    // A document the check cannot read to its end is refused with the
+    // reader's reason: what it did not read, it could not check.
+    if (reader.hasError())
+        return reader.errorString() + at(reader);
     return QString();
 }
 
@@ -56,10 +72,12 @@ bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocume
     reason = xmlDocumentRefusal(bytes);
     if (!reason.isEmpty())
         return false;
+    QXmlStreamReader reader(bytes);
+    setUp(reader);
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(bytes, &message, &line, &column)) {
+    if (!document.setContent(&reader, false, &message, &line, &column)) {
         reason = message + QStringLiteral(" (line %1, column %2)").arg(line).arg(column);
         document = QDomDocument();
         return false;

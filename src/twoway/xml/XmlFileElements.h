@@ -3,7 +3,8 @@
 // the whole document parsed once, then its record elements one by one.
 //
 // The files come from outside, so a document is first read once as a
-// stream, in time linear in its size and without building anything, and
+// stream, in time linear in its size and without building anything (by the
+// same reader, set up alike, as the tree parser after it), and
 // refused when it is nested deeper than kXmlDepthLimit elements (the DOM
 // parser's time grows much faster than the depth, and freeing a deep tree
 // recurses once per level) or when its DOCTYPE declares entities (their
@@ -20,12 +21,15 @@ namespace quorvel {
 inline constexpr int kXmlDepthLimit = 256;
 
 // Why `bytes` is refused before it is parsed into a tree, naming the limit
-// and where the reader met it; "" when it keeps to the limits. Refused: a
-// document nested deeper than kXmlDepthLimit, one whose DOCTYPE declares
-// entities (general or parameter, internal or external), and one that
-// refers to an entity it does not declare (one an external DTD would
-// give). A document that is not well-formed is left to the parser, which
-// gives its own reason.
+// and where the reader met it; "" when it keeps to the limits. The check
+// reads the bytes exactly as the tree parser of loadXmlFileElements then
+// does (the same reader, set up alike: element names taken as written,
+// without namespace processing). Refused: a document nested deeper than
+// kXmlDepthLimit, one whose DOCTYPE declares entities (general or
+// parameter, internal or external), one that refers to an entity it does
+// not declare (one an external DTD would give), and one the reader cannot
+// read to its end (not well-formed, an encoding it does not know), with the
+// reader's reason: what the check did not read, it did not check.
 QString xmlDocumentRefusal(const QByteArray& bytes);
 
 // Parses `bytes` into `document` and lists its `tag` elements. A document

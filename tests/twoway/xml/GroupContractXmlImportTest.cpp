@@ -138,6 +138,10 @@ TEST_F(GroupImportTest, AFileThatCannotLandIsKeptWithItsReason)
          QString("<a>").repeated(kXmlDepthLimit) + "<GroupContractID>Deep</GroupContractID>"
              + QString("</a>").repeated(kXmlDepthLimit),
          "You have error opening the xml group contract file - "},
+        {"nested too deep under a prefix it does not declare",
+         "<x:G>" + QString("<x:a>").repeated(kXmlDepthLimit) + "<GroupContractID>Deep</GroupContractID>"
+             + QString("</x:a>").repeated(kXmlDepthLimit) + "</x:G>",
+         "You have error opening the xml group contract file - "},
         {"entities", "<!DOCTYPE G [<!ENTITY x \"y\">]><G><GroupContractID>a&x;b</GroupContractID></G>",
          "You have error opening the xml group contract file - "},
     };

@@ -94,6 +94,89 @@ TEST(XmlFileElements, ADoctypeThatDeclaresEntitiesOrAnEntityLeftUnreadIsRefused)
     }
 }
 
+// `inner` inside `levels` elements: the first opened with `root`, the others
+// with `open` (each closed with the matching `rootClose` and `close`).
+QByteArray wrapped(int levels, const QByteArray& root, const QByteArray& rootClose, const QByteArray& open,
+                   const QByteArray& close, const QByteArray& inner)
+{
+    QByteArray bytes = root;
+    for (int i = 1; i < levels; ++i)
+        bytes += open;
+    bytes += inner;
+    for (int i = 1; i < levels; ++i)
+        bytes += close;
+    return bytes + rootClose;
+}
+
+// The check reads as the tree parser reads: a prefix, a namespace, text
+// that looks like markup (CDATA, comments, processing instructions) count
+// for the depth exactly as they count for the tree, so nothing the check
+// lets by is built deeper than the limit, and nothing is refused that the
+// tree would hold within it.
+TEST(XmlFileElements, TheCheckCountsTheDepthAsTheTreeIsBuilt)
+{
+    const QByteArray product = "<Product>P1</Product>";
+    const QByteArray lookalikes = "<![CDATA[<a><a><a>]]><!-- <a><a> --><?pi <a><a>?>";
+    const struct {
+        const char* what;
+        QByteArray root, rootClose, open, close, inner;
+    } shapes[] = {
+        {"an undeclared prefix", "<x:Products>", "</x:Products>", "<x:a>", "</x:a>", product},
+        {"an undeclared prefix on an attribute", "<Products x:id='1'>", "</Products>", "<a x:b='2'>", "</a>", product},
+        {"a declared default namespace", "<Products xmlns='urn:back-office'>", "</Products>", "<a>", "</a>", product},
+        {"a declared prefix", "<b:Products xmlns:b='urn:back-office'>", "</b:Products>", "<b:a>", "</b:a>", product},
+        {"markup lookalikes at the deepest level", "<Products>", "</Products>", "<a>", "</a>",
+         "<Product>P1" + lookalikes + "</Product>"},
+        {"markup lookalikes on every level", "<Products>", "</Products>", "<a>" + lookalikes, lookalikes + "</a>",
+         product},
+    };
+    const QString refusal = "The document is nested deeper than 256 elements (line 1, column ";
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        // The Product is the deepest element: at the limit it is read.
+        const Loaded atLimit = load(
+            wrapped(kXmlDepthLimit - 1, shape.root, shape.rootClose, shape.open, shape.close, shape.inner));
+        EXPECT_TRUE(atLimit.ok) << atLimit.reason.toStdString();
+        EXPECT_EQ(atLimit.count, 1);
+        for (int levels : {kXmlDepthLimit, 300000}) {
+            SCOPED_TRACE(levels);
+            const Loaded deep = load(
+                wrapped(levels, shape.root, shape.rootClose, shape.open, shape.close, shape.inner));
+            EXPECT_FALSE(deep.ok);
+            EXPECT_EQ(deep.count, 0);
+            EXPECT_TRUE(deep.reason.startsWith(refusal)) << deep.reason.toStdString();
+        }
+    }
+}
+
+// Whatever stops the check is a refusal that names it, never "nothing
+// found": a document the check cannot read to its end is not built.
+TEST(XmlFileElements, AnyErrorOfTheCheckIsARefusalThatNamesIt)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"an encoding the reader does not know",
+         "<?xml version='1.0' encoding='x-no-such-encoding'?><P><Product>1</Product></P>", "x-no-such-encoding"},
+        {"an attribute given twice", "<P><Product a='1' a='2'>1</Product></P>", "Attribute 'a' redefined"},
+        {"a tag closed by another", "<P><Product>1</P></Product>", "Opening and ending tag mismatch"},
+        {"a cut-off document", "<P><Product>1</Product>", "Premature end of document"},
+        {"no document", "", "Premature end of document"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(xmlDocumentRefusal(c.bytes).contains(QString::fromLatin1(c.reason)))
+            << xmlDocumentRefusal(c.bytes).toStdString();
+        const Loaded l = load(c.bytes);
+        EXPECT_FALSE(l.ok);
+        EXPECT_EQ(l.count, 0);
+        EXPECT_TRUE(l.reason.contains(QString::fromLatin1(c.reason))) << l.reason.toStdString();
+        EXPECT_TRUE(l.reason.contains(QStringLiteral(" (line "))) << l.reason.toStdString();
+    }
+}
+
 TEST(XmlFileElements, ADocumentThatIsNotWellFormedStillGivesTheParsersReason)
 {
     const Loaded l = load("<Products><Product>\n</Products>");
@@ -108,9 +191,12 @@ TEST(XmlFileElements, RefusedProductAndCustomerFilesAreKeptWithALogLine)
     TestProgram p;
     TirovanConnection connection;
     const QString products = p.folder() + "/PRD1.xml";
+    const QString prefixed = p.folder() + "/PRD2.xml";
     const QString customers = p.folder() + "/CUS1.xml";
     for (const auto& [path, bytes] :
          {std::pair{products, nested(300000)},
+          std::pair{prefixed, wrapped(300000, "<x:Products>", "</x:Products>", "<x:a>", "</x:a>",
+                                      "<Product><ProductCode>P1</ProductCode></Product>")},
           std::pair{customers, QByteArray(R"(<!DOCTYPE c [<!ENTITY x SYSTEM "x.txt">]><C><Customer/></C>)")}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -118,6 +204,8 @@ TEST(XmlFileElements, RefusedProductAndCustomerFilesAreKeptWithALogLine)
     }
 
     EXPECT_FALSE(ImportXmlProductFile(p.ctx, connection, products));
+    EXPECT_FALSE(ImportXmlProductFile(p.ctx, connection, prefixed));
+    EXPECT_TRUE(QFile::exists(prefixed));
     EXPECT_FALSE(ImportXmlCustomerFile(p.ctx, connection, customers, "http://127.0.0.1:9/api", "", true));
     EXPECT_TRUE(QFile::exists(products));
     EXPECT_TRUE(QFile::exists(customers));
@@ -125,6 +213,8 @@ TEST(XmlFileElements, RefusedProductAndCustomerFilesAreKeptWithALogLine)
     EXPECT_TRUE(log.contains(products + "\r\n\r\nThe document is nested deeper than 256 elements"))
         << log.toStdString();
     EXPECT_TRUE(log.contains(customers + "\r\n\r\nThe document's DOCTYPE declares entities"));
+    EXPECT_TRUE(log.contains(prefixed + "\r\n\r\nThe document is nested deeper than 256 elements"))
+        << log.toStdString();
     EXPECT_EQ(p.state.counters.ProductsGoodCount + p.state.counters.ProductsBadCount, 0);
 }
 
