@@ -20,10 +20,12 @@ struct ArchiveFree {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
+// Through the central directory only: libarchive's streaming reader would
+// take bytes that stop between two entries for a whole archive.
 ArchivePtr newZipReader()
 {
     ArchivePtr a(archive_read_new());
-    archive_read_support_format_zip(a.get());
+    archive_read_support_format_zip_seekable(a.get());
     return a;
 }
 
@@ -74,6 +76,15 @@ class Budget {
 public:
     Budget(const ZipLimits& limits, qint64 archiveBytes) : m_limits(limits), m_archiveBytes(archiveBytes) {}
 
+    // False, with `reason`, when the archive has more entries than it may.
+    bool countEntry(QString& reason)
+    {
+        if (++m_entries <= m_limits.maxEntries)
+            return true;
+        reason = QStringLiteral("the archive holds more than %1 entries").arg(m_limits.maxEntries);
+        return false;
+    }
+
     void beginEntry(qint64 archivePosition)
     {
         m_entryStart = archivePosition;
@@ -81,7 +92,7 @@ public:
     }
 
     // Whether `more` bytes may follow; else `reason` names the limit, and
-    // `wholeArchive` says that the archive itself is past its own.
+    // `wholeArchive` says that the archive itself is past one of its own.
     bool allows(qint64 more, qint64 archivePosition, QString& reason, bool& wholeArchive)
     {
         const qint64 entry = m_entryBytes + more;
@@ -90,13 +101,13 @@ public:
         wholeArchive = false;
         if (entry > m_limits.maxEntryBytes) {
             reason = QStringLiteral("it unpacks to more than ") + sizeText(m_limits.maxEntryBytes);
-            return false;
+            return cutOff(reason, wholeArchive);
         }
         if (entry > m_limits.ratioFloorBytes && entry / m_limits.maxRatio > packed) {
             reason = QStringLiteral("it unpacks to more than %1 times its packed size (past %2)")
                          .arg(m_limits.maxRatio)
                          .arg(sizeText(m_limits.ratioFloorBytes));
-            return false;
+            return cutOff(reason, wholeArchive);
         }
         if (total > m_limits.ratioFloorBytes && total / m_limits.maxRatio > std::max<qint64>(m_archiveBytes, 1)) {
             wholeArchive = true;
@@ -111,11 +122,36 @@ public:
     }
 
 private:
+    // The entry in hand is cut off: its bytes are thrown away, so they no
+    // longer count toward what the archive unpacks to, only toward the
+    // bound on the work spent on entries cut off.
+    bool cutOff(QString& reason, bool& wholeArchive)
+    {
+        m_totalBytes -= m_entryBytes;
+        m_cutOffBytes += m_entryBytes;
+        if (m_cutOffBytes > m_limits.maxCutOffBytes) {
+            wholeArchive = true;
+            reason += QStringLiteral("; the entries cut off at their limits unpack to more than ")
+                      + sizeText(m_limits.maxCutOffBytes) + QStringLiteral(" between them");
+        }
+        return false;
+    }
+
     ZipLimits m_limits;
     qint64 m_archiveBytes;
+    qint64 m_entries = 0;
     qint64 m_entryStart = 0;
     qint64 m_entryBytes = 0;
     qint64 m_totalBytes = 0;
+    qint64 m_cutOffBytes = 0;
+};
+
+// A failure of the reading and which kind it is.
+struct Reading {
+    Status status = Status::success();
+    ZipReadEnd end = ZipReadEnd::Whole;
+
+    static Reading failed(ZipReadEnd end, const QString& reason) { return Reading{Status::failure(reason), end}; }
 };
 
 // What the reader has consumed of the archive's own bytes.
@@ -127,7 +163,7 @@ qint64 archivePosition(archive* a)
 // Hands one entry's bytes to the sink. Success also when the entry alone
 // was cut off at a limit (the reader skips the rest of it without
 // unpacking it); a failure stops the archive.
-Status readEntryData(archive* a, const ZipEntry& entry, ZipEntrySink& sink, Budget& budget, QByteArray& buffer)
+Reading readEntryData(archive* a, const ZipEntry& entry, ZipEntrySink& sink, Budget& budget, QByteArray& buffer)
 {
     budget.beginEntry(archivePosition(a));
     for (;;) {
@@ -137,68 +173,78 @@ Status readEntryData(archive* a, const ZipEntry& entry, ZipEntrySink& sink, Budg
         if (got < 0) {
             const QString reason = entry.path + QStringLiteral(": ") + errorOf(a);
             sink.end(ZipEntryEnd::BrokenOff, reason);
-            return Status::failure(reason);
+            return Reading::failed(ZipReadEnd::Unreadable, reason);
         }
         QString reason;
         bool wholeArchive = false;
         if (!budget.allows(got, archivePosition(a), reason, wholeArchive)) {
             sink.end(ZipEntryEnd::OverLimit, reason);
-            return wholeArchive ? Status::failure(reason) : Status::success();
+            return wholeArchive ? Reading::failed(ZipReadEnd::OverLimit, reason) : Reading();
         }
         if (!sink.write(buffer.constData(), qsizetype(got))) {
             sink.end(ZipEntryEnd::Stopped, QString());
-            return Status::failure(entry.path + QStringLiteral(": could not be written"));
+            return Reading::failed(ZipReadEnd::Stopped, entry.path + QStringLiteral(": could not be written"));
         }
     }
     sink.end(ZipEntryEnd::Complete, QString());
-    return Status::success();
+    return Reading();
 }
 
-Status readEntries(archive* a, ZipEntrySink& sink, Budget& budget)
+Reading readEntries(archive* a, ZipEntrySink& sink, Budget& budget)
 {
     archive_entry* header = nullptr;
     QByteArray buffer(kBlockSize, Qt::Uninitialized);
     for (;;) {
         const int next = archive_read_next_header(a, &header);
         if (next == ARCHIVE_EOF)
-            return Status::success();
+            return Reading();
         if (next < ARCHIVE_WARN)
-            return Status::failure(errorOf(a));
+            return Reading::failed(ZipReadEnd::Unreadable, errorOf(a));
+        QString reason;
+        if (!budget.countEntry(reason))
+            return Reading::failed(ZipReadEnd::OverLimit, reason);
         const ZipEntry entry{entryPath(header), entryType(header)};
         switch (sink.begin(entry)) {
         case ZipEntryChoice::Skip:
             continue;
         case ZipEntryChoice::Stop:
-            return Status::failure(entry.path + QStringLiteral(": could not be written"));
+            return Reading::failed(ZipReadEnd::Stopped, entry.path + QStringLiteral(": could not be written"));
         case ZipEntryChoice::Unpack:
             break;
         }
-        if (Status status = readEntryData(a, entry, sink, budget, buffer); !status)
-            return status;
+        if (Reading reading = readEntryData(a, entry, sink, budget, buffer); !reading.status)
+            return reading;
     }
+}
+
+Status finished(const Reading& reading, ZipReadEnd* end)
+{
+    if (end)
+        *end = reading.end;
+    return reading.status;
 }
 
 } // namespace
 
-Status readZipArchive(const QString& path, ZipEntrySink& sink, const ZipLimits& limits)
+Status readZipArchive(const QString& path, ZipEntrySink& sink, const ZipLimits& limits, ZipReadEnd* end)
 {
     ArchivePtr a = newZipReader();
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), kBlockSize) != ARCHIVE_OK)
-        return Status::failure(path + QStringLiteral(": ") + errorOf(a.get()));
+        return finished(Reading::failed(ZipReadEnd::Unreadable, path + QStringLiteral(": ") + errorOf(a.get())), end);
     Budget budget(limits, QFileInfo(path).size());
-    const Status status = readEntries(a.get(), sink, budget);
-    if (!status)
-        return Status::failure(path + QStringLiteral(": ") + status.errorText());
-    return status;
+    Reading reading = readEntries(a.get(), sink, budget);
+    if (!reading.status)
+        reading.status = Status::failure(path + QStringLiteral(": ") + reading.status.errorText());
+    return finished(reading, end);
 }
 
-Status readZipArchive(const QByteArray& bytes, ZipEntrySink& sink, const ZipLimits& limits)
+Status readZipArchive(const QByteArray& bytes, ZipEntrySink& sink, const ZipLimits& limits, ZipReadEnd* end)
 {
     ArchivePtr a = newZipReader();
     if (archive_read_open_memory(a.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
-        return Status::failure(errorOf(a.get()));
+        return finished(Reading::failed(ZipReadEnd::Unreadable, errorOf(a.get())), end);
     Budget budget(limits, bytes.size());
-    return readEntries(a.get(), sink, budget);
+    return finished(readEntries(a.get(), sink, budget), end);
 }
 
 } // namespace quorvel

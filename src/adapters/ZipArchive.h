@@ -4,7 +4,10 @@
 // to a sink; where they end up (and which entries may be written at all)
 // is the caller's choice. What an archive may unpack to is bounded (see
 // ZipLimits), so a small hostile archive cannot fill the disk or hold the
-// program.
+// program. An archive is read through its central directory, which a zip
+// writes last: bytes that end before it (an upload still under way, a copy
+// cut short) do not read as an archive, even where they end between two
+// entries.
 
 #include "core/Status.h"
 
@@ -28,11 +31,25 @@ struct ZipEntry {
 // than `maxRatio` times what they were packed into. The archive as a whole
 // is held to the same ratio against its own size, so that many entries
 // below the floor cannot add up to what one entry may not be; past it the
-// reading stops.
+// reading stops. The bytes of an entry that was cut off are thrown away, so
+// they do not count toward that ratio (the entries after a bomb still
+// unpack); they count toward `maxCutOffBytes` instead, which bounds the time
+// an archive of many bombs can take. An archive of more than `maxEntries`
+// entries (folders and links included) is not read at all.
 struct ZipLimits {
     qint64 maxEntryBytes = qint64(4) << 30;     // 4 GiB
     qint64 ratioFloorBytes = qint64(100) << 20; // 100 MiB
     qint64 maxRatio = 1000;
+    qint64 maxEntries = 100000;
+    qint64 maxCutOffBytes = qint64(4) << 30; // 4 GiB
+};
+
+// How a reading ended.
+enum class ZipReadEnd {
+    Whole,      // every entry was read (entries cut off at their limits included)
+    Unreadable, // the bytes cannot be opened or read to their end as a zip archive
+    OverLimit,  // the archive as a whole passed one of its limits
+    Stopped,    // the sink stopped it
 };
 
 enum class ZipEntryChoice {
@@ -64,9 +81,12 @@ public:
 // Reads the archive at `path` (or in `bytes`) entry by entry into `sink`.
 // An entry over a limit of `limits` ends OverLimit and the reading goes on
 // with the next one. Fails, with the reason, when the archive cannot be
-// opened or read to its end, when the archive as a whole passes its limit,
-// or when the sink stopped it; the entry in hand has then been ended.
-Status readZipArchive(const QString& path, ZipEntrySink& sink, const ZipLimits& limits = ZipLimits());
-Status readZipArchive(const QByteArray& bytes, ZipEntrySink& sink, const ZipLimits& limits = ZipLimits());
+// opened or read to its end, when the archive as a whole passes a limit, or
+// when the sink stopped it; the entry in hand has then been ended. `end`,
+// when given, says which.
+Status readZipArchive(const QString& path, ZipEntrySink& sink, const ZipLimits& limits = ZipLimits(),
+                      ZipReadEnd* end = nullptr);
+Status readZipArchive(const QByteArray& bytes, ZipEntrySink& sink, const ZipLimits& limits = ZipLimits(),
+                      ZipReadEnd* end = nullptr);
 
 } // namespace quorvel

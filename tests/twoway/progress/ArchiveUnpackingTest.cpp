@@ -83,29 +83,50 @@ TEST_F(ArchiveUnpackingTest, EntriesThatWouldLeaveTheFolderAreRefused)
     EXPECT_EQ(everythingUnder(dir.path()), (QStringList{"archive.zip", "base"}));
 }
 
-// A file already in the folder is replaced only by a complete one.
-TEST_F(ArchiveUnpackingTest, AnArchiveCutShortFailsAndLeavesNoHalfFile)
+// An archive is read through its central directory, which comes last:
+// bytes that stop before it (an upload still under way, a copy cut short)
+// are no archive, even where they stop between two entries, and replace
+// nothing already in the folder.
+TEST_F(ArchiveUnpackingTest, AnArchiveCutShortIsNotReadAtAll)
 {
     QByteArray big;
     for (int i = 0; i < 20000; ++i)
         big += "x|ean|P" + QByteArray::number(i * 7919 % 100003) + "|ACC|a|b|c|d|1|e|" + QByteArray::number(i) + "\r\n";
     const QByteArray zip = makeZip({{QStringLiteral("first.txt"), "complete"}, {QStringLiteral("prices.txt"), big}});
-    QFile cut(archive);
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(zip.left(zip.size() / 2));
-    cut.close();
+    const qsizetype secondEntry = zip.indexOf("PK\x03\x04", 4);
+    ASSERT_GT(secondEntry, 0);
     QFile old(folder + QStringLiteral("/prices.txt"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old prices");
     old.close();
 
-    UnpackedArchive result;
-    const Status status = unpackArchiveIntoFolder(archive, folder, result);
-    EXPECT_TRUE(status.ok()) << "the folder did not fail";
-    EXPECT_TRUE(result.unreadable.startsWith(archive)) << result.unreadable.toStdString();
-    EXPECT_EQ(result.written, (QStringList{"first.txt"}));
-    EXPECT_EQ(readFileBytes(folder + QStringLiteral("/prices.txt")), "old prices");
-    EXPECT_EQ(everythingUnder(folder), (QStringList{"first.txt", "prices.txt"}));
+    const struct {
+        const char* what;
+        qsizetype length;
+    } cuts[] = {{"in the middle of an entry", zip.size() / 2},
+                {"between two entries", secondEntry},
+                {"just before the end", zip.size() - 1}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        QFile part(archive);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        part.write(zip.left(cut.length));
+        part.close();
+
+        UnpackedArchive result;
+        const Status status = unpackArchiveIntoFolder(archive, folder, result);
+        EXPECT_TRUE(status.ok()) << "the folder did not fail";
+        EXPECT_TRUE(result.unreadable.startsWith(archive)) << result.unreadable.toStdString();
+        EXPECT_TRUE(result.written.isEmpty());
+        EXPECT_FALSE(whyNotWholeArchive(archive).isEmpty());
+        EXPECT_EQ(readFileBytes(folder + QStringLiteral("/prices.txt")), "old prices");
+        EXPECT_EQ(everythingUnder(folder), (QStringList{"prices.txt"}));
+    }
+    QFile whole(archive);
+    ASSERT_TRUE(whole.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    whole.write(zip);
+    whole.close();
+    EXPECT_EQ(whyNotWholeArchive(archive), QString());
 }
 
 TEST_F(ArchiveUnpackingTest, SomethingThatIsNoZipIsUnreadable)
@@ -118,6 +139,7 @@ TEST_F(ArchiveUnpackingTest, SomethingThatIsNoZipIsUnreadable)
     EXPECT_TRUE(unpackArchiveIntoFolder(archive, folder, result).ok()) << "the folder did not fail";
     EXPECT_TRUE(result.unreadable.startsWith(archive)) << result.unreadable.toStdString();
     EXPECT_TRUE(everythingUnder(folder).isEmpty());
+    EXPECT_FALSE(whyNotWholeArchive(archive).isEmpty());
 }
 
 // An entry that cannot be written fails alone: a folder of its name is in
@@ -198,6 +220,94 @@ TEST_F(ArchiveUnpackingTest, AnArchiveThatUnpacksPastItsOwnLimitStops)
         total += QFileInfo(folder + QLatin1Char('/') + name).size();
     EXPECT_LE(total, 100 * QFileInfo(archive).size());
     EXPECT_EQ(everythingUnder(folder).size(), result.written.size()) << "no unfinished file is left";
+}
+
+// An entry cut off at its limit leaves nothing, so what it unpacked to
+// before it was cut does not count toward the whole archive: the good
+// entries after a bomb still land. The bytes thrown away have a bound of
+// their own, so an archive of bombs cannot hold the program either.
+TEST_F(ArchiveUnpackingTest, AnEntryCutOffDoesNotCountTowardTheArchive)
+{
+    EXPECT_EQ(ZipLimits().maxCutOffBytes, qint64(4) << 30);
+    const ZipLimits limits{4 << 20, 1 << 20, 100, 100000, 3 << 20};
+    ASSERT_TRUE(writeZip(archive, {{QStringLiteral("bomb.txt"), QByteArray(3 << 20, '\0')},
+                                   {QStringLiteral("A_control.txt"), QByteArray(64 << 10, 'c')}}));
+    UnpackedArchive result;
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result, limits).ok());
+    EXPECT_EQ(result.written, QStringList{"A_control.txt"});
+    EXPECT_TRUE(result.unreadable.isEmpty()) << result.unreadable.toStdString();
+    ASSERT_EQ(result.refused.size(), 1);
+    EXPECT_EQ(result.refused.at(0).path, QStringLiteral("bomb.txt"));
+
+    QList<TestZipEntry> bombs;
+    for (int i = 0; i < 6; ++i)
+        bombs.append({QStringLiteral("bomb%1.txt").arg(i), QByteArray(3 << 20, '\0')});
+    bombs.append({QStringLiteral("B_control.txt"), "b"});
+    ASSERT_TRUE(writeZip(archive, bombs));
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result, limits).ok());
+    EXPECT_TRUE(result.unreadable.endsWith(QStringLiteral("the entries cut off at their limits unpack to more than "
+                                                          "3 MiB between them")))
+        << result.unreadable.toStdString();
+    EXPECT_LT(result.refused.size(), 6);
+    EXPECT_TRUE(result.written.isEmpty());
+    EXPECT_EQ(everythingUnder(folder), QStringList{"A_control.txt"}) << "no unfinished file is left";
+}
+
+// Many small entries take their names together after one sync; past the
+// limit the archive is refused whole, before a byte of it is written.
+TEST_F(ArchiveUnpackingTest, AnArchiveOfMoreThanAHundredThousandEntriesIsRefusedWhole)
+{
+    EXPECT_EQ(ZipLimits().maxEntries, 100000);
+    QList<TestZipEntry> entries;
+    for (int i = 0; i < 100000; ++i)
+        entries.append({QStringLiteral("e%1.txt").arg(i), QByteArray()});
+    ASSERT_TRUE(writeZip(archive, entries));
+    UnpackedArchive result;
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result).ok());
+    EXPECT_EQ(result.written.size(), 100000);
+    EXPECT_TRUE(result.refusedWhole.isEmpty());
+    EXPECT_TRUE(result.unreadable.isEmpty());
+    const QStringList unpacked = everythingUnder(folder);
+    EXPECT_EQ(unpacked.size(), 100000);
+    EXPECT_TRUE(unpacked.filter(QStringLiteral(".unpacking.")).isEmpty());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+
+    entries.append({QStringLiteral("one_control.txt"), "one too many"});
+    ASSERT_TRUE(writeZip(archive, entries));
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result).ok());
+    EXPECT_EQ(result.refusedWhole, QStringLiteral("%1: the archive holds more than 100000 entries").arg(archive));
+    EXPECT_TRUE(result.written.isEmpty());
+    EXPECT_TRUE(everythingUnder(folder).isEmpty());
+    EXPECT_TRUE(unpackedFileNames(archive).isEmpty());
+    EXPECT_TRUE(whyNotWholeArchive(archive).isEmpty()) << "it is whole, only refused";
+}
+
+// The folder's owner keeps some names for itself; an entry never takes
+// them, nor the name of an earlier entry, nor that of a file the unpacking
+// is still writing.
+TEST_F(ArchiveUnpackingTest, ReservedAndRepeatedNamesAreRefused)
+{
+    const ReservedNames reserved = [](const QString& name) {
+        return name == QLatin1String("split") ? QStringLiteral("it is kept for a folder") : QString();
+    };
+    ASSERT_TRUE(writeZip(archive, {{QStringLiteral("split"), "x"},
+                                   {QStringLiteral("A_control.txt"), "first"},
+                                   {QStringLiteral("A_control.txt"), "second"},
+                                   {QStringLiteral(".unpacking.abc.part"), "x"},
+                                   {QStringLiteral("B_control.txt"), "b"}}));
+    UnpackedArchive result;
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result, ZipLimits(), reserved).ok());
+    EXPECT_EQ(result.written, (QStringList{"A_control.txt", "B_control.txt"}));
+    QStringList reasons;
+    for (const RefusedEntry& r : result.refused)
+        reasons << r.path + QStringLiteral(": ") + r.reason;
+    EXPECT_EQ(reasons, (QStringList{"split: it is kept for a folder",
+                                    "A_control.txt: an earlier entry of the archive has that name",
+                                    ".unpacking.abc.part: it is named like an unfinished file of the unpacking"}));
+    EXPECT_EQ(readFileBytes(folder + QStringLiteral("/A_control.txt")), "first");
+    EXPECT_EQ(everythingUnder(folder), (QStringList{"A_control.txt", "B_control.txt"}));
+    EXPECT_EQ(unpackedFileNames(archive, ZipLimits(), reserved), (QStringList{"A_control.txt", "B_control.txt"}));
 }
 
 TEST_F(ArchiveUnpackingTest, UnfinishedFilesOfAStoppedProgramAreRemoved)

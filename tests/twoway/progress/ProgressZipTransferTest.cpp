@@ -279,6 +279,30 @@ TEST_F(ZipTransferTest, AZipBombIsRefusedAndTheArchiveKept)
     EXPECT_TRUE(log().contains(" - The archive bomb.zip is kept as " + prolink + "/temp/bomb.zip"));
 }
 
+// A bzip2 bomb of a few hundred bytes: its entry is cut off past 100 MiB,
+// and what it unpacked to before that was thrown away, so the control file
+// after it still lands.
+TEST_F(ZipTransferTest, TheEntriesAfterABombStillLand)
+{
+    QFile bomb(QStringLiteral(QUORVEL_TEST_DATA) + "/archives/bzip2_bomb.zip");
+    ASSERT_TRUE(bomb.open(QIODevice::ReadOnly));
+    const QByteArray bytes = bomb.readAll();
+    ASSERT_LT(bytes.size(), 4096);
+    QFile server(download + "/bomb.zip");
+    ASSERT_TRUE(server.open(QIODevice::WriteOnly));
+    server.write(bytes);
+    server.close();
+
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"b_control.txt", "temp"}));
+    EXPECT_EQ(readFileBytes(prolink + "/b_control.txt"), "addAccountFromProgress'A1'\r\n");
+    EXPECT_TRUE(log().contains(" - Refused b_accountproducts_replace.txt of the archive bomb.zip: it unpacks to "
+                               "more than 1000 times its packed size (past 100 MiB)"))
+        << log().toStdString();
+    EXPECT_FALSE(log().contains("File could not be extracted"));
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"bomb.zip"});
+}
+
 // A full disk: the log names the lack of room and the path, the archive
 // stays in prolink and none of its files is left (not even the small one
 // that fitted); once room is made, the next run unpacks it.
