@@ -110,10 +110,9 @@ Status SentPriceDocuments::add(const QString& destination, ContractPricesKind ki
     return Status::success();
 }
 
-void SentPriceDocuments::remove()
+void SentPriceDocuments::remove(const QString& folder, const QString& priceFileName)
 {
-    QFile::remove(m_path);
-    m_taken.clear();
+    QFile::remove(normalizeSeparators(folder) + QLatin1Char('/') + priceFileName + kSuffix);
 }
 
 void SentPriceDocuments::removeStale(const QString& folder, const QString& priceFolder)

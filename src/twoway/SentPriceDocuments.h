@@ -11,9 +11,10 @@
 // modification time, then one line per taken document: where it went, its
 // kind, its account and the SHA-256 of its bytes, separated by tabs (an
 // account that could hold a tab or a line break has no document). The
-// record goes when every document was taken; one whose first line names
-// another file of the same name, or whose price file is gone, is not used
-// and is removed.
+// record goes with its price file (the price file first, then the record);
+// one whose price file is gone is removed at the next conversion, and one
+// whose first line names another file of the same name is not used and is
+// removed.
 
 #include "core/Status.h"
 
@@ -40,8 +41,11 @@ public:
 
     QString path() const { return m_path; }
 
-    // Removes the record: every document of the price file was taken.
-    void remove();
+    // Removes the record of the price file `priceFileName` kept in
+    // `folder`: the price file was let go (deleted first, so that a program
+    // killed between the two leaves a stale record rather than a price file
+    // without its record, every document of which would be sent again).
+    static void remove(const QString& folder, const QString& priceFileName);
 
     // Removes the records in `folder` whose price file is no longer in
     // `priceFolder` (it was done with).

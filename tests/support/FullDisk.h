@@ -27,6 +27,9 @@ public:
     void makeRoom();
     // Full again: every free block is taken once more.
     bool fillAgain() { return fill(); }
+    // Full but for `bytes` (whole blocks of 4 KiB): what a write may still
+    // take before the disk is full.
+    bool fillLeaving(qint64 bytes);
 
 private:
     bool mountTmpfs();

@@ -100,7 +100,8 @@ TEST_F(ContractPricesSendingTest, OverRestEachAccountsDocumentIsPostedByteForByt
     EXPECT_EQ(files[1].second, documentOf("B/2", detailsOf("P1", "2.5") + detailsOf("P3", "0.99")));
     EXPECT_EQ(api.requests()[0].path, "/pricing/bulk");
     EXPECT_EQ(*api.requests()[0].header("Authorization"), "Bearer KEY");
-    EXPECT_TRUE(temp().isEmpty());
+    // The sent documents are gone; the record of them goes with the price file.
+    EXPECT_EQ(temp(), QStringList{job.fileName + ".sent"});
     EXPECT_TRUE(log().contains("10:30:00 SITE Back Office Account: \"B/2\" replace contract ftp sent (1)\r\n"))
         << log().toStdString();
     EXPECT_TRUE(p.clock.sleeps.empty());
@@ -138,7 +139,7 @@ TEST_F(ContractPricesSendingTest, TenRefusedHandOversKeepTheDocumentAndEndTheCyc
     ASSERT_EQ(posted().size(), 12u);
     EXPECT_EQ(posted()[10].first, "A1-20261212103210_amend_prices.xml");
     EXPECT_EQ(posted()[11].first, "B2-20261212103210_amend_prices.xml");
-    EXPECT_TRUE(temp().isEmpty()) << temp().join(' ').toStdString();
+    EXPECT_EQ(temp(), QStringList{job.fileName + ".sent"}) << temp().join(' ').toStdString();
 }
 
 // A cycle that stopped part way (here the platform took none of B2's tries;
@@ -163,7 +164,10 @@ TEST_F(ContractPricesSendingTest, ADocumentThePlatformTookIsNotSentAgainWhenTheF
     EXPECT_EQ(posted()[11].first, "B2-20261212103110_replace_prices.xml");
     EXPECT_TRUE(log().contains("SITE Back Office Account: \"A1\" replace contract already sent"))
         << log().toStdString();
-    EXPECT_TRUE(temp().isEmpty()) << temp().join(' ').toStdString(); // nothing piled up, and the record gone
+    EXPECT_EQ(temp(), QStringList{job.fileName + ".sent"}) << temp().join(' ').toStdString(); // nothing piled up
+    // The file let go, its record goes after it.
+    forgetSentPriceDocuments(job);
+    EXPECT_TRUE(temp().isEmpty()) << temp().join(' ').toStdString();
 
     // A new price file of the same name is a new file: all of it goes.
     writePriceFile(priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200") + priceLine("B2", "P3", "5"));
@@ -188,7 +192,7 @@ TEST_F(ContractPricesSendingTest, WithoutAKeyTheDocumentGoesByFtpUnderTheDatabas
     // The price-file server keeps lines in its own way: LF after an ASCII upload.
     EXPECT_EQ(readFileBytes(remote + "/" + name), documentOf("A1", detailsOf("P1", "1")).replace("\r\n", "\n"));
     QFile::remove(remote + "/" + name);
-    EXPECT_TRUE(temp().isEmpty());
+    EXPECT_EQ(temp(), QStringList{job.fileName + ".sent"});
     EXPECT_TRUE(api.requests().empty());
     EXPECT_TRUE(log().contains("10:30:00 SITE Back Office Account: \"A1\" replace contract ftp sent (1)"));
 }

@@ -186,16 +186,21 @@ bool walkPriceTable(Context& ctx, const ProgressPriceJob& job, const ContractPri
     return sender.allTaken();
 }
 
+QString tempFolder(const ProgressPriceJob& job)
+{
+    return normalizeSeparators(job.folder) + QStringLiteral("/temp");
+}
+
 // Runs `convert` with the outlet that writes the documents into the prolink
 // folder's "temp" subfolder and hands them to the platform. Those the
 // platform took are recorded there while the file is not done with, so
 // that a file converted again after a cycle that stopped part way (or a
-// kill) sends only what is missing; the record goes once every document
-// was taken.
+// kill) sends only what is missing; the record goes with the price file
+// (forgetSentPriceDocuments).
 bool withSendingOutlet(Context& ctx, const ProgressPriceJob& job,
                        const std::function<bool(const ContractPricesOutlet&)>& convert)
 {
-    const QString temp = normalizeSeparators(job.folder) + QStringLiteral("/temp");
+    const QString temp = tempFolder(job);
     SentPriceDocuments::removeStale(temp, job.folder);
     SentPriceDocuments sent(temp, pricePath(job));
     ContractPricesDestination destination{temp, job.database, job.apiEndpoint, job.apiKey, job.silent, job.sitePrefix};
@@ -204,10 +209,7 @@ bool withSendingOutlet(Context& ctx, const ProgressPriceJob& job,
         [&ctx, &destination](const ContractPricesDocument& document, ContractPricesKind kind, bool& taken) {
         return SendContractPricesFile(ctx, document, kind, destination, taken);
     };
-    const bool done = convert(outlet);
-    if (done)
-        sent.remove();
-    return done;
+    return convert(outlet);
 }
 
 } // namespace
@@ -231,6 +233,11 @@ bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job)
     return withSendingOutlet(ctx, job, [&](const ContractPricesOutlet& outlet) {
         return ConvertProgressAmendPrices(ctx, job, outlet);
     });
+}
+
+void forgetSentPriceDocuments(const ProgressPriceJob& job)
+{
+    SentPriceDocuments::remove(tempFolder(job), job.fileName);
 }
 
 QString progressSellNet(double contractPrice)

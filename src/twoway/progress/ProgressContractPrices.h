@@ -22,9 +22,12 @@
 // as the documents after it would fare no better, and the pass sends no
 // more price files to that server). The next cycle converts the file
 // again and sends only the documents the platform did not take already
-// (see SentPriceDocuments.h), so no price is lost and none sent twice. A price file whose name holds a
-// control character is refused and left; an account that cannot be part of
-// a document's file name is refused by name and counted bad, and the file
+// (see SentPriceDocuments.h), so no price is lost and none sent twice. The
+// record of the documents taken stays after a file was converted whole,
+// until the caller lets the file go: it deletes the price file first, then
+// calls forgetSentPriceDocuments. A price file whose name holds a control
+// character is refused and left; an account that cannot be part of a
+// document's file name is refused by name and counted bad, and the file
 // goes on without it.
 
 #include "core/Status.h"
@@ -66,6 +69,13 @@ bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job);
 bool ProcessProgressContractPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
 bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
 bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const ContractPricesOutlet& outlet);
+
+// Removes the record of the documents of `job`'s price file that the
+// platform took: the price file was let go (deleted first, so that a
+// program killed between the two never leaves the price file without its
+// record, every document of which would go again), or the file is left for
+// the next site, which sends it afresh.
+void forgetSentPriceDocuments(const ProgressPriceJob& job);
 
 // The SellNet text of a Progress price: the file's pence divided by 100,
 // as a plain number of up to 15 significant digits ("." as the separator,

@@ -52,6 +52,20 @@ public:
         return true;
     }
 
+    // A price file every document of which was taken. Deleted (by the last
+    // site) before its record of the documents taken: a program killed
+    // between the two leaves a record without its price file, which the next
+    // conversion drops, never the price file without its record, every
+    // document of which would go again. A site before the last leaves the
+    // file to the next, which sends it afresh.
+    bool priceFileProcessed(const QString& name, bool namesSite)
+    {
+        if (!processed(name, namesSite))
+            return false;
+        forgetSentPriceDocuments(priceJob(name));
+        return true;
+    }
+
     ProgressPriceJob priceJob(const QString& name) const
     {
         return ProgressPriceJob{
@@ -127,7 +141,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
         cycle.setMarker(QStringLiteral("13"));
         cycle.goingIn(name);
         m_ctx.person.setStatus(QStringLiteral("Processing Progress Contract Prices"));
-        if (ConvertProgressAmendPrices(m_ctx, cycle.priceJob(name)) && !cycle.processed(name, true))
+        if (ConvertProgressAmendPrices(m_ctx, cycle.priceJob(name)) && !cycle.priceFileProcessed(name, true))
             return;
     }
     for (const QString& name : names) {
@@ -144,7 +158,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
         const ProgressPriceJob job = cycle.priceJob(name);
         const bool done = slow ? ProcessProgressContractPricesSlow(m_ctx, job)
                                : ProcessProgressContractPrices(m_ctx, job);
-        if (done && !cycle.processed(name, !slow))
+        if (done && !cycle.priceFileProcessed(name, !slow))
             return;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/SiteWalk.h"
 #include "support/ForwardingFtpClient.h"
 #include "support/OwnFtpServer.h"
+#include "support/PinnedFile.h"
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
@@ -186,6 +187,28 @@ TEST_F(ProgressLinkTest, APriceFileWhoseDocumentWasNotTakenStaysForTheNextCycle)
     run();
     EXPECT_EQ(posted().size(), 11);
     EXPECT_EQ(files(), QStringList{"schema.ini"});
+}
+
+// A program killed after every document of a price file was taken, before
+// the file was deleted: the next cycle sends none of them again. (Here the
+// file is mounted on itself, so its deletion fails where a kill would stop.)
+TEST_F(ProgressLinkTest, APriceFileLeftByAKillAfterItsLastDocumentIsNotSentAgain)
+{
+    p.settings.txtFTPAddress = "";
+    leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200"));
+    {
+        testing::PinnedFile pinned(prolink + "/s_accountproducts_replace.txt");
+        if (!pinned.ready())
+            GTEST_SKIP() << pinned.why().toStdString();
+        run();
+        EXPECT_EQ(posted().size(), 2);
+        EXPECT_TRUE(files().contains("s_accountproducts_replace.txt"));
+    }
+    run(); // the program started again
+    EXPECT_EQ(posted().size(), 2) << posted().join(' ').toStdString();
+    EXPECT_EQ(log().count("replace contract already sent"), 2) << log().toStdString();
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+    EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{}); // the record went after the file
 }
 
 TEST_F(ProgressLinkTest, ControlFilesWaitForTheCustomerImport)
