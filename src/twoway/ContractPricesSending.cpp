@@ -114,12 +114,24 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
     const Status written = writeContractPricesFile(path, document.bytes());
     if (!written)
         return written;
+    // A document that could not be recorded as taken would be sent again
+    // with its price file: it is not sent until its line is on the disk.
+    SentPriceDocuments::Reservation line;
+    if (destination.sent) {
+        if (Status noted = destination.sent->reserve(where, kind, document.account(), document.bytes(), line); !noted) {
+            QFile::remove(path);
+            return Status::failure(noted.errorText() + QStringLiteral(": ") + name
+                                   + QStringLiteral(" not sent, as it could not be recorded"));
+        }
+    }
     document.logDropped(ctx, name);
 
     const PriceFileHandOver handOver = HandOverPriceFile(ctx, destination.folder, name, double(document.bytes().size()),
                                                          destination.apiEndpoint, destination.apiKey,
                                                          destination.silent);
     if (!handOver) {
+        if (destination.sent)
+            destination.sent->release(line);
         const QString tries = QString::number(handOver.tries)
                               + (handOver.tries == 1 ? QStringLiteral(" try") : QStringLiteral(" tries"));
         reportNotSent(ctx, about + QStringLiteral(" not sent after ") + tries + QStringLiteral("; ") + path
@@ -128,9 +140,14 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
     }
     taken = true;
     if (destination.sent) {
-        if (Status noted = destination.sent->add(where, kind, document.account(), document.bytes()); !noted)
-            logStamped(ctx, QLatin1Char(' ') + noted.errorText() + QStringLiteral(": ") + name
-                                + QStringLiteral(" may be sent again if the price file is converted again"));
+        if (Status noted = destination.sent->confirm(line); !noted) {
+            // Taken, but the record does not say so: the price file stops here.
+            QFile::remove(path);
+            logStamped(ctx,
+                       about + QStringLiteral(" ftp sent (") + QString::number(handOver.attempt) + QLatin1Char(')'));
+            return Status::failure(noted.errorText() + QStringLiteral(": ") + name
+                                   + QStringLiteral(" was taken but could not be recorded, and may be sent again"));
+        }
     }
     if (!QFile::remove(path))
         logStamped(ctx, QStringLiteral(" Could not delete the sent price file ") + path);

@@ -40,14 +40,18 @@ struct ContractPricesDestination {
 // be a plain file name (an account holding a control character or a double
 // quote), the log and the error text say so and a file that was written
 // stays in the folder. Fails, with the cause, only when the file cannot be
-// written (the folder is missing, the disk full).
+// written (the folder is missing, the disk full), or when the record of the
+// documents taken (`destination.sent`) cannot be written: a document is
+// handed over only once its line is on the disk, so a full disk stops it
+// before it is sent (and the file it left goes). The caller ends its price
+// file there and keeps it.
 //
 // No account has two documents of a kind waiting in the folder: the one
 // left by an earlier cycle (not taken, or taken just before the program was
 // killed) is removed before the new one is written. With a record of the
 // documents taken (`destination.sent`), a document the platform already
 // took is not sent again: it counts as taken ("... contract already sent"
-// in the log). Once the pass has given up the price-file server
+// in the log). See SentPriceDocuments.h. Once the pass has given up the price-file server
 // (twoway/PriceFileHandOver.h), nothing is written or sent: the document
 // counts as waiting for the next pass.
 Status writeContractPricesFile(const QString& path, const QByteArray& bytes);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvel {
@@ -29,37 +30,50 @@ QString identityOf(const QString& priceFile)
         .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
+const char kOnItsWay = '?';
+const char kTaken = '+';
+
 QString systemReason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Appends `bytes` to `path` and forces them to disk.
-Status appendDurably(const QString& path, const QByteArray& bytes)
+Status cannotWrite(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, systemReason()));
+    return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, systemReason()));
+}
+
+// The descriptor of the record, closed when it goes out of scope.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(const QString& path, int flags)
+        : fd(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0644))
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            const QString reason = systemReason();
-            ::close(fd);
-            return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
         }
         done += n;
     }
-    if (::fsync(fd) != 0) {
-        const QString reason = systemReason();
-        ::close(fd);
-        return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, reason));
-    }
-    ::close(fd);
-    return Status::success();
+    return true;
 }
 
 } // namespace
@@ -78,8 +92,13 @@ SentPriceDocuments::SentPriceDocuments(const QString& folder, const QString& pri
         QFile::remove(m_path);
         return;
     }
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        m_taken.insert(lines.at(i));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.startsWith(QLatin1Char(kTaken)))
+            m_taken.insert(line.mid(1));
+        else if (!line.startsWith(QLatin1Char(kOnItsWay)))
+            m_taken.insert(line); // as earlier versions wrote a taken document
+    }
 }
 
 QString SentPriceDocuments::entry(const QString& destination, ContractPricesKind kind, const QString& account,
@@ -96,18 +115,45 @@ bool SentPriceDocuments::contains(const QString& destination, ContractPricesKind
     return m_taken.contains(entry(destination, kind, account, document));
 }
 
-Status SentPriceDocuments::add(const QString& destination, ContractPricesKind kind, const QString& account,
-                               const QByteArray& document)
+Status SentPriceDocuments::reserve(const QString& destination, ContractPricesKind kind, const QString& account,
+                                   const QByteArray& document, Reservation& reservation)
 {
-    const QString line = entry(destination, kind, account, document);
+    reservation = Reservation{entry(destination, kind, account, document), -1};
+    const Descriptor record(m_path, O_WRONLY | O_CREAT | O_APPEND);
+    struct stat before {};
+    if (record.fd < 0 || ::fstat(record.fd, &before) != 0)
+        return cannotWrite(m_path);
     QByteArray bytes;
-    if (!QFileInfo::exists(m_path))
+    if (before.st_size == 0)
         bytes = m_identity.toUtf8() + '\n';
-    bytes += line.toUtf8() + '\n';
-    if (Status s = appendDurably(m_path, bytes); !s)
-        return s;
-    m_taken.insert(line);
+    const qint64 at = qint64(before.st_size) + bytes.size();
+    bytes += kOnItsWay + reservation.entry.toUtf8() + '\n';
+    if (!writeAll(record.fd, bytes) || ::fsync(record.fd) != 0) {
+        const Status failed = cannotWrite(m_path);
+        // No part of a line stays behind.
+        if (::ftruncate(record.fd, before.st_size) == 0)
+            ::fsync(record.fd);
+        return failed;
+    }
+    reservation.at = at;
     return Status::success();
+}
+
+Status SentPriceDocuments::confirm(const Reservation& reservation)
+{
+    const Descriptor record(m_path, O_WRONLY);
+    if (record.fd < 0 || ::pwrite(record.fd, &kTaken, 1, off_t(reservation.at)) != 1 || ::fsync(record.fd) != 0)
+        return cannotWrite(m_path);
+    m_taken.insert(reservation.entry);
+    return Status::success();
+}
+
+void SentPriceDocuments::release(const Reservation& reservation)
+{
+    // Left behind, the line would only say the document may be on its way.
+    const Descriptor record(m_path, O_WRONLY);
+    if (record.fd >= 0 && ::ftruncate(record.fd, off_t(reservation.at)) == 0)
+        ::fsync(record.fd);
 }
 
 void SentPriceDocuments::remove(const QString& folder, const QString& priceFileName)

@@ -9,9 +9,11 @@
 #include "support/TestFtpServer.h"
 #include "twoway/ContractPricesDocument.h"
 #include "twoway/progress/ProgressContractPrices.h"
+#include "twoway/progress/ProgressPriceFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -221,6 +223,53 @@ TEST_F(ContractPricesSendingTest, AMissingTempFolderEndsTheConversionWithAReport
     EXPECT_TRUE(p.state.ErrorText.contains("Cannot write " + job.folder + "/temp/A1-"))
         << p.state.ErrorText.toStdString();
     EXPECT_TRUE(log().contains("s_accountproducts_replace.txt SITE 12/12/2026 10:30:00 - Cannot write"));
+}
+
+// The disk under prolink fills during a price file of 50 accounts: a
+// document that could not be recorded as taken is not sent, and the file
+// stops there, so once there is room again every account's document has
+// been sent once. Both methods.
+TEST_F(ContractPricesSendingTest, ADiskThatFillsDuringAPriceFileSendsNoDocumentTwice)
+{
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow method" : "fast method");
+        testing::FullDisk disk;
+        if (!disk.ready())
+            GTEST_SKIP() << disk.why().toStdString();
+        disk.makeRoom();
+        const size_t earlier = posted().size(); // by the method before
+        job.folder = disk.folder() + (slow ? "/slow" : "/fast") + "/prolink";
+        ASSERT_TRUE(QDir().mkpath(job.folder + "/temp"));
+        QByteArray lines;
+        for (int i = 1; i <= 50; ++i)
+            lines += priceLine(QByteArray("A") + QByteArray::number(i).rightJustified(2, '0'), "P1", "100");
+        writePriceFile(lines);
+        ASSERT_TRUE(CheckForProgressSchema(job.folder, job.fileName).ok());
+        // Room for one document and the first part of the record.
+        ASSERT_TRUE(disk.fillLeaving(2 * 4096));
+        const auto convert = [&] {
+            return slow ? ProcessProgressContractPricesSlow(p.ctx, job) : ProcessProgressContractPrices(p.ctx, job);
+        };
+
+        EXPECT_FALSE(convert());
+        const size_t before = posted().size() - earlier;
+        EXPECT_GT(before, 0u);
+        EXPECT_LT(before, 50u);
+        EXPECT_TRUE(p.state.ErrorText.contains(".sent: No space left on device: ")) << p.state.ErrorText.toStdString();
+        EXPECT_TRUE(log().contains(" not sent, as it could not be recorded")) << log().toStdString();
+        EXPECT_TRUE(QFile::exists(job.folder + "/" + job.fileName));
+
+        disk.makeRoom();
+        EXPECT_TRUE(convert());
+        QMap<QString, int> sent;
+        const auto files = posted();
+        for (size_t i = earlier; i < files.size(); ++i)
+            ++sent[files[i].first.section('-', 0, 0)];
+        EXPECT_EQ(sent.size(), 50);
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        EXPECT_EQ(documents(), QStringList{});
+    }
 }
 
 TEST(ContractPricesFile, AFullDiskLeavesNoHalfDocument)

@@ -282,6 +282,7 @@ bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job
     Sender sender(outlet, ContractPricesKind::Replace);
     QByteArray current;
     bool refused = false;
+    bool notTaken = false; // reported by the outlet already
     std::optional<ContractPricesDocument> document;
 
     PriceLinesByAccount walk;
@@ -300,8 +301,10 @@ bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job
                 document.reset();
                 if (!sent)
                     return sent;
-                if (sender.stopped())
+                if (sender.stopped()) {
+                    notTaken = true;
                     return Status::failure(QStringLiteral("a document was not taken"));
+                }
             }
         }
         if (refused)
@@ -321,7 +324,7 @@ bool ProcessProgressContractPricesSlow(Context& ctx, const ProgressPriceJob& job
         return Status::success();
     };
     if (Status s = forEachPriceLineByAccount(pricePath(job), walk); !s)
-        return sender.stopped() ? false : fail(s.errorText());
+        return notTaken ? false : fail(s.errorText());
     if (document) {
         if (Status s = sender.send(*document); !s)
             return fail(s.errorText());

@@ -20,15 +20,16 @@
 // before it stays sent) or when a document was not taken (the platform
 // took none of its tries, or does not answer: the converter stops there,
 // as the documents after it would fare no better, and the pass sends no
-// more price files to that server). The next cycle converts the file
-// again and sends only the documents the platform did not take already
-// (see SentPriceDocuments.h), so no price is lost and none sent twice. The
-// record of the documents taken stays after a file was converted whole,
-// until the caller lets the file go: it deletes the price file first, then
-// calls forgetSentPriceDocuments. A price file whose name holds a control
-// character is refused and left; an account that cannot be part of a
-// document's file name is refused by name and counted bad, and the file
-// goes on without it.
+// more price files to that server), or when a document could not be
+// recorded as taken (a full disk: the converter stops before it is sent).
+// The next cycle converts the file again and sends only the documents the
+// platform did not take already (see SentPriceDocuments.h), so no price is
+// lost and none sent twice. The record of the documents taken stays after
+// a file was converted whole, until the caller lets the file go: it deletes
+// the price file first, then calls forgetSentPriceDocuments. A price file
+// whose name holds a control character is refused and left; an account
+// that cannot be part of a document's file name is refused by name and
+// counted bad, and the file goes on without it.
 
 #include "core/Status.h"
 
