@@ -25,12 +25,12 @@ QByteArray multipartContentType()
     return QByteArray("multipart/form-data; boundary=") + kMultipartBoundary;
 }
 
-TiroXFileUploadOutcome failed(Context& ctx, const QString& fileName, const QString& description,
-                              bool serverDown = false)
+TiroXFileUploadOutcome failed(Context& ctx, const QString& fileName, const QString& kindOfFile,
+                              const QString& description, bool serverDown = false)
 {
     const QString masked = maskEncryptionKey(description, ctx.platform.GdprEncryptionKey);
-    ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + fileName + QStringLiteral(") Could not send log file\r\n")
-                  + masked);
+    ctx.log.write(ctx.log.stamp() + QStringLiteral(" (") + fileName + QStringLiteral(") Could not send ") + kindOfFile
+                  + QStringLiteral("\r\n") + masked);
     QString message;
     ErrorHandlerControl(ctx, description, 0, QStringLiteral("modOstrel_PostTiroXFile"), true, message);
     TiroXFileUploadOutcome outcome;
@@ -71,20 +71,20 @@ bool uploadAddressAllowed(const QString& baseUrl, const QString& uploadUrl)
 
 TiroXFileUploadOutcome PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath,
                                      const QString& apiKey, const QString& localFolder, const QString& fileName,
-                                     double fileSize, bool logOnly)
+                                     double fileSize, bool logOnly, const QString& kindOfFile)
 {
     const long timeout = platformTimeoutSeconds(ctx.platform);
     CurlHttpClient http(timeout, timeout);
-    return PostTiroXFile(ctx, http, baseUrl, remotePath, apiKey, localFolder, fileName, fileSize, logOnly);
+    return PostTiroXFile(ctx, http, baseUrl, remotePath, apiKey, localFolder, fileName, fileSize, logOnly, kindOfFile);
 }
 
 TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const QString& remotePath,
                                      const QString& apiKey, const QString& localFolder, const QString& fileName,
-                                     double fileSize, bool logOnly)
+                                     double fileSize, bool logOnly, const QString& kindOfFile)
 {
     QFile file(normalizeSeparators(localFolder) + QLatin1Char('/') + fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return failed(ctx, fileName, QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+        return failed(ctx, fileName, kindOfFile, QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
     const QByteArray content = file.readAll();
     file.close();
 
@@ -102,7 +102,8 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         };
         const Status posted = http.send(request, response);
         if (!posted)
-            return failed(ctx, fileName, posted.errorText(), posted.nativeCode() != QLatin1String(kHttpReplyTooLarge));
+            return failed(ctx, fileName, kindOfFile, posted.errorText(),
+                          posted.nativeCode() != QLatin1String(kHttpReplyTooLarge));
         if (response.body == "{\"status\":\"success\"}")
             return sent();
         TiroXFileUploadOutcome refused;
@@ -116,7 +117,7 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
                                                            + encodeUrlValue(fileName),
                                                        apiKey, QStringLiteral("GET"));
     if (!exchange.answered)
-        return failed(ctx, fileName, exchange.failure, !exchange.tooLarge);
+        return failed(ctx, fileName, kindOfFile, exchange.failure, !exchange.tooLarge);
     const QString& reply = exchange.reply;
     QString uploadUrl;
     QString problem;
@@ -126,11 +127,12 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         uploadUrl = parsed["url"].text();
     }
     if (uploadUrl.isEmpty())
-        return failed(ctx, fileName,
+        return failed(ctx, fileName, kindOfFile,
                       problem.isEmpty() ? QStringLiteral("The platform gave no upload address")
                                         : QStringLiteral("The platform gave no upload address. ") + problem);
     if (!uploadAddressAllowed(baseUrl, uploadUrl))
-        return failed(ctx, fileName, QStringLiteral("The platform gave an upload address that is not https"));
+        return failed(ctx, fileName, kindOfFile,
+                      QStringLiteral("The platform gave an upload address that is not https"));
 
     request.method = "PUT";
     request.url = uploadUrl;
@@ -145,10 +147,10 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         // The address may carry a signature in its query: keep it out of the log.
         QString why = put.errorText();
         why.replace(uploadUrl, QUrl(uploadUrl).adjusted(QUrl::RemoveQuery).toString());
-        return failed(ctx, fileName, why, put.nativeCode() != QLatin1String(kHttpReplyTooLarge));
+        return failed(ctx, fileName, kindOfFile, why, put.nativeCode() != QLatin1String(kHttpReplyTooLarge));
     }
     if (response.status < 200 || response.status > 299)
-        return failed(ctx, fileName,
+        return failed(ctx, fileName, kindOfFile,
                       QStringLiteral("The upload address answered with HTTP status %1").arg(response.status));
     return sent();
 }

@@ -13,6 +13,9 @@ struct Context;
 class HttpClient;
 
 inline constexpr char kMultipartBoundary[] = "3fbd04f5-b1ed-4060-99b9-fca7ff59c113";
+// What the failure line calls the file sent.
+inline const QString kLogFile = QStringLiteral("log file");
+inline const QString kPriceFile = QStringLiteral("price file");
 // Sizes from this many bytes on take the upload-address route.
 inline constexpr double kUploadAddressThreshold = 10485760.0;
 
@@ -43,15 +46,16 @@ struct TiroXFileUploadOutcome {
 // reply is exactly {"status":"success"}; on the large route an upload
 // address was handed out and the PUT there was answered with a 2xx status.
 // A file that cannot be read, a request that gets no reply, no (usable)
-// upload address or a refused PUT are logged (" (name) Could not send log file"),
-// whatever `logOnly` says. A small-route reply that is not the success
+// upload address or a refused PUT are logged (" (name) Could not send log
+// file", the file named as `kindOfFile` says: a price file is not a log
+// file), whatever `logOnly` says. A small-route reply that is not the success
 // reply is not logged; its status and its first characters are the reason.
 // The client is made with the platform's time-outs (platformTimeoutSeconds).
 TiroXFileUploadOutcome PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath,
                                      const QString& apiKey, const QString& localFolder, const QString& fileName,
-                                     double fileSize, bool logOnly);
+                                     double fileSize, bool logOnly, const QString& kindOfFile = kLogFile);
 TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QString& baseUrl, const QString& remotePath,
                                      const QString& apiKey, const QString& localFolder, const QString& fileName,
-                                     double fileSize, bool logOnly);
+                                     double fileSize, bool logOnly, const QString& kindOfFile = kLogFile);
 
 } // namespace quorvel

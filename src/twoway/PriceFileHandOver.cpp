@@ -106,7 +106,7 @@ PriceFileHandOver HandOverPriceFile(Context& ctx, FtpClient& ftp, const QString&
         Try t;
         if (rest) {
             const TiroXFileUploadOutcome o = PostTiroXFile(ctx, apiEndpoint, QString::fromLatin1(kPriceFileRestPath),
-                                                           apiKey, folder, fileName, size, silent);
+                                                           apiKey, folder, fileName, size, silent, kPriceFile);
             t = {o.sent, o.serverDown, o.reason};
         } else {
             const FtpUploadOutcome o = FtpUploadFile(ctx, ftp, fileName, tempName, p.PriceFileFtpServer,

@@ -136,6 +136,7 @@ TEST_F(HandOverTest, APlatformThatDoesNotAnswerIsTriedOnceAPass)
         key = QStringLiteral("KEY");
         if (QByteArray(k.name) == "ReplyLost")
             api.script("POST", "/pricing/bulk", {testing::lostReply()});
+        const qsizetype logged = p.logBytes().size();
         const size_t before = api.requests().size();
 
         QElapsedTimer timer;
@@ -149,6 +150,10 @@ TEST_F(HandOverTest, APlatformThatDoesNotAnswerIsTriedOnceAPass)
         EXPECT_EQ(second.tries, 0);
         EXPECT_EQ(api.requests().size(), before + (k.script ? 1u : 0u));
         EXPECT_TRUE(p.clock.sleeps.empty());
+        // The log names the price file as one, not as a log file.
+        const QByteArray log = p.logBytes().mid(logged);
+        EXPECT_TRUE(log.contains("(" + kFirst.toLatin1() + ") Could not send price file\r\n")) << log.toStdString();
+        EXPECT_FALSE(log.contains("log file")) << log.toStdString();
     }
 }
 
