@@ -9,6 +9,7 @@
 #include "core/Person.h"
 #include "webdb/TirovanConnection.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <chrono>
@@ -32,11 +33,14 @@ struct Server {
     }
 };
 
-// tests/data, where the schema scripts are.
+// tests/data, where the schema scripts are. A compiler cache may name this
+// file relative to the build folder, the parent of the benchmarks' folder.
 inline QString testDataFolder()
 {
-    return QString::fromStdString(
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data").string());
+    std::filesystem::path source(__FILE__);
+    if (source.is_relative())
+        source = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / source;
+    return QString::fromStdString((source.parent_path().parent_path() / "tests" / "data").lexically_normal().string());
 }
 
 inline bool runStatement(Database& db, const QString& sql)

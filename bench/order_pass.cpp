@@ -11,12 +11,19 @@
 // multiple of the floor, our own CPU per order, the server's CPU against the
 // floor's, and time(10,000) / time(1,000).
 //
+// Each round also runs the pass as a user meets it: the real program
+// (build/quorvel, see ProgramPass.h) with auto start on the same freshly
+// seeded shops, timed from its first "started" log line to its last outcome
+// line, against the same round's floor, with the program's CPU per order
+// over that span (the window's own work included).
+//
 // Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh
 // (and QUORVEL_TEST_RUN for the server's CPU):
 //   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
 //   source scripts/servers/mariadb.sh; start_mariadb; build/bench/bench_order_pass
 
 #include "BenchSupport.h"
+#include "ProgramPass.h"
 #include "adapters/SqlPlaceholders.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
@@ -222,8 +229,10 @@ private:
 bool seedShop(const Server& server, const QString& name, int firstId, int orders)
 {
     auto db = createOdbcDatabase();
-    if (!db->open(server.connectionString(QString())))
+    if (Status s = db->open(server.connectionString(QString())); !s) {
+        std::fprintf(stderr, "cannot reach the server: %s\n", qPrintable(s.errorText()));
         return false;
+    }
     const QString seq = QStringLiteral("seq_%1_to_%2").arg(firstId).arg(firstId + orders - 1);
     const QStringList statements = {
         QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name),
@@ -489,6 +498,36 @@ FloorResult runFloor(const Server& server, const std::vector<BenchSite>& sites, 
     return result;
 }
 
+struct ProgramRun {
+    QString failure;
+    double seconds = 0;
+    double cpuPerOrder = 0; // milliseconds
+};
+
+// The same orders through the real program on freshly seeded shops, its
+// folder and order folders beside the pass's.
+ProgramRun runProgram(const Server& server, const std::vector<BenchSite>& sites, int orders)
+{
+    ProgramRun run;
+    if (!seedSites(server, sites)) {
+        run.failure = QStringLiteral("could not seed the program's shops");
+        return run;
+    }
+    QTemporaryDir folder(benchFolderBase() + QStringLiteral("/quorvel-program-XXXXXX"));
+    std::vector<bench::ProgramSite> programSites;
+    for (size_t i = 0; i < sites.size(); ++i) {
+        const QString orderFolder = folder.path() + QStringLiteral("/orders_") + sites[i].database;
+        QDir().mkpath(orderFolder);
+        programSites.push_back({sites[i].database, QStringLiteral("B%1").arg(i + 1), orderFolder});
+    }
+    const bench::ProgramPassResult pass = bench::runProgramPass(folder.path(), passSettings(server), programSites,
+                                                                orders);
+    run.failure = pass.failure;
+    run.seconds = pass.seconds;
+    run.cpuPerOrder = pass.cpuSeconds * 1000 / orders;
+    return run;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -520,6 +559,7 @@ void BM_OrderPass(benchmark::State& state)
     const std::vector<BenchSite> sites = benchSites(orders);
     for (auto _ : state) {
         std::vector<double> passSeconds, ratios, cpu, kernelCpu, clientCpu, serverRatios, dbShares;
+        std::vector<double> programSeconds, programRatios, programCpu;
         std::optional<PassResult> pass;
         for (int round = 0; round < benchRounds(); ++round) {
             // The floor replays a pass's statements, so the first round
@@ -552,6 +592,17 @@ void BM_OrderPass(benchmark::State& state)
                         orders, round + 1, pass->seconds, floor->seconds, pass->script.count(), floor->statementSeconds,
                         pass->files.size(), floor->seconds - floor->statementSeconds, ratios.back(), cpu.back(),
                         kernelCpu.back(), clientCpu.back());
+            const ProgramRun program = runProgram(server, sites, orders);
+            if (!program.failure.isEmpty()) {
+                state.SkipWithError(qPrintable(QStringLiteral("the program: ") + program.failure));
+                return;
+            }
+            programSeconds.push_back(program.seconds);
+            programRatios.push_back(program.seconds / floor->seconds);
+            programCpu.push_back(program.cpuPerOrder);
+            std::printf("  %d orders, round %d: the program %.2f s: %.2f x the floor; program CPU %.3f ms per order\n",
+                        orders, round + 1, program.seconds, programRatios.back(), programCpu.back());
+            std::fflush(stdout);
         }
         const double seconds = median(passSeconds);
         state.SetIterationTime(seconds);
@@ -562,9 +613,12 @@ void BM_OrderPass(benchmark::State& state)
         state.counters["db_call_share"] = median(dbShares);
         if (!serverRatios.empty())
             state.counters["server_cpu_x_floor"] = median(serverRatios);
-        std::printf("%d orders: %.0f orders/s, %.2f x the floor, program CPU %.3f ms per order (medians of %zu "
-                    "rounds)\n",
-                    orders, orders / seconds, median(ratios), median(cpu), ratios.size());
+        state.counters["program_x_floor"] = median(programRatios);
+        state.counters["program_cpu_ms_per_order"] = median(programCpu);
+        std::printf("%d orders: the program %.0f orders/s, %.2f x the floor, program CPU %.3f ms per order; the pass "
+                    "in-process %.0f orders/s, %.2f x the floor, CPU %.3f ms per order (medians of %zu rounds)\n",
+                    orders, orders / median(programSeconds), median(programRatios), median(programCpu),
+                    orders / seconds, median(ratios), median(cpu), ratios.size());
         std::fflush(stdout);
     }
 }

@@ -420,8 +420,17 @@ void MainWindow::showRunningState()
 
 void MainWindow::setWebReference(const QString& text)
 {
+    // The pass runs on this thread, so the label is painted at once, but no
+    // more often than a person can read it: painting it for every one of
+    // hundreds of orders a second cost a fifth of the program's own work on
+    // each order. Between paints it keeps the newest text, which the window
+    // paints as soon as the pass gives the thread back.
+    constexpr qint64 kPaintEveryMs = 100;
     m_lblWebRef->setText(text);
+    if (m_webRefPainted.isValid() && m_webRefPainted.elapsed() < kPaintEveryMs)
+        return;
     m_lblWebRef->repaint();
+    m_webRefPainted.start();
 }
 
 void MainWindow::ShowFendrelMsgBox(const QString& message, const QString& title, bool showPrint, bool keepSize)

@@ -7,6 +7,7 @@
 #include "core/Person.h"
 #include "core/ProcessingRoutes.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -116,6 +117,8 @@ private:
     QLabel* m_lblFTP2wayTimer = nullptr;
     QLabel* m_lblStatus = nullptr;
     QLabel* m_lblWebRef = nullptr;
+    // When the web reference was last painted at once (see setWebReference).
+    QElapsedTimer m_webRefPainted;
     QLabel* m_lblOrdersGood = nullptr;
     QLabel* m_lblOrdersBad = nullptr;
     QLabel* m_lblCustomersGood = nullptr;

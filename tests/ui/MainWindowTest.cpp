@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -441,6 +442,47 @@ TEST_F(MainWindowTest, TitledMessagesAndTheBusyPointer)
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A pass shows each order's reference at once, but paints it no more often
+// than ten times a second however many orders go by; the last one is shown
+// once the pass hands the thread back.
+TEST_F(MainWindowTest, WebReferenceIsPaintedAtOnceButNoMoreThanTenTimesASecond)
+{
+    window().show();
+    QApplication::processEvents();
+    QLabel* ref = lbl("lblWebRef");
+    ASSERT_NE(ref, nullptr);
+    PaintCounter counter;
+    ref->installEventFilter(&counter);
+    Person& person = window();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    person.setWebReference(QStringLiteral("1 (shop_1)"));
+    EXPECT_EQ(counter.paints, 1); // at once, with the pass still running
+    for (int i = 2; i <= 2000; ++i)
+        person.setWebReference(QString::number(i) + QStringLiteral(" (shop_1)"));
+    const qint64 ms = elapsed.elapsed();
+    EXPECT_LE(counter.paints, ms / 100 + 2) << "in " << ms << " ms";
+    EXPECT_EQ(ref->text(), QStringLiteral("2000 (shop_1)"));
+
+    const int duringPass = counter.paints;
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, duringPass); // the newest text is painted too
+    ref->removeEventFilter(&counter);
 }
 
 TEST(MainWindowHelpers, FitToWidthAndAddUniqueToList)
