@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
+#include "webdb/WebWriteFailure.h"
 
 #include <type_traits>
 
@@ -30,9 +31,9 @@ QString storePrefixed(const QString& store, const QString& image)
 Status checkProductRecord(const ProductImportRecord& product)
 {
     if (product.TaxCode < 0 || product.TaxCode >= int(std::extent_v<decltype(AppState::VatRateTable)>))
-        return Status::failure(QStringLiteral("tax code %1 is not one of 0 to 15").arg(product.TaxCode));
+        return webDataRefusal(QStringLiteral("tax code %1 is not one of 0 to 15").arg(product.TaxCode));
     if (!product.Recycled.isEmpty() && !parseNumber(product.Recycled))
-        return Status::failure(QStringLiteral("the recycled value \"%1\" is not a number").arg(product.Recycled));
+        return webDataRefusal(QStringLiteral("the recycled value \"%1\" is not a number").arg(product.Recycled));
     return Status::success();
 }
 

@@ -15,7 +15,8 @@ namespace quorvel {
 struct AppState;
 
 // Success when the record can be written: a tax code of 0..15 and a Recycled
-// text that is empty or a number. The failure text names the field and value.
+// text that is empty or a number. The failure, a refusal of the data
+// (isWebDataRefusal), names the field and value.
 Status checkProductRecord(const ProductImportRecord& product);
 
 // 1 when the VAT table's entry for the tax code is not 0, else 0. The tax

@@ -89,6 +89,13 @@ bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QSt
             ctx.log.write(text);
             countProduct(ctx, false);
             ctx.state.ErrorText += kCrLf + kCrLf + text;
+        } else if (outcome.result.isEmpty() && outcome.dataRefused) {
+            // What the shop or the program's rules refused for its data would
+            // be refused again: the product counts bad with its reason (the
+            // import logged it, naming the product) and the file goes on.
+            countProduct(ctx, false);
+            ctx.state.ErrorText += kCrLf + ctx.log.stamp() + QStringLiteral(" - Product Code: ") + code
+                                   + QStringLiteral(" refused for its data, from ") + path + kCrLf + outcome.failure;
         } else if (outcome.result.isEmpty()) {
             // The import logged why; the file stays so the product is tried again.
             allWritten = false;

@@ -13,14 +13,19 @@ class TirovanConnection;
 
 // Imports the products of the file at `path` over `connection` (open on the
 // site's web database). True when the file is done with: every product was
-// written, or refused as a product of the shared core catalogue ("already
-// exists in a standard tirovan catalogue", counted bad).
+// written, refused as a product of the shared core catalogue ("already
+// exists in a standard tirovan catalogue", counted bad), or refused for its
+// data by the program's rules or the web database (a value too long for its
+// column, out of range, a tax code the VAT table has not: counted bad, the
+// import's log line naming it and the reason in the error text); the same
+// data would be refused again.
 //
 // False keeps the file for the next cycle: when it cannot be read or is not
 // well-formed (reported, no product read), when a value does not fit its
 // field (reported; the products before it stay written), or when the
-// product import failed for a product (counted bad and reported; the other
-// products are still written).
+// product import failed for a product for any other reason, a look-up that
+// failed included (counted bad and reported; the other products are still
+// written).
 bool ImportXmlProductFile(Context& ctx, TirovanConnection& connection, const QString& path);
 
 // Whether a site's product files can be written: the site's database name

@@ -158,7 +158,7 @@ TEST(ProductXmlImport, ProductsAreInsertedThenAmendedAndCounted)
     EXPECT_TRUE(f.p.state.ErrorText.isEmpty()) << f.p.state.ErrorText.toStdString();
 }
 
-TEST(ProductXmlImport, RefusedAndFailedProductsAreCountedBadAndOnlyAFailureKeepsTheFile)
+TEST(ProductXmlImport, RefusedProductsCountBadAndTheFileGoesOnWhileAFailureKeepsIt)
 {
     ProductFileFixture f("xml_refused");
     ASSERT_TRUE(f.ready());
@@ -174,20 +174,51 @@ TEST(ProductXmlImport, RefusedAndFailedProductsAreCountedBadAndOnlyAFailureKeeps
     EXPECT_EQ(f.p.state.ErrorText, "\r\n\r\nProduct Code: " + core + " already exists in a standard tirovan catalogue");
     EXPECT_TRUE(f.log().contains("Product Code: " + core + " already exists in a standard tirovan catalogue"));
 
-    // A tax code the shop has no rate for fails that product; the next one is still written.
+    // A tax code the shop has no rate for, and a description too long for its
+    // column, refuse their product for good: each counts bad with its reason,
+    // the others are still written, and the file is done with.
     f.p.state.ErrorText.clear();
     const QString bad = f.sku("BAD");
+    const QString longer = f.sku("LONG");
     const QString good = f.sku("GOOD");
-    QByteArray two = f.productXml(bad, "1", "Bad", "20");
-    two.replace("</Products>", "");
-    two += f.productXml(good, "1", "Good").mid(10);
-    EXPECT_FALSE(ImportXmlProductFile(f.p.ctx, f.connection, f.write("PRD2.xml", two)));
-    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 2);
+    const QByteArray tooLong(300, 'x');
+    QByteArray three = f.productXml(bad, "1", "Bad", "20");
+    three.replace("</Products>", "");
+    three += f.productXml(longer, "1", tooLong.constData()).mid(10).replace("</Products>", "");
+    three += f.productXml(good, "1", "Good").mid(10);
+    const QString path = f.write("PRD2.xml", three);
+    EXPECT_TRUE(ImportXmlProductFile(f.p.ctx, f.connection, path));
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 3);
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1);
     EXPECT_TRUE(f.product(bad).isEmpty());
+    EXPECT_TRUE(f.product(longer).isEmpty());
     EXPECT_EQ(f.product(good).size(), 1);
-    EXPECT_TRUE(f.p.state.ErrorText.contains(" - Product Code: " + bad + " not imported from " + f.p.folder()
-                                             + "/PRD2.xml\r\n"))
+    for (const QString& code : {bad, longer})
+        EXPECT_TRUE(
+            f.p.state.ErrorText.contains(" - Product Code: " + code + " refused for its data, from " + path + "\r\n"))
+            << f.p.state.ErrorText.toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains("tax code 20 is not one of 0 to 15"));
+    EXPECT_TRUE(f.log().contains("Product " + longer + ": ")) << f.log().toStdString();
+
+    // A product the server failed for any other reason keeps the file, so it
+    // is tried again; the products after it are still written.
+    f.p.state.ErrorText.clear();
+    const QString failing = f.sku("FAILS");
+    const QString after = f.sku("AFTER");
+    QByteArray two = f.productXml(failing, "1", "Fails");
+    two.replace("</Products>", "");
+    two += f.productXml(after, "1", "After").mid(10);
+    // The batch's insert fails, then the first product's alone.
+    int inserts = 0;
+    f.script->failWhen = [&](const QString& sql) {
+        return sql.startsWith("INSERT INTO pelmor_gravik.gv_p_products") && ++inserts <= 2;
+    };
+    const QString kept = f.write("PRD3.xml", two);
+    EXPECT_FALSE(ImportXmlProductFile(f.p.ctx, f.connection, kept));
+    EXPECT_EQ(inserts, 3);
+    EXPECT_TRUE(f.product(failing).isEmpty());
+    EXPECT_EQ(f.product(after).size(), 1);
+    EXPECT_TRUE(f.p.state.ErrorText.contains(" - Product Code: " + failing + " not imported from " + kept + "\r\n"))
         << f.p.state.ErrorText.toStdString();
 }
 
