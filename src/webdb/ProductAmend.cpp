@@ -90,7 +90,12 @@ void amendRows(Context& ctx, TirovanConnection& connection, const ProductImportR
     }
     db.execute(kCostFileUpdate, {product.UnitCost, sku, sku});
 
-    idProduct = getidProduct(ctx, connection, product.ProductCode, false);
+    // A look-up that failed is no answer: the product fails with it rather
+    // than be counted amended without its catalogue rows.
+    const WebDbAnswer catalogued = getidProduct(ctx, connection, product.ProductCode, false);
+    if (!catalogued.ok())
+        throw WebDbFailure{catalogued.failure};
+    idProduct = catalogued.value;
     if (idProduct.isEmpty())
         return;
     const QVariant id = webIdParameter(idProduct);

@@ -180,12 +180,16 @@ void ProductImport::writeOfferList()
 }
 
 // The web product id found so far, or else the one the site's catalogues
-// give the sku (looked up once).
+// give the sku (looked up once). A look-up that failed fails the product:
+// what needed the id is not written, and the source is kept for another try.
 QString& ProductImport::lookedUpId()
 {
     if (m_idProduct.isEmpty() && !m_lookedUp) {
-        m_idProduct = getidProduct(m_ctx, m_connection, m_product.ProductCode, false);
+        const WebDbAnswer found = getidProduct(m_ctx, m_connection, m_product.ProductCode, false);
         m_lookedUp = true;
+        if (!found.ok())
+            keep(reportProductFailure(m_ctx, "UpdateTirovanProduct", m_product, found.failure));
+        m_idProduct = found.value;
     }
     return m_idProduct;
 }

@@ -62,7 +62,14 @@ Status updateTirovanAttribute(Context& ctx, TirovanConnection& connection, const
 {
     if (idProduct.isEmpty())
         return Status::success();
-    const QString stored = name == kBrandAttribute ? getTirovanBrandName(ctx, connection, value) : value;
+    QString stored = value;
+    if (name == kBrandAttribute) {
+        // A brand the look-up could not read is not written as no brand.
+        const WebDbAnswer brand = getTirovanBrandName(ctx, connection, value);
+        if (!brand.ok())
+            return reportProductFailure(ctx, "updateTirovanAttribute", product, brand.failure);
+        stored = brand.value;
+    }
     try {
         WebDbStatements db(connection);
         const QVariantList key{webIdParameter(store), webIdParameter(idProduct), name};

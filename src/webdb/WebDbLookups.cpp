@@ -8,14 +8,14 @@
 
 namespace quorvel {
 
-QString getidProduct(Context& ctx, TirovanConnection& connection, const QString& sku, bool activeOnly)
+WebDbAnswer getidProduct(Context& ctx, TirovanConnection& connection, const QString& sku, bool activeOnly)
 {
     try {
-        return WebDbStatements(connection)
-            .firstText(productIdStatement(activeOnly), {webText(sku)}, QStringLiteral("idProduct"));
+        return {WebDbStatements(connection)
+                    .firstText(productIdStatement(activeOnly), {webText(sku)}, QStringLiteral("idProduct"))};
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getidProduct", failure.status);
-        return QString();
+        return {QString(), failure.status};
     }
 }
 
@@ -38,33 +38,35 @@ QString productIdStatement(bool activeOnly)
                             " cp.idProductCatalogue LIMIT 1");
 }
 
-QString getTirovanBrandName(Context& ctx, TirovanConnection& connection, const QString& brandId)
+WebDbAnswer getTirovanBrandName(Context& ctx, TirovanConnection& connection, const QString& brandId)
 {
     if (!isDigitsOnly(brandId))
-        return QString();
+        return {};
     bool fits = false;
     const qlonglong id = brandId.toLongLong(&fits);
     if (!fits)
-        return QString(); // longer than any key the table can hold
+        return {}; // longer than any key the table can hold
     try {
-        return WebDbStatements(connection)
-            .firstText(QStringLiteral("SELECT brandName FROM `pelmor_gravik`.`brands` WHERE id_gv_a_brand = ?"), {id},
-                       QStringLiteral("brandName"));
+        return {WebDbStatements(connection)
+                    .firstText(QStringLiteral("SELECT brandName FROM `pelmor_gravik`.`brands` WHERE id_gv_a_brand = ?"),
+                               {id}, QStringLiteral("brandName"))};
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getTirovanBrandName", failure.status);
-        return QString();
+        return {QString(), failure.status};
     }
 }
 
-double GetMarkup(double margin)
+std::optional<double> GetMarkup(double margin)
 {
     // Each step is rounded to two decimals before the next, as the shop's
     // price lists were worked out.
     const double price = 100.0 / (1.0 - margin / 100.0);
     if (!std::isfinite(price))
-        return 0.0;
+        return std::nullopt;
     const double markup = (roundMoney(price) - 100.0) / 100.0 * 100.0;
-    return std::isfinite(markup) ? roundMoney(markup) : 0.0;
+    if (!std::isfinite(markup))
+        return std::nullopt;
+    return roundMoney(markup);
 }
 
 } // namespace quorvel

@@ -6,17 +6,17 @@
 
 namespace quorvel {
 
-QString getXMLidProduct(Context& ctx, TirovanConnection& connection, const QString& sku)
+WebDbAnswer getXMLidProduct(Context& ctx, TirovanConnection& connection, const QString& sku)
 {
     try {
-        return WebDbStatements(connection)
-            .firstText(QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products gvp WHERE sku = ?"
-                                      " AND (tirovan_store = ? OR tirovan_store = '0')"
-                                      " ORDER BY tirovan_store DESC LIMIT 1"),
-                       {webText(sku), webCode(ctx.state.TirovanStoreId)}, QStringLiteral("idProduct"));
+        return {WebDbStatements(connection)
+                    .firstText(QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products gvp WHERE sku = ?"
+                                              " AND (tirovan_store = ? OR tirovan_store = '0')"
+                                              " ORDER BY tirovan_store DESC LIMIT 1"),
+                               {webText(sku), webCode(ctx.state.TirovanStoreId)}, QStringLiteral("idProduct"))};
     } catch (const WebDbFailure& failure) {
         logWebDbFailure(ctx, "getXMLidProduct", failure.status);
-        return QString();
+        return {QString(), failure.status};
     }
 }
 

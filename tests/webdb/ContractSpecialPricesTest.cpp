@@ -39,14 +39,14 @@ TEST(XmlProductId, TheSitesOwnProductComesBeforeTheCoreCatalogues)
     const QString elsewhere = f.web.name() + QStringLiteral("-elsewhere");
     addShared(f, elsewhere, 13);
 
-    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, both), own);
-    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, coreOnly), coreOnlyId);
-    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, elsewhere), QString());
+    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, both).value, own);
+    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, coreOnly).value, coreOnlyId);
+    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, elsewhere).value, QString());
     f.p.state.TirovanStoreId = QStringLiteral("14");
-    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, both), core);
+    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, both).value, core);
 
     f.script->failWhen = [](const QString&) { return true; };
-    EXPECT_EQ(getXMLidProduct(f.p.ctx, f.connection, both), QString());
+    EXPECT_FALSE(getXMLidProduct(f.p.ctx, f.connection, both).ok());
     EXPECT_TRUE(f.log().contains(QStringLiteral("modTirovan_getXMLidProduct: Injected failure")));
 }
 

@@ -406,6 +406,11 @@ TEST(ProductImport, FailuresAreReportedNotInsertedOrUpdated)
          "modTirovan_UpdateTirovanProduct", ""},
         {"quantity breaks", false, "INSERT INTO discountproduct_qty", false, "modTirovan_UpdateQtyBreak", ""},
         {"stock", true, "INSERT INTO `pelmor_gravik`.`stock`", true, "modTirovan_UpdateTirovanStockLevel", ""},
+        // A look-up that failed is no "none": the product is not counted
+        // amended without its catalogue rows, nor given an empty brand.
+        {"product id look-up of the amend", true, "SELECT cp.idProductCatalogue AS idProduct", true,
+         "modTirovan_AmendTirovanProduct", ""},
+        {"brand look-up", true, "SELECT brandName", true, "modTirovan_updateTirovanAttribute", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,6 +419,7 @@ TEST(ProductImport, FailuresAreReportedNotInsertedOrUpdated)
         ProductImportRecord r = f.product(QStringLiteral("F1"));
         r.QtyBreakCount = 1;
         r.QtyBreaks[1] = {5, 0.1};
+        r.BrandId = QStringLiteral("7");
         ProductImportOptions options;
         options.silent = c.silent;
         options.stockLevel = QStringLiteral("3");

@@ -46,13 +46,13 @@ TEST(WebDbLookups, ProductIdPrefersCatalogueFiveThenTheLowestPriority)
     };
     list(3, inLowPriority);
     list(2, inHighPriority);
-    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, sku, false), inHighPriority);
+    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, sku, false).value, inHighPriority);
 
     list(5, inCatalogueFive);
-    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, sku, false), inCatalogueFive);
+    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, sku, false).value, inCatalogueFive);
     // The catalogue 5 product is inactive: active only passes it over.
-    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, sku, true), inHighPriority);
-    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, f.web.name() + QStringLiteral("-none"), false), QString());
+    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, sku, true).value, inHighPriority);
+    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, f.web.name() + QStringLiteral("-none"), false).value, QString());
 }
 
 // The ranking of the plain three-table statement, which read every
@@ -186,7 +186,7 @@ TEST(WebDbLookups, ProductIdRanksAsThePlainStatementAndBreaksTiesByCatalogueThen
                        {l.catalogue, ids.value(QLatin1String(l.product)).toInt()});
 
         const QString expected = ids.value(QLatin1String(c.expected));
-        EXPECT_EQ(getidProduct(f.p.ctx, f.connection, code, c.activeOnly), expected);
+        EXPECT_EQ(getidProduct(f.p.ctx, f.connection, code, c.activeOnly).value, expected);
         QStringList plainMayGive{expected};
         for (const char* tie : c.tiedWith)
             plainMayGive << ids.value(QLatin1String(tie));
@@ -202,25 +202,33 @@ TEST(WebDbLookups, BrandNameOnlyForDigitIds)
     f.web.exec(QStringLiteral("INSERT INTO `pelmor_gravik`.`brands` (brandName) VALUES (?)"),
                {f.web.name() + QStringLiteral(" Pens")});
     const QString id = f.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toString();
-    EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, id), f.web.name() + QStringLiteral(" Pens"));
-    EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QStringLiteral("999999999")), QString());
+    EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, id).value, f.web.name() + QStringLiteral(" Pens"));
+    EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QStringLiteral("999999999")).value, QString());
 
     const int before = int(f.statements().size());
     for (const char* notDigits :
          {"abc", "", " 1", "1 ", "-1", "+1", "1e3", "1.0", "0x1F", "1,000", "\u0661", "99999999999999999999999"}) {
         SCOPED_TRACE(notDigits);
-        EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QString::fromUtf8(notDigits)), QString());
+        EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QString::fromUtf8(notDigits)).value, QString());
     }
     EXPECT_EQ(f.statements().size(), before) << "a statement was sent for an id that is not digits only";
 }
 
-TEST(WebDbLookups, LookupFailuresAreLoggedAndGiveNothing)
+// A look-up the database failed is a failure, never the empty answer of
+// "there is none".
+TEST(WebDbLookups, LookupFailuresAreLoggedAndComeBackAsFailures)
 {
     WebDbFixture f(QStringLiteral("lookup_failure"));
     ASSERT_TRUE(f.ready());
+    EXPECT_TRUE(getidProduct(f.p.ctx, f.connection, QStringLiteral("ANY"), true).ok());
+    EXPECT_TRUE(getTirovanBrandName(f.p.ctx, f.connection, QStringLiteral("1")).ok());
     f.script->failWhen = [](const QString&) { return true; };
-    EXPECT_EQ(getidProduct(f.p.ctx, f.connection, QStringLiteral("ANY"), true), QString());
-    EXPECT_EQ(getTirovanBrandName(f.p.ctx, f.connection, QStringLiteral("1")), QString());
+    const WebDbAnswer product = getidProduct(f.p.ctx, f.connection, QStringLiteral("ANY"), true);
+    const WebDbAnswer brand = getTirovanBrandName(f.p.ctx, f.connection, QStringLiteral("1"));
+    EXPECT_FALSE(product.ok());
+    EXPECT_EQ(product.failure.errorText(), QStringLiteral("Injected failure"));
+    EXPECT_FALSE(brand.ok());
+    EXPECT_EQ(brand.failure.errorText(), QStringLiteral("Injected failure"));
     EXPECT_TRUE(f.log().contains(QStringLiteral(" modTirovan_getidProduct: Injected failure")))
         << f.log().toStdString();
     EXPECT_TRUE(f.log().contains(QStringLiteral(" modTirovan_getTirovanBrandName: Injected failure")));
@@ -233,14 +241,17 @@ TEST(WebDbLookups, MarkupFromMargin)
         double margin;
         double markup;
     } cases[] = {
-        {20, 25},    {50, 100},  {0, 0},      {100, 0},      {25, 33.33},   {33.33, 49.99},
-        {10, 11.11}, {-25, -20}, {150, -300}, {99.5, 19900}, {12.5, 14.29}, {60, 150},
+        {20, 25},   {50, 100},   {0, 0},        {25, 33.33},   {33.33, 49.99}, {10, 11.11},
+        {-25, -20}, {150, -300}, {99.5, 19900}, {12.5, 14.29}, {60, 150},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.margin);
-        EXPECT_DOUBLE_EQ(GetMarkup(c.margin), c.markup);
+        ASSERT_TRUE(GetMarkup(c.margin).has_value());
+        EXPECT_DOUBLE_EQ(*GetMarkup(c.margin), c.markup);
     }
-    EXPECT_EQ(GetMarkup(std::numeric_limits<double>::quiet_NaN()), 0.0);
+    // No markup gives these margins: nothing, not a markup of 0.
+    EXPECT_EQ(GetMarkup(100), std::nullopt);
+    EXPECT_EQ(GetMarkup(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
 }
 
 TEST(WebDbLookups, StoreIdMustBeDigits)

@@ -150,10 +150,15 @@ void ContractExport::addDiscounts(const ContractRow& contract, const QString& ta
         return;
     }
     const bool group = format == PulseContractFormat::ItemGroup1 || format == PulseContractFormat::ItemGroup2;
-    PulseDiscountRow rule = pulseDiscountRule(group, contract.type, *contract.price);
+    std::optional<PulseDiscountRow> rule = pulseDiscountRule(group, contract.type, *contract.price);
+    if (!rule) {
+        leaveOut(QStringLiteral("The discount of %1 %2").arg(column, code),
+                 QStringLiteral("a margin of %1 percent is given by no markup").arg(*contract.price));
+        return;
+    }
     for (const QString& letter : letters) {
-        rule.letter = letter;
-        m_discounts << rule;
+        rule->letter = letter;
+        m_discounts << *rule;
     }
 }
 

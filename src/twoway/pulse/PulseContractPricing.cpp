@@ -73,7 +73,7 @@ Status pulseSellNet(std::optional<int> type, std::optional<double> price, std::o
     return Status::success();
 }
 
-PulseDiscountRow pulseDiscountRule(bool group, std::optional<int> type, double price)
+std::optional<PulseDiscountRow> pulseDiscountRule(bool group, std::optional<int> type, double price)
 {
     PulseDiscountRow row;
     row.percentage = price;
@@ -81,8 +81,12 @@ PulseDiscountRow pulseDiscountRule(bool group, std::optional<int> type, double p
         row.discountType = group ? 4 : 0;
     } else {
         row.discountType = group ? 5 : 1;
-        if (type != int(PulseContractType::MarkupOnCost))
-            row.percentage = GetMarkup(price);
+        if (type != int(PulseContractType::MarkupOnCost)) {
+            const std::optional<double> markup = GetMarkup(price);
+            if (!markup)
+                return std::nullopt;
+            row.percentage = *markup;
+        }
     }
     return row;
 }

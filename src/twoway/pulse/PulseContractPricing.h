@@ -59,8 +59,9 @@ struct PulseDiscountRow {
 // The discount type and percentage of a contract on an item group
 // (`group`) or on a price band or colour code: percent off RRP gives 4
 // (group) or 0; markup on cost 5 or 1 with the price as it is; any other
-// rule 5 or 1 with the price read as a margin and turned into its markup.
-PulseDiscountRow pulseDiscountRule(bool group, std::optional<int> type, double price);
+// rule 5 or 1 with the price read as a margin and turned into its markup;
+// nothing for a margin that no markup gives (100 percent).
+std::optional<PulseDiscountRow> pulseDiscountRule(bool group, std::optional<int> type, double price);
 
 // The discount letter of a contract on an Item_Group_1 group: "1" and the
 // first two characters of the group code.

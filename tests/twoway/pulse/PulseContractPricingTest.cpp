@@ -85,10 +85,18 @@ TEST(PulseContractPricing, DiscountTypeAndPercentageByRuleAndCover)
         {false, 3, 10, 1, 10}, {false, 4, 20, 1, 25},      {false, 7, 50, 1, 100},
     };
     for (const Case& c : cases) {
-        const PulseDiscountRow row = pulseDiscountRule(c.group, c.type, c.price);
-        EXPECT_EQ(row.discountType, c.discountType) << c.group << " type " << c.type.value_or(-1);
-        EXPECT_DOUBLE_EQ(row.percentage, c.percentage) << c.group << " type " << c.type.value_or(-1);
+        const std::optional<PulseDiscountRow> row = pulseDiscountRule(c.group, c.type, c.price);
+        ASSERT_TRUE(row.has_value()) << c.group << " type " << c.type.value_or(-1);
+        EXPECT_EQ(row->discountType, c.discountType) << c.group << " type " << c.type.value_or(-1);
+        EXPECT_DOUBLE_EQ(row->percentage, c.percentage) << c.group << " type " << c.type.value_or(-1);
     }
+    // A margin of 100 percent is given by no markup: no row, rather than a
+    // markup of 0 that would sell at cost. As a percentage off RRP or a
+    // markup on cost it stands as it is.
+    EXPECT_FALSE(pulseDiscountRule(true, 1, 100).has_value());
+    EXPECT_FALSE(pulseDiscountRule(false, nullopt, 100).has_value());
+    EXPECT_TRUE(pulseDiscountRule(false, 2, 100).has_value());
+    EXPECT_TRUE(pulseDiscountRule(false, 3, 100).has_value());
 }
 
 TEST(PulseContractPricing, GroupBandAndColourLetters)
