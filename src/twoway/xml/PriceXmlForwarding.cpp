@@ -88,14 +88,14 @@ QString forwardedPriceFileName(const Settings& settings, const QString& name, co
     return newName + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('_') + priceFileKind(settings, name);
 }
 
-bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size, bool isLastXmlSite,
-                         bool silent)
+bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size, bool silent)
 {
     Forwarding f(ctx, site, name);
     if (hasControlCharacter(name))
         return f.fail(QStringLiteral("1"), QStringLiteral("the name holds a control character"));
-    const bool handsOn = handsOnXmlFiles(ctx.settings, site.xml2WayFolder, isLastXmlSite);
-    const QString handedOn = handedOnName(name, site.filePrefix, site.nextXmlSitePrefix);
+    const XmlFolderShare share = xmlFolderShare(ctx.settings, site.siteNumber);
+    const bool handsOn = share.handsOn;
+    const QString handedOn = handedOnName(name, site.filePrefix, share.nextPrefix);
     if (handsOn && QFile::exists(f.path(handedOn))) {
         // The next site's copy of an earlier file of this name is still
         // waiting: this one follows it once that site has taken it.

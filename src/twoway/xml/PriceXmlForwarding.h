@@ -3,7 +3,8 @@
 // here: each is renamed so the platform knows whether it amends or replaces
 // contract prices and for which account, handed to the platform
 // (twoway/PriceFileHandOver.h), and then handed on to the next site that
-// shares the folder, kept in the folder's "backup" subfolder, or deleted.
+// shares the folder (xmlFolderShare), kept in the folder's "backup"
+// subfolder, or deleted.
 
 #include <QDateTime>
 #include <QString>
@@ -48,7 +49,6 @@ QString forwardedPriceFileName(const Settings& settings, const QString& name, co
 // When the stamped name is taken, or a sent file cannot be moved or
 // deleted, the log says so ("problem processing xml file") and the result
 // is false. The "backup" subfolder is created when it is missing.
-bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size, bool isLastXmlSite,
-                         bool silent);
+bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size, bool silent);
 
 } // namespace quorvel

@@ -3,6 +3,9 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quorvel {
 
 QString xmlTypeCode(XmlFileKind kind)
@@ -28,30 +31,44 @@ bool isXmlFileOf(const QString& name, XmlFileKind kind, const QString& ownPrefix
 
 namespace {
 
-bool isSharedFolder(const Settings& settings, const QString& folder)
+// The folder of site `i`: its field of the folder setting, or field 1.
+QString folderOf(const Settings& settings, int i)
 {
-    return settings.txtXML2WayPath == folder;
-}
-
-int firstXmlSite(const Settings& settings)
-{
-    for (int i = 1; i == 1 || !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
-        if (siteField(settings.txtXmlSitesToUse, i) == QLatin1String("1"))
-            return i;
-    }
-    return 1;
+    const QString own = siteField(settings.txtXML2WayPath, i);
+    return own.isEmpty() ? siteField(settings.txtXML2WayPath, 1) : own;
 }
 
 } // namespace
 
-bool takesPlainXmlNames(const Settings& settings, const QString& folder, int siteNumber)
+QString canonicalXmlFolder(const QString& folder)
 {
-    return !isSharedFolder(settings, folder) || siteNumber == firstXmlSite(settings);
+    const QFileInfo info(normalizeSeparators(folder));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-bool handsOnXmlFiles(const Settings& settings, const QString& folder, bool isLastXmlSite)
+XmlFolderShare xmlFolderShare(const Settings& settings, int siteNumber)
 {
-    return !isLastXmlSite && isSharedFolder(settings, folder);
+    XmlFolderShare share;
+    const QString folder = folderOf(settings, siteNumber);
+    if (folder.isEmpty())
+        return share;
+    const QString mine = canonicalXmlFolder(folder);
+    for (int i = 1; i == 1 || !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
+        if (i == siteNumber || siteField(settings.txtXmlSitesToUse, i) != QLatin1String("1"))
+            continue;
+        const QString theirs = folderOf(settings, i);
+        if (theirs.isEmpty() || canonicalXmlFolder(theirs) != mine)
+            continue;
+        if (i < siteNumber) {
+            share.plainNames = false;
+        } else {
+            share.handsOn = true;
+            share.nextPrefix = siteField(settings.txtPrefix, i);
+            break;
+        }
+    }
+    return share;
 }
 
 QString handedOnName(const QString& name, const QString& ownPrefix, const QString& nextPrefix)

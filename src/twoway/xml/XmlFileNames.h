@@ -20,21 +20,31 @@ QString xmlTypeCode(XmlFileKind kind);
 // exactly as written.
 bool isXmlFileOf(const QString& name, XmlFileKind kind, const QString& ownPrefix, bool plainNames);
 
-// Whether site `siteNumber`, working `folder`, takes the plain names (the
-// type code alone at the front), which the back office gives its files:
-// in a folder all sites share (the whole folder setting is that folder)
-// only the first XML site does, every later one taking only the files
-// handed on to it under its own prefix, so that a file the first site keeps
-// for another try is never taken past it; a site with a folder of its own
-// always does. The first XML site is the lowest of the walk (site 1, then
-// each following site while its prefix is not empty) whose 2-way flag is
-// "1", or site 1 when none is.
-bool takesPlainXmlNames(const Settings& settings, const QString& folder, int siteNumber);
+// How the 2-way folder of site `siteNumber` is shared with the other sites
+// of the XML link. The sites of one folder are the XML sites (2-way flag
+// "1", walked as the site walk walks them: site 1, then each following site
+// while its prefix is not empty) whose folder, each site's field of the
+// folder setting or field 1 when its own is empty, is the same folder: the
+// same canonical path (a trailing "/", "./", "\" for "/" or a symbolic link
+// make no other folder). A folder named for more than one XML site is a
+// shared folder, however the setting names it.
+struct XmlFolderShare {
+    // The first XML site of its folder, which takes the plain names (the
+    // type code alone at the front) that the back office gives its files;
+    // every later site of the folder takes only the files handed on to it
+    // under its own prefix, so that a file the first site keeps for another
+    // try is never taken past it. A site with a folder of its own does.
+    bool plainNames = true;
+    // A later XML site works the same folder: a processed file is handed on
+    // to it under its prefix (nextPrefix) rather than deleted.
+    bool handsOn = false;
+    QString nextPrefix;
+};
+XmlFolderShare xmlFolderShare(const Settings& settings, int siteNumber);
 
-// Whether a processed file is handed on rather than finished: this is not
-// the last site of the XML link, and every site uses the same folder (the
-// whole folder setting is that one folder).
-bool handsOnXmlFiles(const Settings& settings, const QString& folder, bool isLastXmlSite);
+// A folder as the XML link compares folders: its canonical path, or, for a
+// folder that does not exist, its absolute path cleaned of "." and "..".
+QString canonicalXmlFolder(const QString& folder);
 
 // The name that hands `name` on: nextPrefix, then the name without
 // ownPrefix at its front.

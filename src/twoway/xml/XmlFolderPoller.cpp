@@ -61,10 +61,8 @@ private:
 // One site's cycle over its listed files.
 class Cycle {
 public:
-    Cycle(Context& ctx, const SiteValues& site, bool isLastXmlSite)
-        : m_ctx(ctx), m_site(site), m_isLast(isLastXmlSite),
-          m_plainNames(takesPlainXmlNames(ctx.settings, site.xml2WayFolder, site.siteNumber)),
-          m_handsOn(handsOnXmlFiles(ctx.settings, site.xml2WayFolder, isLastXmlSite))
+    Cycle(Context& ctx, const SiteValues& site)
+        : m_ctx(ctx), m_site(site), m_share(xmlFolderShare(ctx.settings, site.siteNumber))
     {
     }
 
@@ -89,7 +87,7 @@ public:
 
     bool takes(const ListedFile& file, XmlFileKind kind) const
     {
-        return isXmlFileOf(file.name, kind, m_site.filePrefix, m_plainNames);
+        return isXmlFileOf(file.name, kind, m_site.filePrefix, m_share.plainNames);
     }
 
     void logFile(const QString& name, const QString& what) const
@@ -118,9 +116,9 @@ public:
     // when `name` waits.
     bool waitsForNextSite(const QString& name) const
     {
-        if (!m_handsOn)
+        if (!m_share.handsOn)
             return false;
-        const QString next = handedOnName(name, m_site.filePrefix, m_site.nextXmlSitePrefix);
+        const QString next = handedOnName(name, m_site.filePrefix, m_share.nextPrefix);
         if (!QFile::exists(path(next)))
             return false;
         logFile(name, QStringLiteral(" waits until the next site has taken ") + controlsShown(next));
@@ -134,12 +132,11 @@ public:
     {
         const QString why = QStringLiteral(
             ": products go into a web database, and this site is served through the REST API");
-        if (!m_handsOn) {
+        if (!m_share.handsOn) {
             logFile(name, QStringLiteral(" left in place") + why);
             return true;
         }
-        const QString problem = moveFileKeepingOthers(path(name), path(handedOnName(name, m_site.filePrefix,
-                                                                                    m_site.nextXmlSitePrefix)));
+        const QString problem = moveFileKeepingOthers(path(name), path(handedOn(name)));
         if (!problem.isEmpty())
             return stop(QStringLiteral("26"), problem);
         logFile(name, QStringLiteral(" handed on to the next site") + why);
@@ -152,9 +149,8 @@ public:
     bool finish(const QString& name, XmlFileKind kind)
     {
         const QString marker = kind == XmlFileKind::Customers ? QStringLiteral("16") : QStringLiteral("26");
-        if (m_handsOn) {
-            const QString problem = moveFileKeepingOthers(path(name), path(handedOnName(name, m_site.filePrefix,
-                                                                                        m_site.nextXmlSitePrefix)));
+        if (m_share.handsOn) {
+            const QString problem = moveFileKeepingOthers(path(name), path(handedOn(name)));
             if (!problem.isEmpty())
                 return stop(marker, problem);
             if (kind == XmlFileKind::Customers)
@@ -166,6 +162,9 @@ public:
         logFile(name, QStringLiteral(" processed OK"));
         return true;
     }
+
+    // The name under which `name` waits for the next site of the folder.
+    QString handedOn(const QString& name) const { return handedOnName(name, m_site.filePrefix, m_share.nextPrefix); }
 
     // Ends the cycle: what went wrong goes to the error text and the log.
     bool stop(const QString& marker, const QString& description)
@@ -180,9 +179,7 @@ public:
 private:
     Context& m_ctx;
     const SiteValues& m_site;
-    bool m_isLast;
-    bool m_plainNames;
-    bool m_handsOn;
+    const XmlFolderShare m_share;
     QList<ListedFile> m_files;
 };
 
@@ -213,7 +210,10 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
     GetFtpFiles(m_ctx, m_ftp, site.twoWayFtp.server, site.twoWayFtp.login, site.twoWayFtp.password, site.xml2WayFolder,
                 site.twoWayFtp.folder);
 
-    Cycle cycle(m_ctx, site, isLastXmlSite);
+    // Who else works this folder decides the hand-on, not the walk's last
+    // XML site: that site may have another folder.
+    Q_UNUSED(isLastXmlSite);
+    Cycle cycle(m_ctx, site);
     if (!cycle.list())
         return;
     Person& person = m_ctx.person;
@@ -262,7 +262,7 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
             continue;
         person.setStatus(QStringLiteral("Processing Prices"));
         if (m_ctx.settings.chkxml2wayincludeprices == QLatin1String("1") && !cycle.refusesName(file))
-            ForwardPriceXmlFile(m_ctx, site, file.name, file.size, isLastXmlSite, silent);
+            ForwardPriceXmlFile(m_ctx, site, file.name, file.size, silent);
     }
 }
 

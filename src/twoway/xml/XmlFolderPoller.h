@@ -39,8 +39,11 @@ public:
 
     // One site's cycle. A site without a REST key has its web database opened
     // first (and closed at the end); when that fails nothing else is done.
-    // In a folder all sites share, only the first XML site takes the plain
-    // names; a later site takes only its own prefix (takesPlainXmlNames).
+    // In a folder two or more XML sites share (however the setting names it,
+    // see xmlFolderShare), only the first of them takes the plain names; a
+    // later one takes only its own prefix, and a processed file is handed on
+    // to the next XML site of that folder, the last deleting it.
+    // `isLastXmlSite` (the walk's last XML site) is not needed for that.
     // Product files of a site with a REST key are not read: products go only
     // into a web database, which such a site does not open; they are handed
     // on to a later site of a shared folder, else stay where they are, with

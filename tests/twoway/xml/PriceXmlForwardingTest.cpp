@@ -81,7 +81,7 @@ protected:
     {
         const int last = lastXmlSite(p.settings);
         return ForwardPriceXmlFile(p.ctx, readSiteValues(p.settings, siteNumber, last), name,
-                                   double(QFileInfo(folder + "/" + name).size()), siteNumber == last, true);
+                                   double(QFileInfo(folder + "/" + name).size()), true);
     }
     QStringList files(const QString& sub = QString()) const
     {
@@ -287,7 +287,7 @@ TEST_F(PriceForwardingTest, ASentFileThatCannotBeHandedOnGetsItsNameBack)
     put("PRC_ACC1.xml", "<newer/>");
 
     const int last = lastXmlSite(p.settings);
-    EXPECT_FALSE(ForwardPriceXmlFile(ctx, readSiteValues(p.settings, 1, last), "PRC_ACC1.xml", 8.0, false, true));
+    EXPECT_FALSE(ForwardPriceXmlFile(ctx, readSiteValues(p.settings, 1, last), "PRC_ACC1.xml", 8.0, true));
     EXPECT_EQ(api.requests().size(), 2u);
     // Sent to this site, but not handed on: under its own name it is sent
     // again and handed on in a later cycle.

@@ -61,23 +61,61 @@ TEST(XmlFileNames, APassTakesItsTypeCodeOrTheSitePrefixAndTheCodeWithAnXmlEnding
     EXPECT_EQ(handedOnName("CUS17.xml", "B", "C"), "CCUS17.xml");
 }
 
-// In a folder all sites share, the plain names are the first XML site's
-// alone; a site with a folder of its own takes them whatever its place.
-TEST(XmlFileNames, OnlyTheFirstXmlSiteOfASharedFolderTakesPlainNames)
+// The sites of one folder are told by the folder itself, however the
+// setting names it: the first XML site of a folder takes the plain names and
+// hands its files on to the next XML site of the same folder; a site with a
+// folder of its own takes the plain names and deletes.
+TEST(XmlFileNames, SitesNamingOneFolderShareItHoweverTheSettingSpellsIt)
 {
-    Settings s;
-    s.txtXML2WayPath = "/srv/xml";
-    s.txtPrefix = ";B;C;D";
-    s.txtXmlSitesToUse = "0;1;0;1";
-    EXPECT_TRUE(takesPlainXmlNames(s, "/srv/xml", 2));
-    EXPECT_FALSE(takesPlainXmlNames(s, "/srv/xml", 4));
-    s.txtXmlSitesToUse = "1;1;0;1";
-    EXPECT_TRUE(takesPlainXmlNames(s, "/srv/xml", 1));
-    EXPECT_FALSE(takesPlainXmlNames(s, "/srv/xml", 2));
-
-    s.txtXML2WayPath = "/srv/xml;/srv/xml2";
-    EXPECT_TRUE(takesPlainXmlNames(s, "/srv/xml", 1));
-    EXPECT_TRUE(takesPlainXmlNames(s, "/srv/xml2", 2));
+    TestProgram p;
+    const QString f = p.folder() + "/xml";
+    const QString g = p.folder() + "/other";
+    ASSERT_TRUE(QDir().mkpath(f));
+    ASSERT_TRUE(QDir().mkpath(g));
+    ASSERT_TRUE(QFile::link(f, p.folder() + "/linked"));
+    const QString relative = QDir::current().relativeFilePath(f);
+    struct Case {
+        const char* what;
+        QString folders;
+        const char* flags;
+        // Per site 1 to 4: plain names, and the prefix it hands on to ("-": deletes).
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"one folder for every site", f, "1;1;1;1", {"plain B", "own C", "own D", "own -"}},
+        {"the folder once per site",
+         f + ";" + f + ";" + f + ";" + f,
+         "1;1;1;1",
+         {"plain B", "own C", "own D", "own -"}},
+        {"a trailing slash, ./ and \\",
+         f + ";" + f + "/;" + p.folder() + "/./xml;" + QString(f).replace('/', '\\'),
+         "1;1;1;1",
+         {"plain B", "own C", "own D", "own -"}},
+        {"a symbolic link and a relative path",
+         f + ";" + p.folder() + "/linked;" + relative,
+         "1;1;1;0",
+         {"plain B", "own C", "own -", "own -"}},
+        {"sites not on the XML link pass", f, "0;1;0;1", {"plain B", "plain D", "own D", "own -"}},
+        {"two folders, each shared",
+         f + ";" + g + ";" + f + ";" + g,
+         "1;1;1;1",
+         {"plain C", "plain D", "own -", "own -"}},
+        {"a folder of its own", f + ";" + g, "1;1;1;1", {"plain C", "plain -", "own D", "own -"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings s;
+        s.txtXML2WayPath = c.folders;
+        s.txtPrefix = ";B;C;D";
+        s.txtXmlSitesToUse = c.flags;
+        QStringList got;
+        for (int site = 1; site <= 4; ++site) {
+            const XmlFolderShare share = xmlFolderShare(s, site);
+            EXPECT_EQ(share.handsOn, !share.nextPrefix.isEmpty());
+            got << QString(share.plainNames ? "plain " : "own ") + (share.handsOn ? share.nextPrefix : "-");
+        }
+        EXPECT_EQ(got, c.expected);
+    }
 }
 
 // A folder of the program's own with imports that record what they were given.
@@ -426,15 +464,32 @@ TEST_F(XmlPollerTest, AFileWhoseNameHoldsAControlCharacterIsRefusedAndStays)
     EXPECT_TRUE(p.clock.sleeps.empty());
 }
 
-TEST_F(XmlPollerTest, AFolderSettingThatListsTheFolderTwiceDeletesAfterEachSite)
+// A folder named once per site, or in two spellings, is one folder shared
+// by both sites: the first hands its file on instead of deleting it, and the
+// second takes only what is handed to it, never the file the first keeps
+// for another try.
+TEST_F(XmlPollerTest, AFolderNamedForEachSiteOrInTwoSpellingsIsOneSharedFolder)
 {
     p.settings.txtPrefix = ";B";
     p.settings.txtXmlSitesToUse = "1;1";
-    p.settings.txtXML2WayPath = folder + ";" + folder;
-    put("CUS1.xml");
-    runSite(1);
-    EXPECT_TRUE(files().isEmpty());
-    EXPECT_TRUE(log().contains("  xml file: " + folder + "/CUS1.xml processed OK\r\n"));
+    p.settings.txtTirovanX1 = "KEY1;KEY2";
+    for (const QString& second : {folder, folder + "/", p.folder() + "/./xml2way"}) {
+        SCOPED_TRACE(second.toStdString());
+        p.settings.txtXML2WayPath = folder + ";" + second;
+        calls.clear();
+        put("CUS1.xml");
+        put("CUS2.xml");
+        failing = {"CUS2.xml"};
+        runSite(1);
+        EXPECT_EQ(files(), (QStringList{"BCUS1.xml", "CUS2.xml"}));
+        EXPECT_TRUE(log().contains("  xml file: " + folder + "/CUS1.xml processed OK (Not Deleted)\r\n"));
+        runSite(2);
+        EXPECT_EQ(files(), QStringList{"CUS2.xml"}); // kept for site 1's next try
+        const QString api = " http://127.0.0.1:9/api ";
+        EXPECT_EQ(calls, (QStringList{"CUS CUS1.xml" + api + "KEY1", "CUS CUS2.xml" + api + "KEY1",
+                                      "CUS BCUS1.xml" + api + "KEY2"}));
+        QFile::remove(folder + "/CUS2.xml");
+    }
 }
 
 } // namespace
