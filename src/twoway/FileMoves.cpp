@@ -14,4 +14,21 @@ QString moveFileKeepingOthers(const QString& from, const QString& to)
     return QString();
 }
 
+bool filesHoldTheSameBytes(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 kPiece = 64 * 1024;
+    while (!first.atEnd()) {
+        const QByteArray mine = first.read(kPiece);
+        if (mine.isEmpty() && first.error() != QFileDevice::NoError)
+            return false;
+        if (second.read(mine.size()) != mine)
+            return false;
+    }
+    return second.atEnd();
+}
+
 } // namespace quorvel

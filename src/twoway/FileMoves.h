@@ -10,4 +10,8 @@ namespace quorvel {
 // Moves `from` to `to`; "" when done, else what stopped it, naming the paths.
 QString moveFileKeepingOthers(const QString& from, const QString& to);
 
+// Whether the files `a` and `b` hold the same bytes (read in pieces, never
+// whole); false when either cannot be read.
+bool filesHoldTheSameBytes(const QString& a, const QString& b);
+
 } // namespace quorvel

@@ -42,6 +42,47 @@ public:
         return false;
     }
 
+    // Gives the file under `stamped`, which no pass takes, back a name the
+    // price pass takes: its own name when that is free. When a file of that
+    // name came during the tries, the same bytes are the same file come
+    // again and this copy is dropped, with a line; other bytes take the first
+    // free name with a number after the type code ("PRC-1_ACC1.xml"), which
+    // the pass lists before the newcomer, so the older prices go first.
+    // `keptAs` gets the name it waits under ("" when dropped). "" when
+    // done, else what stopped it.
+    QString giveBack(const QString& stamped, QString& keptAs) const
+    {
+        keptAs = m_name;
+        if (!QFile::exists(path(m_name)))
+            return moveFileKeepingOthers(path(stamped), path(m_name));
+        if (filesHoldTheSameBytes(path(stamped), path(m_name))) {
+            if (!QFile::remove(path(stamped)))
+                return QStringLiteral("Could not delete ") + path(stamped);
+            keptAs.clear();
+            logStamped(m_ctx, QLatin1Char(' ') + m_name
+                                  + QStringLiteral(" came again, the same bytes, while it was being sent: the copy "
+                                                   "under ")
+                                  + stamped + QStringLiteral(" is dropped"));
+            return QString();
+        }
+        const QString code = xmlTypeCode(XmlFileKind::Prices);
+        const qsizetype at = m_name.indexOf(code);
+        const qsizetype cut = at < 0 ? 0 : at + code.size();
+        for (int n = 1; n <= kFreeNameTries; ++n) {
+            keptAs = m_name.left(cut) + QLatin1Char('-') + QString::number(n) + m_name.mid(cut);
+            if (QFile::exists(path(keptAs)))
+                continue;
+            const QString problem = moveFileKeepingOthers(path(stamped), path(keptAs));
+            if (problem.isEmpty())
+                logStamped(m_ctx, QLatin1Char(' ') + m_name
+                                      + QStringLiteral(" came again, other bytes, while it was being sent: this one "
+                                                       "waits as ")
+                                      + keptAs + QStringLiteral(", to be sent before it"));
+            return problem;
+        }
+        return QStringLiteral("No free name for ") + path(stamped);
+    }
+
     void logSent(int attempt, bool handedOn) const
     {
         logStamped(m_ctx, QLatin1Char(' ') + m_name + QStringLiteral("  ftp sent (") + QString::number(attempt)
@@ -49,10 +90,20 @@ public:
     }
 
 private:
+    static constexpr int kFreeNameTries = 1000;
+
     Context& m_ctx;
     QString m_folder;
     QString m_name;
 };
+
+// How the log names where a file that was not finished waits.
+QString keptUnder(const QString& name, const QString& keptAs)
+{
+    if (keptAs == name)
+        return QStringLiteral("under its own name");
+    return keptAs.isEmpty() ? QStringLiteral("as the copy that came again") : QStringLiteral("as ") + keptAs;
+}
 
 } // namespace
 
@@ -112,9 +163,10 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
     const PriceFileHandOver handOver = HandOverPriceFile(ctx, site.xml2WayFolder, newName, size, site.restEndpoint,
                                                          site.restApiKey, silent);
     const int attempt = handOver.attempt;
+    QString keptAs;
     if (attempt == 0) {
         // Under its stamped name no pass would take the file again.
-        problem = moveFileKeepingOthers(f.path(newName), f.path(name));
+        problem = f.giveBack(newName, keptAs);
         if (!problem.isEmpty())
             return f.fail(QStringLiteral("9 - ") + QString::number(handOver.tries), problem);
         // A server given up earlier in the pass is named once, in the pass's last lines.
@@ -122,7 +174,9 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
             logStamped(ctx, QLatin1Char(' ') + name + QStringLiteral(" not sent after ")
                                 + QString::number(handOver.tries)
                                 + (handOver.tries == 1 ? QStringLiteral(" try") : QStringLiteral(" tries"))
-                                + QStringLiteral("; kept for the next pass: ") + handOver.reason);
+                                + QStringLiteral("; kept for the next pass")
+                                + (keptAs == name ? QString() : QLatin1Char(' ') + keptUnder(name, keptAs))
+                                + QStringLiteral(": ") + handOver.reason);
         return false;
     }
 
@@ -130,14 +184,15 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
     if (handsOn) {
         problem = moveFileKeepingOthers(f.path(newName), f.path(handedOn));
         if (!problem.isEmpty()) {
-            // Under its stamped name no site would take it again: under its
-            // own name this site sends it once more and then hands it on.
-            const QString back = moveFileKeepingOthers(f.path(newName), f.path(name));
+            // Under its stamped name no site would take it again: under a
+            // name of its own kind this site sends it once more and then
+            // hands it on.
+            const QString back = f.giveBack(newName, keptAs);
             if (!back.isEmpty())
                 return f.fail(QStringLiteral("11 - ") + tries, problem + kCrLf + back);
             logStamped(ctx, QLatin1Char(' ') + name + QStringLiteral("  ftp sent (") + tries
-                                + QStringLiteral(") but not handed on (") + problem
-                                + QStringLiteral("); kept under its own name for the next pass"));
+                                + QStringLiteral(") but not handed on (") + problem + QStringLiteral("); kept ")
+                                + keptUnder(name, keptAs) + QStringLiteral(" for the next pass"));
             return false;
         }
         f.logSent(attempt, true);

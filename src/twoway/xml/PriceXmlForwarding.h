@@ -46,6 +46,12 @@ QString forwardedPriceFileName(const Settings& settings, const QString& name, co
 // The file takes its stamped name while it is sent. When all ten tries fail
 // it gets its incoming name back, so a later pass sends it again; so does a
 // sent file that cannot be handed on (this site then gets it once more).
+// When a new file of that name came during the tries, the file is never
+// left under its stamped name, which no pass takes: with the same bytes it
+// is the same file come again and this copy is dropped; with other bytes it
+// takes the first free name with a number after the type code
+// ("PRC-1_ACC1.xml"), which the pass lists, and sends, before the newcomer.
+// Each case has its log line.
 // When the stamped name is taken, or a sent file cannot be moved or
 // deleted, the log says so ("problem processing xml file") and the result
 // is false. The "backup" subfolder is created when it is missing.

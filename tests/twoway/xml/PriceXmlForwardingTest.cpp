@@ -268,11 +268,15 @@ public:
     void sleepMs(int64_t ms) override
     {
         FakeClock::sleepMs(ms);
-        QFile f(drop);
-        if (!drop.isEmpty() && f.open(QIODevice::WriteOnly))
-            f.write("<dropped/>");
+        for (const QString& path : QStringList{drop} + more) {
+            QFile f(path);
+            if (!path.isEmpty() && f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+        }
     }
     QString drop;
+    QStringList more;
+    QByteArray bytes = "<dropped/>";
 };
 
 TEST_F(PriceForwardingTest, ASentFileThatCannotBeHandedOnGetsItsNameBack)
@@ -296,6 +300,94 @@ TEST_F(PriceForwardingTest, ASentFileThatCannotBeHandedOnGetsItsNameBack)
     EXPECT_TRUE(log().contains(" PRC_ACC1.xml  ftp sent (2) but not handed on (File already exists: " + folder
                                + "/BPRC_ACC1.xml); kept under its own name for the next pass"))
         << log().toStdString();
+}
+
+// A file of the same name that comes while a price file is being sent never
+// strands it under its stamped name, which no pass takes: the same bytes
+// are the same file come again (one copy is dropped); other bytes give the
+// older file a free name that the price pass lists, and sends, first.
+TEST_F(PriceForwardingTest, AFileOfItsNameThatCameDuringTheTriesNeverStrandsIt)
+{
+    const struct {
+        const char* what;
+        bool sent;        // the platform takes the second try; else it takes none
+        bool handsOn;     // a second site shares the folder, and its name is taken too
+        QByteArray newer; // what came under the file's name during the tries
+        QStringList files;
+        const char* line;
+    } cases[] = {
+        {"not sent, other bytes",
+         false,
+         false,
+         "<newer/>",
+         {"PRC-1_ACC1.xml", "PRC_ACC1.xml"},
+         " PRC_ACC1.xml came again, other bytes, while it was being sent: this one waits as PRC-1_ACC1.xml, to be "
+         "sent before it\r\n"},
+        {"not sent, the same bytes",
+         false,
+         false,
+         "<older/>",
+         {"PRC_ACC1.xml"},
+         " PRC_ACC1.xml came again, the same bytes, while it was being sent: the copy under "
+         "ACC1-20261212103005_replace_prices.xml is dropped\r\n"},
+        {"sent, not handed on, other bytes",
+         true,
+         true,
+         "<newer/>",
+         {"BPRC_ACC1.xml", "PRC-1_ACC1.xml", "PRC_ACC1.xml"},
+         " PRC_ACC1.xml  ftp sent (2) but not handed on (File already exists: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : files())
+            QFile::remove(folder + "/" + name);
+        p.state.deadServers.clear();
+        p.settings.txtPrefix = c.handsOn ? ";B" : "";
+        p.settings.txtXmlSitesToUse = c.handsOn ? "1;1" : "1";
+        DroppingClock clock;
+        clock.setNow(kNow);
+        clock.drop = folder + "/PRC_ACC1.xml";
+        clock.bytes = c.newer;
+        if (c.handsOn)
+            clock.more << folder + "/BPRC_ACC1.xml";
+        Context ctx{p.settings, p.platform, p.state, p.person, clock, p.log, p.folder()};
+        if (c.sent)
+            api.script("POST", "/pricing/bulk", {{200, "{\"status\":\"error\"}", {}}});
+        else
+            api.script("POST", "/pricing/bulk",
+                       std::vector<testing::StandInReply>(10, {200, "{\"status\":\"error\"}", {}}));
+        put("PRC_ACC1.xml", "<older/>");
+
+        const int last = lastXmlSite(p.settings);
+        EXPECT_FALSE(ForwardPriceXmlFile(ctx, readSiteValues(p.settings, 1, last), "PRC_ACC1.xml", 8.0, true));
+        EXPECT_EQ(files(), c.files);
+        EXPECT_TRUE(log().contains(QString::fromLatin1(c.line))) << log().toStdString();
+        if (c.files.contains("PRC-1_ACC1.xml")) {
+            EXPECT_EQ(readFileBytes(folder + "/PRC-1_ACC1.xml"), "<older/>");
+            EXPECT_EQ(readFileBytes(folder + "/PRC_ACC1.xml"), c.newer);
+        }
+    }
+
+    // The next pass takes both through the price pass, the older first.
+    for (const QString& name : files())
+        QFile::remove(folder + "/" + name);
+    p.state.deadServers.clear();
+    const size_t before = api.requests().size();
+    p.settings.txtPrefix = "";
+    p.settings.txtXmlSitesToUse = "1";
+    p.settings.chkxml2wayincludeprices = "1";
+    p.settings.chkSaveOtherBackups = "0";
+    put("PRC-1_ACC1.xml", "<older/>");
+    put("PRC_ACC1.xml", "<newer/>");
+    TirovanConnection connection;
+    CurlFtpClient ftp;
+    XmlFolderPoller poller(p.ctx, connection, ftp, XmlFileImports{});
+    poller.ProcessXmlTwoWayFolder(readSiteValues(p.settings, 1, 1), true, true);
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), before + 2);
+    EXPECT_TRUE(requests[before].body.contains("<older/>"));
+    EXPECT_TRUE(requests[before + 1].body.contains("<newer/>"));
+    EXPECT_TRUE(files().isEmpty()) << files().join(" ").toStdString();
 }
 
 // A name with a control character is refused before the file is renamed or
