@@ -99,6 +99,9 @@ Status CurlHttpClient::send(const HttpRequest& request, HttpResponse& response)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, m_connectTimeout);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_stallTimeout);
+    // Redirects are answers in their own right: the caller decides what one
+    // means, and a request is never carried, key and all, to another address.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     BodySink sink{response.body};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);

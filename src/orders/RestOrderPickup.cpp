@@ -13,6 +13,7 @@
 #include "platform/JsonParser.h"
 #include "platform/OstrelCalls.h"
 #include "platform/OstrelRequest.h"
+#include "platform/TirovanXCall.h"
 #include "webdb/TirovanConnection.h"
 
 #include <memory>
@@ -38,17 +39,26 @@ public:
     {
         if (m_site.restApiKey.isEmpty())
             return;
+        DeadServers& dead = m_ctx.state.deadServers;
+        if (dead.isDown(m_server)) {
+            // Given up earlier in this pass: one time-out per pass is enough.
+            dead.countWaiting(m_server, QStringLiteral("REST order lists"));
+            return;
+        }
         try {
-            const QString reply = GetUnProcessedOrders(m_ctx, m_site.restEndpoint, m_site.restApiKey,
-                                                       m_site.restBatchSize, m_silent,
-                                                       m_ctx.settings.optStatusToProcess);
-            // A failed request was reported where it happened; the next pass asks again.
-            if (!isSuccessReply(reply))
+            const TirovanXReply reply = askUnprocessedOrders(m_ctx, m_site.restEndpoint, m_site.restApiKey,
+                                                             m_site.restBatchSize, m_ctx.settings.optStatusToProcess);
+            // A failed list was logged where it happened; the next pass asks again.
+            if (!reply.ok()) {
+                if (!m_silent)
+                    m_ctx.person.showMessage(QStringLiteral("Problem processing the OSTREL POST call") + kCrLf
+                                             + QStringLiteral("About to Submit") + kCrLf + reply.outcome.reason);
                 return;
+            }
             // A list cut short or nested too deep would deliver part of an
             // order, or silently nothing: the run fails and says why.
             QString problem;
-            const JsonValue list = parseWholeReply(reply, problem);
+            const JsonValue list = parseWholeReply(reply.text, problem);
             if (!problem.isEmpty())
                 throw RunFailure{QStringLiteral("The platform's list of unprocessed orders cannot be read. ")
                                  + problem};
@@ -57,8 +67,15 @@ public:
                 return;
             if (!data.isArray())
                 throw RunFailure{QStringLiteral("The platform's order list holds no array of orders")};
-            for (const JsonValue& thisOrder : data.items())
-                processOne(thisOrder);
+            for (const JsonValue& thisOrder : data.items()) {
+                // Once the platform stopped answering, an order delivered
+                // could not be marked and would be delivered again: the rest
+                // wait for the next pass.
+                if (dead.isDown(m_server))
+                    dead.countWaiting(m_server, QStringLiteral("orders"));
+                else
+                    processOne(thisOrder);
+            }
         } catch (const RunFailure& failure) {
             handle(failure.description);
         }
@@ -106,15 +123,16 @@ private:
         m_tracking = QStringLiteral("7");
 
         if (delivered) {
-            const QString reply = updateTirovanXOrderASProcessed(m_ctx, m_site.restEndpoint, m_site.restApiKey,
-                                                                 m_silent, m_orderId);
-            QString problem;
-            const JsonValue marked = parseWholeReply(reply, problem);
-            if (marked["status"].text() == QLatin1String("success")) {
+            const TirovanXReply marked = markTirovanXOrderProcessed(m_ctx, m_site.restEndpoint, m_site.restApiKey,
+                                                                    m_orderId);
+            if (marked.ok()) {
                 m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" processed OK"));
                 ++counters.OrdersGoodCount;
             } else {
                 // Still unprocessed on the platform: a later run delivers it again.
+                QString problem;
+                if (marked.httpStatus != 0)
+                    parseWholeReply(marked.text, problem);
                 m_ctx.log.write(webRefHead(m_orderId) + QStringLiteral(" processed but did not update status")
                                 + (problem.isEmpty() ? QString() : QStringLiteral(". ") + problem));
                 ++counters.OrdersBadCount;
@@ -152,6 +170,7 @@ private:
     Context& m_ctx;
     TirovanConnection& m_connection;
     const SiteValues& m_site;
+    const QString m_server = platformServerName(m_site.restEndpoint);
     bool m_silent;
     const OrderDeliveryFn& m_deliver;
     QString m_tracking;

@@ -470,10 +470,15 @@ private:
 
         if (m_s.cmbSystem == QLatin1String("Prima")) {
             step(QStringLiteral("DepartmentCode user_id"));
+            PlatformOutcome lookedUp;
             m_h.DepartmentCode = customer["user_id"].isNull()
                                      ? QString()
                                      : getTiroXDapartmentCode(m_ctx, m_baseUrl, m_apiKey,
-                                                              lenientText(customer, "user_id"));
+                                                              lenientText(customer, "user_id"), &lookedUp);
+            // An order sent without the department the platform could not
+            // give would be sent wrong: it waits for the next pass instead.
+            if (lookedUp.targetFailed())
+                throw ReadFailure{QStringLiteral("The user's department could not be looked up: ") + lookedUp.reason};
         }
 
         if (m_s.chkExtraProgressDeliveryContactInfo == QLatin1String("1")

@@ -12,6 +12,21 @@
 
 namespace quorvel {
 
+namespace {
+
+QString unprocessedOrdersPath(int16_t limit, const QString& statusSetting)
+{
+    const QString status = statusSetting == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2");
+    return QStringLiteral("/orders/unprocessed?limit=%1&status=%2").arg(limit).arg(status);
+}
+
+QString orderMarkPath(const QString& orderId)
+{
+    return QStringLiteral("/orders/unprocessed?ids[0]=") + encodeUrlValue(orderId);
+}
+
+} // namespace
+
 void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly)
 {
     const QString path = QStringLiteral("/heartbeat/ping");
@@ -24,7 +39,7 @@ void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QStrin
         return;
     }
     const QString& reply = exchange.reply;
-    if (!isSuccessReply(reply)) {
+    if (sortPlatformAnswer(exchange, NamedSuccess::StatusPrefix) != PlatformFault::None) {
         ctx.log.write(ctx.log.stamp() + tirovanXCallText(QStringLiteral("GET"), path) + kCrLf + reply);
         return;
     }
@@ -43,29 +58,49 @@ void ProcessTirovanXHeartBeat(Context& ctx, const QString& baseUrl, const QStrin
 QString GetUnProcessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit, bool logOnly,
                              const QString& statusSetting)
 {
-    const QString status = statusSetting == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2");
-    const QString path = QStringLiteral("/orders/unprocessed?limit=%1&status=%2").arg(limit).arg(status);
-    return SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("GET"), logOnly);
+    return SubmitToOstrel(ctx, QString(), baseUrl + unprocessedOrdersPath(limit, statusSetting), apiKey,
+                          QStringLiteral("GET"), logOnly);
 }
 
 QString updateTirovanXOrderASProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly,
                                        const QString& orderId)
 {
-    const QString path = QStringLiteral("/orders/unprocessed?ids[0]=") + encodeUrlValue(orderId);
-    return SubmitToOstrel(ctx, QString(), baseUrl + path, apiKey, QStringLiteral("PUT"), true);
+    return SubmitToOstrel(ctx, QString(), baseUrl + orderMarkPath(orderId), apiKey, QStringLiteral("PUT"), true);
 }
 
-QString getTiroXDapartmentCode(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& userId)
+TirovanXReply askUnprocessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit,
+                                   const QString& statusSetting)
+{
+    return callTirovanX(ctx, QStringLiteral("GET"), baseUrl, unprocessedOrdersPath(limit, statusSetting), apiKey);
+}
+
+TirovanXReply markTirovanXOrderProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey,
+                                         const QString& orderId)
+{
+    return callTirovanX(ctx, QStringLiteral("PUT"), baseUrl, orderMarkPath(orderId), apiKey, QString(), QString(),
+                        NamedSuccess::StatusMember);
+}
+
+QString getTiroXDapartmentCode(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& userId,
+                               PlatformOutcome* outcome)
 {
     if (userId.isEmpty())
         return QString();
-    const QString reply = SubmitToOstrel(ctx, QString(),
-                                         baseUrl + QStringLiteral("/users?ids=") + encodeUrlValue(userId), apiKey,
-                                         QStringLiteral("GET"), true);
-    if (!isSuccessReply(reply))
+    const QString path = QStringLiteral("/users?ids=") + encodeUrlValue(userId);
+    const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("GET"), baseUrl, path, apiKey);
+    if (!reply.ok()) {
+        if (outcome)
+            outcome->add(reply.outcome);
         return QString();
+    }
     QString problem;
-    const JsonValue parsed = parseWholeReply(reply, problem);
+    const JsonValue parsed = parseWholeReply(reply.text, problem);
+    if (!problem.isEmpty()) {
+        // Half a reply may lack the very user it was asked for.
+        if (outcome)
+            outcome->add(unreadableReply(QStringLiteral("GET"), path, problem));
+        return QString();
+    }
     const JsonValue& data = parsed["data"];
     if (data.count() < 1)
         return QString();

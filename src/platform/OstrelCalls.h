@@ -5,6 +5,7 @@
 // Each takes the site's API endpoint and key first and sends an empty body.
 
 #include "core/ProcessingRoutes.h"
+#include "platform/TirovanXCall.h"
 
 #include <QString>
 #include <cstdint>
@@ -29,9 +30,21 @@ QString GetUnProcessedOrders(Context& ctx, const QString& baseUrl, const QString
 QString updateTirovanXOrderASProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey, bool logOnly,
                                        const QString& orderId);
 
+// The same two calls as the REST pick-up makes them, each answer sorted
+// (TirovanXCall.h): not sent to a platform dead for the pass, a failure
+// logged once. The list is ok when its reply starts with the success
+// prefix; the mark only when its reply reads whole with "status" "success".
+TirovanXReply askUnprocessedOrders(Context& ctx, const QString& baseUrl, const QString& apiKey, int16_t limit,
+                                   const QString& statusSetting);
+TirovanXReply markTirovanXOrderProcessed(Context& ctx, const QString& baseUrl, const QString& apiKey,
+                                         const QString& orderId);
+
 // The "default_department_code" of the first user that GET /users?ids=<id>
-// returns, or "" (also for an empty user id, without a call).
-QString getTiroXDapartmentCode(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& userId);
+// returns, or "" (also for an empty user id, without a call). A call that
+// failed gives "" as well, and goes into `outcome` when given: the platform
+// failed it, or refused it.
+QString getTiroXDapartmentCode(Context& ctx, const QString& baseUrl, const QString& apiKey, const QString& userId,
+                               PlatformOutcome* outcome = nullptr);
 
 // The heartbeat as the processing clock calls it.
 class OstrelHeartbeat final : public HeartbeatRoute {

@@ -10,6 +10,7 @@
 #include "core/Person.h"
 #include "core/PlatformConfig.h"
 #include "core/TextHelpers.h"
+#include "platform/PlatformAnswer.h"
 
 #include <QUrl>
 
@@ -114,6 +115,12 @@ long platformTimeoutSeconds(const PlatformConfig& platform)
     return whole && seconds >= 1 && seconds <= 600 ? seconds : kDefaultTimeoutSeconds;
 }
 
+CurlHttpClient platformHttpClient(const PlatformConfig& platform)
+{
+    const long timeout = platformTimeoutSeconds(platform);
+    return CurlHttpClient(timeout, timeout);
+}
+
 QString platformServerName(const QString& baseUrl)
 {
     const QUrl url(baseUrl.trimmed());
@@ -136,8 +143,7 @@ QString encodeUrlValue(const QString& value)
 OstrelExchange exchangeWithOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
                                   const QString& method)
 {
-    const long timeout = platformTimeoutSeconds(ctx.platform);
-    CurlHttpClient http(timeout, timeout);
+    CurlHttpClient http = platformHttpClient(ctx.platform);
     return exchangeWithOstrel(ctx, http, body, url, apiKey, method);
 }
 
@@ -157,6 +163,7 @@ OstrelExchange exchangeWithOstrel(Context& ctx, HttpClient& http, const QString&
         out.answered = true;
         out.reply = replyText(response.body);
         out.httpStatus = response.status;
+        out.redirect = platformRedirect(response);
 
         const std::optional<int> wait = throttleWait(ctx, response);
         if (!wait)
@@ -172,8 +179,7 @@ OstrelExchange exchangeWithOstrel(Context& ctx, HttpClient& http, const QString&
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
                        const QString& method, bool logOnly, int* httpStatus)
 {
-    const long timeout = platformTimeoutSeconds(ctx.platform);
-    CurlHttpClient http(timeout, timeout);
+    CurlHttpClient http = platformHttpClient(ctx.platform);
     return SubmitToOstrel(ctx, http, body, url, apiKey, method, logOnly, httpStatus);
 }
 

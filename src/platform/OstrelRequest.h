@@ -2,13 +2,14 @@
 // The one request routine of the web platform's REST API (`SubmitToOstrel`)
 // and the success test that every caller applies to its replies.
 
+#include "adapters/CurlHttpClient.h"
+
 #include <QString>
 
 namespace quorvel {
 
 struct Context;
 struct PlatformConfig;
-class HttpClient;
 
 // The reply of a request that could not be made.
 inline constexpr char kQuorvelNothing[] = "Quorvel_Nothing";
@@ -26,6 +27,9 @@ QString encodeUrlValue(const QString& value);
 // number from 1 to 600, else 60.
 long platformTimeoutSeconds(const PlatformConfig& platform);
 
+// An HTTP client with the platform's time-outs.
+CurlHttpClient platformHttpClient(const PlatformConfig& platform);
+
 // How the log and the pass's list of dead servers name the platform that
 // answers at `baseUrl`: "platform " and its scheme, host and port
 // ("platform https://api.example.com").
@@ -36,6 +40,7 @@ struct OstrelExchange {
     bool answered = false; // a reply arrived (whatever its status)
     QString reply;         // its text; "" when none arrived
     int httpStatus = 0;    // its HTTP status; 0 when none arrived
+    QString redirect;      // where a 3xx reply's Location points, as far as a log line shows it
     // Why no reply arrived, naming the address but never the key. A reply
     // too large to read counts as arrived-but-unreadable: `answered` stays
     // false and `tooLarge` is set, since the platform did answer.
@@ -63,7 +68,7 @@ OstrelExchange exchangeWithOstrel(Context& ctx, const QString& body, const QStri
 // once per run. When no reply arrives: logged (logOnly) or shown, and the
 // result is "Quorvel_Nothing". `httpStatus`, when given, receives the HTTP
 // status of the reply returned (0 when none arrived), for callers that log it.
-// The client is made with platformTimeoutSeconds.
+// The client is made with the platform's time-outs.
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
                        const QString& method, bool logOnly, int* httpStatus = nullptr);
 // The same over a given client.

@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "platform/JsonParser.h"
 #include "platform/OstrelRequest.h"
+#include "platform/PlatformAnswer.h"
 
 #include <QFile>
 #include <QUrl>
@@ -35,6 +36,7 @@ TiroXFileUploadOutcome failed(Context& ctx, const QString& fileName, const QStri
     ErrorHandlerControl(ctx, description, 0, QStringLiteral("modOstrel_PostTiroXFile"), true, message);
     TiroXFileUploadOutcome outcome;
     outcome.serverDown = serverDown;
+    outcome.fault = serverDown ? PlatformFault::Down : PlatformFault::Failed;
     outcome.reason = masked;
     return outcome;
 }
@@ -43,6 +45,7 @@ TiroXFileUploadOutcome sent()
 {
     TiroXFileUploadOutcome outcome;
     outcome.sent = true;
+    outcome.fault = PlatformFault::None;
     return outcome;
 }
 
@@ -73,8 +76,7 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, const QString& baseUrl, const
                                      const QString& apiKey, const QString& localFolder, const QString& fileName,
                                      double fileSize, bool logOnly, const QString& kindOfFile)
 {
-    const long timeout = platformTimeoutSeconds(ctx.platform);
-    CurlHttpClient http(timeout, timeout);
+    CurlHttpClient http = platformHttpClient(ctx.platform);
     return PostTiroXFile(ctx, http, baseUrl, remotePath, apiKey, localFolder, fileName, fileSize, logOnly, kindOfFile);
 }
 
@@ -104,11 +106,17 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
         if (!posted)
             return failed(ctx, fileName, kindOfFile, posted.errorText(),
                           posted.nativeCode() != QLatin1String(kHttpReplyTooLarge));
-        if (response.body == "{\"status\":\"success\"}")
+        const QString reply = QString::fromUtf8(response.body);
+        const QString status = platformAnswerStatus(response.status, platformRedirect(response));
+        const PlatformFault fault = sortPlatformAnswer(response.status, reply, NamedSuccess::WholeReply);
+        if (fault == PlatformFault::None)
             return sent();
+        // The key is refused: every further file would be refused too.
+        if (fault == PlatformFault::Down)
+            return failed(ctx, fileName, kindOfFile, QStringLiteral("The API key was refused, ") + status, true);
         TiroXFileUploadOutcome refused;
-        refused.reason = QStringLiteral("HTTP status %1: ").arg(response.status)
-                         + QString::fromUtf8(response.body.left(200)).simplified();
+        refused.fault = fault;
+        refused.reason = status + QStringLiteral(": ") + reply.left(200).simplified();
         return refused;
     }
 
@@ -116,20 +124,33 @@ TiroXFileUploadOutcome PostTiroXFile(Context& ctx, HttpClient& http, const QStri
                                                        baseUrl + QStringLiteral("/pricing/bulk?filename=")
                                                            + encodeUrlValue(fileName),
                                                        apiKey, QStringLiteral("GET"));
+    const PlatformFault asked = sortPlatformAnswer(exchange, NamedSuccess::StatusPrefix);
     if (!exchange.answered)
-        return failed(ctx, fileName, kindOfFile, exchange.failure, !exchange.tooLarge);
+        return failed(ctx, fileName, kindOfFile, exchange.failure, asked == PlatformFault::Down);
+    if (asked == PlatformFault::Down)
+        return failed(ctx, fileName, kindOfFile,
+                      QStringLiteral("The API key was refused, ")
+                          + platformAnswerStatus(exchange.httpStatus, exchange.redirect),
+                      true);
     const QString& reply = exchange.reply;
     QString uploadUrl;
     QString problem;
-    if (isSuccessReply(reply)) {
+    if (asked == PlatformFault::None) {
         // A reply cut short could hold the first part of the address.
         const JsonValue parsed = parseWholeReply(reply, problem);
         uploadUrl = parsed["url"].text();
     }
-    if (uploadUrl.isEmpty())
-        return failed(ctx, fileName, kindOfFile,
-                      problem.isEmpty() ? QStringLiteral("The platform gave no upload address")
-                                        : QStringLiteral("The platform gave no upload address. ") + problem);
+    if (uploadUrl.isEmpty()) {
+        QString why = QStringLiteral("The platform gave no upload address");
+        if (asked != PlatformFault::None)
+            why += QStringLiteral(" (") + platformAnswerStatus(exchange.httpStatus, exchange.redirect)
+                   + QLatin1Char(')');
+        TiroXFileUploadOutcome refused = failed(ctx, fileName, kindOfFile,
+                                                problem.isEmpty() ? why : why + QStringLiteral(". ") + problem);
+        if (asked == PlatformFault::Refused)
+            refused.fault = asked;
+        return refused;
+    }
     if (!uploadAddressAllowed(baseUrl, uploadUrl))
         return failed(ctx, fileName, kindOfFile,
                       QStringLiteral("The platform gave an upload address that is not https"));

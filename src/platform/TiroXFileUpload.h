@@ -4,6 +4,8 @@
 // 10 MiB on, the platform hands out an upload address and the raw bytes are
 // PUT there.
 
+#include "platform/PlatformAnswer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,8 +36,13 @@ bool uploadAddressAllowed(const QString& baseUrl, const QString& uploadUrl);
 struct TiroXFileUploadOutcome {
     bool sent = false;
     // No reply came at all (connection refused or lost, no answer within the
-    // time-out): the platform, or its upload address, is not answering.
+    // time-out): the platform, or its upload address, is not answering; or
+    // the platform refused the API key (401, 403).
+    // Either way it is dead for the pass.
     bool serverDown = false;
+    // What the platform's answer meant (platform/PlatformAnswer.h): None
+    // when sent, Down with serverDown.
+    PlatformFault fault = PlatformFault::Failed;
     QString reason; // why it was not taken; empty when sent
 
     explicit operator bool() const { return sent; }
@@ -43,14 +50,15 @@ struct TiroXFileUploadOutcome {
 
 // Sends localFolder/fileName; `fileSize` (as the caller measured it) chooses
 // the route. Sent when the platform took the file: on the small route the
-// reply is exactly {"status":"success"}; on the large route an upload
-// address was handed out and the PUT there was answered with a 2xx status.
-// A file that cannot be read, a request that gets no reply, no (usable)
-// upload address or a refused PUT are logged (" (name) Could not send log
-// file", the file named as `kindOfFile` says: a price file is not a log
-// file), whatever `logOnly` says. A small-route reply that is not the success
-// reply is not logged; its status and its first characters are the reason.
-// The client is made with the platform's time-outs (platformTimeoutSeconds).
+// reply is exactly {"status":"success"} with a 2xx status; on the large
+// route an upload address was handed out and the PUT there was answered
+// with a 2xx status (platform/PlatformAnswer.h sorts the platform's own
+// answers). A file that cannot be read, a request that gets no reply, a
+// refused key, no (usable) upload address or a refused PUT are logged
+// (" (name) Could not send log file", the file named as `kindOfFile` says: a
+// price file is not a log file), whatever `logOnly` says. Any other
+// small-route reply is not logged; its status and its first characters are
+// the reason. The client is made with the platform's time-outs.
 TiroXFileUploadOutcome PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath,
                                      const QString& apiKey, const QString& localFolder, const QString& fileName,
                                      double fileSize, bool logOnly, const QString& kindOfFile = kLogFile);

@@ -22,13 +22,14 @@ QString replyExcerpt(const QString& reply)
     return reply.size() > 200 ? excerpt + QStringLiteral("...") : excerpt;
 }
 
-PlatformFault faultOfStatus(int status)
+// As much of a reply as the log keeps: a page of a thousand lines, once per
+// call, would bury every other line.
+QString replyLogged(const QString& reply)
 {
-    if (status == 401 || status == 403)
-        return PlatformFault::Down;
-    if (status == 400 || status == 409 || status == 413 || status == 422 || (status >= 200 && status < 400))
-        return PlatformFault::Refused;
-    return PlatformFault::Failed;
+    constexpr qsizetype kLogged = 1000;
+    if (reply.size() <= kLogged)
+        return reply;
+    return reply.left(kLogged) + QStringLiteral("... (%1 characters in all)").arg(reply.size());
 }
 
 QString callName(const QString& method, const QString& path)
@@ -55,7 +56,7 @@ PlatformOutcome unreadableReply(const QString& method, const QString& path, cons
 }
 
 TirovanXReply callTirovanX(Context& ctx, const QString& method, const QString& baseUrl, const QString& path,
-                           const QString& apiKey, const QString& body, const QString& secret)
+                           const QString& apiKey, const QString& body, const QString& secret, NamedSuccess success)
 {
     TirovanXReply out;
     DeadServers& dead = ctx.state.deadServers;
@@ -69,6 +70,11 @@ TirovanXReply callTirovanX(Context& ctx, const QString& method, const QString& b
     }
 
     const OstrelExchange exchange = exchangeWithOstrel(ctx, body, baseUrl + path, apiKey, method);
+    const PlatformFault fault = sortPlatformAnswer(exchange, success);
+    out.text = exchange.reply;
+    out.httpStatus = exchange.httpStatus;
+    if (fault == PlatformFault::None)
+        return out;
     const QString call = QLatin1Char(' ') + tirovanXCallText(method, path);
     if (!exchange.answered) {
         const QString cause = maskSecret(exchange.failure, secret);
@@ -85,14 +91,9 @@ TirovanXReply callTirovanX(Context& ctx, const QString& method, const QString& b
         return out;
     }
 
-    out.text = exchange.reply;
-    out.httpStatus = exchange.httpStatus;
-    if (isSuccessReply(exchange.reply))
-        return out;
     const QString reply = maskSecret(exchange.reply, secret);
-    const QString status = QStringLiteral(" - HTTP status %1").arg(exchange.httpStatus);
-    logStamped(ctx, call + status + kCrLf + reply);
-    const PlatformFault fault = faultOfStatus(exchange.httpStatus);
+    const QString status = QStringLiteral(" - ") + platformAnswerStatus(exchange.httpStatus, exchange.redirect);
+    logStamped(ctx, call + status + kCrLf + replyLogged(reply));
     QString reason = callName(method, path) + status;
     if (!reply.isEmpty())
         reason += QStringLiteral(": ") + replyExcerpt(reply);

@@ -1,31 +1,27 @@
 #pragma once
-// One call of the platform's customer API, and what became of it. Every
-// step of a customer's push (look-ups, creates, updates) goes through here,
-// so that each returns its outcome and the push can tell its caller what
-// landed:
+// One call of the platform's API, and what became of it. Every step of a
+// customer's push (look-ups, creates, updates), the order list and an
+// order's mark go through here, so that each returns its outcome, sorted
+// as platform/PlatformAnswer.h says, and its caller knows what landed:
 //  - a platform that does not answer (connection refused or lost, no answer
 //    within the time-out) or refuses the program's API key is dead for the
-//    rest of the pass (AppState::deadServers): nothing more is sent to it,
-//    so a dead platform costs one time-out per pass, not one per call;
-//  - a platform that fails the call (a server error, a reply that cannot be
-//    read) has not taken what was sent: the back-office data that carried it
-//    stays for the next cycle;
-//  - a platform that answers and refuses the data itself (a bad request, a
-//    conflict, a value it will not take) will refuse it again: that item
-//    counts bad and the rest goes on.
+//    rest of the pass (AppState::deadServers):
+//    nothing more is sent to it, so a dead platform costs one time-out per
+//    pass, not one per call;
+//  - a platform that fails the call (a redirect, a page, a server error, a
+//    reply that cannot be read) has not taken what was sent: the
+//    back-office data that carried it stays for the next cycle;
+//  - a platform that answers and refuses the data itself (its own reply
+//    saying no to a bad request, a conflict, a value it will not take) will
+//    refuse it again: that item counts bad and the rest goes on.
+
+#include "platform/PlatformAnswer.h"
 
 #include <QString>
 
 namespace quorvel {
 
 struct Context;
-
-enum class PlatformFault {
-    None,    // done
-    Refused, // the platform refused the data (HTTP 400, 409, 413, 422, or a 2xx reply that is no success)
-    Failed,  // the platform failed the call: any other refusal, a reply that cannot be read
-    Down,    // no reply, or the API key refused (HTTP 401, 403): the platform is dead for the pass
-};
 
 // What became of a call, or of several: the worst fault met and, one per
 // line, what went wrong.
@@ -57,13 +53,16 @@ struct TirovanXReply {
 
 // Sends `body` with `method` to baseUrl + path (through the request routine,
 // with its throttling) unless the platform is dead for this pass: then
-// nothing is sent or logged and the outcome is Down, saying so. A call that
-// fails is logged once: " Error to tirovanX api call "<method>" "<path>"",
-// then " - HTTP status <n>", CR LF and the reply, or " - no reply: " and the
-// cause. `secret` (a password in the body) shows as eight asterisks
-// wherever the reply repeats it; the body itself is never logged.
+// nothing is sent or logged and the outcome is Down, saying so. The answer
+// is ok when it is the `success` the call names. A call that fails is
+// logged once: " Error to tirovanX api call "<method>" "<path>"", then
+// " - HTTP status <n>" (for a redirect, where it points), CR LF and the
+// reply, or " - no reply: " and the cause. `secret` (a password in the
+// body) shows as eight asterisks wherever the reply repeats it; the body
+// itself is never logged.
 TirovanXReply callTirovanX(Context& ctx, const QString& method, const QString& baseUrl, const QString& path,
-                           const QString& apiKey, const QString& body = QString(), const QString& secret = QString());
+                           const QString& apiKey, const QString& body = QString(), const QString& secret = QString(),
+                           NamedSuccess success = NamedSuccess::StatusPrefix);
 
 // A failure of the program's own reading of a reply the platform gave
 // (a member missing or of the wrong kind): the platform did not give what the

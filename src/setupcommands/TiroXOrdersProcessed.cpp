@@ -32,15 +32,10 @@ Status markListed(Context& ctx, const QString& endpoint, const QString& key, con
         return Status::failure(QStringLiteral("The platform's list of unprocessed orders holds no list of orders"));
     for (const JsonValue& order : data.items()) {
         const QString id = order["id"].text();
-        QString status;
-        if (!id.isEmpty()) {
-            const QString answer = updateTirovanXOrderASProcessed(ctx, endpoint, key, true, id);
-            QString ignored;
-            status = parseWholeReply(answer, ignored)["status"].text();
-        }
+        const bool marked = !id.isEmpty() && markTirovanXOrderProcessed(ctx, endpoint, key, id).ok();
         logStamped(ctx, QStringLiteral(" Web ref: ") + loggedOrderId(id)
-                            + (status == QLatin1String("success") ? QStringLiteral(" set to processed OK")
-                                                                  : QStringLiteral(" did not set to processed")));
+                            + (marked ? QStringLiteral(" set to processed OK")
+                                      : QStringLiteral(" did not set to processed")));
     }
     return Status::success();
 }
@@ -63,11 +58,12 @@ void cmdSetAllTiroXOrdersToprocessed_Click(Context& ctx, const SettingsForm& sho
     QString key = restKey(shown, site);
     do {
         if (!endpoint.isEmpty() && !key.isEmpty()) {
-            const QString reply = GetUnProcessedOrders(ctx, endpoint, key, batch, false, QStringLiteral("0"));
-            // A site whose reply is no success has been reported by the
-            // request itself, and is passed over.
-            if (isSuccessReply(reply)) {
-                if (Status s = markListed(ctx, endpoint, key, reply); !s) {
+            const TirovanXReply list = askUnprocessedOrders(ctx, endpoint, key, batch, QStringLiteral("0"));
+            // A site whose list is no success is reported and passed over.
+            if (!list.ok()) {
+                ctx.person.showMessage(list.outcome.reason);
+            } else {
+                if (Status s = markListed(ctx, endpoint, key, list.text); !s) {
                     ctx.person.showMessage(s.errorText());
                     return;
                 }

@@ -1,5 +1,8 @@
 #include "orders/RestOrderPickup.h"
 
+#include "core/AppState.h"
+#include "platform/OstrelRequest.h"
+
 #include "support/QtPrinters.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
@@ -144,6 +147,80 @@ TEST(RestOrderPickup, AMarkThatFailsCountsTheOrderBad)
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 0);
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
     EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3101 processed but did not update status")));
+}
+
+TEST(RestOrderPickup, AListThatIsNoSuccessDeliversNothingAndIsAskedForAgain)
+{
+    const struct {
+        const char* name;
+        StandInReply reply;
+        bool platformDown;
+    } cases[] = {
+        {"HtmlPage", {200, "<html><body>Maintenance</body></html>", {}}, false},
+        {"Redirected", {302, orderList({orderWithId(3701)}), {{"Location", "https://shop.example/login"}}}, false},
+        {"RateLimited", {429, R"({"status":"error","message":"Too Many Attempts."})", {}}, false},
+        {"ServerError", {503, "", {}}, false},
+        {"KeyRefused", {401, R"({"status":"error","message":"Unauthenticated."})", {}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.api.script("GET", QStringLiteral("/orders/unprocessed?limit=2&status=1"), {c.reply});
+        f.run();
+        EXPECT_TRUE(QDir(f.orderFolder).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(f.api.requests().size(), 1u);
+        EXPECT_EQ(f.p.state.counters.OrdersGoodCount + f.p.state.counters.OrdersBadCount, 0);
+        // One line says which call failed and how.
+        EXPECT_EQ(f.log().count(QStringLiteral("v 4.127.0 - ")), 1) << f.log().toStdString();
+        EXPECT_TRUE(f.log().contains(QStringLiteral("10:30:00 Error to tirovanX api call \"GET\" "
+                                                    "\"/orders/unprocessed?limit=2&status=1\" - HTTP status ")))
+            << f.log().toStdString();
+        const QString server = platformServerName(f.api.baseUrl());
+        EXPECT_EQ(f.p.state.deadServers.isDown(server), c.platformDown);
+        if (c.platformDown) {
+            // Another site on the same platform is not asked in this pass.
+            f.run();
+            EXPECT_EQ(f.api.requests().size(), 1u);
+            EXPECT_EQ(f.p.state.deadServers.waiting(server, QStringLiteral("REST order lists")), 1);
+        }
+
+        // The next pass asks again and delivers.
+        f.p.state.deadServers.clear();
+        f.scriptOrders({orderWithId(3701)});
+        f.run();
+        EXPECT_TRUE(f.delivered("3701"));
+        EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
+    }
+}
+
+TEST(RestOrderPickup, AMarkThePlatformDidNotAnswerStopsTheRunAndTheOtherOrdersWait)
+{
+    const struct {
+        const char* name;
+        StandInReply reply;
+        bool platformDown;
+    } cases[] = {
+        {"ReplyLost", testing::lostReply(true), true},
+        {"KeyRefused", {403, "<html>Forbidden</html>", {}}, true},
+        // Answered, but not taken: the platform is still there for the next order.
+        {"Redirected", {302, R"({"status":"success"})", {{"Location", "/login"}}}, false},
+        {"HtmlPage", {200, "<html>Sign in</html>", {}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.scriptOrders({orderWithId(3801), orderWithId(3802)});
+        f.api.script("PUT", QStringLiteral("/orders/unprocessed?ids[0]=3801"), {c.reply});
+        f.run();
+        EXPECT_TRUE(f.delivered("3801"));
+        EXPECT_TRUE(f.log().contains(QStringLiteral(" (A) Web ref: 3801 processed but did not update status")));
+        EXPECT_EQ(f.delivered("3802"), !c.platformDown);
+        const QString server = platformServerName(f.api.baseUrl());
+        EXPECT_EQ(f.p.state.deadServers.waiting(server, QStringLiteral("orders")), c.platformDown ? 1 : 0);
+        EXPECT_EQ(f.p.state.counters.OrdersGoodCount, c.platformDown ? 0 : 1);
+        EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
+        EXPECT_EQ(f.api.requests().size(), c.platformDown ? 2u : 3u);
+    }
 }
 
 TEST(RestOrderPickup, NothingToDo)

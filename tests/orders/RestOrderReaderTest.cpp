@@ -15,6 +15,7 @@ namespace quorvel {
 namespace {
 
 using testing::RestStandIn;
+using testing::StandInReply;
 using testing::TestProgram;
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -528,6 +529,38 @@ TEST(RestOrderReader, PrimaAsksForTheUsersDepartment)
     const auto requests = api.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, QStringLiteral("/users?ids=42"));
+}
+
+TEST(RestOrderReader, ADepartmentThePlatformCouldNotGiveFailsTheOrder)
+{
+    const RawObject withUser = order().set("customer", R"({"id":5,"user_id":42})");
+    const struct {
+        const char* name;
+        StandInReply reply;
+        bool read;
+    } cases[] = {
+        // The platform says it has no such user: no department, as ever.
+        {"Refused", {200, R"({"status":"error","message":"no user"})", {}}, true},
+        {"HtmlPage", {200, "<html>Sign in</html>", {}}, false},
+        {"Redirected", {302, R"({"status":"success","data":[]})", {{"Location", "/login"}}}, false},
+        {"ServerError", {500, "", {}}, false},
+        {"KeyRefused", {401, R"({"status":"error"})", {}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestStandIn api;
+        api.script("GET", "/users?ids=42", {c.reply});
+        TestProgram prima;
+        setUp(prima);
+        prima.settings.cmbSystem = QStringLiteral("Prima");
+        const ReadResult r = readJson(prima, withUser.text(), QString(), api.baseUrl());
+        EXPECT_EQ(r.success, c.read) << r.errorText.toStdString();
+        EXPECT_EQ(r.records.header.DepartmentCode, QString());
+        if (!c.read)
+            EXPECT_TRUE(r.errorText.contains(QStringLiteral("The user's department could not be looked up: GET "
+                                                            "/users?ids=42 - ")))
+                << r.errorText.toStdString();
+    }
 }
 
 } // namespace

@@ -35,7 +35,10 @@ Control API (JSON bodies):
       true lets the platform do the work as usual (the model's or the
       ordinary answer), so that a late or lost reply hides a change that was
       made. With "pass" the status and body given, when given, replace the
-      usual answer's.
+      usual answer's. "drip": S sends the body one byte every S seconds
+      (a reply that creeps in just fast enough never to stall); "cut": N
+      announces the whole body's length but sends only its first N bytes
+      and closes the connection (a reply broken off on its way).
   POST /_control/outage   {"after": N, "seconds": S}
       After N more platform requests (of any prefix) the server stops
       listening for S seconds, so that connections are refused, and then
@@ -279,7 +282,7 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         return self.rfile.read(length) if length > 0 else b""
 
-    def _send(self, status, headers, body_bytes, chunked=False):
+    def _send(self, status, headers, body_bytes, chunked=False, drip=0, cut=None):
         self.send_response(status)
         for name, value in headers:
             self.send_header(name, value)
@@ -289,6 +292,17 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(body_bytes)))
         self.end_headers()
         try:
+            if cut is not None:
+                self.wfile.write(body_bytes[:cut])
+                self.wfile.flush()
+                self.close_connection = True
+                return
+            if drip:
+                for at in range(len(body_bytes)):
+                    self.wfile.write(body_bytes[at:at + 1])
+                    self.wfile.flush()
+                    time.sleep(drip)
+                return
             if not chunked:
                 self.wfile.write(body_bytes)
                 return
@@ -396,9 +410,11 @@ class Handler(BaseHTTPRequestHandler):
         else:
             payload = reply.get("body", "").encode("utf-8")
         payload *= int(reply.get("repeat", 1))
+        drip = float((scripted or {}).get("drip") or 0)
+        cut = (scripted or {}).get("cut")
         self._send(int(reply.get("status", 200)),
                    [(k, v) for k, v in headers.items() if v is not None], payload,
-                   bool(reply.get("chunked", False)))
+                   bool(reply.get("chunked", False)), drip, None if cut is None or cut < 0 else int(cut))
 
     do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = _handle
 

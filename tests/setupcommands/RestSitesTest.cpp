@@ -83,10 +83,18 @@ TEST_F(SetTiroXOrdersProcessed, MarksEachListedOrderAndLogsHowItWent)
                                         QStringLiteral("PUT /orders/unprocessed?ids[0]=103"),
                                         QStringLiteral("GET /orders/unprocessed?limit=7&status=1")}));
     EXPECT_EQ(keysSent(api).last(), QStringLiteral("Bearer k2"));
+    // Each refusal is logged once with its call, and the refused list is shown.
     EXPECT_EQ(log(), QStringLiteral("v 4.127.0 - 12/12/2026 10:30:00 Web ref: 101 set to processed OK\r\n"
+                                    "v 4.127.0 - 12/12/2026 10:30:00 Error to tirovanX api call \"PUT\" "
+                                    "\"/orders/unprocessed?ids[0]=A-2\" - HTTP status 200\r\n"
+                                    "{\"status\":\"error\"}\r\n"
                                     "v 4.127.0 - 12/12/2026 10:30:00 Web ref: A-2 did not set to processed\r\n"
-                                    "v 4.127.0 - 12/12/2026 10:30:00 Web ref: 103 set to processed OK\r\n"));
-    EXPECT_TRUE(p.person.messages.isEmpty());
+                                    "v 4.127.0 - 12/12/2026 10:30:00 Web ref: 103 set to processed OK\r\n"
+                                    "v 4.127.0 - 12/12/2026 10:30:00 Error to tirovanX api call \"GET\" "
+                                    "\"/orders/unprocessed?limit=7&status=1\" - HTTP status 200\r\n"
+                                    "{\"status\":\"error\",\"message\":\"no\"}\r\n"));
+    EXPECT_EQ(p.person.messages, QStringList{QStringLiteral("GET /orders/unprocessed?limit=7&status=1 - HTTP status "
+                                                            "200: {\"status\":\"error\",\"message\":\"no\"}")});
 }
 
 TEST_F(SetTiroXOrdersProcessed, AnswerNoChangesNothingAndLettersAskForTen)

@@ -59,8 +59,11 @@ void RestStandIn::script(const QByteArray& method, const QString& path, const st
         if (!list.isEmpty())
             list += QLatin1Char(',');
         const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
-        const QString faults =
-            QStringLiteral("\"delay\":%1,\"close\":%2,\"pass\":%3").arg(r.delay).arg(flag(r.close), flag(r.pass));
+        const QString faults = QStringLiteral("\"delay\":%1,\"close\":%2,\"pass\":%3,\"drip\":%4,\"cut\":%5")
+                                   .arg(r.delay)
+                                   .arg(flag(r.close), flag(r.pass))
+                                   .arg(r.drip)
+                                   .arg(r.cut);
         if (r.pass)
             list += QStringLiteral("{%1}").arg(faults);
         else

@@ -31,6 +31,12 @@ struct StandInReply {
     // platform), close the connection without a reply (a lost one).
     double delay = 0;
     bool close = false;
+    // A reply that creeps in: the body one byte every `drip` seconds, just
+    // fast enough never to count as stalled.
+    double drip = 0;
+    // A reply broken off on its way: the whole body's length announced, only
+    // its first `cut` bytes sent, then the connection closed (-1: not cut).
+    int cut = -1;
     // The platform does the work as usual (the model's answer), and only then
     // stalls or closes: a change made whose reply never arrived. Status,
     // body and headers above are then not sent.
@@ -50,6 +56,22 @@ inline StandInReply stall(double seconds)
 {
     StandInReply r;
     r.delay = seconds;
+    return r;
+}
+// A reply of `body` sent one byte every `secondsPerByte`.
+inline StandInReply drip(const QByteArray& body, double secondsPerByte = 1)
+{
+    StandInReply r;
+    r.body = body;
+    r.drip = secondsPerByte;
+    return r;
+}
+// A 200 reply of `body` broken off after its first `bytes`.
+inline StandInReply brokenOff(const QByteArray& body, int bytes)
+{
+    StandInReply r;
+    r.body = body;
+    r.cut = bytes;
     return r;
 }
 // The connection closed without a reply, after the platform did the work

@@ -8,6 +8,7 @@
 #include "core/AppState.h"
 #include "core/PlatformConfig.h"
 #include "platform/OstrelRequest.h"
+#include "platform/TiroXFileUpload.h"
 #include "support/FreePort.h"
 #include "support/OwnFtpServer.h"
 #include "support/QtPrinters.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 namespace {
@@ -117,43 +119,51 @@ TEST_F(HandOverTest, AnFtpServerThatDoesNotAnswerIsTriedOnceAPassAndGetsTheFileW
     }
 }
 
-TEST_F(HandOverTest, APlatformThatDoesNotAnswerIsTriedOnceAPass)
+TEST_F(HandOverTest, APlatformThatDoesNotAnswerOrRefusesTheKeyIsTriedOnceAPass)
 {
     RestStandIn api;
     struct Case {
         const char* name;
         QString endpoint;
-        bool script;
+        std::optional<StandInReply> reply; // to the upload, when it reaches the platform
+        double size = 35;                  // from 10 MiB on the platform first hands out an upload address
     };
     const Case cases[] = {
-        {"ConnectionRefused", QStringLiteral("http://127.0.0.1:%1").arg(testing::freePort()), false},
-        {"ReplyLost", api.baseUrl(), true},
+        {"ConnectionRefused", QStringLiteral("http://127.0.0.1:%1").arg(testing::freePort()), std::nullopt},
+        {"ReplyLost", api.baseUrl(), testing::lostReply()},
+        {"KeyRefused", api.baseUrl(), StandInReply{401, R"({"status":"error","message":"Unauthenticated."})", {}}},
+        {"Forbidden", api.baseUrl(), StandInReply{403, "<html>Forbidden</html>", {}}},
+        {"KeyRefusedForTheUploadAddress", api.baseUrl(), StandInReply{401, R"({"status":"error"})", {}},
+         kUploadAddressThreshold},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         p.state.deadServers.clear();
         endpoint = k.endpoint;
         key = QStringLiteral("KEY");
-        if (QByteArray(k.name) == "ReplyLost")
-            api.script("POST", "/pricing/bulk", {testing::lostReply()});
+        if (k.reply)
+            api.script(k.size < kUploadAddressThreshold ? "POST" : "GET", "/pricing/bulk", {*k.reply});
         const qsizetype logged = p.logBytes().size();
         const size_t before = api.requests().size();
 
         QElapsedTimer timer;
         timer.start();
-        const PriceFileHandOver first = handOver(kFirst);
+        const PriceFileHandOver first = HandOverPriceFile(p.ctx, ftp, p.folder(), kFirst, k.size, endpoint, key, true);
         const PriceFileHandOver second = handOver(kSecond);
         EXPECT_LT(timer.elapsed(), 4500);
         EXPECT_EQ(first.tries, 1);
         EXPECT_TRUE(first.serverDown);
         EXPECT_EQ(first.serverName, platformServerName(k.endpoint));
         EXPECT_EQ(second.tries, 0);
-        EXPECT_EQ(api.requests().size(), before + (k.script ? 1u : 0u));
+        EXPECT_EQ(api.requests().size(), before + (k.reply ? 1u : 0u));
         EXPECT_TRUE(p.clock.sleeps.empty());
         // The log names the price file as one, not as a log file.
         const QByteArray log = p.logBytes().mid(logged);
         EXPECT_TRUE(log.contains("(" + kFirst.toLatin1() + ") Could not send price file\r\n")) << log.toStdString();
         EXPECT_FALSE(log.contains("log file")) << log.toStdString();
+        // The platform is dead for the pass, for its customer calls as well.
+        EXPECT_TRUE(p.state.deadServers.isDown(platformServerName(k.endpoint)));
+        EXPECT_EQ(p.state.deadServers.waiting(first.serverName, QStringLiteral("price files")), 2);
     }
 }
 

@@ -79,6 +79,11 @@ TEST(PulseCustomerRest, ACustomerThePlatformFailedKeepsItsFlagsUntilEverythingLa
         {"DeliveryAddressServerError", "POST", "/customers/1000/addresses", {{500, R"({"status":"error"})", {}}}},
         // The customer's first user goes through; its contact does not.
         {"ContactServerError", "POST", "/customers/1000/users", {testing::asUsual(), {502, "", {}}}},
+        {"DeliveryAddressHtmlPage", "POST", "/customers/1000/addresses", {{200, "<html>Sign in</html>", {}}}},
+        {"ContactRedirected",
+         "POST",
+         "/customers/1000/users",
+         {testing::asUsual(), {302, "", {{"Location", "/login"}}}}},
         {"ContactLookUpWithoutData",
          "GET",
          "/customers/1000/users?email=cat%40acme.example",
