@@ -65,6 +65,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+// Whether the exchange on `h` took its whole deadline, rather than ending
+// on its connect or stall time-out.
+bool deadlinePassed(CURL* h, long deadlineSeconds)
+{
+    curl_off_t micros = 0;
+    curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &micros);
+    return micros >= curl_off_t(deadlineSeconds) * 900000; // its own clock may read a little short
+}
+
 bool hasHeader(const HttpRequest& request, const char* name)
 {
     for (const HttpHeader& h : request.headers) {
@@ -76,8 +85,8 @@ bool hasHeader(const HttpRequest& request, const char* name)
 
 } // namespace
 
-CurlHttpClient::CurlHttpClient(long connectTimeoutSeconds, long stallTimeoutSeconds)
-    : m_connectTimeout(connectTimeoutSeconds), m_stallTimeout(stallTimeoutSeconds)
+CurlHttpClient::CurlHttpClient(long connectTimeoutSeconds, long stallTimeoutSeconds, long deadlineSeconds)
+    : m_connectTimeout(connectTimeoutSeconds), m_stallTimeout(stallTimeoutSeconds), m_deadline(deadlineSeconds)
 {
 }
 
@@ -99,6 +108,8 @@ Status CurlHttpClient::send(const HttpRequest& request, HttpResponse& response)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, m_connectTimeout);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_stallTimeout);
+    if (m_deadline > 0)
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, m_deadline);
     // Redirects are answers in their own right: the caller decides what one
     // means, and a request is never carried, key and all, to another address.
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
@@ -139,6 +150,12 @@ Status CurlHttpClient::send(const HttpRequest& request, HttpResponse& response)
                                    .arg(kMaxHttpReplyBytes / (1024 * 1024))
                                    .arg(QString::fromLatin1(method), request.url),
                                QLatin1String(kHttpReplyTooLarge));
+    }
+    if (rc == CURLE_OPERATION_TIMEDOUT && m_deadline > 0 && deadlinePassed(h, m_deadline)) {
+        response.body.clear();
+        return Status::failure(QStringLiteral("No whole reply within the call's deadline of %1 seconds (%2 %3)")
+                                   .arg(m_deadline)
+                                   .arg(QString::fromLatin1(method), request.url));
     }
     if (rc != CURLE_OK) {
         const QString why = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));

@@ -115,10 +115,15 @@ long platformTimeoutSeconds(const PlatformConfig& platform)
     return whole && seconds >= 1 && seconds <= 600 ? seconds : kDefaultTimeoutSeconds;
 }
 
+long platformDeadlineSeconds(const PlatformConfig& platform)
+{
+    return kPlatformDeadlineTimes * platformTimeoutSeconds(platform);
+}
+
 CurlHttpClient platformHttpClient(const PlatformConfig& platform)
 {
     const long timeout = platformTimeoutSeconds(platform);
-    return CurlHttpClient(timeout, timeout);
+    return CurlHttpClient(timeout, timeout, platformDeadlineSeconds(platform));
 }
 
 QString platformServerName(const QString& baseUrl)

@@ -27,7 +27,13 @@ QString encodeUrlValue(const QString& value);
 // number from 1 to 600, else 60.
 long platformTimeoutSeconds(const PlatformConfig& platform);
 
-// An HTTP client with the platform's time-outs.
+// A whole platform call (connecting, sending, the reply to its last byte)
+// may take this many times platformTimeoutSeconds, so that a reply that
+// creeps in just fast enough never to stall cannot hold the program longer.
+inline constexpr long kPlatformDeadlineTimes = 5;
+long platformDeadlineSeconds(const PlatformConfig& platform);
+
+// An HTTP client with the platform's time-outs and deadline.
 CurlHttpClient platformHttpClient(const PlatformConfig& platform);
 
 // How the log and the pass's list of dead servers name the platform that
@@ -53,7 +59,7 @@ struct OstrelExchange {
 // report the failure themselves, once, with the call it belongs to.
 OstrelExchange exchangeWithOstrel(Context& ctx, HttpClient& http, const QString& body, const QString& url,
                                   const QString& apiKey, const QString& method);
-// The same over a client with the platform's time-outs.
+// The same over a client with the platform's time-outs and deadline.
 OstrelExchange exchangeWithOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
                                   const QString& method);
 
@@ -68,7 +74,7 @@ OstrelExchange exchangeWithOstrel(Context& ctx, const QString& body, const QStri
 // once per run. When no reply arrives: logged (logOnly) or shown, and the
 // result is "Quorvel_Nothing". `httpStatus`, when given, receives the HTTP
 // status of the reply returned (0 when none arrived), for callers that log it.
-// The client is made with the platform's time-outs.
+// The client is made with the platform's time-outs and deadline.
 QString SubmitToOstrel(Context& ctx, const QString& body, const QString& url, const QString& apiKey,
                        const QString& method, bool logOnly, int* httpStatus = nullptr);
 // The same over a given client.

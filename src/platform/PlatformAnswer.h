@@ -10,7 +10,7 @@
 //    status or 400, 409 or 422. It would say no again, so that item counts
 //    bad and the items after it go on;
 //  - Down: no answer at all (connection refused or lost, no answer within
-//    the time-out), or the API key refused
+//    the time-out or the whole call's deadline), or the API key refused
 //    (401, 403): the platform is dead for the rest of the pass;
 //  - Failed: every other answer is a failure of the target, and the data
 //    stays for the next cycle: a redirect (never followed: the program

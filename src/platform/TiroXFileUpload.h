@@ -36,8 +36,8 @@ bool uploadAddressAllowed(const QString& baseUrl, const QString& uploadUrl);
 struct TiroXFileUploadOutcome {
     bool sent = false;
     // No reply came at all (connection refused or lost, no answer within the
-    // time-out): the platform, or its upload address, is not answering; or
-    // the platform refused the API key (401, 403).
+    // time-out or the call's deadline): the platform, or its upload address,
+    // is not answering; or the platform refused the API key (401, 403).
     // Either way it is dead for the pass.
     bool serverDown = false;
     // What the platform's answer meant (platform/PlatformAnswer.h): None
@@ -58,7 +58,7 @@ struct TiroXFileUploadOutcome {
 // (" (name) Could not send log file", the file named as `kindOfFile` says: a
 // price file is not a log file), whatever `logOnly` says. Any other
 // small-route reply is not logged; its status and its first characters are
-// the reason. The client is made with the platform's time-outs.
+// the reason. The client is made with the platform's time-outs and deadline.
 TiroXFileUploadOutcome PostTiroXFile(Context& ctx, const QString& baseUrl, const QString& remotePath,
                                      const QString& apiKey, const QString& localFolder, const QString& fileName,
                                      double fileSize, bool logOnly, const QString& kindOfFile = kLogFile);

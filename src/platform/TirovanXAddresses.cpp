@@ -67,7 +67,15 @@ std::optional<QString> findAddress(Context& ctx, const QString& baseUrl, const Q
                                    const QString& knownAddressId, bool matchByTitle)
 {
     qint64 fromId = 0;
+    int pages = 0;
     do {
+        if (++pages > kMaxAddressPages) {
+            const QString what = QStringLiteral("it says it has more addresses after %1 pages of them: searched no "
+                                                "further")
+                                     .arg(kMaxAddressPages);
+            logStamped(ctx, QLatin1Char(' ') + addressesPath + QLatin1Char(' ') + what);
+            throw SearchFailure{unreadableReply(QStringLiteral("GET"), addressesPath, what)};
+        }
         const QString path = addressesPath + QStringLiteral("?limit=100&from_id=") + QString::number(fromId);
         const TirovanXReply reply = callTirovanX(ctx, QStringLiteral("GET"), baseUrl, path, apiKey);
         if (!reply.ok())

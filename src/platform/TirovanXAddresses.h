@@ -11,6 +11,11 @@ namespace quorvel {
 struct Context;
 struct PlatformOutcome;
 
+// The pages an address search reads at most (100 addresses each): a
+// platform whose "last_id" keeps moving with "has_more" true would
+// otherwise be paged without end.
+inline constexpr int kMaxAddressPages = 500;
+
 // The address as it is sent, every value as the back office gives it.
 struct TirovanXAddress {
     QString title; // the address's description on the platform
@@ -49,8 +54,9 @@ struct TirovanXAddress {
 //
 // A search that fails sends nothing: a page the platform refused or did not
 // answer, a page without its "data" list (or a "data" of null), one that
-// cannot be read, or one that says there is more but does not move
-// "last_id" forward. Creating the address after such a search could make it
+// cannot be read, one that says there is more but does not move "last_id"
+// forward, or a search that would read more than kMaxAddressPages pages.
+// Creating the address after such a search could make it
 // twice. The failure, like a refused or unanswered PUT or POST, is logged
 // with its path and status and goes into `outcome` (TirovanXCall.h), which
 // keeps what it held; result "".

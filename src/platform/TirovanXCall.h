@@ -4,8 +4,8 @@
 // order's mark go through here, so that each returns its outcome, sorted
 // as platform/PlatformAnswer.h says, and its caller knows what landed:
 //  - a platform that does not answer (connection refused or lost, no answer
-//    within the time-out) or refuses the program's API key is dead for the
-//    rest of the pass (AppState::deadServers):
+//    within the time-out or the call's deadline) or refuses the program's
+//    API key is dead for the rest of the pass (AppState::deadServers):
 //    nothing more is sent to it, so a dead platform costs one time-out per
 //    pass, not one per call;
 //  - a platform that fails the call (a redirect, a page, a server error, a

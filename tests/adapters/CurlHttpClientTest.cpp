@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace quorvel {
 namespace {
 
@@ -54,6 +56,30 @@ TEST(CurlHttpClient, AReplyAboveTheLimitIsRefusedWithOrWithoutItsLength)
                                       + request.url + QStringLiteral(")"));
         EXPECT_TRUE(response.body.isEmpty());
     }
+}
+
+TEST(CurlHttpClient, AReplyThatCreepsInIsEndedAtTheDeadline)
+{
+    testing::RestStandIn api;
+    // Two bytes a second never stall for three seconds, and would take a minute.
+    api.script("GET", "/drip", {testing::drip(QByteArray(120, 'x'), 0.5), testing::drip("ok", 0.2)});
+    CurlHttpClient http(5, 3, 4);
+    HttpRequest request;
+    request.url = api.baseUrl() + "/drip";
+    HttpResponse response;
+    QElapsedTimer timer;
+    timer.start();
+    const Status st = http.send(request, response);
+    EXPECT_FALSE(st.ok());
+    EXPECT_GE(timer.elapsed(), 3500);
+    EXPECT_LT(timer.elapsed(), 6000);
+    EXPECT_EQ(st.errorText(), QStringLiteral("No whole reply within the call's deadline of 4 seconds (GET ")
+                                  + request.url + QStringLiteral(")"));
+    EXPECT_TRUE(response.body.isEmpty());
+
+    // One that is done within the deadline is read whole.
+    ASSERT_TRUE(http.send(request, response).ok());
+    EXPECT_EQ(response.body, "ok");
 }
 
 TEST(CurlHttpClient, FailsWithTheAddressWhenNoReplyComesAndRefusesOtherSchemes)

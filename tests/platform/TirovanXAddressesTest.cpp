@@ -185,6 +185,34 @@ TEST(TirovanXAddress, PagingStopsWhenThePlatformDoesNotMoveOn)
     EXPECT_TRUE(p.logBytes().contains("\"last_id\" does not move on")) << p.logBytes().toStdString();
 }
 
+TEST(TirovanXAddress, PagingStopsAtItsBoundWhenThePlatformAlwaysHasMore)
+{
+    RestStandIn api;
+    TestProgram p;
+    // Every page moves on and says there is more.
+    std::vector<StandInReply> pages;
+    for (int page = 1; page <= kMaxAddressPages + 1; ++page)
+        pages.push_back({200,
+                         R"({"status":"success","has_more":true,"last_id":)" + QByteArray::number(page * 100)
+                             + R"(,"data":[)" + platformAddress(page * 100) + "]}",
+                         {}});
+    api.script("GET", "/customers/7/addresses", pages);
+
+    PlatformOutcome outcome;
+    ProcessTirovanXAddress(p.ctx, api.baseUrl(), "KEY", 7, 0, pushed(), "", true, false, outcome);
+
+    const auto requests = api.requests();
+    ASSERT_EQ(int(requests.size()), kMaxAddressPages);
+    EXPECT_EQ(requests.back().path,
+              QStringLiteral("/customers/7/addresses?limit=100&from_id=%1").arg((kMaxAddressPages - 1) * 100 + 1));
+    EXPECT_EQ(outcome.fault, PlatformFault::Failed); // nothing created
+    const QByteArray log = p.logBytes();
+    EXPECT_EQ(log.count("v 4.127.0 - "), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("/customers/7/addresses it says it has more addresses after 500 pages of them: searched "
+                             "no further"))
+        << log.toStdString();
+}
+
 TEST(TirovanXAddress, AFailedSearchCreatesNothing)
 {
     struct Case {

@@ -112,6 +112,29 @@ TEST(TirovanXCall, ARefusedConnectionAndAStallEachCostOneTimeOut)
     EXPECT_TRUE(q.logBytes().contains("- no reply: Operation too slow")) << q.logBytes().toStdString();
 }
 
+TEST(TirovanXCall, AReplyThatCreepsInEndsAtTheCallsDeadlineWithOneLine)
+{
+    RestStandIn api;
+    TestProgram p;
+    p.platform.PlatformTimeoutSeconds = "1"; // a deadline of five seconds
+    // Two bytes a second never stall, and a success would take a minute to arrive.
+    StandInReply creeping = testing::drip(R"({"status":"success","data":[]})" + QByteArray(90, ' '), 0.5);
+    api.script("GET", "/customers", {creeping});
+    QElapsedTimer timer;
+    timer.start();
+    const TirovanXReply reply = callTirovanX(p.ctx, "GET", api.baseUrl(), "/customers?ids=1", "KEY");
+    EXPECT_GE(timer.elapsed(), 4500);
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_EQ(reply.outcome.fault, PlatformFault::Down);
+    EXPECT_TRUE(callTirovanX(p.ctx, "GET", api.baseUrl(), "/customers?ids=2", "KEY").outcome.platformDown());
+    EXPECT_EQ(api.requests().size(), 1u);
+    const QString log = QString::fromUtf8(p.logBytes());
+    EXPECT_EQ(log.count(QStringLiteral("v 4.127.0 - ")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error to tirovanX api call \"GET\" \"/customers?ids=1\" - no reply: No "
+                                            "whole reply within the call's deadline of 5 seconds")))
+        << log.toStdString();
+}
+
 TEST(TirovanXCall, TheTimeOutSettingIsAWholeNumberOfSecondsWithinLimits)
 {
     PlatformConfig platform;
@@ -120,6 +143,7 @@ TEST(TirovanXCall, TheTimeOutSettingIsAWholeNumberOfSecondsWithinLimits)
     for (const auto& [text, seconds] : cases) {
         platform.PlatformTimeoutSeconds = text;
         EXPECT_EQ(platformTimeoutSeconds(platform), seconds) << text.toStdString();
+        EXPECT_EQ(platformDeadlineSeconds(platform), 5 * seconds) << text.toStdString();
     }
     EXPECT_EQ(platformServerName("https://api.example.com/v1"), QStringLiteral("platform https://api.example.com"));
     EXPECT_EQ(platformServerName("http://127.0.0.1:8080/p"), QStringLiteral("platform http://127.0.0.1:8080"));
