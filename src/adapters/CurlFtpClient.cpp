@@ -64,6 +64,11 @@ size_t writeListing(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+size_t ignoreBytes(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
 struct Sink {
     QIODevice* device = nullptr;
     bool refused = false;
@@ -80,15 +85,30 @@ size_t writeSink(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-// Keeps the server's last reply line, as a failure text wants it.
+// The server's replies as a failure text wants them: the last one, and
+// the one to the SIZE command.
+struct Replies {
+    QByteArray last;
+    QByteArray toSize;
+    bool sizeAsked = false;
+};
+
+// Keeps the server's last reply line, and the reply to SIZE.
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
-    if (type != CURLINFO_HEADER_IN)
-        return 0;
+    auto* replies = static_cast<Replies*>(user);
     QByteArray line(data, qsizetype(size));
     line = line.trimmed();
-    if (!line.isEmpty())
-        *static_cast<QByteArray*>(user) = line;
+    if (type == CURLINFO_HEADER_OUT) {
+        replies->sizeAsked = line.startsWith("SIZE ");
+        return 0;
+    }
+    if (type != CURLINFO_HEADER_IN || line.isEmpty())
+        return 0;
+    replies->last = line;
+    if (replies->sizeAsked)
+        replies->toSize = line;
+    replies->sizeAsked = false;
     return 0;
 }
 
@@ -191,7 +211,7 @@ FtpResult failure(Failure kind, const QString& description)
 // limits and the record of the server's last reply.
 struct Command {
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    QByteArray lastReply;
+    Replies replies;
 
     void prepare(CURL* h, const FtpServer& server, const QByteArray& url, long connectTimeout, long stallTimeout)
     {
@@ -211,14 +231,14 @@ struct Command {
         curl_easy_setopt(h, CURLOPT_FTPPORT, nullptr); // passive
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
-        curl_easy_setopt(h, CURLOPT_DEBUGDATA, &lastReply);
+        curl_easy_setopt(h, CURLOPT_DEBUGDATA, &replies);
     }
 
     QString why(CURLcode rc) const
     {
         QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
-        if (!lastReply.isEmpty())
-            text += QStringLiteral(" (server: ") + QString::fromUtf8(lastReply) + QLatin1Char(')');
+        if (!replies.last.isEmpty())
+            text += QStringLiteral(" (server: ") + QString::fromUtf8(replies.last) + QLatin1Char(')');
         return text;
     }
 
@@ -287,6 +307,40 @@ public:
         if (rc != CURLE_OK)
             return command.failed(rc, Failure::List);
         names = namesInFtpListing(listing.bytes);
+        return {};
+    }
+
+    FtpResult fileSize(const QString& remoteDir, const QString& name, qint64& size) override
+    {
+        size = -1;
+        if (hasLineBreak(remoteDir) || !isPlainName(name))
+            return failure(Failure::Size, QStringLiteral("Not a plain file name: ") + name);
+        Command command;
+        CURL* h = begin(command, folderPath(remoteDir) + QUrl::toPercentEncoding(name));
+        if (!h)
+            return noSession();
+        // No transfer: TYPE I, then SIZE; a size the server does not give is
+        // no failure to libcurl, only an unknown length.
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+        // libcurl hands the size over as header lines too, to standard
+        // output unless told otherwise.
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ignoreBytes);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, ignoreBytes);
+        const CURLcode rc = curl_easy_perform(h);
+        if (rc != CURLE_OK) {
+            cutSilentConnection(h, rc);
+            return command.failed(rc, Failure::Size);
+        }
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0
+            || !command.replies.toSize.startsWith("213")) {
+            const QByteArray answer = command.replies.toSize.isEmpty() ? command.replies.last : command.replies.toSize;
+            return failure(Failure::Size, QStringLiteral("The server gives no size for ") + name
+                                              + QStringLiteral(" (server: ") + QString::fromUtf8(answer)
+                                              + QLatin1Char(')'));
+        }
+        size = qint64(length);
         return {};
     }
 

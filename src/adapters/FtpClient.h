@@ -35,7 +35,7 @@ struct FtpUpload {
 };
 
 struct FtpResult {
-    enum class Failure { None, Connect, Login, Folder, Put, Rename, List, Get, Delete };
+    enum class Failure { None, Connect, Login, Folder, Put, Rename, List, Size, Get, Delete };
     Failure failure = Failure::None;
     QString description; // what went wrong, with the server's last reply where there was one
     // The server itself failed rather than the one command: the connection
@@ -61,6 +61,11 @@ public:
     // alike, in the server's order, without "." and "..". A folder that
     // cannot be changed to fails with Failure::Folder.
     virtual FtpResult listNames(const QString& remoteDir, QStringList& names) = 0;
+    // The size in bytes of the file remoteDir/name as the server stores it
+    // (SIZE, in binary type). A name the server gives no size for (a
+    // folder, a missing file) fails with Failure::Size and the server's
+    // answer.
+    virtual FtpResult fileSize(const QString& remoteDir, const QString& name, qint64& size) = 0;
     // Writes remoteDir/name into `sink`. ASCII type gives the lines with LF
     // alone, as files are kept here; binary type gives the bytes as stored.
     // A sink that refuses a write fails the download (Failure::Get).

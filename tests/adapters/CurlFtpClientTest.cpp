@@ -137,6 +137,32 @@ TEST_F(CurlFtpSessionTest, RemovesOnlyTheNamedFile)
     EXPECT_TRUE(r.description.contains("550")) << r.description.toStdString();
 }
 
+// The size a file has on the server, in bytes as stored (whatever its line
+// ends); a folder, a missing file or a name that would leave the folder
+// has none.
+TEST_F(CurlFtpSessionTest, GivesTheSizeOfAFileAsStored)
+{
+    put(local + "/lines.xml", "a\r\nb\nc\r\n");
+    ftp.makeFolder(folder + "/x.zip");
+    qint64 size = -1;
+    FtpResult r = session->fileSize(folder, "lines.xml", size);
+    ASSERT_TRUE(r.ok()) << r.description.toStdString();
+    EXPECT_EQ(size, 8);
+    // An ASCII download in between does not change the answer.
+    fetch(folder, "lines.xml", true);
+    EXPECT_TRUE(session->fileSize("/" + folder, "lines.xml", size).ok());
+    EXPECT_EQ(size, 8);
+
+    for (const QString& name : {QStringLiteral("x.zip"), QStringLiteral("missing.zip"), QStringLiteral("../x.zip")}) {
+        SCOPED_TRACE(name.toStdString());
+        r = session->fileSize(folder, name, size);
+        EXPECT_EQ(r.failure, FtpResult::Failure::Size) << r.description.toStdString();
+        EXPECT_EQ(size, -1);
+        EXPECT_FALSE(r.serverDown);
+    }
+    EXPECT_TRUE(session->fileSize(folder, "x.zip", size).description.contains("550"));
+}
+
 TEST_F(CurlFtpSessionTest, FailuresNameTheirStepAndNeverThePassword)
 {
     FtpResult r;

@@ -58,15 +58,109 @@ TEST_F(GetFtpFilesTest, FetchesEveryFileThenTakesItOffTheServer)
 {
     put(remoteDir + "/PRD1.xml", "<Products>\r\n</Products>\r\n");
     put(remoteDir + "/CUS1.XML", "<Customers/>");
-    put(local + "/CUS1.XML", "an older file of the same name");
+    // Lines end in LF here whatever they end in on the server.
+    put(remoteDir + "/PRC1.xml", "<a>\r\n<b>\r<c>\n\r\r\n</a>");
 
     EXPECT_TRUE(fetch(client, "/" + remote));
-    EXPECT_EQ(filesIn(local), (QStringList{"CUS1.XML", "PRD1.xml"}));
+    EXPECT_EQ(filesIn(local), (QStringList{"CUS1.XML", "PRC1.xml", "PRD1.xml"}));
     EXPECT_EQ(readFileBytes(local + "/PRD1.xml"), "<Products>\n</Products>\n");
     EXPECT_EQ(readFileBytes(local + "/CUS1.XML"), "<Customers/>");
+    EXPECT_EQ(readFileBytes(local + "/PRC1.xml"), "<a>\n<b>\n<c>\n\n\n</a>");
     EXPECT_TRUE(filesIn(remoteDir).isEmpty());
     EXPECT_TRUE(log().contains(" - Transferred: PRD1.xml")) << log().toStdString();
     EXPECT_TRUE(log().contains(" - Transferred: CUS1.XML"));
+    EXPECT_TRUE(p.state.ErrorText.isEmpty());
+}
+
+// A long file whose line ends fall across the blocks the transfer comes in.
+TEST_F(GetFtpFilesTest, LineEndsAcrossBlocksEndInLfOnce)
+{
+    QByteArray crlf;
+    QByteArray lf;
+    for (int i = 0; crlf.size() < (2 << 20); ++i) {
+        const QByteArray line = "<Line n=\"" + QByteArray::number(i) + "\">" + QByteArray(i % 37, 'x') + "</Line>";
+        crlf += line + "\r\n";
+        lf += line + "\n";
+    }
+    put(remoteDir + "/PRD2.xml", crlf);
+    CurlFtpClient real(5, 5);
+    EXPECT_TRUE(fetch(real, remote));
+    EXPECT_EQ(readFileBytes(local + "/PRD2.xml"), lf);
+}
+
+// A file kept for another try (its data did not land) is never replaced by
+// the server's file of the same name: the server keeps a different one
+// until the local one is gone, and drops the same one, each with a line.
+TEST_F(GetFtpFilesTest, ALocalFileKeptForARetryIsNeverOverwritten)
+{
+    put(local + "/CUS1.xml", "<Customers>older, not yet imported</Customers>");
+    put(remoteDir + "/CUS1.xml", "<Customers>newer</Customers>");
+    put(local + "/PRD1.xml", "<Products>the same</Products>\n");
+    put(remoteDir + "/PRD1.xml", "<Products>the same</Products>\r\n");
+
+    EXPECT_TRUE(fetch(client, remote));
+    EXPECT_EQ(readFileBytes(local + "/CUS1.xml"), "<Customers>older, not yet imported</Customers>");
+    EXPECT_EQ(readFileBytes(local + "/PRD1.xml"), "<Products>the same</Products>\n");
+    EXPECT_EQ(filesIn(local), (QStringList{"CUS1.xml", "PRD1.xml"})) << "no copy is left beside them";
+    EXPECT_EQ(filesIn(remoteDir), QStringList{"CUS1.xml"});
+    const QString text = log();
+    EXPECT_TRUE(
+        text.contains(" - Left on the FTP server until " + local + "/CUS1.xml is processed: " + remote + "/CUS1.xml"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(" - Dropped from the FTP server: " + remote + "/PRD1.xml holds the same bytes as " + local
+                              + "/PRD1.xml, which waits to be processed"));
+    EXPECT_FALSE(text.contains("Transferred"));
+    EXPECT_TRUE(p.state.ErrorText.isEmpty());
+
+    // Once the older file has been imported, the newer one comes.
+    QFile::remove(local + "/CUS1.xml");
+    EXPECT_TRUE(fetch(client, remote));
+    EXPECT_EQ(readFileBytes(local + "/CUS1.xml"), "<Customers>newer</Customers>");
+    EXPECT_TRUE(filesIn(remoteDir).isEmpty());
+}
+
+// A copy that is not the whole file leaves the file on the server, with a
+// line, and nothing here: a file still being written on the server (before
+// or during the transfer) and a transfer that ended early without saying so.
+TEST_F(GetFtpFilesTest, ACopyThatIsNotTheWholeFileLeavesItOnTheServer)
+{
+    const QByteArray whole = "<Customers>" + QByteArray(40000, 'c') + "</Customers>";
+    const auto growing = [&](const QString& name) {
+        QFile f(remoteDir + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("<more/>");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ForwardingClient&)> fault;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"written to after the listing", [&](ForwardingClient& c) { c.beforeDownload = growing; },
+         "its size changed between the listing and the transfer (40023 bytes listed, 40030 transferred)"},
+        {"written to during the transfer", [&](ForwardingClient& c) { c.afterDownload = growing; },
+         "it is still growing on the server (40023 bytes listed, 40030 bytes there now)"},
+        {"a transfer that ended early", [&](ForwardingClient& c) { c.cutDownloadOf = "CUS2.xml"; },
+         "its size changed between the listing and the transfer (40023 bytes listed, 20011 transferred)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(remoteDir + "/CUS2.xml", whole);
+        ForwardingClient faulty;
+        c.fault(faulty);
+        const QByteArray before = p.logBytes();
+        EXPECT_TRUE(fetch(faulty, remote));
+        EXPECT_EQ(filesIn(remoteDir), QStringList{"CUS2.xml"});
+        EXPECT_TRUE(filesIn(local).isEmpty()) << filesIn(local).join(" ").toStdString();
+        const QString added = QString::fromUtf8(p.logBytes().mid(before.size()));
+        EXPECT_EQ(added.count("\r\n"), 1) << added.toStdString();
+        EXPECT_TRUE(added.contains(" - Left on the FTP server for the next cycle: " + remote + "/CUS2.xml: " + c.line))
+            << added.toStdString();
+    }
+    put(remoteDir + "/CUS2.xml", whole);
+    EXPECT_TRUE(fetch(client, remote));
+    EXPECT_EQ(readFileBytes(local + "/CUS2.xml"), whole);
+    EXPECT_TRUE(filesIn(remoteDir).isEmpty());
     EXPECT_TRUE(p.state.ErrorText.isEmpty());
 }
 

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace quorvel {
 
@@ -28,7 +29,8 @@ constexpr int kSplitForwardTries = 10;
 // Refused names and failed transfers are named one by one up to this many
 // a run, then counted.
 constexpr int kFailuresNamed = 10;
-const QLatin1String kZipEnding(".zip");
+const QLatin1String kZipEnding = kProgressArchiveEnding;
+const ReservedNames kProlinkNames = prolinkReservedName;
 
 QStringList splitMarkersIn(const QString& prolink)
 {
@@ -55,22 +57,17 @@ public:
     {
     }
 
+    // False when the server could not be listed or stopped answering part
+    // way: the site's files then wait. An archive that alone cannot be
+    // fetched stays on the server and holds nothing back.
     bool fetch(const QString& server, const QString& login, const QString& password, const QString& remoteFolder)
     {
         const QString folder = remoteFolder.isEmpty() ? QStringLiteral("/") : normalizeSeparators(remoteFolder);
-        QStringList waiting;
         auto session = m_ftp.openSession(FtpServer::fromSetting(server, login, password));
-        const FolderFetch fetch = fetchRemoteFolder(*session, folder, m_prolink, false, [&](const QString& name) {
-            if (!name.endsWith(kZipEnding, Qt::CaseInsensitive))
-                return false;
-            // An archive of that name not yet unpacked: the server keeps
-            // the new one until it is.
-            if (isFetchableName(name) && QFile::exists(path(name))) {
-                waiting << name;
-                return false;
-            }
-            return true;
-        });
+        const FolderFetch fetch = fetchRemoteFolder(
+            *session, folder, m_prolink, false,
+            [](const QString& name) { return name.endsWith(kZipEnding, Qt::CaseInsensitive); },
+            [](const QString& path) { return whyNotWholeArchive(path); });
         session.reset();
 
         if (!fetch.listed) {
@@ -78,11 +75,6 @@ public:
                   + QStringLiteral(" from ") + server + kCrLf + maskedFtpReply(fetch.listFailure, password));
             return false;
         }
-        for (const QString& name : std::as_const(waiting))
-            logStamped(m_ctx, QStringLiteral(" - Left on the server until the archive of that name in prolink is "
-                                             "unpacked: ")
-                                  + remoteFolder + QLatin1Char('/') + name);
-        bool result = true;
         int refused = 0;
         int failed = 0;
         for (const FetchedFile& file : fetch.files) {
@@ -90,9 +82,19 @@ public:
             switch (file.outcome) {
             case FetchedFile::Outcome::Fetched:
                 m_fetched << file.name;
-                if (!file.removed)
-                    logStamped(m_ctx, QStringLiteral(" - Could not delete the remote file ") + remotePath + kCrLf
-                                          + maskedFtpReply(file.removeFailure, password));
+                break;
+            case FetchedFile::Outcome::SameAsLocal:
+                logStamped(m_ctx, QStringLiteral(" - Dropped from the server: ") + remotePath
+                                      + QStringLiteral(" is the archive already in prolink, come again"));
+                break;
+            case FetchedFile::Outcome::LocalWaiting:
+                logStamped(m_ctx, QStringLiteral(" - Left on the server until the archive of that name in prolink is "
+                                                 "unpacked: ")
+                                      + remotePath);
+                break;
+            case FetchedFile::Outcome::NotWhole:
+                logStamped(m_ctx, QStringLiteral(" - Left on the server for the next cycle: ") + remotePath
+                                      + QStringLiteral(": ") + file.reason);
                 break;
             case FetchedFile::Outcome::UnsafeName:
                 // Refused for good: it stays on the server and holds nothing back.
@@ -101,7 +103,7 @@ public:
                           + QStringLiteral(" (") + file.reason + QLatin1Char(')'));
                 break;
             case FetchedFile::Outcome::NotTransferred:
-                result = false;
+                // It stays on the server; the site's other archives go on.
                 if (++failed > kFailuresNamed)
                     break;
                 m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - Counld not transfer file: ")
@@ -110,6 +112,11 @@ public:
                                       + QStringLiteral(": ") + maskedFtpReply(file.reason, password));
                 break;
             }
+            const bool taken = file.outcome == FetchedFile::Outcome::Fetched
+                               || file.outcome == FetchedFile::Outcome::SameAsLocal;
+            if (taken && !file.removed)
+                logStamped(m_ctx, QStringLiteral(" - Could not delete the remote file ") + remotePath + kCrLf
+                                      + maskedFtpReply(file.removeFailure, password));
         }
         if (refused > kFailuresNamed)
             error(QStringLiteral(" - ") + QString::number(refused - kFailuresNamed)
@@ -117,7 +124,12 @@ public:
         if (failed > kFailuresNamed)
             error(QStringLiteral(" - ") + QString::number(failed - kFailuresNamed)
                   + QStringLiteral(" more files not transferred from ") + remoteFolder);
-        return result;
+        if (!fetch.serverLost.isEmpty()) {
+            error(QStringLiteral(" - The FTP server ") + server + QStringLiteral(" stopped answering while ")
+                  + remoteFolder + QStringLiteral(" was fetched; the site's files wait for the next cycle"));
+            return false;
+        }
+        return true;
     }
 
     // Unpacks and parks each archive waiting in prolink: those an earlier
@@ -145,10 +157,12 @@ public:
 private:
     QString path(const QString& name) const { return orderFilePath(m_prolink, name); }
 
+    // Hidden ones too: an archive whose name starts with "." is an archive
+    // like any other.
     QStringList waitingArchives() const
     {
         QStringList archives;
-        const QStringList here = QDir(m_prolink).entryList(QDir::Files, QDir::Name);
+        const QStringList here = QDir(m_prolink).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString& name : here) {
             if (name.endsWith(kZipEnding, Qt::CaseInsensitive) && !m_fetched.contains(name))
                 archives << name;
@@ -160,14 +174,35 @@ private:
         return archives;
     }
 
+    // The parked archive that holds the same bytes as prolink/name under
+    // its name or a numbered form of it (as split or not); "" when none.
+    QString sameArchiveParked(const QString& name) const
+    {
+        const QString splitName = m_sitePrefix + QLatin1Char('_') + name;
+        const qint64 size = QFileInfo(path(name)).size();
+        for (const QString& folder : {m_temp, m_split}) {
+            const QFileInfoList parked = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+            for (const QFileInfo& info : parked) {
+                const bool namesake = isNumberedFormOf(info.fileName(), splitName)
+                                      || (folder == m_temp && isNumberedFormOf(info.fileName(), name));
+                if (namesake && info.size() == size && filesHoldTheSameBytes(info.filePath(), path(name)))
+                    return info.filePath();
+            }
+        }
+        return QString();
+    }
+
     // False when the archive stays in prolink to be unpacked again.
     bool unpackAndPark(const QString& name)
     {
-        // An archive of that name is parked already: this one is not
-        // unpacked until that is moved away, so that it is unpacked once.
-        if (QFile::exists(orderFilePath(m_temp, name))) {
-            error(QStringLiteral(" - Archive kept in prolink, not unpacked: an archive of that name is already in ")
-                  + m_temp + QStringLiteral(": ") + name);
+        // The same archive fetched twice (its delete on the server failed):
+        // it was unpacked once, and is not unpacked again.
+        if (const QString parked = sameArchiveParked(name); !parked.isEmpty()) {
+            QFile again(path(name));
+            if (!again.remove())
+                return parkFailed(name, again.errorString() + QStringLiteral(": ") + path(name));
+            logStamped(m_ctx, QStringLiteral(" - The archive ") + name + QStringLiteral(" holds the same bytes as ")
+                                  + parked + QStringLiteral(", unpacked already: dropped"));
             return true;
         }
         // A file of the archive would replace one the link has still to
@@ -178,7 +213,7 @@ private:
             return true;
         }
         UnpackedArchive unpacked;
-        const Status status = unpackArchiveIntoFolder(path(name), m_prolink, unpacked);
+        const Status status = unpackArchiveIntoFolder(path(name), m_prolink, unpacked, ZipLimits(), kProlinkNames);
         for (const RefusedEntry& entry : std::as_const(unpacked.refused))
             error(QStringLiteral(" - Refused ") + entry.path + QStringLiteral(" of the archive ") + name
                   + QStringLiteral(": ") + entry.reason);
@@ -187,26 +222,40 @@ private:
                          + QStringLiteral(" and is unpacked again next cycle."));
             return false;
         }
+        if (!unpacked.refusedWhole.isEmpty())
+            error(QStringLiteral(" - Refused the archive ") + name + QStringLiteral(", nothing of it unpacked: ")
+                  + unpacked.refusedWhole);
         if (!unpacked.unreadable.isEmpty())
             notExtracted(unpacked.unreadable);
 
-        QString parkedName = name;
-        QString parkedFolder = m_temp;
+        // A name parked already is another export under the same name: this
+        // one takes a free name beside it.
+        QString parkedName;
+        QString parkedFolder;
         if (HasSplitAccountProductsFile(m_base)) {
-            parkedName = m_sitePrefix + QLatin1Char('_') + name;
             parkedFolder = m_split;
-            if (!isSafeFileName(parkedName))
-                return parkFailed(name, QStringLiteral("Not a plain file name: ") + parkedName);
-            if (QFile::exists(orderFilePath(m_temp, parkedName)))
-                return parkFailed(name, QStringLiteral("File already exists: ") + orderFilePath(m_temp, parkedName));
+            const QString splitName = m_sitePrefix + QLatin1Char('_') + name;
+            if (!isSafeFileName(splitName))
+                return unparked(name, unpacked, QStringLiteral("Not a plain file name: ") + splitName);
             if (!QDir().mkpath(m_split))
-                return parkFailed(name, QStringLiteral("Cannot make the folder ") + m_split);
+                return unparked(name, unpacked, QStringLiteral("Cannot make the folder ") + m_split);
+            parkedName = freeNumberedName({m_split, m_temp}, splitName);
+        } else {
+            parkedFolder = m_temp;
+            parkedName = freeNumberedName({m_temp}, name);
         }
         const QString parked = orderFilePath(parkedFolder, parkedName);
         const QString problem = moveFileKeepingOthers(path(name), parked);
         if (!problem.isEmpty())
-            return parkFailed(name, problem);
-        if (!unpacked.refused.isEmpty() || !unpacked.unreadable.isEmpty())
+            return unparked(name, unpacked, problem);
+        const bool atFault = !unpacked.refused.isEmpty() || !unpacked.unreadable.isEmpty()
+                             || !unpacked.refusedWhole.isEmpty();
+        const QString ownName = parkedFolder == m_split ? m_sitePrefix + QLatin1Char('_') + name : name;
+        if (parkedName != ownName)
+            logStamped(m_ctx, QStringLiteral(" - The archive ") + name
+                                  + QStringLiteral(" is a new export under a name parked already: it is kept as ")
+                                  + parked);
+        else if (atFault)
             logStamped(m_ctx, QStringLiteral(" - The archive ") + name + QStringLiteral(" is kept as ") + parked);
         return true;
     }
@@ -214,7 +263,7 @@ private:
     QString waitingFileReplacedBy(const QString& archive) const
     {
         const bool replaceFilesProcessed = m_ctx.settings.chkProgressDontProcessReplaceFile != QLatin1String("1");
-        for (const QString& name : unpackedFileNames(path(archive))) {
+        for (const QString& name : unpackedFileNames(path(archive), ZipLimits(), kProlinkNames)) {
             if (isProgressFileToProcess(name, replaceFilesProcessed) && QFile::exists(path(name)))
                 return name;
         }
@@ -229,8 +278,16 @@ private:
         logStamped(m_ctx, QStringLiteral(" - File could not be extracted") + kCrLf + reason);
     }
 
-    // The archive was unpacked but stays in prolink: the next cycle unpacks
-    // it again, and its files wait for that.
+    // The archive was unpacked but cannot be parked: its files go again,
+    // so that they are not processed until it is parked, and it stays in
+    // prolink for the next cycle to unpack again.
+    bool unparked(const QString& name, const UnpackedArchive& unpacked, const QString& problem)
+    {
+        for (const QString& file : unpacked.written)
+            QFile::remove(path(file));
+        return parkFailed(name, problem);
+    }
+
     bool parkFailed(const QString& name, const QString& problem)
     {
         error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf
@@ -320,7 +377,8 @@ private:
 
     void park(const QString& name)
     {
-        const QString problem = moveFileKeepingOthers(orderFilePath(m_split, name), orderFilePath(m_temp, name));
+        const QString problem = moveFileKeepingOthers(orderFilePath(m_split, name),
+                                                      orderFilePath(m_temp, freeNumberedName({m_temp}, name)));
         if (!problem.isEmpty())
             error(QStringLiteral(" - Problem getting Progress zip file - ") + problem + kCrLf
                   + QStringLiteral("The archive ") + name + QStringLiteral(" was forwarded and stays in ") + m_split);

@@ -15,7 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace quorvel {
 namespace {
@@ -125,6 +129,127 @@ TEST_F(ProgressLinkTest, ARefusedNameOnTheServerHoldsTheSiteBackNoLonger)
     EXPECT_EQ(files(), QStringList{"schema.ini"});
     EXPECT_TRUE(log().contains(" - Refused file name from the FTP server, left on the server: /download/../evil.zip"))
         << log().toStdString();
+}
+
+// A listed archive that can never be fetched (a folder named like one)
+// stays on the server with its line; the good archive beside it is
+// processed in the same cycle.
+TEST_F(ProgressLinkTest, AnArchiveThatCannotBeFetchedHoldsBackOnlyItself)
+{
+    QDir(download).mkdir("x.zip");
+    upload("progress.zip", {{"s_accountproducts_amend.txt", priceLine("C3", "P3", "99")}});
+    run();
+    EXPECT_EQ(posted(), QStringList{"C3-20261212103000_amend_prices.xml"});
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+    EXPECT_TRUE(QDir(download + "/x.zip").exists());
+    EXPECT_TRUE(log().contains(" - Could not transfer file\r\n/download/x.zip: ")) << log().toStdString();
+}
+
+// The bodies of the documents posted, in order.
+QList<QByteArray> bodiesOf(const RestStandIn& api)
+{
+    QList<QByteArray> bodies;
+    for (const auto& r : api.requests())
+        bodies << r.body;
+    return bodies;
+}
+
+// A back office that exports under one fixed name every day: each export's
+// prices go once, and the same archive fetched twice goes no more.
+TEST_F(ProgressLinkTest, AnExportUnderOneFixedNameIsProcessedEveryDayAndOnlyOnce)
+{
+    QList<QByteArray> exports;
+    for (const char* price : {"101", "202", "303"}) {
+        upload("export.zip", {{"s_accountproducts_amend.txt", priceLine("C3", "P3", price)}});
+        exports << testing::readFileBytes(download + "/export.zip");
+        run();
+        run(); // nothing new
+    }
+    const QList<QByteArray> bodies = bodiesOf(api);
+    ASSERT_EQ(bodies.size(), 3) << log().toStdString();
+    EXPECT_TRUE(bodies.at(0).contains("1.01"));
+    EXPECT_TRUE(bodies.at(1).contains("2.02"));
+    EXPECT_TRUE(bodies.at(2).contains("3.03"));
+
+    QFile again(download + "/export.zip");
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write(exports.at(1));
+    again.close();
+    run();
+    run();
+    EXPECT_EQ(api.requests().size(), 3u);
+    EXPECT_TRUE(QDir(download).isEmpty());
+    EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files),
+              (QStringList{"export.zip", "export_1.zip", "export_2.zip"}));
+}
+
+// The same for an archive that carries a split price file and waits for
+// the split-archive server: every export's amend prices go once.
+TEST_F(ProgressLinkTest, ASplitArchiveUnderOneFixedNameIsProcessedEveryDayAndOnlyOnce)
+{
+    QList<int> postsPerCycle;
+    for (const char* price : {"101", "202", "303"}) {
+        upload("p.zip", {{"x_accountproducts_replace.split1", "part"},
+                         {"s_accountproducts_amend.txt", priceLine("C3", "P3", price)}});
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            const size_t before = api.requests().size();
+            run();
+            postsPerCycle << int(api.requests().size() - before);
+        }
+    }
+    EXPECT_EQ(postsPerCycle, (QList<int>{1, 0, 1, 0, 1, 0})) << log().toStdString();
+    EXPECT_EQ(QDir(prolink + "/split").entryList(QDir::Files),
+              (QStringList{"shop_12_p.zip", "shop_12_p_1.zip", "shop_12_p_2.zip"}));
+}
+
+// An export the back office is still uploading while the link polls: it
+// stays on the server until it is whole, and is then processed once.
+TEST_F(ProgressLinkTest, AnExportStillUploadingIsTakenOnlyWhenWholeAndProcessedOnce)
+{
+    QByteArray prices;
+    quint32 seed = 12345;
+    for (int i = 0; i < 30000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        prices += priceLine("A" + QByteArray::number(i % 20), "P" + QByteArray::number(seed % 1000003),
+                            QByteArray::number(seed % 9973));
+    }
+    const QByteArray zip = makeZip({{"s_accountproducts_amend.txt", prices}});
+    ASSERT_GT(zip.size(), 150 << 10);
+    std::atomic<bool> finished{false};
+    std::thread uploader([&] {
+        QFile f(download + "/export.zip");
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        for (qsizetype at = 0; at < zip.size(); at += 8 << 10) {
+            f.write(zip.mid(at, 8 << 10));
+            QThread::msleep(40);
+        }
+        f.close();
+        finished = true;
+    });
+    int cycles = 0;
+    while (cycles < 400 && (!finished || QFile::exists(download + "/export.zip"))) {
+        run();
+        ++cycles;
+        if (!QFile::exists(download + "/export.zip") && QFile::exists(prolink + "/temp/export.zip")) {
+            // Taken off the server: then only whole.
+            EXPECT_EQ(testing::readFileBytes(prolink + "/temp/export.zip"), zip);
+        }
+    }
+    uploader.join();
+    EXPECT_FALSE(QFile::exists(download + "/export.zip"));
+    EXPECT_GT(log().count(" - Left on the server for the next cycle: /download/export.zip: "), 0)
+        << "the link polled while the upload went on";
+    QStringList accounts;
+    for (const QString& name : posted())
+        accounts << name.section(QLatin1Char('-'), 0, 0);
+    accounts.sort();
+    QStringList expected;
+    for (int i = 0; i < 20; ++i)
+        expected << "A" + QString::number(i);
+    expected.sort();
+    EXPECT_EQ(accounts, expected) << "each account's document once";
+    EXPECT_FALSE(log().contains("File could not be extracted"));
 }
 
 TEST_F(ProgressLinkTest, ASiteBeforeTheLastProcessesButLeavesTheFiles)

@@ -86,14 +86,15 @@ TEST_F(ZipTransferTest, ArchivesAreFetchedInBinaryTakenOffTheServerUnpackedAndPa
 }
 
 // A download that breaks off leaves the archive on the server for the next
-// run, and nothing half-fetched is unpacked.
+// run, and nothing half-fetched is unpacked; the site's other archives and
+// files go on.
 TEST_F(ZipTransferTest, ADownloadCutShortLeavesTheArchiveOnTheServer)
 {
     const QByteArray a = upload("a.zip", {{"a_control.txt", "a"}});
     upload("b.zip", {{"b_control.txt", "b"}});
     client.breakDownloadOf = "a.zip";
 
-    EXPECT_FALSE(fetch());
+    EXPECT_TRUE(fetch());
     EXPECT_EQ(filesIn(download), QStringList{"a.zip"});
     EXPECT_EQ(readFileBytes(download + "/a.zip"), a);
     EXPECT_EQ(filesIn(prolink), (QStringList{"b_control.txt", "temp"}));
@@ -161,8 +162,10 @@ TEST_F(ZipTransferTest, ARefusedNameOnTheServerStaysThereAndHoldsNothingBack)
     EXPECT_TRUE(log().contains(" - 5 more refused file names left on the FTP server in /download"));
 }
 
-// An archive that is itself broken is unpacked as far as it reads, and kept
-// in prolink/temp: reading it again would give the same.
+// Bytes that do not read as a whole archive stay on the server for the
+// next cycle, with a line, and hold nothing back. An archive at fault that
+// is already here (left by an earlier run) is unpacked as far as it reads,
+// and kept in prolink/temp: reading it again would give the same.
 TEST_F(ZipTransferTest, AnArchiveThatCannotBeReadIsKeptAndHoldsNothingBack)
 {
     QFile bad(download + "/bad.zip");
@@ -172,11 +175,20 @@ TEST_F(ZipTransferTest, AnArchiveThatCannotBeReadIsKeptAndHoldsNothingBack)
     upload("good.zip", {{"g_control.txt", "g"}});
 
     EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(download), QStringList{"bad.zip"});
     EXPECT_EQ(filesIn(prolink), (QStringList{"g_control.txt", "temp"}));
-    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"bad.zip", "good.zip"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"good.zip"});
+    EXPECT_TRUE(log().contains(" - Left on the server for the next cycle: /download/bad.zip: it does not read to "
+                               "its end: "))
+        << log().toStdString();
+    EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
+
+    QFile::rename(download + "/bad.zip", prolink + "/left.zip");
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"good.zip", "left.zip"}));
     EXPECT_TRUE(p.state.ErrorText.contains("10:30:00 - File could not be extracted"));
-    EXPECT_TRUE(log().contains(" - File could not be extracted\r\n" + prolink + "/bad.zip: ")) << log().toStdString();
-    EXPECT_TRUE(log().contains(" - The archive bad.zip is kept as " + prolink + "/temp/bad.zip"));
+    EXPECT_TRUE(log().contains(" - File could not be extracted\r\n" + prolink + "/left.zip: ")) << log().toStdString();
+    EXPECT_TRUE(log().contains(" - The archive left.zip is kept as " + prolink + "/temp/left.zip"));
     EXPECT_TRUE(p.person.statuses.contains("File could not be extracted."));
 
     const QByteArray before = p.logBytes();
@@ -184,37 +196,199 @@ TEST_F(ZipTransferTest, AnArchiveThatCannotBeReadIsKeptAndHoldsNothingBack)
     EXPECT_EQ(p.logBytes(), before) << "nothing is tried again";
 }
 
-// An archive whose name is parked already is not unpacked (it would be
-// unpacked again every cycle) and holds back no other; once the parked one
-// is moved away, the next run unpacks it. A new archive of the same name
-// waits on the server meanwhile.
-TEST_F(ZipTransferTest, AnArchiveThatCannotBeParkedHoldsBackNoOther)
+// An export on the server that is not whole yet (the back office is still
+// uploading it, or its copy was cut short) stays there with one line and
+// nothing of it here; once whole it is fetched and unpacked once.
+TEST_F(ZipTransferTest, AnArchiveNotWholeYetStaysOnTheServer)
+{
+    QByteArray prices;
+    for (int i = 0; i < 4000; ++i)
+        prices += "x|ean|P" + QByteArray::number(i * 7919 % 100003) + "|A" + QByteArray::number(i % 50)
+                  + "|a|b|c|d|1|e|" + QByteArray::number(i) + "\r\n";
+    const QByteArray zip = makeZip({{"s_control.txt", "s"}, {"s_accountproducts_replace.txt", prices}});
+    const auto growing = [&](const QString&) {
+        QFile f(download + "/export.zip");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(zip.mid(zip.size() / 2));
+    };
+    struct Case {
+        const char* what;
+        QByteArray onServer;
+        std::function<void(ForwardingClient&)> fault;
+        QString line;
+    };
+    const Case cases[] = {
+        {"uploaded further after the listing", zip.left(zip.size() / 2),
+         [&](ForwardingClient& c) { c.beforeDownload = growing; },
+         QStringLiteral("its size changed between the listing and the transfer (%1 bytes listed, %2 transferred)")
+             .arg(zip.size() / 2)
+             .arg(zip.size() / 2 + zip.size() - zip.size() / 2)},
+        {"uploaded further during the transfer", zip.left(zip.size() / 2),
+         [&](ForwardingClient& c) { c.afterDownload = growing; },
+         QStringLiteral("it is still growing on the server (%1 bytes listed, %2 bytes there now)")
+             .arg(zip.size() / 2)
+             .arg(zip.size())},
+        {"a transfer that ended early", zip, [](ForwardingClient& c) { c.cutDownloadOf = "export.zip"; },
+         QStringLiteral("its size changed between the listing and the transfer (%1 bytes listed, %2 transferred)")
+             .arg(zip.size())
+             .arg(zip.size() / 2)},
+        {"an upload that stopped part way", zip.left(zip.size() - 30), [](ForwardingClient&) {},
+         QStringLiteral("it does not read to its end: ")},
+        {"an upload that stopped between two entries", zip.left(zip.indexOf("PK\x03\x04", 4)), [](ForwardingClient&) {},
+         QStringLiteral("it does not read to its end: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(download + "/export.zip");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.onServer);
+        f.close();
+        ForwardingClient faulty;
+        c.fault(faulty);
+        const QByteArray before = p.logBytes();
+        EXPECT_TRUE(fetch(faulty, server.password()));
+        EXPECT_EQ(filesIn(download), QStringList{"export.zip"});
+        EXPECT_EQ(filesIn(prolink), QStringList{"temp"});
+        EXPECT_EQ(QDir(prolink).entryList(QDir::Hidden | QDir::Files), QStringList{}) << "no copy is left";
+        const QString added = QString::fromUtf8(p.logBytes().mid(before.size()));
+        EXPECT_TRUE(added.startsWith("v 4.127.0 - 12/12/2026 10:30:00 - Left on the server for the next cycle: "
+                                     "/download/export.zip: "
+                                     + c.line))
+            << added.toStdString();
+        EXPECT_EQ(added.count("v 4.127.0"), 1) << added.toStdString();
+    }
+    EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
+
+    QFile f(download + "/export.zip");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(zip);
+    f.close();
+    EXPECT_TRUE(fetch());
+    EXPECT_TRUE(filesIn(download).isEmpty());
+    EXPECT_EQ(readFileBytes(prolink + "/s_accountproducts_replace.txt"), prices);
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"export.zip"});
+}
+
+// A listed archive that can never be fetched (a folder of that name on the
+// server) stays there with its line, every cycle, and holds back no other.
+TEST_F(ZipTransferTest, AnArchiveThatCannotBeFetchedHoldsBackOnlyItself)
+{
+    QDir(download).mkdir("x.zip");
+    upload("good.zip", {{"g_control.txt", "g"}});
+
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(download), QStringList{"x.zip"});
+    EXPECT_EQ(filesIn(prolink), (QStringList{"g_control.txt", "temp"}));
+    EXPECT_TRUE(p.state.ErrorText.contains(" - Counld not transfer file: /download/x.zip"));
+    EXPECT_TRUE(log().contains(" - Could not transfer file\r\n/download/x.zip: The file does not exist (server: 550 "))
+        << log().toStdString();
+    upload("next.zip", {{"n_control.txt", "n"}});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"good.zip", "next.zip"}));
+    EXPECT_EQ(log().count("Could not transfer file\r\n/download/x.zip"), 2);
+}
+
+// A server that stops answering part way costs one time-out: the archives
+// after it are not tried, and the site's files wait for the next cycle.
+TEST_F(ZipTransferTest, AServerThatStopsAnsweringPartWayStopsTheSite)
 {
     upload("a.zip", {{"a_control.txt", "a"}});
     upload("b.zip", {{"b_control.txt", "b"}});
     upload("c.zip", {{"c_control.txt", "c"}});
-    QFile(prolink + "/temp/b.zip").open(QIODevice::WriteOnly);
+    client.beforeDownload = [&](const QString&) { server.freeze(); };
 
+    EXPECT_FALSE(fetch());
+    server.resume();
+    EXPECT_EQ(filesIn(download), (QStringList{"a.zip", "b.zip", "c.zip"}));
+    EXPECT_EQ(filesIn(prolink), QStringList{"temp"});
+    EXPECT_EQ(log().count("Could not transfer file"), 1) << log().toStdString();
+    EXPECT_TRUE(p.state.ErrorText.contains(" - The FTP server " + server.server()
+                                           + " stopped answering while /download was fetched; the site's files wait "
+                                             "for the next cycle"));
+}
+
+// A back office that exports under one fixed name every day has every
+// export unpacked once, each parked under a free name beside the earlier
+// ones; the same archive fetched twice (its delete on the server failed) is
+// dropped with a line, at the fetch or after, and never unpacked again.
+TEST_F(ZipTransferTest, AnExportUnderOneFixedNameIsUnpackedEveryDayAndOnlyOnce)
+{
+    QList<QByteArray> days;
+    for (const char* day : {"monday", "tuesday", "wednesday"}) {
+        days << upload("export.zip", {{"S_control.txt", day}});
+        EXPECT_TRUE(fetch());
+        EXPECT_TRUE(filesIn(download).isEmpty());
+        EXPECT_EQ(readFileBytes(prolink + "/S_control.txt"), day);
+        QFile::remove(prolink + "/S_control.txt"); // the link processed it
+    }
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"export.zip", "export_1.zip", "export_2.zip"}));
+    EXPECT_EQ(readFileBytes(prolink + "/temp/export_1.zip"), days.at(1));
+    EXPECT_TRUE(log().contains(" - The archive export.zip is a new export under a name parked already: it is kept "
+                               "as "
+                               + prolink + "/temp/export_2.zip"))
+        << log().toStdString();
+    EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
+
+    // Tuesday's again: dropped, not unpacked.
+    QFile again(download + "/export.zip");
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write(days.at(1));
+    again.close();
     EXPECT_TRUE(fetch());
     EXPECT_TRUE(filesIn(download).isEmpty());
-    EXPECT_EQ(filesIn(prolink), (QStringList{"a_control.txt", "b.zip", "c_control.txt", "temp"}));
-    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"a.zip", "b.zip", "c.zip"}));
-    EXPECT_TRUE(p.state.ErrorText.contains(" - Archive kept in prolink, not unpacked: an archive of that name is "
-                                           "already in "
-                                           + prolink + "/temp: b.zip"))
-        << p.state.ErrorText.toStdString();
+    EXPECT_EQ(filesIn(prolink), QStringList{"temp"});
+    EXPECT_EQ(filesIn(prolink + "/temp").size(), 3);
+    EXPECT_TRUE(log().contains(" - The archive export.zip holds the same bytes as " + prolink
+                               + "/temp/export_1.zip, unpacked already: dropped"));
 
-    upload("b.zip", {{"b_control.txt", "b2"}});
+    // Thursday's waits in prolink while Wednesday's control file is not yet
+    // processed; the same bytes again are dropped from the server, other
+    // bytes wait there.
+    QFile waiting(prolink + "/S_control.txt");
+    ASSERT_TRUE(waiting.open(QIODevice::WriteOnly));
+    waiting.write("wednesday, not yet processed");
+    waiting.close();
+    const QByteArray thursday = upload("export.zip", {{"S_control.txt", "thursday"}});
     EXPECT_TRUE(fetch());
-    EXPECT_EQ(filesIn(download), QStringList{"b.zip"});
+    EXPECT_EQ(readFileBytes(prolink + "/export.zip"), thursday);
+    upload("export.zip", {{"S_control.txt", "thursday"}});
+    EXPECT_TRUE(fetch());
+    EXPECT_TRUE(filesIn(download).isEmpty());
+    EXPECT_TRUE(log().contains(" - Dropped from the server: /download/export.zip is the archive already in prolink, "
+                               "come again"));
+    upload("export.zip", {{"S_control.txt", "friday"}});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(download), QStringList{"export.zip"});
     EXPECT_TRUE(log().contains(" - Left on the server until the archive of that name in prolink is unpacked: "
-                               "/download/b.zip"));
+                               "/download/export.zip"));
 
-    QFile::remove(prolink + "/temp/b.zip");
+    QFile::remove(prolink + "/S_control.txt");
     EXPECT_TRUE(fetch());
-    EXPECT_EQ(readFileBytes(prolink + "/b_control.txt"), "b");
-    EXPECT_TRUE(QFile::exists(prolink + "/temp/b.zip"));
-    EXPECT_EQ(filesIn(download), QStringList{"b.zip"}) << "still waits: b.zip is parked again";
+    EXPECT_EQ(readFileBytes(prolink + "/S_control.txt"), "thursday");
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"export.zip", "export_1.zip", "export_2.zip", "export_3.zip"}));
+    QFile::remove(prolink + "/S_control.txt");
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(prolink + "/S_control.txt"), "friday");
+    EXPECT_TRUE(filesIn(download).isEmpty());
+}
+
+// An archive left in prolink under a hidden name is an archive like any
+// other: it is unpacked, and the server's newer one of that name follows.
+TEST_F(ZipTransferTest, AHiddenArchiveIsUnpackedLikeAnyOther)
+{
+    ASSERT_TRUE(testing::writeZip(prolink + "/.a.zip", {{"a_control.txt", "older"}}));
+    upload(".a.zip", {{"a2_control.txt", "newer"}});
+
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(prolink + "/a_control.txt"), "older");
+    EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files | QDir::Hidden), QStringList{".a.zip"});
+    EXPECT_EQ(QDir(download).entryList(QDir::Files | QDir::Hidden), QStringList{".a.zip"})
+        << "it waited for the one here";
+
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(prolink + "/a2_control.txt"), "newer");
+    EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files | QDir::Hidden), (QStringList{".a.zip", ".a_1.zip"}));
+    EXPECT_TRUE(QDir(download).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A newer export of a file that still waits in prolink (its customers not
@@ -248,17 +422,36 @@ TEST_F(ZipTransferTest, AnArchiveWaitsWhileAFileItWouldReplaceIsNotProcessed)
     EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"a.zip", "b.zip"}));
 }
 
-// An entry that cannot be written (here named like prolink's own temp
-// folder) fails alone: the control file after it is unpacked, and the
-// archive is kept with a line naming the entry.
+// An entry never takes a name the link keeps for itself: its own folders
+// (whether they exist yet or not) and archives waiting in prolink (the one
+// being unpacked among them). It fails alone: the control file after it is
+// unpacked, the archive is kept with a line naming the entry, and a later
+// split archive still parks.
 TEST_F(ZipTransferTest, ABadEntryFailsOnlyItself)
 {
-    upload("x.zip", {{"temp", "not a folder"}, {"x_control.txt", "x"}});
+    ASSERT_TRUE(testing::writeZip(prolink + "/b.zip", {{"b_control.txt", "b"}}));
+    const QByteArray waiting = readFileBytes(prolink + "/b.zip");
+    upload("x.zip", {{"temp", "not a folder"},
+                     {"split", "not a folder either"},
+                     {"b.zip", "not the archive b"},
+                     {"x.zip", "not the archive x"},
+                     {"x_control.txt", "x"}});
     EXPECT_TRUE(fetch());
-    EXPECT_EQ(filesIn(prolink), (QStringList{"temp", "x_control.txt"}));
-    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"x.zip"});
-    EXPECT_TRUE(log().contains(" - Refused temp of the archive x.zip: a folder of that name is in the way"))
-        << log().toStdString();
+    EXPECT_EQ(filesIn(prolink), (QStringList{"b_control.txt", "temp", "x_control.txt"}));
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"b.zip", "x.zip"}));
+    EXPECT_EQ(readFileBytes(prolink + "/temp/b.zip"), waiting);
+    const QString text = log();
+    EXPECT_TRUE(text.contains(" - Refused temp of the archive x.zip: it is named like prolink's own folder temp"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(" - Refused split of the archive x.zip: it is named like prolink's own folder split"));
+    EXPECT_TRUE(text.contains(" - Refused b.zip of the archive x.zip: it would be taken for an archive waiting in "
+                              "prolink"));
+    EXPECT_TRUE(text.contains(" - Refused x.zip of the archive x.zip: it would be taken for an archive waiting in "
+                              "prolink"));
+
+    upload("p.zip", {{"x_accountproducts_replace.split1", kPrices}});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/split"), QStringList{site + "_p.zip"});
 }
 
 // A small archive that unpacks to gigabytes: the entry is cut off past
@@ -375,6 +568,74 @@ TEST_F(ZipTransferTest, WithoutASplitServerTheArchiveWaitsAndTheLogSaysSo)
     EXPECT_TRUE(filesIn(prolink + "/temp").isEmpty());
     EXPECT_EQ(filesIn(prolink + "/split"), QStringList{site + "_p.zip"});
     EXPECT_TRUE(log().contains(" " + site + "_p.zip split zip not forwarded: the split-archive server is not set up"));
+}
+
+// A split archive whose name already waits in prolink/split (or was
+// parked) holds back neither the site nor itself: another export takes a
+// free name beside it, and the same archive come again is dropped.
+TEST_F(ZipTransferTest, ASplitArchiveUnderOneFixedNameIsForwardedEveryDay)
+{
+    const QByteArray monday = upload("p.zip", {{"x_accountproducts_replace.split1", "monday"}});
+    EXPECT_TRUE(fetch());
+    const QByteArray tuesday = upload("p.zip", {{"x_accountproducts_replace.split1", "tuesday"}});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/split"), (QStringList{site + "_p.zip", site + "_p_1.zip"}));
+    EXPECT_EQ(readFileBytes(prolink + "/split/" + site + "_p_1.zip"), tuesday);
+
+    QFile again(download + "/p.zip");
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write(monday);
+    again.close();
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/split").size(), 2);
+    EXPECT_TRUE(log().contains(" - The archive p.zip holds the same bytes as " + prolink + "/split/" + site
+                               + "_p.zip, unpacked already: dropped"))
+        << log().toStdString();
+
+    TestFtpServer splitServer;
+    ASSERT_TRUE(splitServer.ready());
+    p.platform.SplitArchiveFtpServer = splitServer.server();
+    p.platform.SplitArchiveFtpLogin = splitServer.login;
+    p.platform.SplitArchiveFtpPassword = splitServer.password;
+    const QByteArray wednesday = upload("p.zip", {{"x_accountproducts_replace.split1", "wednesday"}});
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(readFileBytes(splitServer.path(site + "_p.zip")), monday);
+    EXPECT_EQ(readFileBytes(splitServer.path(site + "_p_1.zip")), tuesday);
+    EXPECT_EQ(readFileBytes(splitServer.path(site + "_p_2.zip")), wednesday);
+    for (const QString& name : {site + "_p.zip", site + "_p_1.zip", site + "_p_2.zip"})
+        QFile::remove(splitServer.path(name));
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{site + "_p.zip", site + "_p_1.zip", site + "_p_2.zip"}));
+    EXPECT_FALSE(QDir(prolink + "/split").exists());
+
+    // Monday's once more, now parked: still dropped.
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write(monday);
+    again.close();
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/temp").size(), 3);
+    EXPECT_FALSE(QFile::exists(splitServer.path(site + "_p_3.zip")));
+}
+
+// An archive that was unpacked but cannot be parked (a file left where
+// prolink/split should be made) leaves none of its files to be processed
+// before it is parked, and stays in prolink for the next cycle.
+TEST_F(ZipTransferTest, AnArchiveThatCannotBeParkedLeavesNoneOfItsFiles)
+{
+    QFile inTheWay(prolink + "/split");
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    upload("p.zip", {{"x_accountproducts_replace.split1", kPrices}, {"x_accountproducts_amend.txt", kPrices}});
+
+    EXPECT_FALSE(fetch());
+    EXPECT_EQ(filesIn(prolink), (QStringList{"p.zip", "split", "temp"}));
+    EXPECT_TRUE(log().contains(" - Problem getting Progress zip file - Cannot make the folder " + prolink
+                               + "/split\r\nThe archive p.zip stays in " + prolink))
+        << log().toStdString();
+
+    ASSERT_TRUE(inTheWay.remove());
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/split"), QStringList{site + "_p.zip"});
+    EXPECT_TRUE(QFile::exists(prolink + "/x_accountproducts_amend.txt"));
 }
 
 // A split archive the split-archive server did not take waits for the
