@@ -9,6 +9,7 @@
 #include "support/TestFtpServer.h"
 #include "twoway/pulse/PulseAccessSql.h"
 #include "twoway/pulse/PulseFixture.h"
+#include "twoway/pulse/ShiftingPulseDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -374,6 +375,36 @@ TEST(PulseLink, ACustomerWhoseValuesDoNotCompareAsReadGoesOnce)
     link.ProcessPulseTwoWay(f.site, true);
     EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1);
     EXPECT_EQ(f.priceFiles(QStringLiteral("ACME")).size(), 1);
+}
+
+// A customer one of whose values does not read the same twice cannot be
+// compared: it is written, then refused for that value by name and counted
+// bad, once; its flags go, so the next run does not take it again.
+TEST(PulseLink, ACustomerWithAValueThatDoesNotReadTheSameTwiceIsRefusedOnce)
+{
+    LinkFixture f(QStringLiteral("pulse_link_shifting"));
+    ASSERT_TRUE(f.ready() && f.ftp.ready());
+    addCustomerWithEverything(f);
+    f.pulse.exec(QStringLiteral("UPDATE Customers SET CustFax = '0500' WHERE CustID = 10"));
+    PulseLink link(f.p.ctx, f.connection, [] {
+        return std::make_unique<testing::ShiftingPulseDatabase>(createPulseDatabase(), QStringLiteral("CustFax"));
+    });
+    link.ProcessPulseTwoWay(f.site, true);
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 0);
+    EXPECT_EQ(f.p.state.counters.CustomersBadCount, 1);
+    const QString refused = QStringLiteral("Pulse customer code: AC ME is refused: its CustFax does not read the"
+                                           " same twice, so whether Pulse changed it cannot be told; it is not taken"
+                                           " again until Pulse flags it anew");
+    EXPECT_TRUE(f.log().contains(refused)) << f.log().toStdString();
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Error encountered in Pulse 2-way\r\n") + refused))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_FALSE(f.log().contains(QStringLiteral("changed in Pulse"))) << f.log().toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 0);
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")), 0);
+
+    link.ProcessPulseTwoWay(f.site, true);
+    EXPECT_EQ(f.p.state.counters.CustomersBadCount, 1);
+    EXPECT_EQ(f.log().count(refused), 1);
 }
 
 // The web database goes away while a customer is written: that customer

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "twoway/pulse/PulseAccessSql.h"
 #include "twoway/pulse/PulseFixture.h"
+#include "twoway/pulse/ShiftingPulseDatabase.h"
 #include "webdb/ProductImport.h"
 
 #include <gtest/gtest.h>
@@ -334,47 +335,6 @@ TEST(PulseProduct, ValuesThatDoNotCompareAsReadStillLetAnUnchangedItemGo)
     EXPECT_EQ(f.log().count(QStringLiteral(" changed in Pulse while it was imported")), 1);
 }
 
-// A Pulse database that reads the values of one column of Items otherwise
-// each time, as a driver might one it cannot convert the same way twice.
-class ShiftingPulseDatabase final : public Database {
-public:
-    ShiftingPulseDatabase(Database& real, QString column) : m_real(real), m_column(std::move(column)) {}
-
-    Status open(const QString& connectionString) override { return m_real.open(connectionString); }
-    bool isOpen() const override { return m_real.isOpen(); }
-    void close() override { m_real.close(); }
-    Status query(const QString& sql, const QVariantList& params, SqlRows& rows) override
-    {
-        SqlRows read;
-        if (Status s = m_real.query(sql, params, read); !s)
-            return s;
-        QList<QVariantList> data;
-        for (int i = 0; i < read.size(); ++i) {
-            QVariantList row;
-            for (int c = 0; c < read.columns().size(); ++c)
-                row << (read.columns()[c] == m_column && !read.value(i, c).isNull()
-                                && sql.contains(QStringLiteral("FROM Items"))
-                            ? QVariant(read.value(i, c).toString() + QString::number(++m_reads))
-                            : read.value(i, c));
-            data << row;
-        }
-        rows = SqlRows(read.columns(), data);
-        return Status::success();
-    }
-    Status execute(const QString& sql, const QVariantList& params, int* rowsAffected) override
-    {
-        return m_real.execute(sql, params, rowsAffected);
-    }
-    Status beginTransaction() override { return m_real.beginTransaction(); }
-    Status commit() override { return m_real.commit(); }
-    Status rollback() override { return m_real.rollback(); }
-
-private:
-    Database& m_real;
-    QString m_column;
-    int m_reads = 0;
-};
-
 // A value that does not read the same twice cannot be compared: the item
 // is refused for it by name and counted bad, once; its flag goes with it,
 // so it is not imported again on every pass. The item after it lands.
@@ -389,7 +349,7 @@ TEST(PulseProduct, AValueThatDoesNotReadTheSameTwiceRefusesTheItemOnce)
     flagItem(f, 1, shifting, 1.25);
     flagItem(f, 2, good, 1.25);
     f.pulse.exec(QStringLiteral("UPDATE Items SET ItemManCode = 'M' WHERE ItemID = 1"));
-    ShiftingPulseDatabase pulse(f.pulse.db(), QStringLiteral("ItemManCode"));
+    testing::ShiftingPulseDatabase pulse(f.pulse.db(), QStringLiteral("ItemManCode"));
     const auto run = [&] { return PulseRun{f.p.ctx, pulse, f.connection, f.site, true, f.catalogueIds}; };
 
     importFlagged(run());
