@@ -228,17 +228,20 @@ TEST_F(ContractPricesSendingTest, AMissingTempFolderEndsTheConversionWithAReport
 // The disk under prolink fills during a price file of 50 accounts: a
 // document that could not be recorded as taken is not sent, and the file
 // stops there, so once there is room again every account's document has
-// been sent once. Both methods.
+// been sent once. Both methods, and an amend file.
 TEST_F(ContractPricesSendingTest, ADiskThatFillsDuringAPriceFileSendsNoDocumentTwice)
 {
-    for (const bool slow : {false, true}) {
-        SCOPED_TRACE(slow ? "slow method" : "fast method");
+    enum Method { Fast, Slow, Amend };
+    for (const Method method : {Fast, Slow, Amend}) {
+        const bool slow = method == Slow;
+        SCOPED_TRACE(method == Fast ? "fast method" : slow ? "slow method" : "amend file");
         testing::FullDisk disk;
         if (!disk.ready())
             GTEST_SKIP() << disk.why().toStdString();
         disk.makeRoom();
         const size_t earlier = posted().size(); // by the method before
-        job.folder = disk.folder() + (slow ? "/slow" : "/fast") + "/prolink";
+        job.folder = disk.folder() + "/prolink";
+        job.fileName = method == Amend ? "s_accountproducts_amend.txt" : "s_accountproducts_replace.txt";
         ASSERT_TRUE(QDir().mkpath(job.folder + "/temp"));
         QByteArray lines;
         for (int i = 1; i <= 50; ++i)
@@ -248,7 +251,9 @@ TEST_F(ContractPricesSendingTest, ADiskThatFillsDuringAPriceFileSendsNoDocumentT
         // Room for one document and the first part of the record.
         ASSERT_TRUE(disk.fillLeaving(2 * 4096));
         const auto convert = [&] {
-            return slow ? ProcessProgressContractPricesSlow(p.ctx, job) : ProcessProgressContractPrices(p.ctx, job);
+            return method == Fast ? ProcessProgressContractPrices(p.ctx, job)
+                   : slow         ? ProcessProgressContractPricesSlow(p.ctx, job)
+                                  : ConvertProgressAmendPrices(p.ctx, job);
         };
 
         EXPECT_FALSE(convert());
