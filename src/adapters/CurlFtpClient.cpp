@@ -2,7 +2,9 @@
 
 #include "adapters/CurlGlobal.h"
 #include "adapters/FtpListing.h"
+#include "core/WholeWrite.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QUrl>
 
@@ -71,18 +73,21 @@ size_t ignoreBytes(char*, size_t size, size_t count, void*)
 
 struct Sink {
     QIODevice* device = nullptr;
-    bool refused = false;
+    QString refusal; // why the device did not take a block; empty while it does
 };
 
 size_t writeSink(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<Sink*>(user);
-    const qint64 n = qint64(size * count);
-    if (sink->device->write(data, n) != n) {
-        sink->refused = true;
-        return 0;
-    }
-    return size * count;
+    sink->refusal = writeWhole(*sink->device, data, qint64(size * count));
+    return sink->refusal.isEmpty() ? size * count : 0;
+}
+
+// How a failed local write names its file, when the device is one.
+QString localFileShown(const QIODevice& device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file && !file->fileName().isEmpty() ? QLatin1Char(' ') + file->fileName() : QString();
 }
 
 // The server's replies as a failure text wants them: the last one, and
@@ -361,8 +366,9 @@ public:
         if (rc == CURLE_OK)
             return {};
         cutSilentConnection(h, rc);
-        if (target.refused)
-            return failure(Failure::Get, QStringLiteral("Could not write the local file: ") + sink.errorString());
+        if (!target.refusal.isEmpty())
+            return failure(Failure::Get, QStringLiteral("Could not write the local file") + localFileShown(sink)
+                                             + QStringLiteral(": ") + target.refusal);
         return command.failed(rc, Failure::Get);
     }
 

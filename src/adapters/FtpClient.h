@@ -68,7 +68,9 @@ public:
     virtual FtpResult fileSize(const QString& remoteDir, const QString& name, qint64& size) = 0;
     // Writes remoteDir/name into `sink`. ASCII type gives the lines with LF
     // alone, as files are kept here; binary type gives the bytes as stored.
-    // A sink that refuses a write fails the download (Failure::Get).
+    // A sink that refuses a write fails the download (Failure::Get), with
+    // the sink's file and the reason it gives ("No space left on device"
+    // also for a disk that fills part-way through a block).
     virtual FtpResult download(const QString& remoteDir, const QString& name, QIODevice& sink, bool ascii) = 0;
     // Deletes remoteDir/name on the server.
     virtual FtpResult remove(const QString& remoteDir, const QString& name) = 0;

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Context.h"
 #include "core/Log.h"
+#include "core/WholeWrite.h"
 #include "platform/TiroXFileUpload.h"
 
 #include <QFile>
@@ -80,10 +81,13 @@ void uploadHeartbeatLogs(Context& ctx, const QString& baseUrl, const QString& ap
     // The copy goes out from a private folder of its own under the same name.
     QTemporaryDir copyFolder;
     QFile copy(copyFolder.path() + QLatin1Char('/') + kSettingsFileName);
-    if (!copyFolder.isValid() || !copy.open(QIODevice::WriteOnly))
+    if (!copyFolder.isValid() || !copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("No temporary folder for the settings copy"));
     copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    copy.write(redactedSettingsFile(contents));
+    // Half a copy would tell the platform's staff a wrong story.
+    if (const QString why = writeWhole(copy, redactedSettingsFile(contents)); !why.isEmpty())
+        return fail(QStringLiteral("Could not write the settings copy ") + copy.fileName() + QStringLiteral(": ")
+                    + why);
     copy.close();
     postIfPresent(ctx, baseUrl, apiKey, copyFolder.path(), kSettingsFileName, logOnly);
 }

@@ -8,6 +8,7 @@
 #include "core/OrderFile.h"
 #include "core/PlatformConfig.h"
 #include "core/TextHelpers.h"
+#include "core/WholeWrite.h"
 #include "twoway/ContractPricesDocument.h"
 #include "twoway/PriceFileHandOver.h"
 #include "twoway/SentPriceDocuments.h"
@@ -74,11 +75,11 @@ void removeEarlierDocuments(Context& ctx, const QString& folder, const QString& 
 Status writeContractPricesFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: the write that meets a full disk is the one that says so.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (const QString reason = writeWhole(file, bytes); !reason.isEmpty()) {
         // Half a document is of no use to anyone.
-        const QString reason = file.errorString();
         file.remove();
         return Status::failure(QStringLiteral("Cannot write %1: %2").arg(path, reason));
     }

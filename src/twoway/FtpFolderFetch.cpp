@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/OrderFile.h"
 #include "core/TextHelpers.h"
+#include "core/WholeWrite.h"
 #include "twoway/FileMoves.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ protected:
     {
         m_received += size;
         if (!m_lfLines)
-            return m_file.write(data, size) == size ? size : fail();
+            return put(data, size) ? size : -1;
         QByteArray lines;
         lines.reserve(size);
         for (qint64 i = 0; i < size; ++i) {
@@ -105,10 +106,18 @@ protected:
             m_afterCr = c == '\r';
             lines += m_afterCr ? '\n' : c;
         }
-        return m_file.write(lines) == lines.size() ? size : fail();
+        return put(lines.constData(), lines.size()) ? size : -1;
     }
 
 private:
+    // Writes a block whole: a disk that fills part-way through it says so.
+    bool put(const char* data, qint64 size)
+    {
+        m_failure = writeWhole(m_file, data, size);
+        setErrorString(m_failure);
+        return m_failure.isEmpty();
+    }
+
     // Keeps the system's reason before a close can clear it.
     qint64 fail()
     {

@@ -2,6 +2,7 @@
 
 #include "platform/HeartbeatLogs.h"
 #include "support/FreePort.h"
+#include "support/FullDisk.h"
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 
@@ -122,6 +123,30 @@ TEST(Heartbeat, ALargeLogThatCannotBeSentIsLoggedNotShown)
     const QString log = QString::fromLatin1(p.logBytes());
     EXPECT_TRUE(log.contains(QStringLiteral("(Quorvel_Nov_2026.log) Could not send log file"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("(tirovan.ini) Could not send log file"))) << log.toStdString();
+}
+
+// The settings copy goes out from a temporary folder; when the disk there
+// fills part-way through it, no half copy is sent, and the log says why.
+TEST(Heartbeat, ASettingsCopyTheDiskHadNoRoomForIsNotSent)
+{
+    testing::FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.why().toStdString();
+    ASSERT_TRUE(disk.leaveRoom(10000));
+    RestStandIn api;
+    TestProgram p;
+    writeFile(p.folder() + "/tirovan.ini", settingsFile() + QByteArray(64 * 1024, 'x'));
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.folder()));
+    uploadHeartbeatLogs(p.ctx, api.baseUrl(), "KEY", true);
+    qputenv("TMPDIR", tmp);
+    EXPECT_TRUE(api.requests().empty());
+    const QString log = QString::fromLatin1(p.logBytes());
+    EXPECT_TRUE(log.contains(QStringLiteral("(tirovan.ini) Could not send log file\r\nCould not write the settings "
+                                            "copy ")
+                             + disk.folder()))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("/tirovan.ini: No space left on device"))) << log.toStdString();
 }
 
 TEST(Heartbeat, AFailedPingIsLoggedWithTheReply)

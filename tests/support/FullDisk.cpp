@@ -50,6 +50,12 @@ bool FullDisk::fillLeaving(qint64 bytes)
     return filler.resize(filler.size() - bytes);
 }
 
+bool FullDisk::leaveRoom(qint64 bytes)
+{
+    QFile filler(m_mountPoint.path() + QStringLiteral("/filler"));
+    return filler.size() >= bytes && filler.resize(filler.size() - bytes);
+}
+
 // Takes every free block with one file.
 bool FullDisk::fill()
 {

@@ -25,6 +25,11 @@ public:
 
     // Room is made: the file that filled the file system goes.
     void makeRoom();
+    // Some room is made: the file that filled the file system gives back
+    // `bytes` (the file system counts whole pages of 4 KiB), so that a write
+    // of a larger block fits part-way and then meets the full disk, as a
+    // disk usually fills. False when it could not.
+    bool leaveRoom(qint64 bytes);
     // Full again: every free block is taken once more.
     bool fillAgain() { return fill(); }
     // Full but for `bytes` (whole blocks of 4 KiB): what a write may still

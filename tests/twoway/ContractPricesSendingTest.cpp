@@ -279,14 +279,20 @@ TEST_F(ContractPricesSendingTest, ADiskThatFillsDuringAPriceFileSendsNoDocumentT
 
 TEST(ContractPricesFile, AFullDiskLeavesNoHalfDocument)
 {
-    testing::FullDisk disk;
-    if (!disk.ready())
-        GTEST_SKIP() << disk.why().toStdString();
-    const QString path = disk.folder() + "/A1-20261212103000_replace_prices.xml";
-    const Status status = writeContractPricesFile(path, QByteArray(256 * 1024, 'x'));
-    EXPECT_FALSE(status.ok());
-    EXPECT_TRUE(status.errorText().contains("No space left on device")) << status.errorText().toStdString();
-    EXPECT_FALSE(QFile::exists(path));
+    // Full from the first byte, and full part-way through the document.
+    for (const qint64 room : {0, 10000}) {
+        SCOPED_TRACE(room);
+        testing::FullDisk disk;
+        if (!disk.ready())
+            GTEST_SKIP() << disk.why().toStdString();
+        ASSERT_TRUE(disk.leaveRoom(room));
+        const QString path = disk.folder() + "/A1-20261212103000_replace_prices.xml";
+        const Status status = writeContractPricesFile(path, QByteArray(256 * 1024, 'x'));
+        EXPECT_FALSE(status.ok());
+        EXPECT_EQ(status.errorText().toStdString(),
+                  ("Cannot write " + path + ": No space left on device").toStdString());
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 } // namespace

@@ -260,5 +260,27 @@ TEST_F(GetFtpFilesTest, AFullDiskNamesTheLackOfSpaceAndTheServerKeepsTheFile)
     EXPECT_FALSE(text.contains("Unknown error"));
 }
 
+TEST_F(GetFtpFilesTest, ADiskThatFillsPartWayThroughABlockNamesTheLackOfSpaceWithThePath)
+{
+    testing::FullDisk disk;
+    if (!disk.ready())
+        GTEST_SKIP() << disk.why().toStdString();
+    // Room for a small file and part of a block of the large one.
+    ASSERT_TRUE(disk.leaveRoom(10000));
+    put(remoteDir + "/PRD8.xml", "<Products/>");
+    put(remoteDir + "/PRD9.xml", QByteArray(256 * 1024, 'x'));
+    local = disk.folder();
+
+    CurlFtpClient real(5, 5);
+    EXPECT_FALSE(fetch(real, remote));
+    EXPECT_EQ(filesIn(remoteDir), QStringList{"PRD9.xml"});
+    EXPECT_EQ(filesIn(local), QStringList{"PRD8.xml"});
+    const QString text = log();
+    EXPECT_TRUE(text.contains(" - Could not transfer file\r\n" + remote + "/PRD9.xml: Could not write the local file "
+                              + local + "/PRD9.xml: No space left on device"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("Unknown error")) << text.toStdString();
+}
+
 } // namespace
 } // namespace quorvel
