@@ -6,6 +6,7 @@
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "webdb/EmailLookups.h"
 #include "webdb/LostConnection.h"
 #include "webdb/TirovanConnection.h"
 #include "webdb/WebCustomerValues.h"
@@ -67,12 +68,6 @@ struct WebCustomer {
             lines[i] = split.lines[i];
     }
 };
-
-// An e-mail address as the user look-ups compare it.
-QVariant upperEmail(const QString& email)
-{
-    return webCode(EscapeSqlValue(email).toUpper());
-}
 
 class CustomerUpsert {
 public:
@@ -156,10 +151,16 @@ private:
             if (email.isEmpty())
                 return true;
             m_tracking = QStringLiteral("9 - email: \"") + EscapeSqlValue(email) + QLatin1Char('"');
+            // The main addresses, then the users, each through its own key:
+            // an OR of the two would read every pair of customer and user.
             const SqlRows rows = m_sql.query(
-                QStringLiteral("SELECT DISTINCT c.VisionAccount FROM customers c, customers_users cu"
-                               " WHERE c.idCustomer = cu.idCustomer AND (UPPER(c.email) = ? OR UPPER(cu.email) = ?)"),
-                {upperEmail(email), upperEmail(email)});
+                QStringLiteral("SELECT c.VisionAccount FROM customers c WHERE ")
+                    + emailIs(m_connection, EmailColumn::Customers, QStringLiteral("c.email"))
+                    + QStringLiteral(" AND EXISTS (SELECT 1 FROM customers_users cu WHERE cu.idCustomer = c.idCustomer)"
+                                     " UNION SELECT c.VisionAccount FROM customers_users cu"
+                                     " JOIN customers c ON c.idCustomer = cu.idCustomer WHERE ")
+                    + emailIs(m_connection, EmailColumn::Users, QStringLiteral("cu.email")),
+                {emailParameter(email), emailParameter(email)});
             for (int r = 0; r < rows.size(); ++r) {
                 const QString owner = textOf(rows, r, QStringLiteral("VisionAccount"));
                 // The database finds an account in any letter case.
@@ -185,8 +186,10 @@ private:
             return;
         const SqlRows rows = m_sql.query(QStringLiteral("SELECT c.VisionAccount, c.idCustomer, cu.idUser, c.idAddress"
                                                         " FROM customers c, customers_users cu"
-                                                        " WHERE c.idCustomer = cu.idCustomer AND UPPER(c.email) = ?"),
-                                         {upperEmail(email)});
+                                                        " WHERE c.idCustomer = cu.idCustomer AND ")
+                                             + emailIs(m_connection, EmailColumn::Customers, QStringLiteral("c.email"))
+                                             + QStringLiteral(" ORDER BY c.idCustomer, cu.idUser"),
+                                         {emailParameter(email)});
         if (rows.isEmpty())
             return;
         m_idCustomer = textOf(rows, 0, QStringLiteral("idCustomer"));
@@ -330,10 +333,12 @@ private:
                 break;
             if (emailTaken(email)) {
                 if (k == 1 && m_completing && m_idUser.isEmpty())
-                    m_idUser = m_sql.firstText(
-                        QStringLiteral("SELECT idUser FROM customers_users WHERE idCustomer = ? AND UPPER(email) = ?"
-                                       " ORDER BY idUser LIMIT 1"),
-                        {webIdParameter(m_idCustomer), upperEmail(email)}, QStringLiteral("idUser"));
+                    m_idUser = m_sql.firstText(QStringLiteral(
+                                                   "SELECT idUser FROM customers_users WHERE idCustomer = ? AND ")
+                                                   + emailIs(m_connection, EmailColumn::Users, QStringLiteral("email"))
+                                                   + QStringLiteral(" ORDER BY idUser LIMIT 1"),
+                                               {webIdParameter(m_idCustomer), emailParameter(email)},
+                                               QStringLiteral("idUser"));
                 continue;
             }
             insertUser(email);
@@ -348,9 +353,9 @@ private:
 
     bool emailTaken(const QString& email)
     {
-        const SqlRows rows =
-            m_sql.query(QStringLiteral("SELECT COUNT(*) as tempCount FROM customers_users WHERE UPPER(email) = ?"),
-                        {upperEmail(email)});
+        const SqlRows rows = m_sql.query(QStringLiteral("SELECT COUNT(*) as tempCount FROM customers_users WHERE ")
+                                             + emailIs(m_connection, EmailColumn::Users, QStringLiteral("email")),
+                                         {emailParameter(email)});
         return rows.value(0, QStringLiteral("TempCount")).toLongLong() > 0;
     }
 

@@ -18,12 +18,14 @@ void TirovanConnection::renew()
 {
     m_db = m_factory();
     m_database.clear();
+    m_learned.clear();
 }
 
 void TirovanConnection::release()
 {
     m_db.reset();
     m_database.clear();
+    m_learned.clear();
 }
 
 Status TirovanConnection::open(const QString& connectionString, const QString& databaseName)
@@ -31,6 +33,7 @@ Status TirovanConnection::open(const QString& connectionString, const QString& d
     if (!m_db)
         renew();
     m_database = databaseName;
+    m_learned.clear();
     // The MariaDB driver's names (also under the MySQL driver names that
     // scripts/setup registers for it).
     const QString timeouts = QStringLiteral(";CONN_TIMEOUT=%1;READ_TIMEOUT=%1;WRITE_TIMEOUT=%1").arg(m_timeoutSeconds);

@@ -7,6 +7,8 @@
 
 #include "adapters/Database.h"
 
+#include <QHash>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -50,6 +52,12 @@ public:
     Status commit();
     Status rollback();
 
+    // What a writer found out about the open database (how a column
+    // compares, say), kept under `key` until another connection is put in
+    // place or opened; an invalid QVariant when not known.
+    QVariant learned(const QString& key) const { return m_learned.value(key); }
+    void learn(const QString& key, const QVariant& value) { m_learned.insert(key, value); }
+
 private:
     Status notOpen() const;
     // Runs a driver call; a failure after the time-out says so.
@@ -60,6 +68,7 @@ private:
     int m_timeoutSeconds;
     std::unique_ptr<Database> m_db;
     QString m_database;
+    QHash<QString, QVariant> m_learned;
 };
 
 // An order id as a statement parameter: a whole number when it is one (the

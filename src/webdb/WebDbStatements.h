@@ -36,6 +36,8 @@ public:
     // "SELECT LAST_INSERT_ID() AS <alias>" right after that INSERT.
     QString lastInsertId(const QString& alias);
 
+    TirovanConnection& connection() const { return m_connection; }
+
 private:
     TirovanConnection& m_connection;
 };

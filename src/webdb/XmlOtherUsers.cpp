@@ -1,6 +1,7 @@
 #include "webdb/XmlOtherUsers.h"
 
 #include "core/TextHelpers.h"
+#include "webdb/EmailLookups.h"
 #include "webdb/RefusedRows.h"
 #include "webdb/WebDbStatements.h"
 
@@ -60,8 +61,9 @@ Status InsertXmlOtherUsers(TirovanConnection& connection, const QList<CustomerRe
             const SqlRows known = db.query(
                 QStringLiteral("SELECT u.idUser, u.idCustomer,"
                                " (SELECT COUNT(*) FROM customers_settings s WHERE s.idUser = u.idUser) AS settings"
-                               " FROM customers_users u WHERE UPPER(u.email) = ?"),
-                {EscapeSqlValue(email.toUpper())});
+                               " FROM customers_users u WHERE ")
+                    + emailIs(connection, EmailColumn::Users, QStringLiteral("u.email")),
+                {emailParameter(email)});
             if (!known.isEmpty()) {
                 completeSettings(db, known, customer);
                 continue;

@@ -2,6 +2,12 @@
 -- reader reads and the customer and address writers write, named as the shop
 -- names them (MySQL matches column names without regard to case). Column
 -- types are ours; the shop's other columns are left out.
+--
+-- A customer is found by its account and by its e-mail address, a user by
+-- its e-mail address: the shop keeps a key on each, and its text columns
+-- compare without regard to case (the database's default collation, a "_ci"
+-- one), so an address is found in any letter case through its key (see
+-- docs/webdb.md).
 
 CREATE TABLE customers (
   idCustomer INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -22,7 +28,8 @@ CREATE TABLE customers (
   EnforcePONumber INT NULL,
   idUser INT NULL,
   idAddress INT NULL,
-  KEY customers_account (visionAccount)
+  KEY customers_account (visionAccount),
+  KEY customers_email (email)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE addresses (
@@ -63,7 +70,8 @@ CREATE TABLE customers_users (
   idCustomer INT NULL,
   gender INT NULL,
   newsletter INT NULL,
-  KEY customers_users_customer (idCustomer)
+  KEY customers_users_customer (idCustomer),
+  KEY customers_users_email (email)
 ) DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE customers_settings (

@@ -8,6 +8,7 @@
 #include "twoway/pulse/PulseContacts.h"
 #include "twoway/pulse/PulseRun.h"
 #include "twoway/pulse/PulseWebUsers.h"
+#include "webdb/EmailLookups.h"
 #include "webdb/WebDbStatements.h"
 
 namespace quorvel {
@@ -76,8 +77,9 @@ void keepBranchUser(WebDbStatements& web, const QString& webCustomerId, const Cu
 {
     if (isBlankText(b.email))
         return;
-    const int users = web.query(QStringLiteral("SELECT COUNT(*) AS Cnt FROM customers_users WHERE UPPER(email) = ?"),
-                                {pulseEmailKey(b.email)})
+    const int users = web.query(QStringLiteral("SELECT COUNT(*) AS Cnt FROM customers_users WHERE ")
+                                    + emailIs(web.connection(), EmailColumn::Users, QStringLiteral("email")),
+                                {emailParameter(b.email)})
                           .value(0, QStringLiteral("Cnt"))
                           .toInt();
     if (users != 0)

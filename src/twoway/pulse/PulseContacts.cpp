@@ -7,6 +7,7 @@
 #include "twoway/pulse/PulseReports.h"
 #include "twoway/pulse/PulseRun.h"
 #include "twoway/pulse/PulseWebUsers.h"
+#include "webdb/EmailLookups.h"
 #include "webdb/WebDbStatements.h"
 
 namespace quorvel {
@@ -36,16 +37,18 @@ void sendToPlatform(PulseRun& run, const PulseContactsOwner& owner, const QStrin
 
 void keepWebUser(WebDbStatements& web, const PulseContactsOwner& owner, const Contact& contact, QString& marker)
 {
-    const QString key = pulseEmailKey(contact.email);
+    const QVariant key = emailParameter(contact.email);
     marker = QStringLiteral("PEPC 4.1");
-    const int users = web.query(QStringLiteral("SELECT COUNT(*) AS Cnt FROM customers_users WHERE UPPER(email) = ?"),
+    const QString emailMatches = emailIs(web.connection(), EmailColumn::Users, QStringLiteral("email"));
+    const int users = web.query(QStringLiteral("SELECT COUNT(*) AS Cnt FROM customers_users WHERE ") + emailMatches,
                                 {key})
                           .value(0, QStringLiteral("Cnt"))
                           .toInt();
     marker = QStringLiteral("PEPC 5");
     if (users != 0) {
         web.execute(QStringLiteral("UPDATE customers_users SET name = ?, lastName = ?, userCompanyName = ?,"
-                                   " userPhone = ?, userFax = '' WHERE UPPER(email) = ?"),
+                                   " userPhone = ?, userFax = '' WHERE ")
+                        + emailMatches,
                     {webText(contact.name.first), webText(contact.name.last), webText(owner.companyName),
                      webText(contact.phone), key});
         return;

@@ -27,9 +27,4 @@ void insertPulseWebUser(WebDbStatements& web, const PulseWebUser& user)
                 {webIdParameter(user.webCustomerId), webIdParameter(idUser)});
 }
 
-QString pulseEmailKey(const QString& email)
-{
-    return EscapeSqlValue(email).toUpper();
-}
-
 } // namespace quorvel

@@ -29,8 +29,4 @@ struct PulseWebUser {
 // customers_settings row. Throws WebDbFailure when a statement fails.
 void insertPulseWebUser(WebDbStatements& web, const PulseWebUser& user);
 
-// The stored form of an e-mail address as users are looked up by it:
-// upper case, "'" as "&#39;".
-QString pulseEmailKey(const QString& email);
-
 } // namespace quorvel

@@ -1,0 +1,55 @@
+#include "webdb/EmailLookups.h"
+
+#include "core/TextHelpers.h"
+#include "webdb/TirovanConnection.h"
+#include "webdb/WebDbStatements.h"
+
+namespace quorvel {
+
+namespace {
+
+const char* tableName(EmailColumn table)
+{
+    return table == EmailColumn::Customers ? "customers" : "customers_users";
+}
+
+// Whether both e-mail columns of the connection's database compare without
+// case, asked once for the open connection.
+bool withoutCase(TirovanConnection& connection, EmailColumn table)
+{
+    const QString key = QStringLiteral("email without case: ") + QLatin1String(tableName(table));
+    const QVariant known = connection.learned(key);
+    if (known.isValid())
+        return known.toBool();
+    WebDbStatements sql(connection);
+    const SqlRows rows = sql.query(QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS"
+                                                  " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"
+                                                  " AND COLUMN_NAME = 'email'"),
+                                   {QString::fromLatin1(tableName(table))});
+    // A table without the column fails in the look-up itself, with the
+    // server's words.
+    const bool answer = !rows.isEmpty() && comparesWithoutCase(textOf(rows, 0, QStringLiteral("COLLATION_NAME")));
+    connection.learn(key, answer);
+    return answer;
+}
+
+} // namespace
+
+bool comparesWithoutCase(const QString& collation)
+{
+    return collation.endsWith(QLatin1String("_ci"), Qt::CaseInsensitive);
+}
+
+QString emailIs(TirovanConnection& connection, EmailColumn table, const QString& column)
+{
+    if (withoutCase(connection, table))
+        return column + QStringLiteral(" = ?");
+    return QStringLiteral("UPPER(") + column + QStringLiteral(") = UPPER(?)");
+}
+
+QVariant emailParameter(const QString& email)
+{
+    return webCode(EscapeSqlValue(email));
+}
+
+} // namespace quorvel
