@@ -1,6 +1,7 @@
 #include "support/OwnFtpServer.h"
 
 #include "support/FreePort.h"
+#include "support/StoppedProcess.h"
 
 #include <QDir>
 #include <QThread>
@@ -49,13 +50,18 @@ OwnFtpServer::~OwnFtpServer()
 
 void OwnFtpServer::freeze()
 {
-    if (m_process.state() == QProcess::Running && ::kill(pid_t(m_process.processId()), SIGSTOP) == 0)
-        m_frozen = true;
+    if (m_process.state() != QProcess::Running)
+        return;
+    // Frozen for certain before the test goes on: the request it sends next
+    // must meet a server that cannot answer it.
+    m_frozen = true;
+    if (!stopProcess(pid_t(m_process.processId())))
+        ADD_FAILURE() << "the test's own server did not stop on SIGSTOP";
 }
 
 void OwnFtpServer::resume()
 {
-    if (m_frozen && ::kill(pid_t(m_process.processId()), SIGCONT) == 0)
+    if (m_frozen && continueProcess(pid_t(m_process.processId())))
         m_frozen = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "adapters/Database.h"
 #include "support/FreePort.h"
+#include "support/StoppedProcess.h"
 
 #include <QThread>
 
@@ -60,13 +61,18 @@ OwnMariaDb::~OwnMariaDb()
 
 void OwnMariaDb::freeze()
 {
-    if (m_process.state() == QProcess::Running && ::kill(pid_t(m_process.processId()), SIGSTOP) == 0)
-        m_frozen = true;
+    if (m_process.state() != QProcess::Running)
+        return;
+    // Frozen for certain before the test goes on: the request it sends next
+    // must meet a server that cannot answer it.
+    m_frozen = true;
+    if (!stopProcess(pid_t(m_process.processId())))
+        ADD_FAILURE() << "the test's own server did not stop on SIGSTOP";
 }
 
 void OwnMariaDb::resume()
 {
-    if (m_frozen && ::kill(pid_t(m_process.processId()), SIGCONT) == 0)
+    if (m_frozen && continueProcess(pid_t(m_process.processId())))
         m_frozen = false;
 }
 

@@ -2,9 +2,10 @@
 // A MariaDB server of one test's own, for tests that stop it as a network
 // partition or a hung host would: started in a temporary folder on a free
 // loopback port, with the grant tables skipped (any login gets in), and
-// stopped with the test. freeze() stops the server's process (SIGSTOP): its
-// port still takes connections and its open connections stay, but nothing
-// answers until resume().
+// stopped with the test. freeze() stops the server's process (SIGSTOP), and
+// returns once every thread of it has stopped: its port still takes
+// connections and its open connections stay, but nothing answers until
+// resume().
 
 #include "support/TestWebDatabase.h"
 
