@@ -114,12 +114,18 @@ TEST(OrderFiles, VisionRefusesASeparatorInADescription)
     ShopFixture f(QStringLiteral("files_vision_bar"));
     ASSERT_TRUE(f.web.ready());
     f.p.settings.cmbSystem = QStringLiteral("Vision");
-    // The product schema is shared by every test: a product of this test's own.
-    ASSERT_TRUE(
-        f.web.exec(QStringLiteral("INSERT IGNORE INTO pelmor_gravik.gv_p_products (idProduct, sku, description, "
-                                  "vatCode, PackSize1) VALUES (900090, 'WEB-PEN-BAR', ?, '1', 'EACH')"),
-                   {QStringLiteral("Ballpoint Pen | Black")}));
-    ASSERT_TRUE(f.web.exec(QStringLiteral("UPDATE cartRows SET idProduct = 900090 WHERE idProduct = 900002")));
+    // The product schema is shared by every test: a product of this test's
+    // own, under the id the schema gives it (other tests add products too, so
+    // a fixed id may already be another's).
+    const QString sku = QStringLiteral("WEB-PEN-BAR");
+    const QString productOfSku = QStringLiteral("SELECT MIN(idProduct) FROM pelmor_gravik.gv_p_products WHERE sku = ?");
+    if (f.web.scalar(productOfSku, {sku}).isNull())
+        ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, description, vatCode, "
+                                              "PackSize1) VALUES (?, ?, '1', 'EACH')"),
+                               {sku, QStringLiteral("Ballpoint Pen | Black")}));
+    const QVariant product = f.web.scalar(productOfSku, {sku});
+    ASSERT_FALSE(product.isNull());
+    ASSERT_TRUE(f.web.exec(QStringLiteral("UPDATE cartRows SET idProduct = ? WHERE idProduct = 900002"), {product}));
     f.pass();
     EXPECT_EQ(f.p.state.counters.OrdersGoodCount, 1);
     EXPECT_EQ(f.p.state.counters.OrdersBadCount, 1);
