@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "settings/SettingsForm.h"
+#include "webdb/TemporaryTables.h"
 #include "webdb/TirovanConnection.h"
 
 namespace quorvel {
@@ -148,10 +149,18 @@ void cmdTest_Click(Context& ctx, const SettingsForm& shown)
             if (!s)
                 break;
             step = QStringLiteral("SELECT OK");
+            // The product imports write in batches through temporary tables:
+            // an account without the grant works, but one product at a time.
+            const Status temporaryTables = checkTemporaryTables(connection);
             connection.close();
             connection.release();
-            ctx.person.showTitledMessage(QStringLiteral("Tirovan Connection OK for database ") + database,
-                                         kTestPassedTitle);
+            QString message = QStringLiteral("Tirovan Connection OK for database ") + database;
+            if (isTemporaryTablesRefused(temporaryTables))
+                message += kCrLf + kCrLf + temporaryTablesRefusedText(database) + QStringLiteral(".") + kCrLf
+                           + QStringLiteral("Grant CREATE TEMPORARY TABLES on `") + database
+                           + QStringLiteral("`.* to the account ") + shown.text(QStringLiteral("txtLogin"))
+                           + QStringLiteral(".");
+            ctx.person.showTitledMessage(message, kTestPassedTitle);
         }
         ++i;
         database = siteField(databases, i);

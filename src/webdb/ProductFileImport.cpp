@@ -2,6 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Context.h"
+#include "core/ErrorReporter.h"
+#include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
 #include "webdb/GlobalContracts.h"
@@ -11,6 +13,7 @@
 #include "webdb/ProductSideTables.h"
 #include "webdb/ProductStatements.h"
 #include "webdb/TirovanConnection.h"
+#include "webdb/TemporaryTables.h"
 #include "webdb/TirovanStoreId.h"
 #include "webdb/WebDbLookups.h"
 #include "webdb/WebDbStatements.h"
@@ -113,6 +116,25 @@ const QString kCostValues = QStringLiteral("id BIGINT, cost DOUBLE");
 // wrote.
 struct SharedRows {};
 
+// The account may not make the batch's temporary tables: every batch would
+// be refused, so the file's products go one at a time.
+struct NoTemporaryTables {
+    Status refusal;
+};
+
+// Makes a temporary table of the batch; a refused grant throws
+// NoTemporaryTables.
+void createTemporaryTable(WebDbStatements& db, const QString& sql)
+{
+    try {
+        db.execute(sql);
+    } catch (const WebDbFailure& failure) {
+        if (isTemporaryTablesRefused(failure.status))
+            throw NoTemporaryTables{failure.status};
+        throw;
+    }
+}
+
 enum class Road { Core, Insert, Amend };
 
 // One product of a batch and what the batch found and decided for it.
@@ -175,9 +197,10 @@ private:
 // tables, each code is compared as the one-product statements compare it.
 void Batch::loadCodes()
 {
-    m_db.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS quorvel_product_codes ENGINE=MEMORY"
-                                " AS SELECT 0 AS i, gvp.sku AS sku, pc.sku AS costSku"
-                                " FROM pelmor_gravik.gv_p_products gvp, products_costfile pc WHERE 1 = 0"));
+    createTemporaryTable(m_db,
+                         QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS quorvel_product_codes ENGINE=MEMORY"
+                                        " AS SELECT 0 AS i, gvp.sku AS sku, pc.sku AS costSku"
+                                        " FROM pelmor_gravik.gv_p_products gvp, products_costfile pc WHERE 1 = 0"));
     m_db.execute(QStringLiteral("DELETE FROM quorvel_product_codes"));
     QVariantList params;
     for (qsizetype i = 0; i < qsizetype(m_planned.size()); ++i) {
@@ -387,8 +410,8 @@ void Batch::insertNew()
 void Batch::loadValues(const QString& table, const QString& columns, const QVariantList& params)
 {
     m_db.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
-    m_db.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + table + QStringLiteral(" (") + columns
-                 + QStringLiteral(") ENGINE=InnoDB"));
+    createTemporaryTable(m_db, QStringLiteral("CREATE TEMPORARY TABLE ") + table + QStringLiteral(" (") + columns
+                                   + QStringLiteral(") ENGINE=InnoDB"));
     const qsizetype perRow = columns.count(QLatin1Char(',')) + 1;
     const QString row = QLatin1Char('(') + placeholders(perRow) + QLatin1Char(')');
     inStatements(m_db, perRow, params, [&](qsizetype n) {
@@ -668,6 +691,34 @@ void Batch::writeQtyBreaks()
 
 } // namespace
 
+// The account may not make temporary tables: said once for the file, and
+// this batch and every product after it go one at a time, as the batches
+// halved down to single products would have gone, without the refused
+// attempts on the way.
+bool ProductFileImport::writeWithoutBatches(const std::vector<ProductImportRecord>& queue, size_t from, size_t to,
+                                            const Status& refusal)
+{
+    m_batches = false;
+    const QString text = temporaryTablesRefusedText(m_connection.databaseName());
+    logStamped(m_ctx, QLatin1Char(' ') + text + QStringLiteral(": ") + refusal.errorText());
+    m_ctx.state.ErrorText += kCrLf + m_ctx.log.stamp() + QStringLiteral(" - ") + text;
+    return writeAlone(queue, from, to);
+}
+
+// Products [from, to) of `queue`, one at a time.
+bool ProductFileImport::writeAlone(const std::vector<ProductImportRecord>& queue, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        if (!m_stopped.ok()) {
+            m_unwritten += int(to - i);
+            return false;
+        }
+        if (!importAlone(queue[i]))
+            return false;
+    }
+    return true;
+}
+
 ProductFileImport::ProductFileImport(Context& ctx, TirovanConnection& connection, Report report,
                                      const ProductImportOptions& options)
     : m_ctx(ctx), m_connection(connection), m_report(std::move(report)), m_options(options),
@@ -743,8 +794,8 @@ bool ProductFileImport::write(const std::vector<ProductImportRecord>& queue, siz
         m_unwritten += int(to - from);
         return false;
     }
-    if (to - from == 1)
-        return importAlone(queue[from]);
+    if (to - from == 1 || !m_batches)
+        return writeAlone(queue, from, to);
 
     std::vector<Planned> planned(to - from);
     for (size_t i = from; i < to; ++i)
@@ -761,6 +812,9 @@ bool ProductFileImport::write(const std::vector<ProductImportRecord>& queue, siz
         } catch (const SharedRows&) {
             shared = true;
             outcome = Status::failure(QStringLiteral("two products of the batch write the same rows"));
+        } catch (const NoTemporaryTables& refused) {
+            m_connection.rollback();
+            return writeWithoutBatches(queue, from, to, refused.refusal);
         }
     }
     if (outcome) {

@@ -17,6 +17,10 @@
 // not write (extra text, a withdrawal, stock, offer list, net price) are
 // imported one at a time in their place in the order.
 //
+// An account that may not make temporary tables (the CREATE TEMPORARY TABLES
+// grant) has its first batch refused: that is said once for the file, in the
+// log and the error text, and its products are written one at a time.
+//
 // After a connection-level failure (isConnectionLevelFailure) nothing more
 // is sent: the import stops, what its batch had written is rolled back,
 // and the caller reports the stop once and keeps the file.
@@ -67,6 +71,9 @@ public:
 private:
     bool flush();
     bool write(const std::vector<ProductImportRecord>& queue, size_t from, size_t to);
+    bool writeWithoutBatches(const std::vector<ProductImportRecord>& queue, size_t from, size_t to,
+                             const Status& refusal);
+    bool writeAlone(const std::vector<ProductImportRecord>& queue, size_t from, size_t to);
     bool importAlone(ProductImportRecord product);
     bool batchable(const ProductImportRecord& product) const;
     void stop(const Status& failure, int unwritten);

@@ -3,6 +3,7 @@
 
 #include "setupcommands/ConnectionTests.h"
 #include "setupcommands/SetupCommandsFixture.h"
+#include "support/AccountWithoutTemporaryTables.h"
 
 #include <unistd.h>
 
@@ -157,13 +158,39 @@ TEST(TestConnection, APasswordWithConnectionStringCharactersStillLogsIn)
     const QString password = QStringLiteral("pa;ss}w=rd{x");
     ASSERT_TRUE(web.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user)));
     ASSERT_TRUE(web.exec(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pa;ss}w=rd{x'").arg(user)));
-    ASSERT_TRUE(web.exec(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(web.name(), user)));
+    ASSERT_TRUE(
+        web.exec(QStringLiteral("GRANT SELECT, CREATE TEMPORARY TABLES ON `%1`.* TO '%2'@'%'").arg(web.name(), user)));
     SettingsForm form = typed({{"txtDatabase", web.name()}, {"txtPrefix", QStringLiteral("A")}});
     testing::typeServer(form, web.server(), password);
     form.setText(QStringLiteral("txtLogin"), user);
     cmdTest_Click(p.ctx, form);
     web.exec(QStringLiteral("DROP USER '%1'@'%'").arg(user));
     EXPECT_EQ(p.person.messages, QStringList{QStringLiteral("Tirovan Connection OK for database ") + web.name()});
+}
+
+// An account that may not make temporary tables reaches the database, and
+// the test says what it lacks: the product files would go one product at a
+// time.
+TEST(TestConnection, AnAccountWithoutTheTemporaryTablesGrantIsToldWhatItLacks)
+{
+    TestProgram p;
+    TestWebDatabase web(QStringLiteral("notemp"));
+    ASSERT_TRUE(web.ready());
+    testing::AccountWithoutTemporaryTables account(web);
+    ASSERT_TRUE(account.ready());
+    SettingsForm form = typed({{"txtDatabase", web.name()}, {"txtPrefix", QStringLiteral("A")}});
+    testing::typeServer(form, web.server(), account.password());
+    form.setText(QStringLiteral("txtLogin"), account.login());
+    cmdTest_Click(p.ctx, form);
+    EXPECT_EQ(p.person.messages,
+              QStringList{
+                  QStringLiteral("Tirovan Connection OK for database ") + web.name()
+                  + QStringLiteral("\r\n\r\nThe web database account may not create temporary tables in ") + web.name()
+                  + QStringLiteral(" (it lacks the CREATE TEMPORARY TABLES grant), so products are written one"
+                                   " at a time, several times slower than in batches.\r\n"
+                                   "Grant CREATE TEMPORARY TABLES on `")
+                  + web.name() + QStringLiteral("`.* to the account ") + account.login() + QStringLiteral(".")});
+    EXPECT_EQ(p.person.titles, QStringList{QStringLiteral("Quorvel Successful")});
 }
 
 } // namespace

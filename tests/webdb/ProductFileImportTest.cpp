@@ -1,8 +1,10 @@
 #include "webdb/ProductFileImport.h"
 
 #include "core/Log.h"
+#include "support/AccountWithoutTemporaryTables.h"
 #include "support/QtPrinters.h"
 #include "webdb/ProductFixture.h"
+#include "webdb/TirovanConnection.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -323,6 +325,43 @@ TEST(ProductFileImport, BatchesSendFarFewerStatementsThanProducts)
     // Two batches each way: a few statements a batch, not a dozen a product.
     EXPECT_LT(inserts, 40) << f.statements().join('\n').toStdString();
     EXPECT_LT(f.statements().size() - inserts, 40);
+}
+
+// An account without the CREATE TEMPORARY TABLES grant has the first batch
+// of a file refused: that is said once for the file, and its products are
+// written one at a time at once, without a refused batch for every half.
+TEST(ProductFileImport, AnAccountThatMayNotMakeTemporaryTablesIsToldOncePerFileAndWritesEachProduct)
+{
+    ProductFixture f(QStringLiteral("file_no_temporary"));
+    ASSERT_TRUE(f.ready());
+    testing::AccountWithoutTemporaryTables account(f.web);
+    ASSERT_TRUE(account.ready());
+    QString database = f.web.name();
+    ASSERT_TRUE(openTirovan(f.p.ctx, f.connection, database, true, account.details()));
+    const QString told = QStringLiteral("The web database account may not create temporary tables in ") + database
+                         + QStringLiteral(" (it lacks the CREATE TEMPORARY TABLES grant), so products are written one"
+                                          " at a time, several times slower than in batches");
+
+    for (const char* expected : {"Inserted", "Updated"}) {
+        SCOPED_TRACE(expected);
+        const qsizetype before = f.statements().size();
+        int reported = 0;
+        ProductFileImport import(f.p.ctx, f.connection, [&](const ProductImportRecord&, const ProductOutcome& outcome) {
+            EXPECT_EQ(outcome.result, QLatin1String(expected)) << outcome.failure.toStdString();
+            ++reported;
+        });
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(import.add(plain(QStringLiteral("T%1").arg(i), i)));
+        ASSERT_TRUE(import.finish());
+        EXPECT_EQ(reported, 40);
+        const QStringList sent = f.statements().mid(before);
+        EXPECT_EQ(sent.filter(QStringLiteral("CREATE TEMPORARY TABLE")).size(), 1) << sent.join('\n').toStdString();
+    }
+    EXPECT_EQ(f.log().count(told + QStringLiteral(": ")), 2) << f.log().toStdString();
+    EXPECT_EQ(f.p.state.ErrorText.count(told), 2);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
+                      {code(QStringLiteral("T%"))}),
+              40);
 }
 
 } // namespace
