@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace quorvel {
 
@@ -211,6 +212,45 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
     }
     f.logSent(attempt, false);
     return true;
+}
+
+void recoverStrandedPriceFiles(Context& ctx, const SiteValues& site)
+{
+    const bool rest = !site.restApiKey.isEmpty();
+    const XmlFolderShare share = xmlFolderShare(ctx.settings, site.siteNumber);
+    if (rest && !share.plainNames)
+        return;
+    // As forwardedPriceFileName builds them.
+    const QRegularExpression stamped(
+        QStringLiteral("^") + (rest ? QString() : QRegularExpression::escape(site.databaseName) + QLatin1Char('_'))
+        + QStringLiteral("(?:([^_]+)-)?(\\d{14})_((?:replace|amend)_prices\\.xml)$"));
+    const QString prefix = share.plainNames ? QString() : site.filePrefix;
+    const QString folder = normalizeSeparators(site.xml2WayFolder);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch m = stamped.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString account = m.captured(1);
+        for (int n = 1; n <= 1000; ++n) {
+            const QString head = prefix + xmlTypeCode(XmlFileKind::Prices) + QLatin1Char('-') + QString::number(n);
+            const QString back = account.isEmpty()
+                                     ? head + QLatin1Char('-') + m.captured(2) + QStringLiteral(".xml")
+                                     : head + QLatin1Char('_') + account + QLatin1Char('_') + m.captured(3);
+            if (QFile::exists(orderFilePath(site.xml2WayFolder, back)))
+                continue;
+            const QString problem = moveFileKeepingOthers(orderFilePath(site.xml2WayFolder, name),
+                                                          orderFilePath(site.xml2WayFolder, back));
+            logStamped(ctx, QLatin1Char(' ') + name
+                                + (problem.isEmpty()
+                                       ? QStringLiteral(" was left under its sending name by a run that stopped while "
+                                                        "sending it; it waits as ")
+                                             + back + QStringLiteral(" to be sent again")
+                                       : QStringLiteral(" was left under its sending name and cannot be given back a "
+                                                        "name the price pass takes: ")
+                                             + problem));
+            break;
+        }
+    }
 }
 
 } // namespace quorvel

@@ -57,4 +57,17 @@ QString forwardedPriceFileName(const Settings& settings, const QString& name, co
 // is false. The "backup" subfolder is created when it is missing.
 bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& name, double size, bool silent);
 
+// A price file is renamed to its stamped name only while it is sent; a run
+// that stopped then (killed, the machine down) left it under that name,
+// which no pass takes. Each such file of `site` in its 2-way folder gets a
+// name its price pass takes again, listed before the files that came since:
+// "PRC-<n>_<account>_<kind>", or "PRC-<n>-<stamp>.xml" without an account
+// (the kind then follows the settings, as it did), with the site's own
+// prefix in front for a later site of a shared folder; one log line each.
+// A stamped name of the FTP route starts with the site's database name; one
+// of the REST route names no site, and the first site of the folder takes it
+// (and hands it on). Sending it again is harmless: the platform replaces or
+// amends with the same prices.
+void recoverStrandedPriceFiles(Context& ctx, const SiteValues& site);
+
 } // namespace quorvel

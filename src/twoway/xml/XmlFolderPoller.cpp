@@ -213,6 +213,8 @@ void XmlFolderPoller::ProcessXmlTwoWayFolder(const SiteValues& site, bool isLast
     // Who else works this folder decides the hand-on, not the walk's last
     // XML site: that site may have another folder.
     Q_UNUSED(isLastXmlSite);
+    if (m_ctx.settings.chkxml2wayincludeprices == QLatin1String("1"))
+        recoverStrandedPriceFiles(m_ctx, site);
     Cycle cycle(m_ctx, site);
     if (!cycle.list())
         return;

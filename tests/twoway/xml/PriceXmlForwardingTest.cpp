@@ -390,6 +390,36 @@ TEST_F(PriceForwardingTest, AFileOfItsNameThatCameDuringTheTriesNeverStrandsIt)
     EXPECT_TRUE(files().isEmpty()) << files().join(" ").toStdString();
 }
 
+// A run that stopped while sending left a file under its stamped name: the
+// next pass gives it a name the price pass takes and sends it before what
+// came since; another site's or another route's stamped names are left.
+TEST_F(PriceForwardingTest, AFileARunLeftUnderItsStampedNameIsSentAgainFirst)
+{
+    p.settings.chkxml2wayincludeprices = "1";
+    p.settings.chkSaveOtherBackups = "0";
+    put("ACC1-20261212100000_replace_prices.xml", "<left1/>");
+    put("20261212100001_replace_prices.xml", "<left2/>");
+    put("shop_13_ACC1-20261212100002_replace_prices.xml", "<ftp/>"); // an FTP site's
+    put("PRC_ACC1.xml", "<newer/>");
+    TirovanConnection connection;
+    CurlFtpClient ftp;
+    XmlFolderPoller poller(p.ctx, connection, ftp, XmlFileImports{});
+    poller.ProcessXmlTwoWayFolder(readSiteValues(p.settings, 1, 1), true, true);
+
+    const auto requests = api.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[0].body.contains("<left2/>"));
+    EXPECT_TRUE(requests[1].body.contains("<left1/>"));
+    EXPECT_TRUE(requests[2].body.contains("<newer/>"));
+    EXPECT_EQ(posted(), (QStringList{"20261212103005_replace_prices.xml", "ACC1-20261212103005_replace_prices.xml",
+                                     "ACC1-20261212103005_replace_prices.xml"}));
+    EXPECT_EQ(files(), QStringList{"shop_13_ACC1-20261212100002_replace_prices.xml"});
+    EXPECT_TRUE(log().contains(" ACC1-20261212100000_replace_prices.xml was left under its sending name by a run "
+                               "that stopped while sending it; it waits as PRC-1_ACC1_replace_prices.xml to be sent "
+                               "again\r\n"))
+        << log().toStdString();
+}
+
 // A name with a control character is refused before the file is renamed or
 // sent: no tries, no pauses, one log line that shows the name safely.
 TEST_F(PriceForwardingTest, ANameWithAControlCharacterIsRefusedUpFront)
