@@ -45,6 +45,12 @@ QByteArray makeZip(const QList<TestZipEntry>& entries)
             archive_entry_set_symlink(entry, e.data.constData());
             break;
         }
+        // An empty file is stored: setting up deflate for nothing would
+        // cost an archive of many entries far more than its reading.
+        if (e.data.isEmpty())
+            archive_write_zip_set_compression_store(a);
+        else
+            archive_write_zip_set_compression_deflate(a);
         archive_write_header(a, entry);
         if (e.type == TestZipEntry::Type::File)
             archive_write_data(a, e.data.constData(), size_t(e.data.size()));

@@ -15,7 +15,7 @@ struct TestZipEntry {
     Type type = Type::File;
 };
 
-// The archive's bytes (deflated entries).
+// The archive's bytes (deflated entries; empty files stored).
 QByteArray makeZip(const QList<TestZipEntry>& entries);
 
 // Writes makeZip(entries) to `path`; false when it cannot be written.

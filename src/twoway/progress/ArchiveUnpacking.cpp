@@ -344,10 +344,14 @@ Status unpackArchiveIntoFolder(const QString& archivePath, const QString& folder
 
 QStringList unpackedFileNames(const QString& archivePath, const ZipLimits& limits, const ReservedNames& reserved)
 {
-    if (!refusedWhole(archivePath, limits).isEmpty())
-        return {};
     NameSink sink(reserved);
-    (void)readZipArchive(archivePath, sink, limits);
+    ZipReadEnd end = ZipReadEnd::Whole;
+    (void)readZipArchive(archivePath, sink, limits, &end);
+    // Past its number of entries the archive is refused whole: none of its
+    // names will be taken. (No entry's bytes are read here, so no other
+    // limit of the archive can stop this reading.)
+    if (end == ZipReadEnd::OverLimit)
+        return {};
     return sink.names;
 }
 

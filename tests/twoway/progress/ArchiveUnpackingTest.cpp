@@ -254,33 +254,45 @@ TEST_F(ArchiveUnpackingTest, AnEntryCutOffDoesNotCountTowardTheArchive)
 }
 
 // Many small entries take their names together after one sync; past the
-// limit the archive is refused whole, before a byte of it is written.
+// limit the archive is refused whole, before a byte of it is written. (The
+// limit is tried here on a small scale, and once at its true size, where
+// the entries' headers are all that is read; bench_archive_unpacking
+// unpacks 100,000.)
 TEST_F(ArchiveUnpackingTest, AnArchiveOfMoreThanAHundredThousandEntriesIsRefusedWhole)
 {
-    EXPECT_EQ(ZipLimits().maxEntries, 100000);
+    const ZipLimits limits{4 << 20, 1 << 20, 1000, 2000, 4 << 20};
     QList<TestZipEntry> entries;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 2000; ++i)
         entries.append({QStringLiteral("e%1.txt").arg(i), QByteArray()});
     ASSERT_TRUE(writeZip(archive, entries));
     UnpackedArchive result;
-    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result).ok());
-    EXPECT_EQ(result.written.size(), 100000);
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result, limits).ok());
+    EXPECT_EQ(result.written.size(), 2000);
     EXPECT_TRUE(result.refusedWhole.isEmpty());
     EXPECT_TRUE(result.unreadable.isEmpty());
     const QStringList unpacked = everythingUnder(folder);
-    EXPECT_EQ(unpacked.size(), 100000);
+    EXPECT_EQ(unpacked.size(), 2000);
     EXPECT_TRUE(unpacked.filter(QStringLiteral(".unpacking.")).isEmpty());
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
 
     entries.append({QStringLiteral("one_control.txt"), "one too many"});
     ASSERT_TRUE(writeZip(archive, entries));
-    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result).ok());
-    EXPECT_EQ(result.refusedWhole, QStringLiteral("%1: the archive holds more than 100000 entries").arg(archive));
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result, limits).ok());
+    EXPECT_EQ(result.refusedWhole, QStringLiteral("%1: the archive holds more than 2000 entries").arg(archive));
     EXPECT_TRUE(result.written.isEmpty());
     EXPECT_TRUE(everythingUnder(folder).isEmpty());
-    EXPECT_TRUE(unpackedFileNames(archive).isEmpty());
-    EXPECT_TRUE(whyNotWholeArchive(archive).isEmpty()) << "it is whole, only refused";
+    EXPECT_TRUE(unpackedFileNames(archive, limits).isEmpty());
+    EXPECT_TRUE(whyNotWholeArchive(archive, limits).isEmpty()) << "it is whole, only refused";
+
+    EXPECT_EQ(ZipLimits().maxEntries, 100000);
+    entries.clear();
+    for (int i = 0; i <= 100000; ++i)
+        entries.append({QStringLiteral("e%1.txt").arg(i), QByteArray()});
+    ASSERT_TRUE(writeZip(archive, entries));
+    ASSERT_TRUE(unpackArchiveIntoFolder(archive, folder, result).ok());
+    EXPECT_EQ(result.refusedWhole, QStringLiteral("%1: the archive holds more than 100000 entries").arg(archive));
+    EXPECT_TRUE(everythingUnder(folder).isEmpty());
 }
 
 // The folder's owner keeps some names for itself; an entry never takes
