@@ -143,8 +143,14 @@ public:
             removeUnfinishedUnpacking(m_prolink);
         }
         bool result = true;
+        bool firstArchive = true;
         for (const QString& name : archives) {
-            const Status cleared = DeleteSplitAccountProductsFiles(m_base);
+            // Split markers left in prolink (by an earlier run, then by the
+            // archive before) go first, so that they do not make this
+            // archive split too. Only the first time is the folder read for
+            // them: after that they are the ones the archive before wrote.
+            const Status cleared = firstArchive ? DeleteSplitAccountProductsFiles(m_base) : removeMarkers();
+            firstArchive = false;
             if (!cleared)
                 return raised(cleared.errorText());
             if (!unpackAndPark(name))
@@ -162,7 +168,8 @@ private:
     QStringList waitingArchives() const
     {
         QStringList archives;
-        const QStringList here = QDir(m_prolink).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const QStringList here = QDir(m_prolink).entryList({QLatin1Char('*') + kZipEnding}, QDir::Files | QDir::Hidden,
+                                                           QDir::Name);
         for (const QString& name : here) {
             if (name.endsWith(kZipEnding, Qt::CaseInsensitive) && !m_fetched.contains(name))
                 archives << name;
@@ -232,7 +239,14 @@ private:
         // one takes a free name beside it.
         QString parkedName;
         QString parkedFolder;
-        if (HasSplitAccountProductsFile(m_base)) {
+        m_markers.clear();
+        for (const QString& file : std::as_const(unpacked.written)) {
+            if (file.endsWith(QLatin1String(kSplitMarkerEnding), Qt::CaseInsensitive))
+                m_markers << file;
+        }
+        // The markers of earlier archives are gone: a marker in prolink now
+        // is one this archive wrote.
+        if (!m_markers.isEmpty()) {
             parkedFolder = m_split;
             const QString splitName = m_sitePrefix + QLatin1Char('_') + name;
             if (!isSafeFileName(splitName))
@@ -268,6 +282,16 @@ private:
                 return name;
         }
         return QString();
+    }
+
+    Status removeMarkers()
+    {
+        for (const QString& name : std::exchange(m_markers, {})) {
+            QFile file(path(name));
+            if (file.exists() && !file.remove())
+                return Status::failure(file.fileName() + QStringLiteral(": ") + file.errorString());
+        }
+        return Status::success();
     }
 
     void notExtracted(const QString& reason)
@@ -392,6 +416,7 @@ private:
     QString m_split;
     QString m_sitePrefix;
     QStringList m_fetched;
+    QStringList m_markers; // the split markers the archive last unpacked wrote
 };
 
 } // namespace
