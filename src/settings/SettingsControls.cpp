@@ -57,6 +57,28 @@ QScrollArea* scrolled(QWidget* page, QWidget* parent, const QString& name)
     return area;
 }
 
+// The main area: as wide as its controls where there is room for them, and
+// down to half of that, scrolling across, where there is not.
+class MainArea : public QScrollArea {
+public:
+    MainArea(QWidget* page, QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("mainArea"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setWidget(page);
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    }
+
+    QSize sizeHint() const override
+    {
+        return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(),
+                QScrollArea::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {sizeHint().width() / 2, QScrollArea::minimumSizeHint().height()}; }
+};
+
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -146,15 +168,17 @@ SettingsControls::SettingsControls(QDialog& window, QString& switchCodes, const 
     m_notice->hide();
 
     // Each area scrolls on its own, so every control can be reached however
-    // small the screen; the main area is never narrower than its controls.
+    // small the screen. The main area is as wide as its controls where the
+    // screen has room; on a narrower one it gives up width once the tabs are
+    // down to theirs, and scrolls across.
     QWidget* mainPage = buildTab(0, switchCodes, stores);
-    m_mainArea = scrolled(mainPage, &window, QStringLiteral("mainArea"));
-    m_mainArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_mainArea->setFixedWidth(mainPage->minimumSizeHint().width()
-                              + m_mainArea->verticalScrollBar()->sizeHint().width());
+    m_mainArea = new MainArea(mainPage, &window);
 
     m_tabs = new QTabWidget(&window);
     m_tabs->setObjectName(QStringLiteral("SSActiveTabs1"));
+    // The tabs take what the main area leaves: their pages scroll, and the
+    // width they ask for is only what their bar needs.
+    m_tabs->setSizePolicy(QSizePolicy::Ignored, m_tabs->sizePolicy().verticalPolicy());
     // Every tab stays on the bar: long captions are shortened (their tool
     // tips keep them whole) rather than pushed off the end behind scroll
     // arrows; the fitter shortens the longest first.
@@ -168,6 +192,7 @@ SettingsControls::SettingsControls(QDialog& window, QString& switchCodes, const 
         captions << tabCaption(tab);
     }
     new TabCaptionFitter(m_tabs, captions);
+    m_tabs->setMinimumWidth(m_tabs->minimumSizeHint().width());
 
     auto* accept = new QPushButton(QStringLiteral("Accept"), &window);
     accept->setObjectName(QStringLiteral("cmdAccept"));
@@ -202,7 +227,7 @@ QSize SettingsControls::naturalSize() const
     // Room for the window's margins, the frames of the tab pages and the
     // Accept row.
     const int margins = 4 * m_tabs->fontMetrics().height();
-    return {m_mainArea->minimumWidth() + m_pagesSize.width() + scrollBar + margins,
+    return {m_mainArea->sizeHint().width() + m_pagesSize.width() + scrollBar + margins,
             std::max(main.height(), tabBar + m_pagesSize.height()) + 2 * margins};
 }
 

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "settings/ControlHandlers.h"
 #include "settings/ControlTable.h"
+#include "settings/FramedWindowFit.h"
 #include "settings/LinesNotRead.h"
 #include "settings/SettingsAccept.h"
 #include "settings/SettingsCommands.h"
@@ -52,10 +53,12 @@ SettingsDialog::SettingsDialog(Context& ctx, SettingsCommands* commands, QWidget
                                                     storeNames(ctx.settings.txtPrefix));
     connectHandlers();
     Form_Load();
-    // As large as its contents ask, but never beyond the screen: the areas
-    // scroll when the screen is smaller.
+    // As large as its contents ask, but never beyond the screen, frame and
+    // all: the areas scroll when the screen is smaller.
+    const QSize natural = m_controls->naturalSize();
     const QSize screen = this->screen() ? this->screen()->availableGeometry().size() : QSize(1366, 728);
-    resize(m_controls->naturalSize().boundedTo(screen));
+    resize(natural.boundedTo(screen));
+    new FramedWindowFit(this, natural);
 }
 
 SettingsDialog::~SettingsDialog() = default;

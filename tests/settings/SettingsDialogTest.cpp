@@ -420,12 +420,15 @@ TEST(SettingsDialog, At1366By768EveryTabAndControlCanBeReached)
     TestProgram p;
     testing::startWith(p, testing::canonicalLines());
     SettingsDialog dialog(p.ctx);
-    dialog.resize(kSmallScreen);
+    // Shown first: opening fits the window to the offscreen screen, whose
+    // size is not the one looked at here.
     dialog.show();
+    dialog.resize(kSmallScreen);
     QApplication::processEvents();
     EXPECT_EQ(dialog.size(), kSmallScreen) << "the window cannot shrink to the screen";
-    // Room for a title bar and a task bar as well.
-    EXPECT_LE(dialog.minimumSizeHint().width(), kSmallScreen.width());
+    // Room for a title bar and a task bar as well, and for a frame's
+    // borders on a screen 1024 pixels wide.
+    EXPECT_LE(dialog.minimumSizeHint().width(), 1024 - 24);
     EXPECT_LE(dialog.minimumSizeHint().height(), kSmallScreen.height() - 80);
 
     for (const char* name : {"cmdAccept", "cmdcancel"})
@@ -479,8 +482,8 @@ TEST(SettingsDialog, NotesAreShownWhole)
     TestProgram p;
     testing::startWith(p, testing::canonicalLines());
     SettingsDialog dialog(p.ctx);
-    dialog.resize(kSmallScreen);
     dialog.show();
+    dialog.resize(kSmallScreen);
     auto* tabs = find<QTabWidget>(dialog, QStringLiteral("SSActiveTabs1"));
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
