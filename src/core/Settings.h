@@ -198,6 +198,13 @@ inline constexpr int kSettingsLineCount = 176;
 
 enum class SettingKind { Text, Double, Int16 };
 
+// What start-up found of tirovan.ini.
+enum class SettingsFileFound {
+    Read,       // read, perhaps not every line (Settings::LinesNotRead)
+    Missing,    // none there: a new user
+    Unreadable, // there, but it could not be opened or read (Settings::FileProblem says why)
+};
+
 struct Settings {
 #define QUORVEL_SETTING_FIELD_Text(name) QString name;
 #define QUORVEL_SETTING_FIELD_Double(name) double name = 0.0;
@@ -217,6 +224,11 @@ struct Settings {
     // settings window names them, so that "Accept" does not write a default
     // over a value unseen.
     QList<int> LinesNotRead;
+    // Whether start-up read tirovan.ini, found none, or found one it could
+    // not read; the settings window tells the person which, and never
+    // replaces a file it could not read.
+    SettingsFileFound FileFound = SettingsFileFound::Read;
+    QString FileProblem; // why tirovan.ini could not be read, as the system says it
 };
 
 } // namespace quorvel

@@ -11,6 +11,7 @@
 #include "core/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 
@@ -73,17 +74,41 @@ Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode)
 
 namespace {
 
+// Why the file at `path` could not be opened or read, as the system says it;
+// a link also says where it leads.
+QString problemWith(const QString& path, const QFile& file)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("%1 (it is a link to %2)").arg(file.errorString(), info.symLinkTarget());
+    return file.errorString();
+}
+
 // Reads the file's lines 1 to 176 into the settings; says what it could not read.
 Status readLines(Settings& s, const QString& path, QString& passcode)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        s.LinesNotRead.clear();
-        for (int line = 1; line <= kSettingsLineCount; ++line)
-            s.LinesNotRead << line;
-        return Status::failure(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened)
+        bytes = file.readAll();
+    if (opened && file.error() == QFileDevice::NoError) {
+        s.FileFound = SettingsFileFound::Read;
+        return readSettingLines(s, bytes, passcode);
     }
-    return readSettingLines(s, file.readAll(), passcode);
+    // Nothing of a file read only in part is taken: its later lines, and
+    // what the person would save over them, are unknown.
+    s.LinesNotRead.clear();
+    for (int line = 1; line <= kSettingsLineCount; ++line)
+        s.LinesNotRead << line;
+    if (!opened && !settingsFileExists(path)) {
+        s.FileFound = SettingsFileFound::Missing;
+        return Status::failure(QStringLiteral("there is no %1").arg(path));
+    }
+    s.FileFound = SettingsFileFound::Unreadable;
+    s.FileProblem = problemWith(path, file);
+    return Status::failure(QStringLiteral("%1 exists but cannot be %2: %3")
+                               .arg(path, opened ? QStringLiteral("read") : QStringLiteral("opened"), s.FileProblem));
 }
 
 } // namespace
@@ -120,6 +145,33 @@ QString storedSettingsLine(const QString& path, int line)
 {
     const QStringList lines = storedSettingsLines(path);
     return line >= 1 && line <= lines.size() ? lines.at(line - 1) : QString();
+}
+
+bool settingsFileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+Status settingsFileReplaceable(const QString& path, const Settings& settings)
+{
+    if (settings.FileFound == SettingsFileFound::Read || !settingsFileExists(path))
+        return Status::success();
+    if (settings.FileFound == SettingsFileFound::Missing)
+        return Status::failure(
+            QStringLiteral("%1 has been put there since Quorvel started, and this window does not show what it "
+                           "holds: Quorvel will not replace it. Start Quorvel again to edit it.")
+                .arg(QLatin1String(kSettingsFileName)));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && (file.read(1), file.error() == QFileDevice::NoError))
+        return Status::failure(QStringLiteral("%1 can be read now, but it could not when Quorvel started, so this "
+                                              "window shows default values in place of its settings: Quorvel will "
+                                              "not replace it. Start Quorvel again to edit it.")
+                                   .arg(QLatin1String(kSettingsFileName)));
+    return Status::failure(QStringLiteral("%1 exists but cannot be read (%2): Quorvel will not replace it with "
+                                          "the default values this window shows. Let Quorvel's account read the "
+                                          "file, or move it away, and start Quorvel again.")
+                               .arg(QLatin1String(kSettingsFileName), problemWith(path, file)));
 }
 
 QString passwordFromStoredCode(Context& ctx, const QString& code)

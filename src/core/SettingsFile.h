@@ -34,8 +34,21 @@ Status readSettingLines(Settings& s, const QByteArray& bytes, QString& passcode)
 // 151 that is not a number of its kind, leaves those lines at their defaults
 // (listed in ctx.settings.LinesNotRead, every readable line read), logs why
 // and asks the settings question; Yes opens the settings window through
-// `window` (when given). Never fails to its caller.
+// `window` (when given). A file that is there but cannot be opened or read
+// leaves every line at its default the same way, and ctx.settings.FileFound
+// and FileProblem say so and why. Never fails to its caller.
 void ReadSettingsFile(Context& ctx, SettingsWindowOpener* window);
+
+// Whether something is at `path`: a file, a folder, or a link, also one
+// that leads nowhere.
+bool settingsFileExists(const QString& path);
+
+// Whether the settings window may write the tirovan.ini at `path` in place
+// of what is there, given what start-up found of it (`settings`): it may
+// when start-up read it, and when there is none. A file there that start-up
+// could not read, or that has come since it found none, holds settings the
+// window does not show: it is never replaced, and this fails saying why.
+Status settingsFileReplaceable(const QString& path, const Settings& settings);
 
 // The lines of the tirovan.ini at `path` as the file holds them (all of
 // them, also past line 176); none when the file cannot be read.

@@ -71,8 +71,8 @@ QString linesNotReadMessage(const QList<int>& lines, const QStringList& fileLine
     if (lines.isEmpty())
         return QString();
     if (fileLines.isEmpty())
-        return QStringLiteral("tirovan.ini could not be read: every setting shows its default value, and "
-                              "\"Accept\" saves what the window shows.");
+        return QStringLiteral("tirovan.ini is empty: every setting shows its default value, and \"Accept\" saves "
+                              "what the window shows.");
     QStringList entries;
     for (const auto& [first, last] : runsOf(lines)) {
         if (first > fileLines.size() && last - first + 1 > kLinesNamedOneByOne) {
@@ -92,6 +92,41 @@ QString linesNotReadMessage(const QList<int>& lines, const QStringList& fileLine
     return QStringLiteral("Quorvel could not read these lines of tirovan.ini. The window shows them with their "
                           "default values, and \"Accept\" saves what the window shows:")
            + kCrLf + entries.join(kCrLf) + kCrLf + QStringLiteral("Every other setting shows what the file holds.");
+}
+
+QString settingsFileNotice(const Settings& settings)
+{
+    switch (settings.FileFound) {
+    case SettingsFileFound::Missing:
+        return QStringLiteral("There is no tirovan.ini yet: every setting shows its default value.");
+    case SettingsFileFound::Unreadable:
+        return QStringLiteral("tirovan.ini exists but could not be read (%1): every setting shows its default "
+                              "value, and \"Accept\" will not replace the file.")
+            .arg(settings.FileProblem);
+    case SettingsFileFound::Read:
+        break;
+    }
+    if (settings.LinesNotRead.isEmpty())
+        return QString();
+    return QStringLiteral("Lines of tirovan.ini that could not be read, shown with default values: ")
+           + lineNumbersText(settings.LinesNotRead);
+}
+
+QString settingsFileMessage(const Settings& settings, const QStringList& fileLines)
+{
+    switch (settings.FileFound) {
+    case SettingsFileFound::Missing:
+        return QStringLiteral("There is no tirovan.ini yet: every setting shows its default value, and \"Accept\" "
+                              "creates the file with what the window shows.");
+    case SettingsFileFound::Unreadable:
+        return QStringLiteral("tirovan.ini exists but could not be read: %1.").arg(settings.FileProblem) + kCrLf
+               + QStringLiteral("Every setting shows its default value, not what the file holds, and \"Accept\" "
+                                "will not replace the file while it cannot be read. Let Quorvel's account read it, "
+                                "or move it away, and start Quorvel again.");
+    case SettingsFileFound::Read:
+        break;
+    }
+    return linesNotReadMessage(settings.LinesNotRead, fileLines);
 }
 
 QString lineNumbersText(const QList<int>& lines)

@@ -41,6 +41,13 @@ AcceptOutcome acceptSettings(Context& ctx, const SettingsForm& shown)
         ctx.person.showMessage(QLatin1String(kCustomerPrefixMessage));
         return AcceptOutcome::Refused;
     }
+    // A file the window could not read holds settings it does not show:
+    // writing the window's defaults over it would lose them all.
+    const QString path = settingsFilePath(ctx.programFolder);
+    if (const Status replaceable = settingsFileReplaceable(path, ctx.settings); !replaceable) {
+        ctx.person.showMessage(replaceable.errorText());
+        return AcceptOutcome::Refused;
+    }
     SettingsForm form = shown;
     const Status password = takeNewPassword(form);
     if (!password)
@@ -49,10 +56,12 @@ AcceptOutcome acceptSettings(Context& ctx, const SettingsForm& shown)
     const Status copied = settingsFromForm(form, changed);
     if (!copied)
         return fail(ctx, copied);
-    const Status written = writeSettingsFile(settingsFilePath(ctx.programFolder), changed);
+    const Status written = writeSettingsFile(path, changed);
     if (!written)
         return fail(ctx, written);
     changed.LinesNotRead.clear(); // every line now holds what the window showed
+    changed.FileFound = SettingsFileFound::Read;
+    changed.FileProblem.clear();
     ctx.settings = changed;
     ctx.person.showMessage(QLatin1String(kSettingsSavedMessage));
     ctx.state.SettingsChanged = true;

@@ -73,18 +73,22 @@ void SettingsDialog::Form_Load()
 }
 
 // Lines that start-up could not read show defaults, and "Accept" would save
-// them: the person is told which, once in a message and for as long as the
-// window is open in a notice above it.
+// them (or, for a file that is there but could not be read, refuses to): the
+// person is told, once in a message and for as long as the window is open in
+// a notice above it.
 void SettingsDialog::tellLinesNotRead()
 {
-    const QList<int>& lines = m_ctx.settings.LinesNotRead;
-    if (lines.isEmpty())
+    const Settings& settings = m_ctx.settings;
+    const QString text = settingsFileNotice(settings);
+    if (text.isEmpty())
         return;
     QLabel* notice = m_controls->notice();
-    notice->setText(QStringLiteral("Lines of tirovan.ini that could not be read, shown with default values: ")
-                    + lineNumbersText(lines));
+    notice->setText(text);
     notice->show();
-    m_ctx.person.showMessage(linesNotReadMessage(lines, storedSettingsLines(settingsFilePath(m_ctx.programFolder))));
+    const QStringList fileLines = settings.FileFound == SettingsFileFound::Read
+                                      ? storedSettingsLines(settingsFilePath(m_ctx.programFolder))
+                                      : QStringList();
+    m_ctx.person.showMessage(settingsFileMessage(settings, fileLines));
 }
 
 void SettingsDialog::connectHandlers()

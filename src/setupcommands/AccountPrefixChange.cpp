@@ -146,11 +146,16 @@ void cmdUpdateProgressAccountPrefix_Click(Context& ctx, const SettingsForm& show
         }
         previousPrefixes = withSiteField(previousPrefixes, i, newPrefix);
         const Status saved = saveNewPrefix(ctx, i, newPrefix);
+        // "Accept" saves it only where it may write the file.
+        const bool acceptSaves = settingsFileReplaceable(settingsFilePath(ctx.programFolder), ctx.settings).ok();
         ctx.person.showMessage(saved ? change
                                      : change + kCrLf
                                            + QStringLiteral("The new prefix could not be saved in "
                                                             "tirovan.ini (")
-                                           + saved.errorText() + QStringLiteral("): \"Accept\" saves it."));
+                                           + saved.errorText()
+                                           + (acceptSaves ? QStringLiteral("): \"Accept\" saves it.")
+                                                          : QStringLiteral("): put it into line 13 of tirovan.ini "
+                                                                           "once the file can be read.")));
     }
 }
 

@@ -1,13 +1,17 @@
+#include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsTable.h"
 #include "core/SettingsWindowOpener.h"
 #include "core/TextFile.h"
+#include "support/AnotherAccountsFile.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace quorvel {
@@ -92,6 +96,107 @@ TEST(ReadSettingsFile, NoFileGivesDefaultsAndAsks)
     EXPECT_EQ(opener.opened, 0);
     EXPECT_FALSE(p.state.SettingsChanged);
     EXPECT_EQ(p.settings.LinesNotRead.size(), kSettingsLineCount);
+    EXPECT_EQ(p.settings.FileFound, SettingsFileFound::Missing);
+    EXPECT_TRUE(p.logBytes().contains(" Problem opening parameter file: there is no "));
+}
+
+// Ways a tirovan.ini can be there and yet not be read, each with what the
+// system says of it.
+struct UnreadableFile {
+    const char* name;
+    std::function<void(const QString& path, std::optional<testing::AnotherAccountsFile>& owner)> make;
+    const char* reason;
+};
+
+const UnreadableFile kUnreadableFiles[] =
+    {
+        {"a file of another account, mode 0600",
+         [](const QString& path, std::optional<testing::AnotherAccountsFile>& owner) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fileBytes(completeLines()));
+    f.close();
+    owner.emplace(path);
+         },
+         "Permission denied"},
+        {"a folder", [](const QString& path, auto&) { ASSERT_TRUE(QDir().mkpath(path)); }, "is a directory"},
+        {"a link that leads nowhere",
+         [](const QString& path, auto&) { ASSERT_TRUE(QFile::link(QStringLiteral("/nowhere/tirovan.ini"), path)); },
+         "No such file or directory (it is a link to /nowhere/tirovan.ini)"},
+        {"a file whose reading fails (an I/O error)",
+         [](const QString& path, auto&) { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path)); },
+         "Input/output error"},
+};
+
+// A tirovan.ini that is there but cannot be opened or read is told apart
+// from none: start-up keeps every default, as for none, and says why, in
+// the log and to the settings window.
+TEST(ReadSettingsFile, AFileThatIsThereButCannotBeReadIsToldApartFromNone)
+{
+    for (const UnreadableFile& c : kUnreadableFiles) {
+        SCOPED_TRACE(c.name);
+        testing::TestProgram p;
+        p.person.defaultAnswer = false;
+        std::optional<testing::AnotherAccountsFile> owner;
+        c.make(settingsFilePath(p.folder()), owner);
+        ReadSettingsFile(p.ctx, nullptr);
+        owner.reset();
+        EXPECT_EQ(p.settings.FileFound, SettingsFileFound::Unreadable);
+        EXPECT_TRUE(p.settings.FileProblem.contains(QLatin1String(c.reason))) << p.settings.FileProblem.toStdString();
+        EXPECT_EQ(p.settings.LinesNotRead.size(), kSettingsLineCount);
+        EXPECT_EQ(p.settings.txtLogin, QStringLiteral("Quorvel"));
+        EXPECT_EQ(p.person.questions, QStringList{kQuestion});
+        EXPECT_TRUE(p.logBytes().contains(" exists but cannot be ")) << p.logBytes().toStdString();
+        EXPECT_TRUE(p.logBytes().contains(c.reason)) << p.logBytes().toStdString();
+    }
+}
+
+// The settings window replaces only a file start-up read, or none: a file it
+// could not read, or one put there since it found none, holds settings the
+// window does not show.
+TEST(SettingsFileReplaceable, OnlyAFileStartUpReadOrNoneAtAll)
+{
+    const auto file = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("v1\r\n");
+    };
+    const auto unreadable = [](const QString& path) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    };
+    const auto none = [](const QString&) {};
+    const struct {
+        const char* name;
+        SettingsFileFound atStartUp;
+        std::function<void(const QString&)> now;
+        const char* refusal; // empty: replaceable
+    } cases[] = {
+        {"read at start-up", SettingsFileFound::Read, file, ""},
+        {"none at start-up, none now", SettingsFileFound::Missing, none, ""},
+        {"none at start-up, one put there since", SettingsFileFound::Missing, file,
+         "tirovan.ini has been put there since Quorvel started"},
+        {"unreadable at start-up and now", SettingsFileFound::Unreadable, unreadable,
+         "tirovan.ini exists but cannot be read (Input/output error (it is a link to /proc/self/mem)): Quorvel "
+         "will not replace it"},
+        {"unreadable at start-up, readable now", SettingsFileFound::Unreadable, file,
+         "tirovan.ini can be read now, but it could not when Quorvel started"},
+        {"unreadable at start-up, gone now", SettingsFileFound::Unreadable, none, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestProgram p;
+        p.settings.FileFound = c.atStartUp;
+        const QString path = settingsFilePath(p.folder());
+        c.now(path);
+        const Status replaceable = settingsFileReplaceable(path, p.settings);
+        if (*c.refusal == 0) {
+            EXPECT_TRUE(replaceable.ok()) << replaceable.errorText().toStdString();
+        } else {
+            EXPECT_FALSE(replaceable.ok());
+            EXPECT_TRUE(replaceable.errorText().startsWith(QLatin1String(c.refusal)))
+                << replaceable.errorText().toStdString();
+        }
+    }
 }
 
 TEST(ReadSettingsFile, AnsweringYesOpensTheSettingsWindow)

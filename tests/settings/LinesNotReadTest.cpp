@@ -71,11 +71,11 @@ TEST(LinesNotRead, EachLineIsNamedWithItsPlaceAndWhy)
     }
 }
 
-TEST(LinesNotRead, NoFileNoLinesAndTheShortList)
+TEST(LinesNotRead, AnEmptyFileNoLinesAndTheShortList)
 {
     EXPECT_EQ(linesNotReadMessage(range(1, 176), {}),
-              QStringLiteral("tirovan.ini could not be read: every setting shows its default value, and "
-                             "\"Accept\" saves what the window shows."));
+              QStringLiteral("tirovan.ini is empty: every setting shows its default value, and \"Accept\" saves "
+                             "what the window shows."));
     EXPECT_TRUE(linesNotReadMessage({}, fileOf(176)).isEmpty());
     EXPECT_EQ(lineNumbersText({8, 125, 151}), QStringLiteral("8, 125, 151"));
     EXPECT_EQ(lineNumbersText(QList<int>{8} + range(101, 176)), QStringLiteral("8, 101-176"));

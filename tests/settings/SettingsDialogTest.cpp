@@ -9,9 +9,12 @@
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsForm.h"
 #include "settings/UpDownSpinner.h"
+#include "support/AnotherAccountsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <optional>
 
 namespace quorvel {
 namespace {
@@ -66,9 +70,15 @@ TEST(SettingsDialog, AcceptWritesTheFileAndMarksTheSettingsChanged)
     ReadSettingsFile(p.ctx, nullptr);
     p.person.questions.clear();
     SettingsDialog dialog(p.ctx);
-    // No file yet: the window says that it shows defaults.
+    // A new user: the window says that there is no file yet, and that it
+    // shows defaults.
     ASSERT_EQ(p.person.messages.size(), 1);
-    EXPECT_TRUE(p.person.messages.takeFirst().startsWith(QStringLiteral("tirovan.ini could not be read")));
+    EXPECT_EQ(p.person.messages.takeFirst(),
+              QStringLiteral("There is no tirovan.ini yet: every setting shows its default value, and \"Accept\" "
+                             "creates the file with what the window shows."));
+    auto* notice = find<QLabel>(dialog, QStringLiteral("lblLinesNotRead"));
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), QStringLiteral("There is no tirovan.ini yet: every setting shows its default value."));
     EXPECT_EQ(dialog.objectName(), QStringLiteral("frmParameters"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Parameter Setup"));
     type(dialog, "txtPasscode", QStringLiteral("07 27 47"));
@@ -118,6 +128,66 @@ TEST(SettingsDialog, AnUnreadableLineCostsOnlyThatLine)
     lines[8 - 1] = QStringLiteral("20");
     for (int n = 1; n <= kSettingsLineCount; ++n)
         EXPECT_EQ(testing::lineOnDisk(p, n), lines.at(n - 1)) << n;
+}
+
+// A tirovan.ini that is there but could not be read (one of another
+// account with mode 0600, a folder in its place) is never replaced: the
+// window says that it exists and why it could not be read, and "Accept"
+// refuses, saying why, while the window stays open to be looked at. The file
+// keeps its bytes and its owner.
+TEST(SettingsDialog, AFileThatCouldNotBeReadIsNeverReplaced)
+{
+    const struct {
+        const char* name;
+        bool folder;
+        const char* reason;
+    } cases[] = {{"a file of another account, mode 0600", false, "Permission denied"},
+                 {"a folder in its place", true, "file to open is a directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgram p;
+        p.person.defaultAnswer = false;
+        const QString path = settingsFilePath(p.folder());
+        const QByteArray bytes = testing::iniBytes(testing::canonicalLines());
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            testing::writeIni(p, bytes);
+        long owner = -1;
+        {
+            std::optional<testing::AnotherAccountsFile> other;
+            if (!c.folder)
+                other.emplace(path);
+            owner = testing::ownerOf(path);
+            ReadSettingsFile(p.ctx, nullptr);
+            SettingsDialog dialog(p.ctx);
+            ASSERT_EQ(p.person.messages.size(), 1);
+            EXPECT_TRUE(p.person.messages.takeFirst().startsWith(
+                QStringLiteral("tirovan.ini exists but could not be read: %1.").arg(QLatin1String(c.reason))));
+            auto* notice = find<QLabel>(dialog, QStringLiteral("lblLinesNotRead"));
+            EXPECT_FALSE(notice->isHidden());
+            EXPECT_TRUE(notice->text().startsWith(
+                QStringLiteral("tirovan.ini exists but could not be read (%1)").arg(QLatin1String(c.reason))))
+                << notice->text().toStdString();
+
+            type(dialog, "txtServer", QStringLiteral("typed.example"));
+            click(dialog, "cmdAccept");
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_FALSE(p.state.SettingsChanged);
+            ASSERT_EQ(p.person.messages.size(), 1);
+            EXPECT_TRUE(p.person.messages.first().startsWith(
+                QStringLiteral("tirovan.ini exists but cannot be read (%1): Quorvel will not replace it")
+                    .arg(QLatin1String(c.reason))))
+                << p.person.messages.first().toStdString();
+            EXPECT_NE(p.settings.txtServer, QStringLiteral("typed.example"));
+        }
+        EXPECT_EQ(testing::ownerOf(path), owner);
+        if (c.folder)
+            EXPECT_TRUE(QFileInfo(path).isDir());
+        else
+            EXPECT_EQ(testing::iniOnDisk(p), bytes);
+        EXPECT_EQ(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".tmp")), QStringList());
+    }
 }
 
 TEST(SettingsDialog, ACompleteFileShowsNoNotice)

@@ -5,9 +5,12 @@
 #include "setupcommands/MaintenanceCommands.h"
 #include "setupcommands/SetupCommandsFixture.h"
 
+#include "core/Settings.h"
 #include "core/SettingsFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <deque>
 #include <memory>
@@ -204,6 +207,25 @@ TEST_F(AccountPrefixChange, ANewPrefixTheFileCannotTakeIsSaidSo)
         changed("AB", "XY", databases[0]) + QStringLiteral("\r\nThe new prefix could not be saved in tirovan.ini")));
     EXPECT_TRUE(p.person.messages[0].endsWith(QStringLiteral("\"Accept\" saves it.")));
     EXPECT_EQ(opening(), QStringLiteral("XY"));
+}
+
+// A tirovan.ini that is there but could not be read at start-up is one
+// "Accept" will not replace: the person is not told that it saves the prefix.
+TEST_F(AccountPrefixChange, ANewPrefixAFileThatCannotBeReadCannotTakeIsNotLeftToAccept)
+{
+    seed({{"Shop", "AB", "XY", {"AB1"}, {"XY1"}}});
+    const QString path = settingsFilePath(p.folder());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    p.settings.FileFound = SettingsFileFound::Unreadable;
+    QString previous = opening();
+    cmdUpdateProgressAccountPrefix_Click(p.ctx, form(), previous);
+    EXPECT_EQ(customers(0), QStringList{"XY1"});
+    ASSERT_EQ(p.person.messages.size(), 1);
+    EXPECT_TRUE(
+        p.person.messages[0].endsWith(QStringLiteral("put it into line 13 of tirovan.ini once the file can be read.")))
+        << p.person.messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST_F(AccountPrefixChange, AFailureLeavesTheDatabaseAsItWasAndEndsTheWalk)
