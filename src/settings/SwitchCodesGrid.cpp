@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -107,6 +108,7 @@ QList<SwitchCodeRow> SwitchCodesGrid::rows() const
 
 void SwitchCodesGrid::clearGrid()
 {
+    clearRefusal();
     m_editRowIndex = 0;
     m_grid->clear();
     for (QLineEdit* box : m_boxes)
@@ -130,6 +132,7 @@ void SwitchCodesGrid::cmdAddProductCode_Click()
 
 void SwitchCodesGrid::lstProductCodes_ItemClick()
 {
+    clearRefusal();
     m_editRowIndex = 0;
     QTreeWidgetItem* row = m_grid->currentItem();
     if (m_grid->topLevelItemCount() == 0 || !row)
@@ -142,6 +145,7 @@ void SwitchCodesGrid::lstProductCodes_ItemClick()
         box->setGeometry(m_grid->header()->sectionViewportPosition(k), cell.top(), m_grid->header()->sectionSize(k),
                          cell.height());
         box->setText(row->text(k));
+        m_enteredWith[k] = box->text();
         box->show();
     }
     for (int k = 2; k >= 0; --k)
@@ -161,22 +165,60 @@ void SwitchCodesGrid::txtProductCode_Change(int index)
         const int cursor = box->cursorPosition() - int(text.size() - kept.size());
         box->setText(kept); // comes back here with the text it keeps
         box->setCursorPosition(std::max(0, cursor));
-        m_refused->setText(separatorRefusal(separator));
-        m_refused->show();
+        showRefusal(index, separator);
         return;
     }
-    m_refused->hide();
+    // Typing on does not clear the notice: at normal speed the next key
+    // comes before it could be read, and "B2;00" would become "B200"
+    // unnoticed. It goes when the cell holds again what it held when the
+    // person came into it, or when they leave it.
+    if (index == m_refusedBox && text == m_enteredWith[index])
+        clearRefusal();
     if (m_editRowIndex <= 0)
         return;
     if (QTreeWidgetItem* row = m_grid->topLevelItem(m_editRowIndex - 1))
         row->setText(index, m_boxes[index]->text());
 }
 
+void SwitchCodesGrid::showRefusal(int index, QChar separator)
+{
+    if (m_refusedBox >= 0 && m_refusedBox != index)
+        clearRefusal();
+    m_refusedBox = index;
+    QLineEdit* box = m_boxes[index];
+    box->setProperty("separatorTakenOut", true);
+    box->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #c00000; }"));
+    m_refused->setText(separatorRefusal(separator));
+    m_refused->show();
+}
+
+void SwitchCodesGrid::clearRefusal()
+{
+    m_refused->hide();
+    if (m_refusedBox < 0)
+        return;
+    QLineEdit* box = m_boxes[m_refusedBox];
+    box->setProperty("separatorTakenOut", false);
+    box->setStyleSheet(QString());
+    m_refusedBox = -1;
+}
+
 bool SwitchCodesGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
-            box->selectAll();
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        box->selectAll();
+        for (int k = 0; k < 3; ++k)
+            if (m_boxes[k] == box)
+                m_enteredWith[k] = box->text();
+    }
+    // Leaving the cell is what the person does; another window coming to
+    // the front (a message, a menu) is not.
+    if (box && event->type() == QEvent::FocusOut && m_refusedBox >= 0 && box == m_boxes[m_refusedBox]) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            clearRefusal();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

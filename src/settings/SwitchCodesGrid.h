@@ -37,12 +37,16 @@ private:
     void txtProductCode_Change(int index);
     void cmdUpadteAdditionalOrdersSwitchProductCodes_Click();
     void clearGrid();
+    void showRefusal(int index, QChar separator);
+    void clearRefusal();
 
     QString& m_setting;
     QComboBox* m_stores;
     QTreeWidget* m_grid;
     QLineEdit* m_boxes[3];
-    QLabel* m_refused; // says why a separator was taken out of a cell
+    QString m_enteredWith[3]; // what each box held when the person came into it
+    QLabel* m_refused;        // says why a separator was taken out of a cell
+    int m_refusedBox = -1;    // the box it was taken out of, marked while the notice stands; -1 for none
     int m_editRowIndex = 0;
 };
 

@@ -4,7 +4,9 @@
 #include "settings/SwitchCodesGrid.h"
 #include "settings/SwitchProductCodes.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,20 +150,42 @@ TEST_F(SwitchCodesGridTest, ChoosingAnotherStoreDiscardsEditsAndNothingHappensWi
     EXPECT_EQ(setting, before);
 }
 
+// Types `text` into `box` key by key, as a person does.
+void typeInto(QLineEdit* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+void pressBackspace(QLineEdit* box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+}
+
 // ";", "|" and "¬" hold the setting together: typed into a cell they are
-// refused there, the notice beside the grid names the character, and the
-// other stores' rows stay where they are.
-TEST_F(SwitchCodesGridTest, SeparatorsAreRefusedInTheCell)
+// taken out there, and the notice beside the grid names the character, the
+// cell marked, for as long as the person stays in the cell, however much
+// they type on; leaving the cell clears both. The other stores' rows stay
+// where they are.
+TEST_F(SwitchCodesGridTest, ASeparatorTakenOutIsSaidUntilThePersonLeavesTheCell)
 {
     const struct {
+        int box;
         const char* typed;
         const char* kept;
         const char* named;
-    } cases[] = {{"B2;X", "B2X", "\";\""},
-                 {"B|2", "B2", "\"|\""},
-                 {"B\xc2\xac"
+    } cases[] = {{1, "B2;00", "B200", "\";\""},
+                 {2, "1|25", "125", "\"|\""},
+                 {1,
+                  "B\xc2\xac"
                   "2",
                   "B2", "\"\xc2\xac\""}};
+    grid.show();
+    grid.activateWindow();
+    QApplication::processEvents();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         setting = codes("A~B~1;C~D~2");
@@ -170,16 +194,48 @@ TEST_F(SwitchCodesGridTest, SeparatorsAreRefusedInTheCell)
         auto* refused = find<QLabel>("lblSwitchCodesRefused");
         ASSERT_NE(refused, nullptr);
         EXPECT_TRUE(refused->isHidden());
-        box(1)->setText(QString::fromUtf8(c.typed));
-        EXPECT_EQ(box(1)->text(), QString::fromUtf8(c.kept));
-        EXPECT_EQ(grid.rows().at(0), row("A", c.kept, "1"));
+        QLineEdit* cell = box(c.box);
+        cell->setFocus(); // its text selected: typing replaces it
+        typeInto(cell, QString::fromUtf8(c.typed));
+        EXPECT_EQ(cell->text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(grid.rows().at(0).newCode, c.box == 1 ? QString::fromUtf8(c.kept) : QStringLiteral("B"));
         EXPECT_FALSE(refused->isHidden());
         EXPECT_TRUE(refused->text().startsWith(QString::fromUtf8(c.named))) << refused->text().toStdString();
-        box(2)->setText(QStringLiteral("1.5"));
-        EXPECT_TRUE(refused->isHidden()); // the next good edit clears it
+        EXPECT_TRUE(cell->property("separatorTakenOut").toBool());
+
+        box(0)->setFocus(); // the person leaves the cell
+        EXPECT_TRUE(refused->isHidden());
+        EXPECT_FALSE(cell->property("separatorTakenOut").toBool());
         click("cmdUpadteAdditionalOrdersSwitchProductCodes");
-        EXPECT_EQ(setting, codes("A~") + QString::fromUtf8(c.kept) + codes("~1.5;C~D~2;"));
+        EXPECT_EQ(setting, c.box == 1 ? codes("A~") + QString::fromUtf8(c.kept) + codes("~1;C~D~2;")
+                                      : codes("A~B~") + QString::fromUtf8(c.kept) + codes(";C~D~2;"));
     }
+}
+
+// The notice also goes when the person changes the cell back to what it
+// held when they came into it; a refusal in a cell that is back as it was
+// still stands until they type on and back again.
+TEST_F(SwitchCodesGridTest, ASeparatorNoticeGoesWhenTheCellIsChangedBack)
+{
+    grid.show();
+    grid.activateWindow();
+    QApplication::processEvents();
+    setting = codes("A~B~1.25");
+    choose(0);
+    clickRow(0);
+    auto* refused = find<QLabel>("lblSwitchCodesRefused");
+    QLineEdit* price = box(2);
+    price->setFocus();
+    price->setCursorPosition(price->text().size());
+    typeInto(price, QStringLiteral(";"));
+    EXPECT_EQ(price->text(), QStringLiteral("1.25"));
+    EXPECT_FALSE(refused->isHidden());
+    typeInto(price, QStringLiteral("0"));
+    EXPECT_FALSE(refused->isHidden());
+    pressBackspace(price);
+    EXPECT_EQ(price->text(), QStringLiteral("1.25"));
+    EXPECT_TRUE(refused->isHidden());
+    EXPECT_FALSE(price->property("separatorTakenOut").toBool());
 }
 
 // The edit boxes cover their row only: the next row stays readable.
