@@ -16,6 +16,7 @@
 #include "twoway/FtpFolderFetch.h"
 #include "twoway/progress/ArchiveUnpacking.h"
 #include "twoway/progress/ProgressFileNames.h"
+#include "twoway/progress/ProlinkOwnFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,8 +137,18 @@ public:
     // run left there (by name), then those fetched now (as listed).
     bool unpackAll()
     {
+        // The price files write into temp as well: what is in its way goes
+        // whether archives wait or not, but holds the site back only when
+        // an archive is to be parked.
+        QString tempProblem;
+        if (ownFolderNameTaken(m_prolink, QStringLiteral("temp")))
+            tempProblem = makeOwnFolder(QStringLiteral("temp"));
         const QStringList archives = waitingArchives();
+        if (archives.isEmpty() && !tempProblem.isEmpty())
+            error(QStringLiteral(" - Problem getting Progress zip file - ") + tempProblem);
         if (!archives.isEmpty()) {
+            if (!tempProblem.isEmpty())
+                return raised(tempProblem);
             if (!QDir(m_temp).exists())
                 return raised(QStringLiteral("Path not found: ") + m_temp);
             removeUnfinishedUnpacking(m_prolink);
@@ -251,8 +262,8 @@ private:
             const QString splitName = m_sitePrefix + QLatin1Char('_') + name;
             if (!isSafeFileName(splitName))
                 return unparked(name, unpacked, QStringLiteral("Not a plain file name: ") + splitName);
-            if (!QDir().mkpath(m_split))
-                return unparked(name, unpacked, QStringLiteral("Cannot make the folder ") + m_split);
+            if (const QString problem = makeOwnFolder(QStringLiteral("split")); !problem.isEmpty())
+                return unparked(name, unpacked, problem);
             parkedName = freeNumberedName({m_split, m_temp}, splitName);
         } else {
             parkedFolder = m_temp;
@@ -272,6 +283,16 @@ private:
         else if (atFault)
             logStamped(m_ctx, QStringLiteral(" - The archive ") + name + QStringLiteral(" is kept as ") + parked);
         return true;
+    }
+
+    // "" when prolink's own folder `name` is there, made now if need be.
+    QString makeOwnFolder(const QString& name)
+    {
+        const OwnFolderMade made = quorvel::makeOwnFolder(m_prolink, name);
+        if (!made.keptAs.isEmpty())
+            logStamped(m_ctx, QStringLiteral(" - ") + made.inTheWay + QStringLiteral(" was in the way of the folder ")
+                                  + path(name) + QStringLiteral(": it is kept as ") + made.keptAs);
+        return made.problem;
     }
 
     QString waitingFileReplacedBy(const QString& archive) const

@@ -37,7 +37,9 @@
 // prolink or that the link keeps for itself, links, names taken by a
 // folder, entries past the zip limits) is unpacked as far as it can be and
 // parked like the others, with a log line naming each refusal, so that it
-// is kept but not unpacked again.
+// is kept but not unpacked again. Something an older version left in
+// prolink under the name temp or split that is not a folder is moved into
+// prolink/temp and the folder made (twoway/progress/ProlinkOwnFolders.h).
 
 #include "core/Status.h"
 
@@ -52,7 +54,8 @@ inline constexpr char kSplitMarkerEnding[] = "accountproducts_replace.split1";
 
 // Fetches and unpacks as above. `baseFolder` is the site's document folder,
 // whose "prolink" and "prolink/temp" subfolders must exist ("prolink/split"
-// is made when needed); `sitePrefix` (the site's database name) goes in
+// is made when needed, and either is made where something else took its
+// name); `sitePrefix` (the site's database name) goes in
 // front of a forwarded archive's name. True when the files in prolink may
 // be processed: every archive was unpacked, or held back for a reason of
 // its own (one that cannot be fetched or is not whole yet stays on the

@@ -5,6 +5,7 @@
 #include "support/ForwardingFtpClient.h"
 #include "support/FullDisk.h"
 #include "support/OwnFtpServer.h"
+#include "support/PinnedFile.h"
 #include "support/QtPrinters.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
@@ -12,7 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -616,26 +621,138 @@ TEST_F(ZipTransferTest, ASplitArchiveUnderOneFixedNameIsForwardedEveryDay)
     EXPECT_FALSE(QFile::exists(splitServer.path(site + "_p_3.zip")));
 }
 
-// An archive that was unpacked but cannot be parked (a file left where
-// prolink/split should be made) leaves none of its files to be processed
-// before it is parked, and stays in prolink for the next cycle.
+// Something an older version left in prolink under the name of one of the
+// link's own folders (an entry it unpacked, a link, one that leads nowhere)
+// holds back no archive and the site's files go on: it is moved into
+// prolink/temp under a free name, whole, with a line, and the folder made.
+TEST_F(ZipTransferTest, WhatIsInTheWayOfProlinksOwnFoldersIsKeptAsideAndHoldsNothingBack)
+{
+    const QByteArray held = "an entry an older version unpacked";
+    const QString elsewhere = p.folder() + "/elsewhere";
+    const QString gone = p.folder() + "/gone";
+    const auto file = [&](const QString& at) {
+        QFile f(at);
+        return f.open(QIODevice::WriteOnly) && f.write(held) == held.size();
+    };
+    const auto unreadable = [&](const QString& at) { return file(at) && QFile::setPermissions(at, {}); };
+    const auto linkTo = [](const QString& target) {
+        return [target](const QString& at) {
+            std::error_code error;
+            std::filesystem::create_symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData(),
+                                            error);
+            return !error;
+        };
+    };
+    struct Case {
+        const char* what;
+        QString folder;
+        std::function<bool(const QString&)> make;
+        QString said;       // how the line names it
+        QStringList inTemp; // parked there already
+        QString keptAs;
+    };
+    const Case cases[] = {
+        {"a file in the way of split", "split", file, "A file named split", {}, "split"},
+        {"one no one may read", "split", unreadable, "A file named split", {}, "split"},
+        {"temp holds split and split_1 already", "split", file, "A file named split", {"split", "split_1"}, "split_2"},
+        {"a link to a file", "split", linkTo(elsewhere), "A link named split to " + elsewhere, {}, "split"},
+        {"a link that leads nowhere",
+         "split",
+         linkTo(gone),
+         "A link named split to " + gone + ", which leads nowhere,",
+         {},
+         "split"},
+        {"a file in the way of temp", "temp", file, "A file named temp", {}, "temp"},
+        {"a link that leads nowhere for temp",
+         "temp",
+         linkTo(gone),
+         "A link named temp to " + gone + ", which leads nowhere,",
+         {},
+         "temp"},
+    };
+    ASSERT_TRUE(file(elsewhere));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(prolink).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(c.folder == "temp" ? prolink : prolink + "/temp"));
+        for (const QString& name : c.inTemp) {
+            ASSERT_TRUE(QFile(prolink + "/temp/" + name).open(QIODevice::WriteOnly));
+        }
+        const QString inTheWay = prolink + "/" + c.folder;
+        ASSERT_TRUE(c.make(inTheWay));
+        const QFileInfo there(inTheWay);
+        const bool wasLink = there.isSymLink();
+        const QString target = there.symLinkTarget();
+        const QFile::Permissions permissions = there.permissions();
+        upload("p.zip", {{"x_accountproducts_replace.split1", kPrices}, {"x_accountproducts_amend.txt", kPrices}});
+        upload("q.zip", {{"q_control.txt", "q"}});
+
+        const QByteArray logBefore = p.logBytes();
+        EXPECT_TRUE(fetch()) << "the site's files go on";
+        EXPECT_EQ(filesIn(prolink + "/split"), QStringList{site + "_p.zip"});
+        EXPECT_TRUE(QFile::exists(prolink + "/temp/q.zip"));
+        EXPECT_TRUE(QFile::exists(prolink + "/x_accountproducts_amend.txt"));
+        EXPECT_TRUE(QFile::exists(prolink + "/q_control.txt"));
+        const QFileInfo kept(prolink + "/temp/" + c.keptAs);
+        EXPECT_EQ(kept.isSymLink(), wasLink);
+        if (wasLink) {
+            EXPECT_EQ(kept.symLinkTarget(), target);
+        } else {
+            EXPECT_EQ(readFileBytes(kept.filePath()), held);
+            EXPECT_EQ(kept.permissions(), permissions);
+        }
+        const QString added = QString::fromUtf8(p.logBytes().mid(logBefore.size()));
+        EXPECT_TRUE(added.contains(" - " + c.said + " was in the way of the folder " + inTheWay + ": it is kept as "
+                                   + kept.filePath()))
+            << added.toStdString();
+        EXPECT_FALSE(added.contains("Problem getting Progress zip file"));
+    }
+    EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
+}
+
+// An archive that was unpacked but cannot be parked (a file in the way of
+// prolink/split that cannot be moved either) leaves none of its files to be
+// processed before it is parked, and stays in prolink for the next cycle;
+// with one in the way of temp, no archive is unpacked at all.
 TEST_F(ZipTransferTest, AnArchiveThatCannotBeParkedLeavesNoneOfItsFiles)
 {
     QFile inTheWay(prolink + "/split");
     ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
     inTheWay.close();
     upload("p.zip", {{"x_accountproducts_replace.split1", kPrices}, {"x_accountproducts_amend.txt", kPrices}});
+    {
+        testing::PinnedFile pinned(prolink + "/split");
+        if (!pinned.ready())
+            GTEST_SKIP() << pinned.why().toStdString();
 
-    EXPECT_FALSE(fetch());
-    EXPECT_EQ(filesIn(prolink), (QStringList{"p.zip", "split", "temp"}));
-    EXPECT_TRUE(log().contains(" - Problem getting Progress zip file - Cannot make the folder " + prolink
-                               + "/split\r\nThe archive p.zip stays in " + prolink))
-        << log().toStdString();
-
-    ASSERT_TRUE(inTheWay.remove());
+        EXPECT_FALSE(fetch());
+        EXPECT_EQ(filesIn(prolink), (QStringList{"p.zip", "split", "temp"}));
+        EXPECT_TRUE(filesIn(prolink + "/temp").isEmpty());
+        EXPECT_TRUE(log().contains(" - Problem getting Progress zip file - Cannot make the folder " + prolink
+                                   + "/split: A file named split is in the way and cannot be moved: "))
+            << log().toStdString();
+        EXPECT_TRUE(log().contains("\r\nThe archive p.zip stays in " + prolink));
+    }
     EXPECT_TRUE(fetch());
     EXPECT_EQ(filesIn(prolink + "/split"), QStringList{site + "_p.zip"});
     EXPECT_TRUE(QFile::exists(prolink + "/x_accountproducts_amend.txt"));
+
+    QDir(prolink).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(prolink));
+    ASSERT_TRUE(QFile(prolink + "/temp").open(QIODevice::WriteOnly));
+    upload("q.zip", {{"q_control.txt", "q"}});
+    {
+        testing::PinnedFile pinned(prolink + "/temp");
+        ASSERT_TRUE(pinned.ready()) << pinned.why().toStdString();
+        EXPECT_FALSE(fetch());
+        EXPECT_EQ(filesIn(prolink), (QStringList{"q.zip", "temp"}));
+        EXPECT_TRUE(log().contains(" - Problem getting Progress zip file - Cannot make the folder " + prolink
+                                   + "/temp: A file named temp is in the way and cannot be moved: "))
+            << log().toStdString();
+    }
+    EXPECT_TRUE(fetch());
+    EXPECT_EQ(filesIn(prolink + "/temp"), (QStringList{"q.zip", "temp"}));
+    EXPECT_TRUE(QFile::exists(prolink + "/q_control.txt"));
 }
 
 // A split archive the split-archive server did not take waits for the
