@@ -137,15 +137,12 @@ public:
     // run left there (by name), then those fetched now (as listed).
     bool unpackAll()
     {
-        // The price files write into temp as well: what is in its way goes
-        // whether archives wait or not, but holds the site back only when
-        // an archive is to be parked.
-        QString tempProblem;
-        if (ownFolderNameTaken(m_prolink, QStringLiteral("temp")))
-            tempProblem = makeOwnFolder(QStringLiteral("temp"));
+        // What stays in the way of temp holds the site back only when an
+        // archive is to be parked there.
+        const QString tempProblem = clearTemp();
         const QStringList archives = waitingArchives();
-        if (archives.isEmpty() && !tempProblem.isEmpty())
-            error(QStringLiteral(" - Problem getting Progress zip file - ") + tempProblem);
+        if (archives.isEmpty())
+            sayTempProblem(tempProblem);
         if (!archives.isEmpty()) {
             if (!tempProblem.isEmpty())
                 return raised(tempProblem);
@@ -169,6 +166,22 @@ public:
         }
         forwardSplitArchives();
         return result;
+    }
+
+    // What is in the way of temp is moved aside whether archives wait or
+    // not, with or without a server: the price files write into temp too.
+    // "" when nothing is in its way now.
+    QString clearTemp()
+    {
+        if (!ownFolderNameTaken(m_prolink, QStringLiteral("temp")))
+            return QString();
+        return makeOwnFolder(QStringLiteral("temp"));
+    }
+
+    void sayTempProblem(const QString& problem)
+    {
+        if (!problem.isEmpty())
+            error(QStringLiteral(" - Problem getting Progress zip file - ") + problem);
     }
 
 private:
@@ -445,9 +458,11 @@ private:
 bool GetZippedFiles(Context& ctx, FtpClient& ftp, const QString& server, const QString& login, const QString& password,
                     const QString& baseFolder, const QString& remoteFolder, const QString& sitePrefix)
 {
-    if (server.trimmed().isEmpty())
-        return true;
     ZipTransfer transfer(ctx, ftp, baseFolder, sitePrefix);
+    if (server.trimmed().isEmpty()) {
+        transfer.sayTempProblem(transfer.clearTemp());
+        return true;
+    }
     const bool fetched = transfer.fetch(server, login, password, remoteFolder);
     // A failed listing fetched nothing; a failed file still lets the others
     // on, and archives left from earlier runs are unpacked all the same.

@@ -710,6 +710,26 @@ TEST_F(ZipTransferTest, WhatIsInTheWayOfProlinksOwnFoldersIsKeptAsideAndHoldsNot
     EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
 }
 
+// A site whose files are put into prolink by hand, with no server set,
+// still has its price files write into temp: what is in the way of temp is
+// kept aside there too.
+TEST_F(ZipTransferTest, WithoutAServerWhatIsInTheWayOfTempIsKeptAsideAllTheSame)
+{
+    ASSERT_TRUE(QDir(prolink + "/temp").removeRecursively());
+    QFile inTheWay(prolink + "/temp");
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.write("an entry an older version unpacked");
+    inTheWay.close();
+
+    EXPECT_TRUE(GetZippedFiles(p.ctx, client, "", "", "", base, "/download", site));
+    EXPECT_EQ(filesIn(prolink + "/temp"), QStringList{"temp"});
+    EXPECT_EQ(readFileBytes(prolink + "/temp/temp"), "an entry an older version unpacked");
+    EXPECT_TRUE(log().contains(" - A file named temp was in the way of the folder " + prolink + "/temp: it is kept as "
+                               + prolink + "/temp/temp"))
+        << log().toStdString();
+    EXPECT_TRUE(p.state.ErrorText.isEmpty()) << p.state.ErrorText.toStdString();
+}
+
 // An archive that was unpacked but cannot be parked (a file in the way of
 // prolink/split that cannot be moved either) leaves none of its files to be
 // processed before it is parked, and stays in prolink for the next cycle;
