@@ -13,8 +13,8 @@ namespace quorvel {
 
 namespace {
 
-// QFile::rename will not move a link that leads nowhere (it looks through
-// the link for the file); rename(2) moves the name itself, whatever it is.
+// Moves the name itself, whatever it is (a file, a link, one that leads
+// nowhere), never onto a name already taken, not even by such a link.
 QString moveName(const QString& from, const QString& to)
 {
     const QFileInfo target(to);
