@@ -192,6 +192,19 @@ bool meansServerDown(CURLcode rc)
     }
 }
 
+// What a server that is down did: refused the login, turned the connection
+// away (refused it, or answered 421, as a server does that allows a client
+// no more connections; libcurl reports that as a time-out), or did not
+// answer.
+ServerFault faultOf(CURLcode rc, const QByteArray& lastReply)
+{
+    if (rc == CURLE_LOGIN_DENIED)
+        return ServerFault::LoginRefused;
+    if (rc == CURLE_COULDNT_CONNECT || lastReply.startsWith("421"))
+        return ServerFault::ConnectionRefused;
+    return ServerFault::NoAnswer;
+}
+
 // A server that did not answer within the time-out is not asked to say
 // goodbye as well: its connection is cut, so closing the handle does not
 // wait out a second time-out for the answer to QUIT.
@@ -242,6 +255,9 @@ struct Command {
     QString why(CURLcode rc) const
     {
         QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        // libcurl calls a 421 a time-out, though the server answered at once.
+        if (rc == CURLE_OPERATION_TIMEDOUT && replies.last.startsWith("421"))
+            text = QStringLiteral("The server turned the connection away");
         if (!replies.last.isEmpty())
             text += QStringLiteral(" (server: ") + QString::fromUtf8(replies.last) + QLatin1Char(')');
         return text;
@@ -253,6 +269,7 @@ struct Command {
     {
         FtpResult result = stepOf(rc, own);
         result.serverDown = meansServerDown(rc);
+        result.fault = faultOf(rc, replies.last);
         return result;
     }
 
@@ -492,6 +509,7 @@ FtpResult CurlFtpClient::upload(const FtpServer& server, const FtpUpload& upload
     }
     FtpResult result = failure(kind, command.why(rc));
     result.serverDown = meansServerDown(rc);
+    result.fault = faultOf(rc, command.replies.last);
     return result;
 }
 

@@ -4,6 +4,8 @@
 // downloads and deletes through one session that keeps its login between
 // commands. The password never appears in a failure text.
 
+#include "core/ServerFault.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,9 @@ struct FtpResult {
     // answering within the time-out. Nothing more should be sent to it in
     // this pass.
     bool serverDown = false;
+    // What the server did, when it is down: a refused login holds back that
+    // login alone.
+    ServerFault fault = ServerFault::NoAnswer;
 
     bool ok() const { return failure == Failure::None; }
 };

@@ -78,6 +78,7 @@ FtpUploadOutcome FtpUploadFile(Context& ctx, FtpClient& ftp, const QString& fina
     if (password.size() >= 4)
         reason.replace(password, kMaskedPassword);
     outcome.serverDown = result.serverDown;
+    outcome.fault = result.fault;
     outcome.reason = reason;
 
     // The entries are the program's own texts, directly after the time; what

@@ -3,6 +3,8 @@
 // stored under a temporary name and then renamed, so the receiving side
 // never picks up a half-written file.
 
+#include "core/ServerFault.h"
+
 #include <QString>
 
 namespace quorvel {
@@ -18,8 +20,9 @@ struct FtpUploadOutcome {
     // no answer within the time-out): the caller sends it nothing more this
     // pass (AppState::deadServers, under `serverName`).
     bool serverDown = false;
-    QString serverName; // as the log names the server: "FTP server host:port"
-    QString reason;     // the server's reply or the local failure, password masked; empty when sent
+    ServerFault fault = ServerFault::NoAnswer; // what the server did, when it is down
+    QString serverName;                        // as the log names the server: "FTP server host:port"
+    QString reason; // the server's reply or the local failure, password masked; empty when sent
 
     explicit operator bool() const { return sent; }
 };

@@ -540,6 +540,40 @@ TEST(DeadServers, KeepTheFirstReasonAndCountEachKindApart)
     EXPECT_EQ(dead.waitingTotal(), 0);
 }
 
+// A refused login stops that login on that server, nothing else; a server
+// that refuses or drops connections, or does not answer, stops every login.
+// The closing line says which.
+TEST(DeadServers, ARefusedLoginIsKeyedByItsLoginAndTheLineSaysWhatTheServerDid)
+{
+    DeadServers dead;
+    const QString ftp = QStringLiteral("FTP server f:21"), sql = QStringLiteral("SQL Server s");
+    dead.markDown(ftp, QStringLiteral("530 Login incorrect."), ServerFault::LoginRefused, QStringLiteral("acme"));
+    EXPECT_TRUE(dead.isDown(ftp, QStringLiteral("acme")));
+    EXPECT_FALSE(dead.isDown(ftp, QStringLiteral("other")));
+    EXPECT_FALSE(dead.isDown(ftp));
+    EXPECT_EQ(dead.whatHappened(ftp, QStringLiteral("acme")), QStringLiteral("refused the login \"acme\""));
+    dead.countWaiting(ftp, QStringLiteral("orders"), QStringLiteral("acme"));
+    dead.countWaiting(ftp, QStringLiteral("orders"), QStringLiteral("acme"));
+
+    dead.markDown(sql, QStringLiteral("Connection refused"), ServerFault::ConnectionRefused, QStringLiteral("sa"));
+    EXPECT_TRUE(dead.isDown(sql, QStringLiteral("anyone")));
+    dead.countWaiting(sql, QStringLiteral("orders"), QStringLiteral("anyone"));
+
+    // The whole server goes later in the pass: every login waits behind it.
+    dead.markDown(ftp, QStringLiteral("timed out"));
+    EXPECT_TRUE(dead.isDown(ftp, QStringLiteral("other")));
+    EXPECT_EQ(dead.whatHappened(ftp, QStringLiteral("acme")), QStringLiteral("did not answer"));
+    dead.countWaiting(ftp, QStringLiteral("orders"), QStringLiteral("other"));
+    EXPECT_EQ(dead.waiting(ftp, QStringLiteral("orders")), 3);
+    EXPECT_EQ(dead.waitingReport(),
+              (QStringList{QStringLiteral(" orders left for the next pass because FTP server f:21 refused the login "
+                                          "\"acme\" (530 Login incorrect.): 2"),
+                           QStringLiteral(" orders left for the next pass because SQL Server s refused the connection "
+                                          "(Connection refused): 1"),
+                           QStringLiteral(" orders left for the next pass because FTP server f:21 did not answer "
+                                          "(timed out): 1")}));
+}
+
 TEST(IntervalSpinners, StepByOneAndStopAtOne)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "orders/writers/SqlServerOrderTables.h"
 #include "support/OwnFtpServer.h"
 #include "support/OwnMariaDb.h"
+#include "support/QtPrinters.h"
 #include "support/TestFolder.h"
 #include "support/TestWebDatabase.h"
 
@@ -69,28 +70,39 @@ const FtpBackOffice kFtpBackOffices[] = {
 };
 
 struct FtpRoad {
-    explicit FtpRoad(const FtpBackOffice& b, long timeoutSeconds = kTimeout) : backOffice(b), ftp(timeoutSeconds)
+    explicit FtpRoad(const FtpBackOffice& b, long timeoutSeconds = kTimeout,
+                     const testing::OwnFtpServerOptions& options = {})
+        : backOffice(b), server(options), ftp(timeoutSeconds)
     {
         p.settings.cmbSystem = QLatin1String(b.system);
         p.settings.chkUsingSpicerLink = QStringLiteral("0");
-        site.sitePrefix = QStringLiteral("S1");
-        site.documentPath = p.folder();
-        if (QLatin1String(b.system) == QLatin1String("Vision")) {
-            site.profsUrl = server.server();
-            site.profsLogin = server.login();
-            site.profsPassword = server.password();
+        site = siteWith(server.login(), server.password());
+        if (QLatin1String(b.system) == QLatin1String("Vision"))
             server.makeFolder(QStringLiteral("OrderImport"));
-        } else {
-            site.ftpAddress = server.server();
-            site.ftpLogin = server.login();
-            site.ftpPassword = server.password();
-        }
     }
-    bool deliver(const QString& id)
+    // A site of the back office that reaches the server with this account.
+    SiteValues siteWith(const QString& login, const QString& password) const
+    {
+        SiteValues s;
+        s.sitePrefix = QStringLiteral("S1");
+        s.documentPath = p.folder();
+        if (QLatin1String(backOffice.system) == QLatin1String("Vision")) {
+            s.profsUrl = server.server();
+            s.profsLogin = login;
+            s.profsPassword = password;
+        } else {
+            s.ftpAddress = server.server();
+            s.ftpLogin = login;
+            s.ftpPassword = password;
+        }
+        return s;
+    }
+    bool deliver(const QString& id) { return deliver(id, site); }
+    bool deliver(const QString& id, const SiteValues& from)
     {
         OrderDelivery d;
         d.orderId = id;
-        d.site = site;
+        d.site = from;
         d.silent = true;
         d.ftp = &ftp;
         OrderRecords order;
@@ -125,6 +137,19 @@ struct FtpRoad {
 
 const QStringList kOrders{QStringLiteral("501"), QStringLiteral("502"), QStringLiteral("503"), QStringLiteral("504")};
 
+// The pass's closing line for `server`, which must say what the server did
+// ("did not answer", "refused the connection", "refused the login ...") and
+// how many orders wait: one line, whatever its reason says.
+void expectClosingLine(const DeadServers& dead, const QString& server, const QString& what, int waiting)
+{
+    const QStringList lines = dead.waitingReport();
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral(" orders left for the next pass because ") + server
+                                    + QLatin1Char(' ') + what + QStringLiteral(" (")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("): %1").arg(waiting))) << lines[0].toStdString();
+}
+
 TEST(DeadServer, AFrozenFtpServerHoldsThePassForOneTimeOutAndEveryOrderArrivesOnceItIsBack)
 {
     for (const FtpBackOffice& b : kFtpBackOffices) {
@@ -142,6 +167,7 @@ TEST(DeadServer, AFrozenFtpServerHoldsThePassForOneTimeOutAndEveryOrderArrivesOn
         // server at all.
         EXPECT_LT(ms, 2 * kTimeout * 1000 + 1500) << "the pass waited for the frozen server more than once";
         EXPECT_EQ(road.p.state.deadServers.waiting(road.serverName(), QStringLiteral("orders")), 3);
+        expectClosingLine(road.p.state.deadServers, road.serverName(), QStringLiteral("did not answer"), 3);
         EXPECT_EQ(road.p.state.ErrorText.count(QStringLiteral("Web Order Ref:")), 1)
             << road.p.state.ErrorText.toStdString();
         // libcurl words it by the step it waited at: "timed out", "timeout".
@@ -177,6 +203,8 @@ TEST(DeadServer, AKilledOrRefusingFtpServerIsTriedOncePerPass)
             EXPECT_EQ(road.pass(kOrders), 0);
             EXPECT_EQ(road.ftp.uploads + road.ftp.sessions, 1);
             EXPECT_EQ(road.p.state.deadServers.waiting(road.serverName(), QStringLiteral("orders")), 3);
+            expectClosingLine(road.p.state.deadServers, road.serverName(),
+                              QStringLiteral("refused the login \"progress\""), 3);
             EXPECT_TRUE(road.p.state.ErrorText.contains(QStringLiteral("530"))) << road.p.state.ErrorText.toStdString();
             EXPECT_FALSE(road.log().contains(QStringLiteral("Wr0ngSecret!")));
             EXPECT_TRUE(road.p.person.messages.isEmpty());
@@ -188,8 +216,57 @@ TEST(DeadServer, AKilledOrRefusingFtpServerIsTriedOncePerPass)
         EXPECT_EQ(road.pass(kOrders), 0);
         EXPECT_EQ(road.ftp.uploads + road.ftp.sessions, 1);
         EXPECT_EQ(road.p.state.deadServers.waiting(road.serverName(), QStringLiteral("orders")), 3);
+        expectClosingLine(road.p.state.deadServers, road.serverName(), QStringLiteral("refused the connection"), 3);
         EXPECT_TRUE(road.p.person.messages.isEmpty());
         EXPECT_EQ(road.log().count(QStringLiteral("ftp failed.")), 1) << road.log().toStdString();
+    }
+}
+
+// Sites or accounts that share an FTP server: one whose login is refused (an
+// expired password) holds back no other account's orders, which go in the
+// same pass. A server that is down for everyone still costs one try.
+TEST(DeadServer, ARefusedLoginHoldsBackThatAccountAloneAndTheOtherAccountsOrdersGoInTheSamePass)
+{
+    for (const FtpBackOffice& b : kFtpBackOffices) {
+        SCOPED_TRACE(b.system);
+        testing::OwnFtpServerOptions twoAccounts;
+        twoAccounts.moreAccounts = {{QStringLiteral("second"), QStringLiteral("second-pw")}};
+        FtpRoad road(b, 10, twoAccounts);
+        ASSERT_TRUE(road.server.ready());
+        const SiteValues refused = road.siteWith(road.server.login(), QStringLiteral("Exp1red-pw"));
+        const SiteValues other = road.siteWith(QStringLiteral("second"), QStringLiteral("second-pw"));
+
+        road.p.state.deadServers.clear();
+        const QList<std::pair<QString, const SiteValues*>> pass{{kOrders[0], &refused},
+                                                                {kOrders[1], &other},
+                                                                {kOrders[2], &refused},
+                                                                {kOrders[3], &other}};
+        QStringList delivered;
+        for (const auto& [id, site] : pass) {
+            if (road.deliver(id, *site))
+                delivered << id;
+        }
+        EXPECT_EQ(delivered, (QStringList{kOrders[1], kOrders[3]})) << road.p.state.ErrorText.toStdString();
+        EXPECT_EQ(road.remoteFiles(), (QStringList{b.remoteName(kOrders[1]), b.remoteName(kOrders[3])}));
+        // The refused account tried once; its second order waits.
+        // ProfS looks into its folder before each upload.
+        const int callsPerOrder = QLatin1String(b.system) == QLatin1String("Vision") ? 2 : 1;
+        EXPECT_EQ(road.ftp.uploads + road.ftp.sessions, 1 + 2 * callsPerOrder);
+        EXPECT_TRUE(road.p.state.deadServers.isDown(road.serverName(), road.server.login()));
+        EXPECT_FALSE(road.p.state.deadServers.isDown(road.serverName(), QStringLiteral("second")));
+        expectClosingLine(road.p.state.deadServers, road.serverName(), QStringLiteral("refused the login \"progress\""),
+                          1);
+        EXPECT_FALSE(road.log().contains(QStringLiteral("Exp1red-pw")));
+
+        // Stopped, the server refuses every account: one try in the pass.
+        // (New orders: Vision has not yet taken the LEO files of the others.)
+        road.server.stop();
+        road.ftp.uploads = road.ftp.sessions = 0;
+        road.p.state.deadServers.clear();
+        for (const auto& [id, site] : pass)
+            EXPECT_FALSE(road.deliver(QLatin1Char('6') + id.mid(1), *site)) << id.toStdString();
+        EXPECT_EQ(road.ftp.uploads + road.ftp.sessions, 1);
+        expectClosingLine(road.p.state.deadServers, road.serverName(), QStringLiteral("refused the connection"), 3);
     }
 }
 

@@ -119,10 +119,11 @@ TEST(OrderFiles, VisionRefusesASeparatorInADescription)
     // a fixed id may already be another's).
     const QString sku = QStringLiteral("WEB-PEN-BAR");
     const QString productOfSku = QStringLiteral("SELECT MIN(idProduct) FROM pelmor_gravik.gv_p_products WHERE sku = ?");
-    if (f.web.scalar(productOfSku, {sku}).isNull())
+    if (f.web.scalar(productOfSku, {sku}).isNull()) {
         ASSERT_TRUE(f.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, description, vatCode, "
                                               "PackSize1) VALUES (?, ?, '1', 'EACH')"),
                                {sku, QStringLiteral("Ballpoint Pen | Black")}));
+    }
     const QVariant product = f.web.scalar(productOfSku, {sku});
     ASSERT_FALSE(product.isNull());
     ASSERT_TRUE(f.web.exec(QStringLiteral("UPDATE cartRows SET idProduct = ? WHERE idProduct = 900002"), {product}));

@@ -8,12 +8,49 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace quorvel::testing {
 
-OwnFtpServer::OwnFtpServer()
+namespace {
+
+// Whether the server greets a client with 220 and lets it go. The answer is
+// only had once the server closed its side, so a server that counts the
+// connections of each address has let this one go before the test's first.
+bool greetsAndLetsGo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    QByteArray said;
+    bool letGo = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        char buffer[512];
+        for (ssize_t n; !said.contains('\n') && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            said.append(buffer, n);
+        if (said.startsWith("220") && ::send(fd, "QUIT\r\n", 6, MSG_NOSIGNAL) == 6) {
+            ssize_t n;
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            }
+            letGo = n == 0;
+        }
+    }
+    ::close(fd);
+    return letGo;
+}
+
+} // namespace
+
+OwnFtpServer::OwnFtpServer(const OwnFtpServerOptions& options)
 {
     m_port = freePort();
     if (!m_root.isValid() || m_port == 0) {
@@ -24,17 +61,33 @@ OwnFtpServer::OwnFtpServer()
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                     QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-w"),
-                     QStringLiteral("-d"), m_root.path(), QStringLiteral("-u"), login(), QStringLiteral("-P"),
-                     password()});
+    if (options.moreAccounts.isEmpty() && options.connectionsPerAddress == 0) {
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                         QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
+                         QStringLiteral("-w"), QStringLiteral("-d"), m_root.path(), QStringLiteral("-u"), login(),
+                         QStringLiteral("-P"), password()});
+    } else {
+        QStringList arguments{QStringLiteral(QUORVEL_SOURCE_DIR "/tests/servers/ftp_server.py"),
+                              QStringLiteral("--port"),
+                              QString::number(m_port),
+                              QStringLiteral("--root"),
+                              m_root.path(),
+                              QStringLiteral("--user"),
+                              login() + QLatin1Char(':') + password(),
+                              QStringLiteral("--max-cons-per-ip"),
+                              QString::number(options.connectionsPerAddress)};
+        for (const auto& [account, secret] : options.moreAccounts)
+            arguments << QStringLiteral("--user") << account + QLatin1Char(':') + secret;
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
+    }
     if (!m_process.waitForStarted(10000)) {
         ADD_FAILURE() << "pyftpdlib did not start: " << m_process.errorString().toStdString();
         return;
     }
+    const bool limited = options.connectionsPerAddress > 0;
     for (int attempt = 0; attempt < 300 && m_process.state() == QProcess::Running; ++attempt) {
-        if (portAnswers(m_port)) {
+        if (limited ? greetsAndLetsGo(m_port) : portAnswers(m_port)) {
             m_ready = true;
             return;
         }

@@ -7,17 +7,29 @@
 // freeze() stops the server's process (SIGSTOP), as a hung host would: its
 // port still takes connections, but nothing answers until resume(). stop()
 // kills it, as a crashed server: the port refuses connections.
+//
+// With options it runs tests/servers/ftp_server.py instead: further
+// accounts on the same root, and a limit of connections per client address.
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace quorvel::testing {
 
+struct OwnFtpServerOptions {
+    // Login and password of each account besides login()'s.
+    QList<QPair<QString, QString>> moreAccounts;
+    // The most connections one client address may hold at once; 0: no limit.
+    int connectionsPerAddress = 0;
+};
+
 class OwnFtpServer {
 public:
     // Adds a test failure when the server does not start.
-    OwnFtpServer();
+    explicit OwnFtpServer(const OwnFtpServerOptions& options = {});
     ~OwnFtpServer();
     OwnFtpServer(const OwnFtpServer&) = delete;
     OwnFtpServer& operator=(const OwnFtpServer&) = delete;

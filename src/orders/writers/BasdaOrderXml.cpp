@@ -374,7 +374,8 @@ bool WriteBasdaOrderXml(Context& ctx, const QString& orderId, int32_t lineCount,
         return fail(ctx, silent, folder, QStringLiteral("Unsafe order file name: ") + fileName, failureDetail);
     // An order server that failed earlier in the pass: the order waits, and
     // no customer file goes ahead of it.
-    if (!site.ftpAddress.isEmpty() && !serverTakesOrders(ctx, ftpServerName(site.ftpAddress), failureDetail))
+    if (!site.ftpAddress.isEmpty()
+        && !serverTakesOrders(ctx, ftpServerName(site.ftpAddress), site.ftpLogin, failureDetail))
         return false;
 
     CustomerRecord& customer = order.ordCustomer;

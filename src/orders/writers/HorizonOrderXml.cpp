@@ -312,7 +312,7 @@ bool WriteHorizonOrderXml(Context& ctx, const QString& orderId, int32_t lineCoun
     if (target.server.isEmpty())
         target = {orderFtp.server, orderFtp.login, orderFtp.password, QString()};
 
-    if (!target.server.isEmpty() && !serverTakesOrders(ctx, ftpServerName(target.server), failureDetail))
+    if (!target.server.isEmpty() && !serverTakesOrders(ctx, ftpServerName(target.server), target.login, failureDetail))
         return false;
 
     settleHorizonAccount(ctx.settings, site.surferAccount, order.ordCustomer);

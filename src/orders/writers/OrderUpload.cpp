@@ -14,14 +14,15 @@ const QString kOrders = QStringLiteral("orders");
 
 } // namespace
 
-bool serverTakesOrders(Context& ctx, const QString& serverName, QString* failure)
+bool serverTakesOrders(Context& ctx, const QString& serverName, const QString& login, QString* failure)
 {
     DeadServers& dead = ctx.state.deadServers;
-    if (!dead.isDown(serverName))
+    if (!dead.isDown(serverName, login))
         return true;
-    dead.countWaiting(serverName, kOrders);
+    dead.countWaiting(serverName, kOrders, login);
     if (failure)
-        *failure = serverName + QStringLiteral(" did not answer earlier in this pass (") + dead.reasonFor(serverName)
+        *failure = serverName + QLatin1Char(' ') + dead.whatHappened(serverName, login)
+                   + QStringLiteral(" earlier in this pass (") + dead.reasonFor(serverName, login)
                    + QStringLiteral("); the order waits for the next pass");
     return false;
 }
@@ -37,7 +38,7 @@ OrderUpload uploadOrderFile(Context& ctx, FtpClient* ftp, const QString& finalNa
 {
     OrderUpload result;
     const QString name = ftpServerName(server);
-    if (!serverTakesOrders(ctx, name, &result.failure)) {
+    if (!serverTakesOrders(ctx, name, login, &result.failure)) {
         result.waiting = true;
         return result;
     }
@@ -49,7 +50,7 @@ OrderUpload uploadOrderFile(Context& ctx, FtpClient* ftp, const QString& finalNa
         return result;
     }
     if (outcome.serverDown)
-        ctx.state.deadServers.markDown(outcome.serverName, outcome.reason);
+        ctx.state.deadServers.markDown(outcome.serverName, outcome.reason, outcome.fault, login);
     result.failure = QStringLiteral("The upload of ") + finalName + QStringLiteral(" to ") + outcome.serverName
                      + QStringLiteral(" failed; the file stays in ") + normalizeSeparators(localFolder) + kCrLf
                      + outcome.reason;

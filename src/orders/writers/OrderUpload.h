@@ -14,9 +14,10 @@ struct Context;
 class FtpClient;
 
 // True when `serverName` ("FTP server host:port", "SQL Server host") has not
-// failed earlier in this pass. Otherwise the order is counted as waiting
-// for it and `failure` (when given) says so, with the server's reason.
-bool serverTakesOrders(Context& ctx, const QString& serverName, QString* failure);
+// failed earlier in this pass, nor refused `login`. Otherwise the order is
+// counted as waiting for it and `failure` (when given) says so, with what
+// the server did and its reason.
+bool serverTakesOrders(Context& ctx, const QString& serverName, const QString& login, QString* failure);
 
 // `server` as the log and the pass's list of dead servers name it.
 QString ftpServerName(const QString& server);
@@ -31,7 +32,9 @@ struct OrderUpload {
 };
 
 // Sends localFolder/finalName with FtpUploadFile unless its server failed
-// earlier in the pass; `ftp` null means the real client. A failed upload is
+// earlier in the pass, or refused this login; `ftp` null means the real
+// client. A server that fails now is remembered for the rest of the pass
+// (a refused login for this login alone). A failed upload is
 // logged by FtpUploadFile and, unless `silent`, shown.
 OrderUpload uploadOrderFile(Context& ctx, FtpClient* ftp, const QString& finalName, const QString& tempName,
                             const QString& server, const QString& login, const QString& password,

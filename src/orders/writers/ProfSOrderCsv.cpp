@@ -242,19 +242,19 @@ bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, cons
         return fail(s.errorText());
     const QString serverName = ftpServerName(server);
     QString waits;
-    if (!serverTakesOrders(ctx, serverName, &waits))
+    if (!serverTakesOrders(ctx, serverName, login, &waits))
         return fail(waits);
 
     // Sites may share a ProfS server, and order ids repeat across sites: a
     // file of this name that ProfS has not yet taken is not overwritten.
     CurlFtpClient real;
     FtpClient& client = ftp ? *ftp : real;
-    const std::unique_ptr<FtpSession> session = client.openSession(FtpServer::fromSetting(server, login, password));
+    std::unique_ptr<FtpSession> session = client.openSession(FtpServer::fromSetting(server, login, password));
     QStringList waiting;
     const FtpResult listed = session->listNames(kRemoteFolder, waiting);
     if (!listed.ok()) {
         if (listed.serverDown)
-            ctx.state.deadServers.markDown(serverName, listed.description);
+            ctx.state.deadServers.markDown(serverName, listed.description, listed.fault, login);
         // Reported as the upload reports a failed put: logged, and shown
         // when run by hand.
         const QString text = QStringLiteral("Sending to ProfS server") + kCrLf + QStringLiteral("ftp failed.") + kCrLf
@@ -281,6 +281,11 @@ bool WriteProfSOrderCsv(Context& ctx, const QList<ProfSProductLine>& lines, cons
         return fail(QStringLiteral("ProfS has not yet taken %1 from %2 on %3; the order waits for the next pass")
                         .arg(name, kRemoteFolder, serverName));
     }
+
+    // The look is over: its connection goes before the upload opens one, as
+    // a server that allows a client one connection at a time turns a second
+    // away (421).
+    session.reset();
 
     if (Status s = writeOrderFile(orderFolder, name, text); !s)
         return fail(s.errorText());

@@ -169,7 +169,7 @@ bool WriteProgressCustomerCsv(Context& ctx, const SiteValues& site, bool silent,
     // Without a Progress server the order document still carries the number.
     if (s.txtFTPAddress2.isEmpty())
         return true;
-    if (!serverTakesOrders(ctx, ftpServerName(s.txtFTPAddress2), failureDetail))
+    if (!serverTakesOrders(ctx, ftpServerName(s.txtFTPAddress2), s.txtFtpLogin2, failureDetail))
         return false;
 
     const QString text = buildProgressCustomerCsv(s, site.siteNumber, customer);

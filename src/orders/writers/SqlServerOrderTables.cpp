@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Context.h"
 #include "core/Numbers.h"
+#include "core/Settings.h"
 #include "core/TextHelpers.h"
 #include "orders/SqlServerConnection.h"
 #include "orders/WebText.h"
@@ -101,7 +102,8 @@ bool InsertSqlServerOrder(Context& ctx, const QString& orderId, int32_t lineCoun
                           const OrderRecords& order, QString* failure, bool silent, const SqlServerAccess& access)
 {
     const QString server = sqlServerName(ctx.settings);
-    if (!serverTakesOrders(ctx, server, failure))
+    const QString& login = ctx.settings.txtMSSQLUid;
+    if (!serverTakesOrders(ctx, server, login, failure))
         return false;
     const QList<SqlStatement> statements = sqlServerOrderStatements(orderId, lineCount, sitePrefix, order);
     SqlServerConnection connection;

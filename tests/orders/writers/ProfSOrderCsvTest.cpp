@@ -1,3 +1,5 @@
+#include "adapters/CurlFtpClient.h"
+#include "core/AppState.h"
 #include "core/TextFile.h"
 #include "orders/writers/ProfSOrderCsv.h"
 #include "support/OwnFtpServer.h"
@@ -207,6 +209,48 @@ TEST(ProfSOrderCsv, AFileProfSHasNotTakenIsNotOverwritten)
     EXPECT_TRUE(QString::fromLatin1(p.logBytes())
                     .contains(QStringLiteral(" ProfS_5.csv is already in /OrderImport on "
                                              "FTP server ")));
+}
+
+// A ProfS server that allows a client one connection at a time: the look
+// into its folder is over before the upload connects, so every order goes,
+// also one whose file was already there from an attempt whose answer was
+// lost (the look then downloads it too).
+TEST(ProfSOrderCsv, OrdersGoThroughAServerThatAllowsOneConnectionPerClient)
+{
+    testing::OwnFtpServerOptions oneConnection;
+    oneConnection.connectionsPerAddress = 1;
+    testing::OwnFtpServer server(oneConnection);
+    ASSERT_TRUE(server.ready());
+    const QString folder = server.makeFolder(QStringLiteral("OrderImport"));
+    TestProgram p;
+    const QList<ProfSProductLine> lines{{"PEN", 2, 1.5}};
+    for (const char* id : {"7", "8", "7"}) {
+        QString failure;
+        EXPECT_TRUE(WriteProfSOrderCsv(p.ctx, lines, QLatin1String(id), server.server(), server.login(),
+                                       server.password(), header(), delivery(), QString(), p.folder(), &failure, true))
+            << id << ": " << failure.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("ProfS_7.csv"), QStringLiteral("ProfS_8.csv")}));
+    EXPECT_TRUE(p.state.deadServers.waitingReport().isEmpty());
+
+    // Another client holding the one connection: the server turns the
+    // order's away with 421, which the pass's closing line names as such.
+    CurlFtpClient other;
+    const std::unique_ptr<FtpSession> holding = other.openSession(
+        FtpServer::fromSetting(server.server(), server.login(), server.password()));
+    QStringList names;
+    ASSERT_TRUE(holding->listNames(QStringLiteral("OrderImport"), names).ok());
+    for (const char* id : {"9", "10"}) {
+        QString failure;
+        EXPECT_FALSE(WriteProfSOrderCsv(p.ctx, lines, QLatin1String(id), server.server(), server.login(),
+                                        server.password(), header(), delivery(), QString(), p.folder(), &failure,
+                                        true));
+    }
+    EXPECT_EQ(p.state.deadServers.waitingReport(),
+              QStringList{QStringLiteral(" orders left for the next pass because FTP server ") + server.server()
+                          + QStringLiteral(" refused the connection (The server turned the connection away (server: "
+                                           "421 Too many connections from the same IP address.)): 1")});
 }
 
 // One row per unit from 18.00 a unit: a mistyped quantity would take memory
