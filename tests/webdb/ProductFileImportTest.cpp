@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "support/AccountWithoutTemporaryTables.h"
+#include "support/ProductTables.h"
 #include "support/QtPrinters.h"
 #include "webdb/ProductFixture.h"
 #include "webdb/TirovanConnection.h"
@@ -14,7 +15,9 @@
 namespace quorvel {
 namespace {
 
+using testing::differences;
 using testing::ProductFixture;
+using testing::productTables;
 
 // Codes of this test program's own, the same in both shops of a test (the
 // shops' stores differ, so their shared rows do not meet).
@@ -138,99 +141,9 @@ std::vector<ProductImportRecord> fileProducts(const QString& brand)
     return out;
 }
 
-// Every table the product import writes, as rows of text in a fixed order:
-// product ids by their rank among the test's own products, the store as
-// "S", and the time a product was added left out.
-QStringList snapshot(ProductFixture& f, const QString& coreIds)
+QStringList snapshot(ProductFixture& f)
 {
-    const QString store = f.p.state.TirovanStoreId;
-    const QString prefix = code(QString()) + QLatin1Char('%');
-    QHash<QString, QString> rank;
-    const SqlRows ids = f.row(QStringLiteral("SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"
-                                             " AND tirovan_store IN (?, 0) ORDER BY idProduct"),
-                              {prefix, store});
-    for (int i = 0; i < ids.size(); ++i)
-        rank.insert(ids.value(i, 0).toString(), QStringLiteral("#%1").arg(i));
-    const QString own = QStringLiteral("(SELECT idProduct FROM pelmor_gravik.gv_p_products WHERE sku LIKE '") + prefix
-                        + QStringLiteral("' AND tirovan_store IN (") + store + QStringLiteral(", 0))");
-    const struct {
-        const char* name;
-        QString sql;
-        QStringList idColumns;
-    } tables[] = {
-        {"shared products",
-         QStringLiteral("SELECT * FROM pelmor_gravik.gv_p_products WHERE idProduct IN ") + own,
-         {"idProduct"}},
-        {"cost file", QStringLiteral("SELECT * FROM products_costfile"), {"idProduct"}},
-        {"site catalogues", QStringLiteral("SELECT * FROM catalogues_products"), {"idProductCatalogue"}},
-        {"shared catalogues",
-         QStringLiteral("SELECT * FROM pelmor_gravik.catalogues_products WHERE idProductCatalogue IN ") + own,
-         {"idProductCatalogue"}},
-        {"categories", QStringLiteral("SELECT * FROM categories_products"), {"idProduct"}},
-        {"search words",
-         QStringLiteral("SELECT * FROM pelmor_gravik.product_searches WHERE keyword LIKE '") + prefix
-             + QStringLiteral("' AND tirovan_store = ") + store,
-         {}},
-        {"search texts",
-         QStringLiteral("SELECT * FROM pelmor_gravik.product_search WHERE idProduct IN ") + own,
-         {"idProduct"}},
-        {"attributes",
-         QStringLiteral("SELECT * FROM gravik_data.products_attributes WHERE Idproduct IN ") + own,
-         {"Idproduct"}},
-        {"breaks", QStringLiteral("SELECT * FROM discountproduct_qty"), {"idProduct"}},
-        {"contracts",
-         QStringLiteral(
-             "SELECT contractName, contractStart, contractEnd, contractPriority, active FROM global_contracts"),
-         {}},
-        {"content", QStringLiteral("SELECT idProduct, content, dateAdded FROM products_content"), {"idProduct"}},
-        {"deactivated", QStringLiteral("SELECT * FROM catalogues_products_deactivate"), {"idProduct"}},
-    };
-    QStringList out;
-    for (const auto& t : tables) {
-        const SqlRows rows = f.row(t.sql);
-        QStringList lines;
-        for (int r = 0; r < rows.size(); ++r) {
-            QStringList cells;
-            for (const QString& column : rows.columns()) {
-                if (column.compare(QLatin1String("dateAdded"), Qt::CaseInsensitive) == 0
-                    && rows.columns().contains(QStringLiteral("sku")))
-                    continue;
-                QString v = rows.value(r, column).isNull() ? QStringLiteral("NULL") : rows.value(r, column).toString();
-                if (t.idColumns.contains(column))
-                    v = rank.value(v, QStringLiteral("other ") + v);
-                else if ((column == QLatin1String("tirovan_store") || column == QLatin1String("IdStore")) && v == store)
-                    v = QStringLiteral("S");
-                else if (column == QLatin1String("imageUrl") || column == QLatin1String("smallImageUrl"))
-                    v.replace(store + QLatin1Char('-'), QStringLiteral("S-"));
-                cells << column + QLatin1Char('=') + v;
-            }
-            lines << cells.join(QLatin1Char('|'));
-        }
-        lines.sort();
-        out << QStringLiteral("== %1: %2 rows").arg(QLatin1String(t.name)).arg(rows.size());
-        out += lines;
-    }
-    Q_UNUSED(coreIds);
-    return out;
-}
-
-// The lines of `a` and `b` that differ, the first few of each, or "" when
-// none do.
-std::string differences(const QStringList& a, const QStringList& b)
-{
-    QStringList onlyA, onlyB;
-    for (const QString& line : a)
-        if (!b.contains(line))
-            onlyA << line;
-    for (const QString& line : b)
-        if (!a.contains(line))
-            onlyB << line;
-    if (onlyA.isEmpty() && onlyB.isEmpty() && a == b)
-        return {};
-    return ("only in the first (" + QString::number(onlyA.size()) + "):\n" + onlyA.mid(0, 6).join('\n')
-            + "\nonly in the second (" + QString::number(onlyB.size()) + "):\n" + onlyB.mid(0, 6).join('\n')
-            + (onlyA.isEmpty() && onlyB.isEmpty() ? QStringLiteral("\n(same lines, another order)") : QString()))
-        .toStdString();
+    return productTables(f.web, f.p.state.TirovanStoreId, code(QString()));
 }
 
 // The log without its time stamps.
@@ -263,7 +176,7 @@ TEST(ProductFileImport, AFileLeavesTheSameDatabaseResultsAndLogAsOneProductAtATi
                                .toString();
     prepareShop(alone, coreId, brand);
     prepareShop(batched, coreId, brand);
-    ASSERT_EQ(differences(snapshot(alone, coreId), snapshot(batched, coreId)), "");
+    ASSERT_EQ(differences(snapshot(alone), snapshot(batched)), "");
     const qsizetype logBefore = logLines(alone).size();
     ASSERT_EQ(logLines(batched).size(), logBefore);
 
@@ -293,7 +206,7 @@ TEST(ProductFileImport, AFileLeavesTheSameDatabaseResultsAndLogAsOneProductAtATi
     const qsizetype batchedSent = batched.statements().size() - batchedBefore;
     EXPECT_LT(batchedSent * 3, aloneSent) << batchedSent << " statements in batches, " << aloneSent << " alone";
     EXPECT_EQ(differences(batchedResults, aloneResults), "");
-    EXPECT_EQ(differences(snapshot(batched, coreId), snapshot(alone, coreId)), "");
+    EXPECT_EQ(differences(snapshot(batched), snapshot(alone)), "");
     EXPECT_EQ(differences(logLines(batched).mid(logBefore), logLines(alone).mid(logBefore)), "");
     // The file had products of every road and failures.
     EXPECT_EQ(aloneResults.filter(QStringLiteral(" Inserted ")).size() > 300, true);
