@@ -1,8 +1,11 @@
 // The product import against the loopback MariaDB: 10,000 (and 40,000)
 // products inserted into a site's database, then the same products amended,
 // through the file import as the XML link runs it (ProductFileImport, in
-// batches) and one product at a time through UpdateTirovanProduct as the
-// Pulse link calls it. The floor is the database alone writing the same
+// batches), and through the Pulse link: the same number of flagged items of
+// a Pulse database (an SQLite file through ODBC, as the tests stand it in for
+// Access) imported by one run of the link, flags cleared and all, then
+// flagged again with new prices and categories and imported again. The
+// floor is the database alone writing the same
 // rows: the rows of the new products loaded with LOAD DATA LOCAL INFILE
 // through the `mariadb` client in the same run, into a shop database of its
 // own. Both shops are new databases whose tables have held the floor's
@@ -24,7 +27,11 @@
 #include "core/Context.h"
 #include "core/Log.h"
 #include "core/PlatformConfig.h"
+#include "adapters/PulseDatabase.h"
+#include "core/Numbers.h"
 #include "core/Settings.h"
+#include "core/SiteValues.h"
+#include "twoway/pulse/PulseLink.h"
 #include "webdb/ProductFileImport.h"
 #include "webdb/ProductImport.h"
 #include "webdb/TirovanConnection.h"
@@ -110,6 +117,27 @@ ProductImportRecord benchProduct(int i, bool amended)
     return r;
 }
 
+// Product i as the Pulse link makes it of its item (see flagPulseItems): short
+// description for both descriptions, prices rounded to the penny, no
+// weight, discount letter or recycled mark.
+ProductImportRecord pulseBenchProduct(int i, bool amended)
+{
+    const ProductImportRecord b = benchProduct(i, amended);
+    ProductImportRecord r;
+    r.ProductCode = b.ProductCode;
+    r.ShortDescription = b.ShortDescription;
+    r.LongDescription = b.ShortDescription;
+    r.TaxCode = 1;
+    r.UnitSell = roundMoney(b.UnitSell);
+    r.UnitCost = roundMoney(b.UnitSell * 0.6);
+    r.PackSize = b.PackSize;
+    r.ManufacturesCode = b.ManufacturesCode;
+    r.BOSSFCode = b.BOSSFCode;
+    return r;
+}
+
+using ProductMaker = ProductImportRecord (*)(int i, bool amended);
+
 // The rows the import writes for a new product, as tab-separated files for
 // LOAD DATA, with ids from kFloorFirstId and the floor's store.
 struct FloorFile {
@@ -119,7 +147,7 @@ struct FloorFile {
     QString path;
 };
 
-QList<FloorFile> writeFloorFiles(const QString& folder, int products)
+QList<FloorFile> writeFloorFiles(const QString& folder, int products, ProductMaker make = benchProduct)
 {
     QList<FloorFile> files = {
         {QStringLiteral("pelmor_gravik.gv_p_products"),
@@ -163,7 +191,7 @@ QList<FloorFile> writeFloorFiles(const QString& folder, int products)
     }
     auto line = [&](int f, const QStringList& values) { *streams[f] << values.join(QLatin1Char('\t')) << '\n'; };
     for (int i = 1; i <= products; ++i) {
-        const ProductImportRecord r = benchProduct(i, false);
+        const ProductImportRecord r = make(i, false);
         const QString id = QString::number(kFloorFirstId + i);
         const QString ispc = r.BOSSFCode;
         const QString sell = QString::number(r.UnitSell, 'f', 4), cost = QString::number(r.UnitCost, 'f', 4);
@@ -179,7 +207,7 @@ QList<FloorFile> writeFloorFiles(const QString& folder, int products)
                  sell,
                  sell,
                  r.ProductCode,
-                 "0.25",
+                 QString::number(r.Weight),
                  "-1",
                  cost,
                  r.DiscountLetter,
@@ -313,8 +341,68 @@ QString importAll(Context& ctx, TirovanConnection& connection, int products, boo
     return wrong;
 }
 
-void runProductImport(benchmark::State& state, bool batches)
+// The Pulse database of the Pulse line: an SQLite file with Pulse's tables,
+// through the SQLite ODBC driver the tests reach it with.
+const QString kPulseDriver = QStringLiteral("SQLite3");
+
+bool createPulseFile(const QString& path)
 {
+    QFile file(path); // the link opens only a file that is there
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    auto pulse = createPulseDatabase();
+    return openPulseDatabase(*pulse, kPulseDriver, path).ok()
+           && runScript(*pulse, QStringLiteral("pulse_database.sql"));
+}
+
+// Items 1..`products` flagged, as pulseBenchProduct(i, amended) reads them:
+// inserted the first time, then changed as the back office changes them.
+bool flagPulseItems(const QString& path, int products, bool amended)
+{
+    auto pulse = createPulseDatabase();
+    if (!openPulseDatabase(*pulse, kPulseDriver, path))
+        return false;
+    // As benchProduct(i, amended) gives them.
+    const QString price = QStringLiteral("(1.0 + (ItemID % 997) / 100.0 + ")
+                          + (amended ? QStringLiteral("0.5)") : QStringLiteral("0.0)"));
+    const QString category = QStringLiteral("CAST(") + (amended ? QStringLiteral("10010") : QStringLiteral("10000"))
+                             + QStringLiteral(" + ItemID % 900 * 10 AS TEXT)");
+    if (!amended
+        && !runStatement(
+            *pulse, QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemShortDesc, ItemManCode, ItemPack,"
+                                   " ItemVat, WebItem) WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1"
+                                   " FROM s WHERE n < ")
+                        + QString::number(products)
+                        + QStringLiteral(") SELECT n, printf('BENCH-%06d', n), 'Bench product ' || n || ', box of '"
+                                         " || (n % 50 + 1), 'M' || n, n % 50 + 1, 1, -1 FROM s")))
+        return false;
+    return runStatement(*pulse, QStringLiteral("UPDATE Items SET ItemRRP = ") + price + QStringLiteral(", ItemCost = ")
+                                    + price + QStringLiteral(" * 0.6, ItemXref10 = ") + category
+                                    + QStringLiteral(", WebUpdate = -1"));
+}
+
+// One run of the Pulse link over the flagged items; an empty text, or what
+// went wrong.
+QString importPulse(Context& ctx, TirovanConnection& connection, const QString& database, int products)
+{
+    SiteValues site;
+    site.databaseName = database;
+    const int good = ctx.state.counters.ProductsGoodCount;
+    PulseLink(ctx, connection).ProcessPulseTwoWay(site, true);
+    if (ctx.state.counters.ProductsGoodCount - good != products)
+        return QStringLiteral("the Pulse link wrote %1 of %2 products: %3")
+            .arg(ctx.state.counters.ProductsGoodCount - good)
+            .arg(products)
+            .arg(ctx.state.ErrorText.left(400));
+    return QString();
+}
+
+enum class Road { FileImport, Pulse };
+
+void runProductImport(benchmark::State& state, Road way)
+{
+    const bool batches = way == Road::FileImport;
     const int products = static_cast<int>(state.range(0));
     const Server server;
     if (server.host.isEmpty()) {
@@ -324,7 +412,13 @@ void runProductImport(benchmark::State& state, bool batches)
     const QString name = QStringLiteral("bench_products");
     for (auto _ : state) {
         QTemporaryDir folder;
-        const QList<FloorFile> floorFiles = writeFloorFiles(folder.path(), products);
+        const QList<FloorFile> floorFiles = writeFloorFiles(folder.path(), products,
+                                                            batches ? benchProduct : pulseBenchProduct);
+        const QString pulsePath = folder.path() + QStringLiteral("/pulse.db");
+        if (!batches && !createPulseFile(pulsePath)) {
+            state.SkipWithError("could not create the Pulse database");
+            return;
+        }
         if (!createShop(server, name) || !growShop(server, name, floorFiles)) {
             state.SkipWithError("could not create the bench shop");
             return;
@@ -337,6 +431,16 @@ void runProductImport(benchmark::State& state, bool batches)
         SystemClock clock;
         Log log(folder.path(), clock);
         Context ctx{settings, platform, appState, person, clock, log, folder.path()};
+        // The Pulse link opens the site's database from the settings.
+        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
+        settings.txtServer = server.host;
+        settings.txtPort = server.port;
+        settings.txtLogin = server.user;
+        settings.DatabasePassword = server.password;
+        settings.txtPulsePath = pulsePath;
+        settings.chkPulseIncludeProducts = QStringLiteral("1");
+        settings.chkPulseIncludeCustomers = QStringLiteral("0");
+        platform.PulseOdbcDriver = kPulseDriver;
         DatabaseTime dbTime;
         TirovanConnection connection(MeasuredDatabase::factory(dbTime));
         if (!connection.open(server.connectionString(name), name)) {
@@ -351,23 +455,31 @@ void runProductImport(benchmark::State& state, bool batches)
         double roadDriverCpu[2] = {0, 0};
         double roadServer[2] = {0, 0};
         for (int road = 0; road < 2; ++road) {
-            const long long readBefore = rowsRead(connection);
+            if (!batches && !flagPulseItems(pulsePath, products, road == 1)) {
+                state.SkipWithError("could not flag the Pulse items");
+                return;
+            }
+            const long long readBefore = batches ? rowsRead(connection) : 0;
             dbTime = {};
             const auto start = Steady::now();
-            const QString wrong = importAll(ctx, connection, products, road == 1, batches);
+            const QString wrong = batches ? importAll(ctx, connection, products, road == 1, true)
+                                          : importPulse(ctx, connection, name, products);
             seconds[road] = std::chrono::duration<double>(Steady::now() - start).count();
             if (!wrong.isEmpty()) {
                 state.SkipWithError(qPrintable(wrong));
                 return;
             }
             roadStatements[road] = dbTime.statements;
-            roadRows[road] = double(rowsRead(connection) - readBefore) / products;
+            // The link opened and closed its own connection: the server's
+            // reads are counted for the file import only.
+            roadRows[road] = batches ? double(rowsRead(connection) - readBefore) / products : 0;
             roadDriverCpu[road] = dbTime.clientCpu;
             roadServer[road] = std::chrono::duration<double>(dbTime.waited).count() - dbTime.clientCpu;
             state.counters[road == 0 ? "insert_db_call_share" : "amend_db_call_share"] =
                 std::chrono::duration<double>(dbTime.waited).count() / seconds[road];
         }
-        connection.close();
+        if (connection.isOpen())
+            connection.close();
 
         // The floor loads into a shop database of its own, grown as the
         // import's was.
@@ -400,7 +512,7 @@ void runProductImport(benchmark::State& state, bool batches)
                     "statements per product: insert %.2f, amend %.2f; seconds in our process's driver calls: "
                     "insert %.3f, amend %.3f; seconds waiting on the server: insert %.3f, amend %.3f; "
                     "LOAD DATA %.3f s; load average %.1f\n",
-                    batches ? "file import" : "one at a time", products, products / seconds[0], products / seconds[1],
+                    batches ? "file import" : "Pulse link", products, products / seconds[0], products / seconds[1],
                     products / floor, seconds[0] / floor, seconds[1] / floor, roadRows[0], roadRows[1],
                     double(roadStatements[0]) / products, double(roadStatements[1]) / products, roadDriverCpu[0],
                     roadDriverCpu[1], roadServer[0], roadServer[1], floor, load);
@@ -414,12 +526,12 @@ void runProductImport(benchmark::State& state, bool batches)
 
 void BM_ProductFileImport(benchmark::State& state)
 {
-    runProductImport(state, true);
+    runProductImport(state, Road::FileImport);
 }
 
-void BM_ProductOneAtATime(benchmark::State& state)
+void BM_PulseProducts(benchmark::State& state)
 {
-    runProductImport(state, false);
+    runProductImport(state, Road::Pulse);
 }
 
 BENCHMARK(BM_ProductFileImport)
@@ -429,7 +541,7 @@ BENCHMARK(BM_ProductFileImport)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProductOneAtATime)->Arg(10000)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PulseProducts)->Arg(10000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

@@ -22,6 +22,8 @@ public:
         // The driver's error number the injected failure carries (e.g.
         // "2013", a lost connection); none when empty.
         QString failureCode;
+        // The values of the statement last recorded (failWhen may look).
+        QVariantList lastParams;
     };
 
     explicit RecordingDatabase(std::shared_ptr<Script> script)
@@ -35,13 +37,13 @@ public:
 
     Status query(const QString& sql, const QVariantList& params, SqlRows& rows) override
     {
-        if (Status s = record(sql); !s)
+        if (Status s = record(sql, params); !s)
             return s;
         return m_real->query(sql, params, rows);
     }
     Status execute(const QString& sql, const QVariantList& params, int* rowsAffected) override
     {
-        if (Status s = record(sql); !s)
+        if (Status s = record(sql, params); !s)
             return s;
         return m_real->execute(sql, params, rowsAffected);
     }
@@ -56,9 +58,10 @@ public:
     }
 
 private:
-    Status record(const QString& sql)
+    Status record(const QString& sql, const QVariantList& params)
     {
         m_script->statements << sql;
+        m_script->lastParams = params;
         if (m_script->failWhen && m_script->failWhen(sql))
             return Status::failure(QStringLiteral("Injected failure"), m_script->failureCode);
         return Status::success();

@@ -1,5 +1,6 @@
 #include "twoway/pulse/PulseFlags.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -179,6 +180,145 @@ PulseFlagClearing clearPulseFlag(PulseStatements& pulse, const PulseFlaggedRow& 
     if (pulse.executeCounting(update + where, f.assignmentValues + params) == 0)
         return {PulseFlagOutcome::Changed, {}};
     return result;
+}
+
+namespace {
+
+// Keys a statement names.
+constexpr int kKeysPerStatement = 100;
+
+const QString kCleared = QStringLiteral("WebUpdate = 0");
+
+// The keys as a list of placeholders, "(?, ?, ?)".
+QString keyList(qsizetype n)
+{
+    QString list = QStringLiteral("(");
+    for (qsizetype i = 0; i < n; ++i)
+        list += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return list + QLatin1Char(')');
+}
+
+// A key as the text rows are looked up by: the same for values that are
+// the same as read, and for a key read back as another type of number.
+QString keyText(const QVariant& key)
+{
+    return key.isNull() ? QStringLiteral("null") : key.toString();
+}
+
+// The rows of a table by their key, built once for all the rows a call
+// clears: finding each flagged row's rows by walking them all would cost
+// the square of the pass's items.
+QHash<QString, QList<int>> rowsByKey(const SqlRows& rows, const QString& keyColumn)
+{
+    QHash<QString, QList<int>> out;
+    const int column = rows.columnIndex(keyColumn);
+    for (int i = 0; column >= 0 && i < rows.size(); ++i)
+        out[keyText(rows.value(i, column))] << i;
+    return out;
+}
+
+// Whether a row can go with others: its flag is cleared and nothing else
+// set, and its key binds.
+bool clearedByKey(const PulseFlaggedRow& f)
+{
+    return f.assignments == kCleared && f.assignmentValues.isEmpty() && !f.key.isNull() && bindsOnAccess(f.key);
+}
+
+} // namespace
+
+std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std::vector<PulseFlaggedRow>& flagged)
+{
+    std::vector<PulseFlagClearing> outcomes(flagged.size());
+    std::vector<bool> done(flagged.size(), false);
+    // The rows as read by their key, for the `rows` and key column last met.
+    const SqlRows* readRows = nullptr;
+    QString readColumn;
+    QHash<QString, QList<int>> readByKey;
+    size_t next = 0;
+    while (next < flagged.size()) {
+        // Rows of one table, each key once.
+        const QString& table = flagged[next].table;
+        const QString& keyColumn = flagged[next].keyColumn;
+        std::vector<size_t> named;
+        QVariantList keys;
+        for (; next < flagged.size() && keys.size() < kKeysPerStatement; ++next) {
+            const PulseFlaggedRow& f = flagged[next];
+            if (f.table != table || f.keyColumn != keyColumn)
+                break;
+            if (!clearedByKey(f) || keys.contains(f.key))
+                continue;
+            keys << f.key;
+            named.push_back(next);
+        }
+        if (named.size() < 2)
+            continue; // one at a time, below
+        // Cleared by key, then read again: a row that no longer holds what
+        // was read (Pulse changed it since, and flagged it) gets its flag
+        // back and goes one at a time, below. Whatever Pulse changes after
+        // the reading flags the row itself.
+        pulse.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + kCleared + QStringLiteral(" WHERE ")
+                          + keyColumn + QStringLiteral(" IN ") + keyList(keys.size()),
+                      keys);
+        QStringList compared = flagged[named.front()].columns;
+        compared.removeAll(keyColumn);
+        const SqlRows again = pulse.query(QStringLiteral("SELECT ")
+                                              + (QStringList{keyColumn} + compared).join(QStringLiteral(", "))
+                                              + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + keyColumn
+                                              + QStringLiteral(" IN ") + keyList(keys.size()),
+                                          keys);
+        const QHash<QString, QList<int>> againByKey = rowsByKey(again, keyColumn);
+        for (size_t i : named) {
+            const PulseFlaggedRow& f = flagged[i];
+            QList<int> now;
+            for (int r : againByKey.value(keyText(f.key))) {
+                if (again.value(r, keyColumn) == f.key) // the key as a number, whatever its type
+                    now << r;
+            }
+            // The rows of the key as read.
+            QList<int> before;
+            if (!f.rows.columns().contains(keyColumn)) {
+                before = rowsOfKey(f);
+            } else {
+                if (readRows != &f.rows || readColumn != keyColumn) {
+                    readRows = &f.rows;
+                    readColumn = keyColumn;
+                    readByKey = rowsByKey(f.rows, keyColumn);
+                }
+                for (int r : readByKey.value(keyText(f.key))) {
+                    if (sameAsRead(f.rows.value(r, keyColumn), f.key))
+                        before << r;
+                }
+            }
+            QStringList columns = f.columns;
+            columns.removeAll(keyColumn);
+            bool same = columns == compared && now.size() == before.size();
+            if (same) {
+                // The rows of the key as read, against those read now.
+                QList<int> unmatched = now;
+                for (int b : before) {
+                    const auto match = std::find_if(unmatched.begin(), unmatched.end(),
+                                                    [&](int r) { return sameRow(f.rows, b, again, r, compared); });
+                    if (match == unmatched.end()) {
+                        same = false;
+                        break;
+                    }
+                    unmatched.erase(match);
+                }
+            }
+            if (same) {
+                done[i] = true;
+                continue;
+            }
+            pulse.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET WebUpdate = -1 WHERE ") + keyColumn
+                              + QStringLiteral(" = ?"),
+                          {f.key});
+        }
+    }
+    for (size_t i = 0; i < flagged.size(); ++i) {
+        if (!done[i])
+            outcomes[i] = clearPulseFlag(pulse, flagged[i]);
+    }
+    return outcomes;
 }
 
 QString pulseNotComparableText(const QStringList& columns)

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 namespace quorvel {
 
@@ -54,6 +55,18 @@ struct PulseFlagClearing {
 };
 
 PulseFlagClearing clearPulseFlag(PulseStatements& pulse, const PulseFlaggedRow& flagged);
+
+// Clears the flags of `flagged` with the outcome clearPulseFlag gives each,
+// many rows a statement, for a file database that pays for each statement
+// it prepares (one row at a time cost a pass of thousands of items more
+// than writing them to the shop). Run inside a transaction of the Pulse
+// database. Rows whose flag is all that is cleared (WebUpdate = 0) are
+// cleared by their keys, a hundred a statement, and read again by them: a
+// row that still holds what was read is done; one that does not (Pulse
+// changed it since the link read it, flagging it) has its flag set again
+// (-1) and goes through clearPulseFlag, as does every other row. A change
+// Pulse makes after the reading flags the row itself.
+std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std::vector<PulseFlaggedRow>& flagged);
 
 // Why a row is refused for `columns` (PulseFlagOutcome::NotComparable), for
 // its report after the item's name: "is refused: its <columns> does not read

@@ -120,7 +120,15 @@ void PulsePass::products()
         return;
     }
     m_marker = QStringLiteral("2.9");
-    eachRow(items, QStringLiteral("Pulse items"), [&](int i) { ProcessPulseProduct(m_run, items, i); });
+    m_run.webFailure = Status::success();
+    const int waiting = ProcessPulseProducts(m_run, items);
+    if (m_run.webGone()) {
+        DeadServers& dead = m_run.ctx.state.deadServers;
+        const QString server = m_run.webServerName();
+        dead.markDown(server, m_run.webFailure.errorText());
+        for (int i = 0; i < waiting; ++i)
+            dead.countWaiting(server, QStringLiteral("Pulse items"));
+    }
     closeWeb();
 }
 

@@ -4,18 +4,24 @@
 #include "core/AppState.h"
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
+#include "support/ProductTables.h"
 #include "support/QtPrinters.h"
 #include "twoway/pulse/PulseAccessSql.h"
 #include "twoway/pulse/PulseFixture.h"
 #include "twoway/pulse/ShiftingPulseDatabase.h"
 #include "webdb/ProductImport.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quorvel {
 namespace {
 
 using testing::lines;
+using testing::differences;
+using testing::productTables;
 using testing::PulseFixture;
 using testing::tableRows;
 
@@ -79,13 +85,31 @@ void flagItem(PulseFixture& f, int id, const QString& code, double rrp, int vat 
 void importFlagged(PulseRun run)
 {
     const SqlRows items = run.pulse().query(QString::fromLatin1(kPulseFlaggedItems));
-    for (int i = 0; i < items.size(); ++i)
-        ProcessPulseProduct(run, items, i);
+    ProcessPulseProducts(run, items);
 }
 
 void importFlagged(PulseFixture& f)
 {
     importFlagged(f.run());
+}
+
+// Row `row` of `rows` alone.
+SqlRows oneRow(const SqlRows& rows, int row)
+{
+    QVariantList values;
+    for (const QString& column : rows.columns())
+        values << rows.value(row, column);
+    return SqlRows(rows.columns(), {values});
+}
+
+// The flagged items one at a time, each a pass of its own: the product
+// import of a single product and the flag cleared on its own, as the link
+// took its items before they went in batches.
+void importOneByOne(PulseRun run)
+{
+    const SqlRows items = run.pulse().query(QString::fromLatin1(kPulseFlaggedItems));
+    for (int i = 0; i < items.size(); ++i)
+        ProcessPulseProducts(run, oneRow(items, i));
 }
 
 TEST(PulseProduct, FlaggedItemIsInsertedThenAmendedAndLosesItsFlag)
@@ -261,10 +285,12 @@ TEST(PulseProduct, ItemThatCannotBeReadKeepsItsFlag)
 // driver reads them: the rows did not change, so each item is imported
 // once, loses its flag and is not taken again, and none is said to have
 // changed in Pulse. The statements stay Access's. An item Pulse does change
-// while it is imported keeps its flag, whatever it holds.
-TEST(PulseProduct, ValuesThatDoNotCompareAsReadStillLetAnUnchangedItemGo)
+// while it is imported keeps its flag, whatever it holds. So whether the
+// items go one at a time (each flag cleared on its own) or together (many
+// flags a statement).
+void valuesThatDoNotCompareAsRead(bool alone)
 {
-    PulseFixture f(QStringLiteral("pulse_product_hostile"));
+    PulseFixture f(alone ? QStringLiteral("pulse_product_hostile_alone") : QStringLiteral("pulse_product_hostile"));
     ASSERT_TRUE(f.ready());
     f.p.state.TirovanStoreId = QStringLiteral("12");
     f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
@@ -308,6 +334,7 @@ TEST(PulseProduct, ValuesThatDoNotCompareAsReadStillLetAnUnchangedItemGo)
     });
     ASSERT_TRUE(openPulseDatabase(*observed, f.p.platform.PulseOdbcDriver, f.pulse.path()).ok());
     const auto run = [&] { return PulseRun{f.p.ctx, *observed, f.connection, f.site, true, f.catalogueIds}; };
+    const auto pass = [&] { alone ? importOneByOne(run()) : importFlagged(run()); };
     const auto flagged = [&] {
         QStringList names;
         const SqlRows rows = f.pulse.rows(QStringLiteral("SELECT ItemID FROM Items WHERE WebUpdate <> 0"));
@@ -316,7 +343,7 @@ TEST(PulseProduct, ValuesThatDoNotCompareAsReadStillLetAnUnchangedItemGo)
         return names;
     };
 
-    importFlagged(run());
+    pass();
     ASSERT_TRUE(changed);
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, int(std::size(cases)));
     EXPECT_EQ(flagged(), QStringList{"changed while imported"});
@@ -327,12 +354,20 @@ TEST(PulseProduct, ValuesThatDoNotCompareAsReadStillLetAnUnchangedItemGo)
     EXPECT_EQ(lines(testing::accessProblems(statements)), std::vector<std::string>{});
 
     // The next pass takes only the item that did change, and then nothing.
-    importFlagged(run());
+    pass();
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, int(std::size(cases)) + 1);
-    importFlagged(run());
+    pass();
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, int(std::size(cases)) + 1);
     EXPECT_EQ(flagged(), QStringList{});
     EXPECT_EQ(f.log().count(QStringLiteral(" changed in Pulse while it was imported")), 1);
+}
+
+TEST(PulseProduct, ValuesThatDoNotCompareAsReadStillLetAnUnchangedItemGo)
+{
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "one at a time" : "together");
+        valuesThatDoNotCompareAsRead(alone);
+    }
 }
 
 // A value that does not read the same twice cannot be compared: the item
@@ -368,6 +403,265 @@ TEST(PulseProduct, AValueThatDoesNotReadTheSameTwiceRefusesTheItemOnce)
     importFlagged(run());
     EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
     EXPECT_EQ(f.log().count(refused), 1);
+}
+
+// The pass's items go to the shop in batches, a few statements for many
+// items. A batch the shop refuses is written again in halves: the item
+// refused for its data fails alone and loses its flag, the one whose
+// statement failed keeps it, the others land and lose theirs; an item that
+// cannot be read keeps its flag. Each is reported in its row's order.
+TEST(PulseProduct, ItemsGoInBatchesAndARefusedBatchIsWrittenAgainInHalves)
+{
+    PulseFixture f(QStringLiteral("pulse_product_batches"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const QString prefix = f.web.name() + QStringLiteral("-B");
+    for (int id = 1; id <= 60; ++id)
+        flagItem(f, id, prefix + QString::number(id), 1.25);
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemManCode = ? WHERE ItemID = 20"),
+                 {QString(300, QLatin1Char('M'))});
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemCode = ' ' WHERE ItemID = 10"));
+    const QString failing = prefix + QStringLiteral("40");
+    f.webScript->failWhen = [&](const QString& sql) {
+        // The one-product insert of item 40 (a batch writes many rows).
+        return sql.startsWith(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products"))
+               && f.webScript->lastParams.contains(QVariant(failing));
+    };
+    const qsizetype before = f.webScript->statements.size();
+    importFlagged(f);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 57) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 3);
+    EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT ItemID FROM Items WHERE WebUpdate <> 0 ORDER BY ItemID")),
+              lines({QStringLiteral("ItemID=10"), QStringLiteral("ItemID=40")}));
+    // Reported in the rows' order.
+    const QString& errors = f.p.state.ErrorText;
+    const qsizetype unreadable = errors.indexOf(QStringLiteral("Tracking Ref: 2.14"));
+    const qsizetype refused = errors.indexOf(QStringLiteral("Product: ") + prefix + QStringLiteral("20 "));
+    const qsizetype kept = errors.indexOf(QStringLiteral("Pulse product code: ") + failing
+                                          + QStringLiteral(" was not"));
+    EXPECT_TRUE(unreadable >= 0 && refused > unreadable && kept > refused) << errors.toStdString();
+    EXPECT_TRUE(f.p.state.AuditTrailText.startsWith(QStringLiteral("\r\nProduct: ") + prefix
+                                                    + QStringLiteral("1 Inserted\r\nProduct: ") + prefix
+                                                    + QStringLiteral("2 Inserted")));
+    // Far fewer statements than one item at a time would send (a dozen each).
+    EXPECT_LT(f.webScript->statements.size() - before, 60 * 4);
+}
+
+// The web database goes away in the middle of a batch: nothing of the
+// batch stays, the item in hand counts bad, and every item keeps its flag;
+// the server is given up for the pass with the others counted as waiting.
+TEST(PulseProduct, AWebDatabaseLostDuringABatchLeavesEveryItemFlagged)
+{
+    PulseFixture f(QStringLiteral("pulse_product_lost"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    const QString prefix = f.web.name() + QStringLiteral("-L");
+    for (int id = 1; id <= 8; ++id)
+        flagItem(f, id, prefix + QString::number(id), 1.25);
+    f.webScript->failureCode = QStringLiteral("2013");
+    f.webScript->failWhen = [](const QString& sql) {
+        return sql.startsWith(QStringLiteral("INSERT INTO catalogues_products"));
+    };
+    PulseRun run = f.run();
+    const SqlRows items = run.pulse().query(QString::fromLatin1(kPulseFlaggedItems));
+    EXPECT_EQ(ProcessPulseProducts(run, items), 7);
+    EXPECT_TRUE(run.webGone());
+    EXPECT_EQ(f.p.state.counters.ProductsBadCount, 1);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 0);
+    EXPECT_TRUE(f.p.state.ErrorText.contains(QStringLiteral("Pulse product code: ") + prefix
+                                             + QStringLiteral("1 was not written; it stays flagged")))
+        << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 8);
+    EXPECT_EQ(f.web
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?"),
+                          {prefix + QLatin1Char('%')})
+                  .toInt(),
+              0);
+}
+
+// A Pulse database that fails the first statement `fails` picks out (as a
+// file another program holds locked would) and forwards everything else.
+class FailingPulseDatabase final : public Database {
+public:
+    FailingPulseDatabase(Database& real, std::function<bool(const QString&)> fails)
+        : m_real(real), m_fails(std::move(fails))
+    {
+    }
+
+    Status open(const QString& connectionString) override { return m_real.open(connectionString); }
+    bool isOpen() const override { return m_real.isOpen(); }
+    void close() override { m_real.close(); }
+    Status query(const QString& sql, const QVariantList& params, SqlRows& rows) override
+    {
+        if (Status s = failure(sql); !s)
+            return s;
+        return m_real.query(sql, params, rows);
+    }
+    Status execute(const QString& sql, const QVariantList& params, int* rowsAffected) override
+    {
+        if (Status s = failure(sql); !s)
+            return s;
+        return m_real.execute(sql, params, rowsAffected);
+    }
+    Status beginTransaction() override { return m_real.beginTransaction(); }
+    Status commit() override { return m_real.commit(); }
+    Status rollback() override { return m_real.rollback(); }
+
+    bool failed = false;
+
+private:
+    Status failure(const QString& sql)
+    {
+        if (failed || !m_fails(sql))
+            return Status::success();
+        failed = true;
+        return Status::failure(QStringLiteral("database is locked"));
+    }
+
+    Database& m_real;
+    std::function<bool(const QString&)> m_fails;
+};
+
+// The flags of a batch are cleared together, and that fails part-way: what
+// was cleared is rolled back and each flag is cleared on its own, so the
+// item Pulse changed during the import keeps its flag and the others lose
+// theirs.
+TEST(PulseProduct, AFailedClearingOfABatchsFlagsIsUndoneAndEachIsClearedOnItsOwn)
+{
+    PulseFixture f(QStringLiteral("pulse_product_clearing_fails"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const QString prefix = f.web.name() + QStringLiteral("-C");
+    for (int id = 1; id <= 5; ++id)
+        flagItem(f, id, prefix + QString::number(id), 1.25);
+    bool changed = false;
+    f.webScript->failWhen = [&](const QString& sql) {
+        if (!changed && sql.startsWith(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products"))) {
+            changed = true;
+            f.pulse.exec(QStringLiteral("UPDATE Items SET ItemRRP = 3.75 WHERE ItemID = 3"));
+        }
+        return false;
+    };
+    // The reading again after the flags were cleared by their keys.
+    FailingPulseDatabase pulse(f.pulse.db(), [](const QString& sql) {
+        return sql.startsWith(QStringLiteral("SELECT ItemID, ")) && sql.contains(QStringLiteral(" IN ("));
+    });
+    importFlagged(PulseRun{f.p.ctx, pulse, f.connection, f.site, true, f.catalogueIds});
+    EXPECT_TRUE(pulse.failed);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 5) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(tableRows(f.pulse.db(), QStringLiteral("SELECT ItemID FROM Items WHERE WebUpdate <> 0")),
+              lines({QStringLiteral("ItemID=3")}));
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Pulse product code: ") + prefix
+                                 + QStringLiteral("3 changed in Pulse while it was imported")))
+        << f.log().toStdString();
+}
+
+// Codes of this test program's own, the same in both shops of a test (the
+// shops' stores differ, so their shared rows do not meet).
+QString sameCode(int i)
+{
+    return QStringLiteral("PS%1-%2").arg(QCoreApplication::applicationPid()).arg(i);
+}
+
+// The shop and the Pulse database both roads start from: catalogue 5, a
+// core-catalogue product listed there, and 300 items of which the first
+// 100 the shop has already (taken one at a time), all flagged again with
+// new prices. Among them a core-catalogue item, an item the shop refuses
+// for its data (a manufacturer code longer than its column), one with a
+// VAT code the shop has no rate for, one that cannot be read, one whose
+// import fails on a statement of the shop, and codes given twice (in
+// another letter case).
+void prepareSame(PulseFixture& f, const QString& store, int coreId)
+{
+    f.p.state.TirovanStoreId = store;
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    f.web.exec(QStringLiteral("INSERT INTO catalogues_products (idCatalogueProduct, idProductCatalogue) VALUES (5, ?)"),
+               {coreId});
+    const QString prefix = QStringLiteral("PS%1-").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(f.pulse.exec(
+        QStringLiteral("INSERT INTO Items (ItemID, ItemCode, ItemShortDesc, ItemRRP, ItemCost, ItemManCode, ItemXref10,"
+                       " ItemPack, ItemVat, WebItem, WebUpdate) WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1"
+                       " FROM s WHERE n < 300) SELECT n, CASE WHEN n % 97 = 0 THEN lower(? || (n - 1)) ELSE ? || n END,"
+                       " 'Pen ' || n || ', O''Neil''s', 1 + n % 97 / 100.0 + 0.005, 0.4 + n % 13 / 7.0, 'M' || n,"
+                       " CASE WHEN n % 7 = 0 THEN NULL ELSE CAST(10000 + n % 900 * 10 AS TEXT) END, n % 12 + 1, n % 3,"
+                       " -1, CASE WHEN n <= 100 THEN -1 ELSE 0 END FROM s"),
+        {prefix, prefix}));
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemCode = ? WHERE ItemID = 60"), {sameCode(0)});
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemManCode = ? WHERE ItemID = 150"),
+                 {QString(300, QLatin1Char('M'))});
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemVat = 16 WHERE ItemID = 170"));
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemCode = ' ' WHERE ItemID = 120"));
+    importOneByOne(f.run());
+    ASSERT_EQ(f.p.state.counters.ProductsGoodCount, 99) << f.p.state.ErrorText.toStdString();
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemRRP = ItemRRP + 0.5, WebUpdate = -1"));
+    const QString failing = sameCode(250);
+    f.webScript->failWhen = [&f, failing](const QString& sql) {
+        return sql.startsWith(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products"))
+               && f.webScript->lastParams.contains(QVariant(failing));
+    };
+}
+
+// A text of the run with the shop's name and store put as "SHOP" and "S",
+// and the log's time stamps left out.
+QStringList runLines(PulseFixture& f, const QString& text)
+{
+    QStringList out = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString& line : out) {
+        line.remove(QRegularExpression(QStringLiteral("^v [^ ]+ - \\S+ \\S+")));
+        line.replace(f.web.name(), QStringLiteral("SHOP"));
+    }
+    return out;
+}
+
+// The pass's items in batches leave the shop as one at a time leaves it,
+// table by table, with the same flags, counters, results, error text and
+// log, for a fraction of the statements.
+TEST(PulseProduct, ItemsInBatchesLeaveTheSameShopFlagsAndReportsAsOneAtATime)
+{
+    PulseFixture alone(QStringLiteral("pulse_same_alone"));
+    PulseFixture batched(QStringLiteral("pulse_same_batched"));
+    ASSERT_TRUE(alone.ready() && batched.ready());
+    alone.web.exec(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products (sku, tirovan_store, description)"
+                                  " VALUES (?, 0, 'core')"),
+                   {sameCode(0)});
+    const int coreId = alone.web.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+    prepareSame(alone, QStringLiteral("12"), coreId);
+    prepareSame(batched, QStringLiteral("13"), coreId);
+    const QString prefix = sameCode(0).chopped(1);
+    ASSERT_EQ(differences(productTables(alone.web, QStringLiteral("12"), prefix),
+                          productTables(batched.web, QStringLiteral("13"), prefix)),
+              "");
+    const auto texts = [](PulseFixture& f) {
+        return QStringList{QString::number(f.p.state.counters.ProductsGoodCount),
+                           QString::number(f.p.state.counters.ProductsBadCount)}
+               + runLines(f, f.p.state.AuditTrailText) + runLines(f, f.p.state.ErrorText) + runLines(f, f.log());
+    };
+    ASSERT_EQ(differences(texts(alone), texts(batched)), "");
+
+    const qsizetype aloneBefore = alone.webScript->statements.size();
+    const qsizetype batchedBefore = batched.webScript->statements.size();
+    importOneByOne(alone.run());
+    importFlagged(batched);
+    const qsizetype aloneSent = alone.webScript->statements.size() - aloneBefore;
+    const qsizetype batchedSent = batched.webScript->statements.size() - batchedBefore;
+    EXPECT_LT(batchedSent * 5, aloneSent) << batchedSent << " statements in batches, " << aloneSent << " alone";
+    EXPECT_EQ(differences(productTables(batched.web, QStringLiteral("13"), prefix),
+                          productTables(alone.web, QStringLiteral("12"), prefix)),
+              "");
+    EXPECT_EQ(differences(texts(batched), texts(alone)), "");
+    const QString flags = QStringLiteral("SELECT ItemID, WebUpdate FROM Items ORDER BY ItemID");
+    EXPECT_EQ(tableRows(batched.pulse.db(), flags), tableRows(alone.pulse.db(), flags));
+    // The pass had items of every road and failures: the unreadable item
+    // and the one whose statement failed keep their flags; those refused
+    // (core catalogue, too long, no VAT rate) lose them with the rest.
+    EXPECT_EQ(tableRows(batched.pulse.db(), QStringLiteral("SELECT ItemID FROM Items WHERE WebUpdate <> 0")),
+              lines({QStringLiteral("ItemID=120"), QStringLiteral("ItemID=250")}));
+    // Both passes: the core item twice, then the other four.
+    EXPECT_EQ(alone.p.state.counters.ProductsBadCount, 6) << alone.p.state.ErrorText.toStdString();
+    EXPECT_EQ(alone.p.state.AuditTrailText.count(QStringLiteral(" Updated")), 102);
+    EXPECT_EQ(alone.p.state.AuditTrailText.count(QStringLiteral(" Inserted")), 292);
 }
 
 } // namespace
