@@ -76,6 +76,14 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Whether the record's last byte ends a line. One that does not was cut
+// short: by a program killed, or a disk that filled, part way through it.
+bool endsWithLineEnd(int fd, off_t size)
+{
+    char last = 0;
+    return ::pread(fd, &last, 1, size - 1) == 1 && last == '\n';
+}
+
 } // namespace
 
 SentPriceDocuments::SentPriceDocuments(const QString& folder, const QString& priceFile)
@@ -119,13 +127,15 @@ Status SentPriceDocuments::reserve(const QString& destination, ContractPricesKin
                                    const QByteArray& document, Reservation& reservation)
 {
     reservation = Reservation{entry(destination, kind, account, document), -1};
-    const Descriptor record(m_path, O_WRONLY | O_CREAT | O_APPEND);
+    const Descriptor record(m_path, O_RDWR | O_CREAT | O_APPEND);
     struct stat before {};
     if (record.fd < 0 || ::fstat(record.fd, &before) != 0)
         return cannotWrite(m_path);
     QByteArray bytes;
     if (before.st_size == 0)
         bytes = m_identity.toUtf8() + '\n';
+    else if (!endsWithLineEnd(record.fd, before.st_size))
+        bytes = "\n"; // a line cut short stays a line of its own, and counts for nothing
     const qint64 at = qint64(before.st_size) + bytes.size();
     bytes += kOnItsWay + reservation.entry.toUtf8() + '\n';
     if (!writeAll(record.fd, bytes) || ::fsync(record.fd) != 0) {

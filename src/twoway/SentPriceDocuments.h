@@ -18,10 +18,12 @@
 // after: marking a line taken needs no room. A line still marked "?" (the
 // program was killed during the hand-over) does not count as taken, nor
 // does one whose price file is another; a line without a mark, as earlier
-// versions wrote them, counts as taken. The record goes with its price file
-// (the price file first, then the record); one whose price file is gone is
-// removed at the next conversion, and one whose first line names another
-// file of the same name is not used and is removed.
+// versions wrote them, counts as taken. A last line cut short (a program
+// killed, or a disk that filled, part way through writing it) counts for
+// nothing, and the next line begins on a line of its own. The record goes
+// with its price file (the price file first, then the record); one whose
+// price file is gone is removed at the next conversion, and one whose first
+// line names another file of the same name is not used and is removed.
 
 #include "core/Status.h"
 

@@ -61,5 +61,65 @@ TEST(SentPriceDocuments, OnlyDocumentsMarkedTakenCountInTheNextRun)
     EXPECT_FALSE(next.contains(kWhere, ContractPricesKind::Amend, QStringLiteral("A1"), "one"));
 }
 
+// A record whose last line was cut short (a program killed, or a disk that
+// filled, part way through writing it; an earlier version did not take such
+// a part back): the next document's line starts a line of its own, so the
+// document it records as taken counts as taken in the run after.
+TEST(SentPriceDocuments, ALineCutShortDoesNotSwallowTheNextOne)
+{
+    QTemporaryDir dir;
+    const QString price = dir.path() + QStringLiteral("/p_accountproducts_replace.txt");
+    QFile file(price);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x|ean|P1|A1|a|b|c|d|1|e|100\r\n");
+    file.close();
+    const auto replace = ContractPricesKind::Replace;
+    struct Case {
+        const char* name;
+        QByteArray tail; // after the first line and its line end
+        bool firstLineWhole;
+    };
+    const Case cases[] = {
+        {"a line on its way cut short", "?" + kWhere.toUtf8() + "\trepl", true},
+        {"a line of an earlier version cut short", kWhere.toUtf8() + "\treplace\tA9\t3f2a", true},
+        {"a line cut right after its mark", "?", true},
+        {"the first line without its line end", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = price + QStringLiteral(".sent");
+        QFile::remove(path);
+        {
+            SentPriceDocuments first(dir.path(), price); // writes the first line
+            SentPriceDocuments::Reservation line;
+            ASSERT_TRUE(first.reserve(kWhere, replace, QStringLiteral("A0"), "zero", line).ok());
+            ASSERT_TRUE(first.confirm(line).ok());
+        }
+        QByteArray bytes = readAll(path);
+        const qsizetype firstLineEnd = bytes.indexOf('\n');
+        bytes = c.firstLineWhole ? bytes + c.tail : bytes.left(firstLineEnd);
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(bytes);
+        cut.close();
+        {
+            SentPriceDocuments record(dir.path(), price);
+            EXPECT_EQ(record.contains(kWhere, replace, QStringLiteral("A0"), "zero"), c.firstLineWhole);
+            SentPriceDocuments::Reservation line;
+            ASSERT_TRUE(record.reserve(kWhere, replace, QStringLiteral("A1"), "one", line).ok());
+            ASSERT_TRUE(record.confirm(line).ok());
+            SentPriceDocuments::Reservation released;
+            const QByteArray before = readAll(path);
+            ASSERT_TRUE(record.reserve(kWhere, replace, QStringLiteral("A2"), "two", released).ok());
+            record.release(released);
+            EXPECT_EQ(readAll(path), before);
+        }
+        const SentPriceDocuments next(dir.path(), price);
+        EXPECT_TRUE(next.contains(kWhere, replace, QStringLiteral("A1"), "one")) << readAll(path).toStdString();
+        EXPECT_EQ(next.contains(kWhere, replace, QStringLiteral("A0"), "zero"), c.firstLineWhole);
+        EXPECT_FALSE(next.contains(kWhere, replace, QStringLiteral("A2"), "two"));
+    }
+}
+
 } // namespace
 } // namespace quorvel
