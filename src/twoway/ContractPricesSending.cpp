@@ -13,6 +13,7 @@
 #include "twoway/PriceFileHandOver.h"
 #include "twoway/SentPriceDocuments.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -40,11 +41,15 @@ void reportNotSent(Context& ctx, const QString& text)
 }
 
 // Where a document goes, as the record of taken documents names it: the
-// platform's address, or the site's database on the shared price-file server.
+// shop, by the platform's address and its key (sites on one platform differ
+// only in their keys; the record names the key by a digest, never as it
+// stands), or by the site's database on the shared price-file server.
 QString destinationKey(const Context& ctx, const ContractPricesDestination& destination)
 {
-    if (!destination.apiKey.isEmpty())
-        return destination.apiEndpoint;
+    if (!destination.apiKey.isEmpty()) {
+        const QByteArray digest = QCryptographicHash::hash(destination.apiKey.toUtf8(), QCryptographicHash::Sha256);
+        return destination.apiEndpoint + QStringLiteral(" key ") + QString::fromLatin1(digest.toHex().left(16));
+    }
     return destination.databaseName + QStringLiteral(" at ") + ctx.platform.PriceFileFtpServer;
 }
 

@@ -74,8 +74,8 @@ bool ConvertProgressAmendPrices(Context& ctx, const ProgressPriceJob& job, const
 // Removes the record of the documents of `job`'s price file that the
 // platform took: the price file was let go (deleted first, so that a
 // program killed between the two never leaves the price file without its
-// record, every document of which would go again), or the file is left for
-// the next site, which sends it afresh.
+// record, every document of which would go again). A file left for the next
+// site keeps its record: it names each document's shop.
 void forgetSentPriceDocuments(const ProgressPriceJob& job);
 
 // The SellNet text of a Progress price: the file's pence divided by 100,

@@ -57,12 +57,15 @@ public:
     // between the two leaves a record without its price file, which the next
     // conversion drops, never the price file without its record, every
     // document of which would go again. A site before the last leaves the
-    // file to the next, which sends it afresh.
+    // file, and its record, to the next: the record names each document's
+    // shop, so the next site sends its own, and should a later site stop
+    // part way, the next cycle sends this one's shop nothing it took.
     bool priceFileProcessed(const QString& name, bool namesSite)
     {
         if (!processed(name, namesSite))
             return false;
-        forgetSentPriceDocuments(priceJob(name));
+        if (m_isLastSite)
+            forgetSentPriceDocuments(priceJob(name));
         return true;
     }
 

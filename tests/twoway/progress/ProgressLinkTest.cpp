@@ -336,6 +336,61 @@ TEST_F(ProgressLinkTest, APriceFileLeftByAKillAfterItsLastDocumentIsNotSentAgain
     EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{}); // the record went after the file
 }
 
+// Two sites whose document folder is one (the second names none of its
+// own), each a shop of its own, on one platform or on two. The second stops
+// part way (its key is refused, as a program killed there would stop): the
+// next cycle sends neither shop a document it took already, and each shop
+// gets each account's document once. A document one shop took is never
+// taken for the other's.
+TEST_F(ProgressLinkTest, SitesSharingAFolderGetEachDocumentOnceAfterTheLastOneStopped)
+{
+    for (const bool onePlatform : {true, false}) {
+        SCOPED_TRACE(onePlatform ? "one platform" : "two platforms");
+        RestStandIn first, second;
+        RestStandIn& secondsPlatform = onePlatform ? first : second;
+        p.settings.txtFTPAddress = "";
+        p.settings.txtPrefix = "S1;S2";
+        p.settings.txtDatabase = "shop_12;shop_13";
+        p.settings.txtXmlSitesToUse = "1;1";
+        p.settings.txtTirovanX0 = onePlatform ? first.baseUrl() : first.baseUrl() + ";" + second.baseUrl();
+        p.settings.txtTirovanX1 = "KEY1;KEY2";
+        leave("s_accountproducts_replace.txt",
+              priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200") + priceLine("C3", "P3", "300"));
+        // The second site's second document: its key is refused.
+        std::vector<StandInReply> replies(onePlatform ? 4 : 1, testing::asUsual());
+        replies.push_back({401, R"({"status":"error","message":"invalid key"})", {}});
+        secondsPlatform.script("POST", "/pricing/bulk", replies);
+        const auto cycle = [&] {
+            link.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 2), false, true);
+            link.ProcessProgressTwoWay(readSiteValues(p.settings, 2, 2), true, true);
+            p.state.deadServers.clear();
+        };
+        // The accounts each shop took, in order.
+        const auto takenBy = [&](const QByteArray& key) {
+            QStringList accounts;
+            for (const RestStandIn* api : {&first, &second}) {
+                for (const auto& r : api->requests()) {
+                    const qsizetype at = r.body.indexOf("<BackOfficeAccount>") + 19;
+                    if (*r.header("Authorization") == "Bearer " + key)
+                        accounts << QString::fromUtf8(r.body.mid(at, r.body.indexOf('<', at) - at));
+                }
+            }
+            return accounts;
+        };
+
+        cycle();
+        EXPECT_EQ(takenBy("KEY1"), (QStringList{"A1", "B2", "C3"}));
+        EXPECT_EQ(takenBy("KEY2"), (QStringList{"A1", "B2"})); // B2 refused
+        EXPECT_TRUE(files().contains("s_accountproducts_replace.txt"));
+
+        cycle();
+        EXPECT_EQ(takenBy("KEY1"), (QStringList{"A1", "B2", "C3"})) << log().toStdString();
+        EXPECT_EQ(takenBy("KEY2"), (QStringList{"A1", "B2", "B2", "C3"})) << log().toStdString();
+        EXPECT_EQ(files(), QStringList{"schema.ini"});
+        EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{}); // the record went after the file
+    }
+}
+
 TEST_F(ProgressLinkTest, ControlFilesWaitForTheCustomerImport)
 {
     p.settings.txtFTPAddress = "";
