@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace quorvel {
 
@@ -157,6 +158,13 @@ PulseFlagClearing clearPulseFlag(PulseStatements& pulse, const PulseFlaggedRow& 
         // A change, unless a value reads otherwise each time.
         result.notComparable = unstableColumns(again, pulse.query(select, {f.key}), compared);
         if (result.notComparable.isEmpty())
+            return {PulseFlagOutcome::Changed, {}};
+        // The values that do read the same twice must still read as before:
+        // a change Pulse made meanwhile keeps the flag, refused or not.
+        QStringList stable = compared;
+        for (const QString& c : std::as_const(result.notComparable))
+            stable.removeAll(c);
+        if (!sameRows(f.rows, rowsOfKey(f), again, stable))
             return {PulseFlagOutcome::Changed, {}};
         result.outcome = PulseFlagOutcome::NotComparable;
     }

@@ -16,7 +16,9 @@
 // the database can compare for the row (the others were just compared as
 // read). A value that does not read the same twice cannot be compared at
 // all: the row is refused for it, by name, and its flag is cleared all the
-// same, so that it is not taken again on every pass.
+// same, so that it is not taken again on every pass; unless one of its other
+// values no longer reads as before: Pulse changed the row, which keeps its
+// flag, so that the change goes at the next pass.
 
 #include "twoway/pulse/PulseStatements.h"
 

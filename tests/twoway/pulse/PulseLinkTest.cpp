@@ -407,6 +407,43 @@ TEST(PulseLink, ACustomerWithAValueThatDoesNotReadTheSameTwiceIsRefusedOnce)
     EXPECT_EQ(f.log().count(refused), 1);
 }
 
+// The same customer, changed by Pulse while the link sends it: the change
+// is not lost with the refusal. The customer keeps its flag, the run's
+// second pass sends the new name, and only then is it refused, once.
+TEST(PulseLink, ACustomerChangedWhileSentKeepsItsFlagThoughAValueDoesNotReadTheSameTwice)
+{
+    LinkFixture f(QStringLiteral("pulse_link_shifting_changed"));
+    ASSERT_TRUE(f.ready() && f.ftp.ready());
+    addCustomerWithEverything(f);
+    f.pulse.exec(QStringLiteral("UPDATE Customers SET CustFax = '0500' WHERE CustID = 10"));
+    bool changed = false;
+    f.webScript->failWhen = [&](const QString& sql) {
+        if (!changed && sql.startsWith(QStringLiteral("INSERT INTO addresses"))
+            && !sql.contains(QStringLiteral("BackOfficeAccount"))) {
+            changed = true;
+            f.pulse.exec(QStringLiteral("UPDATE Customers SET CustName = 'Acme Group' WHERE CustID = 10"));
+        }
+        return false;
+    };
+    PulseLink link(f.p.ctx, f.connection, [] {
+        return std::make_unique<testing::ShiftingPulseDatabase>(createPulseDatabase(), QStringLiteral("CustFax"));
+    });
+    link.ProcessPulseTwoWay(f.site, true);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Pulse customer code: AC ME changed in Pulse while it was sent")))
+        << f.log().toStdString();
+    EXPECT_EQ(
+        f.web.scalar(QStringLiteral("SELECT customerCompany FROM customers WHERE visionAccount = 'ACME'")).toString(),
+        QStringLiteral("Acme Group"));
+    const QString refused = QStringLiteral("Pulse customer code: AC ME is refused: its CustFax does not read the same"
+                                           " twice");
+    EXPECT_EQ(f.log().count(refused), 1) << f.log().toStdString();
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 0);
+
+    link.ProcessPulseTwoWay(f.site, true);
+    EXPECT_EQ(f.log().count(refused), 1);
+}
+
 // The web database goes away while a customer is written: that customer
 // and those after it keep their flags and nothing more is sent to it in
 // this pass; the pass's last lines say how many wait.

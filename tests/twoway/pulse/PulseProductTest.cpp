@@ -664,5 +664,54 @@ TEST(PulseProduct, ItemsInBatchesLeaveTheSameShopFlagsAndReportsAsOneAtATime)
     EXPECT_EQ(alone.p.state.AuditTrailText.count(QStringLiteral(" Inserted")), 292);
 }
 
+// A value that does not read the same twice, in an item Pulse does change
+// while it is imported: the change is not lost with the refusal. The item
+// keeps its flag, the next pass imports what changed, and only then is the
+// item refused, once.
+TEST(PulseProduct, AnItemChangedWhileImportedKeepsItsFlagThoughAValueDoesNotReadTheSameTwice)
+{
+    PulseFixture f(QStringLiteral("pulse_product_shifting_changed"));
+    ASSERT_TRUE(f.ready());
+    f.p.state.TirovanStoreId = QStringLiteral("12");
+    f.web.exec(QStringLiteral("INSERT INTO catalogues (idCatalogue, name, Priority) VALUES (5, 'Site', 9)"));
+    const QString shifting = f.web.name() + QStringLiteral("-S1");
+    flagItem(f, 1, shifting, 1.25);
+    f.pulse.exec(QStringLiteral("UPDATE Items SET ItemManCode = 'M' WHERE ItemID = 1"));
+    testing::ShiftingPulseDatabase pulse(f.pulse.db(), QStringLiteral("ItemManCode"));
+    const auto run = [&] { return PulseRun{f.p.ctx, pulse, f.connection, f.site, true, f.catalogueIds}; };
+    bool changed = false;
+    f.webScript->failWhen = [&](const QString& sql) {
+        if (!changed && sql.startsWith(QStringLiteral("INSERT INTO pelmor_gravik.gv_p_products"))) {
+            changed = true;
+            f.pulse.exec(QStringLiteral("UPDATE Items SET ItemShortDesc = 'Red pen' WHERE ItemID = 1"));
+        }
+        return false;
+    };
+    const auto inShop = [&] {
+        return f.web.scalar(QStringLiteral("SELECT shortDescription FROM pelmor_gravik.gv_p_products WHERE sku = ?"),
+                            {shifting});
+    };
+
+    importFlagged(run());
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 1)
+        << f.log().toStdString();
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Pulse product code: ") + shifting
+                                 + QStringLiteral(" changed in Pulse while it was imported")))
+        << f.log().toStdString();
+
+    EXPECT_EQ(inShop(), QVariant(QStringLiteral("Blue pen")));
+
+    const int before = f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount;
+    importFlagged(run());
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, before + 1);
+    EXPECT_EQ(inShop(), QVariant(QStringLiteral("Red pen")));
+    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Items WHERE WebUpdate <> 0")), 0);
+    EXPECT_EQ(f.log().count(QStringLiteral(" is refused: its ItemManCode does not read the same twice")), 1)
+        << f.log().toStdString();
+    importFlagged(run());
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount + f.p.state.counters.ProductsBadCount, before + 1);
+}
+
 } // namespace
 } // namespace quorvel
