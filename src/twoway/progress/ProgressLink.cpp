@@ -8,6 +8,7 @@
 #include "core/Person.h"
 #include "core/Settings.h"
 #include "core/SiteValues.h"
+#include "core/SiteWalk.h"
 #include "core/TextHelpers.h"
 #include "twoway/progress/ProgressContractPrices.h"
 #include "twoway/progress/ProgressFileNames.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace quorvel {
 
@@ -22,11 +24,35 @@ namespace {
 
 const QString kRemoteFolder = QStringLiteral("/download");
 
+// A folder as the file system names it, so that two spellings of one path
+// (a trailing separator, "..", a link) compare equal.
+QString canonicalFolder(const QString& folder)
+{
+    const QFileInfo info(normalizeSeparators(folder));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Whether a 2-way site after `site` in the walk works in the same document
+// folder, and so takes the same files after it.
+bool laterSiteSharesFolder(const Settings& settings, const SiteValues& site)
+{
+    const QString mine = canonicalFolder(site.documentPath);
+    const int lastXml = lastXmlSite(settings);
+    for (int i = site.siteNumber + 1; !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
+        if (siteField(settings.txtXmlSitesToUse, i) != QLatin1String("1"))
+            continue;
+        if (canonicalFolder(readSiteValues(settings, i, lastXml).documentPath) == mine)
+            return true;
+    }
+    return false;
+}
+
 class SiteCycle {
 public:
     SiteCycle(Context& ctx, const SiteValues& site, bool isLastSite, bool silent)
-        : m_ctx(ctx), m_site(site), m_isLastSite(isLastSite), m_silent(silent),
-          m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink")))
+        : m_ctx(ctx), m_site(site), m_isLastSite(isLastSite || !laterSiteSharesFolder(ctx.settings, site)),
+          m_silent(silent), m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink")))
     {
     }
 
@@ -37,8 +63,8 @@ public:
         logStamped(m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" - going in to ") + what);
     }
 
-    // A processed file is deleted by the last 2-way site only. False when it
-    // could not be deleted (reported).
+    // A processed file is deleted by the last 2-way site of the folder only.
+    // False when it could not be deleted (reported).
     bool processed(const QString& name, bool namesSite)
     {
         if (!m_isLastSite)
@@ -53,7 +79,7 @@ public:
     }
 
     // A price file every document of which was taken. Deleted (by the last
-    // site) before its record of the documents taken: a program killed
+    // site of the folder) before its record of the documents taken: a program killed
     // between the two leaves a record without its price file, which the next
     // conversion drops, never the price file without its record, every
     // document of which would go again. A site before the last leaves the
@@ -90,7 +116,7 @@ public:
 private:
     Context& m_ctx;
     const SiteValues& m_site;
-    bool m_isLastSite;
+    bool m_isLastSite; // of those that share the folder
     bool m_silent;
     QString m_prolink;
     QString m_marker = QStringLiteral("1");

@@ -6,9 +6,11 @@
 // ("..._control.txt"), then amend price files
 // ("..._accountproducts_amend.txt"), then replace price files
 // ("..._accountproducts_replace.txt"), names matched in any case. A file is
-// deleted only when it was processed and this is the last 2-way site, since
-// sites may share one document folder; any other file stays for the next
-// site and the next cycle.
+// deleted only when it was processed by the last 2-way site of its folder:
+// sites may share one document folder (named once for all, once for each,
+// or in two spellings of one path), and then each processes every file and
+// the last of them deletes it; a site whose folder is its own deletes what
+// it processed. Any other file stays for the next site and the next cycle.
 
 #include <QString>
 
@@ -35,7 +37,7 @@ public:
     // alone when chkProgressDontProcessReplaceFile is "1", and goes through
     // the slow method when chkProgressUseSlowMethod is "1". A failure of the
     // folder itself (missing, a file that cannot be deleted) ends the cycle
-    // with an error report.
+    // with an error report. `isLastSite`: no 2-way site follows in the walk.
     void ProcessProgressTwoWay(const SiteValues& site, bool isLastSite, bool silent);
 
 private:

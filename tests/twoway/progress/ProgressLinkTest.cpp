@@ -252,13 +252,40 @@ TEST_F(ProgressLinkTest, AnExportStillUploadingIsTakenOnlyWhenWholeAndProcessedO
     EXPECT_FALSE(log().contains("File could not be extracted"));
 }
 
-TEST_F(ProgressLinkTest, ASiteBeforeTheLastProcessesButLeavesTheFiles)
+// A site before the last 2-way site of its document folder processes the
+// files but leaves them to the next; the folder is one however it is
+// spelled. A site whose folder is its own deletes what it processed, though
+// later sites follow in the walk.
+TEST_F(ProgressLinkTest, ASiteBeforeTheLastOfItsFolderProcessesButLeavesTheFiles)
 {
-    leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
-    run(false);
-    EXPECT_EQ(posted().size(), 1);
-    EXPECT_EQ(files(), (QStringList{"s_accountproducts_replace.txt", "schema.ini"}));
-    EXPECT_FALSE(log().contains("processed OK"));
+    struct Case {
+        const char* name;
+        QString secondFolder; // the second 2-way site's document folder
+        bool leaves;
+    };
+    const QString own = p.folder() + "/docs2";
+    QDir().mkpath(own + "/prolink/temp");
+    const Case cases[] = {
+        {"the same folder, named once", "", true},
+        {"the same folder, named for each site", docs, true},
+        {"the same folder, spelled otherwise", p.folder() + "/./docs2/../docs/", true},
+        {"a folder of its own", own, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
+        p.settings.txtPrefix = "SITE;SITE2";
+        p.settings.txtXmlSitesToUse = "1;1";
+        p.settings.txtTirovanX1 = "KEY;KEY2";
+        p.settings.txtDocumentPath = c.secondFolder.isEmpty() ? docs : docs + ";" + c.secondFolder;
+        const size_t before = posted().size();
+        run(false);
+        EXPECT_EQ(posted().size(), before + 1);
+        EXPECT_EQ(files().contains("s_accountproducts_replace.txt"), c.leaves);
+        EXPECT_EQ(log().count("processed OK"), c.leaves ? 0 : 1);
+        QFile::remove(prolink + "/s_accountproducts_replace.txt");
+        QFile::remove(prolink + "/temp/s_accountproducts_replace.txt.sent");
+    }
 }
 
 // Files left from an earlier run are not taken for fresh ones when the
