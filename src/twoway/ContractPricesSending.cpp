@@ -131,6 +131,13 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
         }
     }
     document.logDropped(ctx, name);
+    if (destination.sent && destination.sent->wasOnItsWay(where, kind, document.account(), document.bytes())) {
+        // The program stopped during its hand-over, before the platform's
+        // answer was noted: the platform may have taken it then.
+        logStamped(ctx, about
+                            + QStringLiteral(" was on its way when the program stopped; it is sent again and may"
+                                             " arrive twice"));
+    }
 
     const PriceFileHandOver handOver = HandOverPriceFile(ctx, destination.folder, name, double(document.bytes().size()),
                                                          destination.apiEndpoint, destination.apiKey,

@@ -51,7 +51,9 @@ struct ContractPricesDestination {
 // killed) is removed before the new one is written. With a record of the
 // documents taken (`destination.sent`), a document the platform already
 // took is not sent again: it counts as taken ("... contract already sent"
-// in the log). See SentPriceDocuments.h. Once the pass has given up the price-file server
+// in the log); one that was on its way when the program stopped is sent
+// again, and the log says it may arrive twice. See SentPriceDocuments.h.
+// Once the pass has given up the price-file server
 // (twoway/PriceFileHandOver.h), nothing is written or sent: the document
 // counts as waiting for the next pass.
 Status writeContractPricesFile(const QString& path, const QByteArray& bytes);

@@ -104,7 +104,9 @@ SentPriceDocuments::SentPriceDocuments(const QString& folder, const QString& pri
         const QString& line = lines.at(i);
         if (line.startsWith(QLatin1Char(kTaken)))
             m_taken.insert(line.mid(1));
-        else if (!line.startsWith(QLatin1Char(kOnItsWay)))
+        else if (line.startsWith(QLatin1Char(kOnItsWay)))
+            m_onItsWay.insert(line.mid(1));
+        else
             m_taken.insert(line); // as earlier versions wrote a taken document
     }
 }
@@ -121,6 +123,12 @@ bool SentPriceDocuments::contains(const QString& destination, ContractPricesKind
                                   const QByteArray& document) const
 {
     return m_taken.contains(entry(destination, kind, account, document));
+}
+
+bool SentPriceDocuments::wasOnItsWay(const QString& destination, ContractPricesKind kind, const QString& account,
+                                     const QByteArray& document) const
+{
+    return m_onItsWay.contains(entry(destination, kind, account, document));
 }
 
 Status SentPriceDocuments::reserve(const QString& destination, ContractPricesKind kind, const QString& account,

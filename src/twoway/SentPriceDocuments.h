@@ -45,6 +45,11 @@ public:
     bool contains(const QString& destination, ContractPricesKind kind, const QString& account,
                   const QByteArray& document) const;
 
+    // Whether this very document was on its way there when an earlier run
+    // stopped (its line never marked taken): the platform may have it.
+    bool wasOnItsWay(const QString& destination, ContractPricesKind kind, const QString& account,
+                     const QByteArray& document) const;
+
     // A document's line, written before its hand-over.
     struct Reservation {
         QString entry;
@@ -81,6 +86,7 @@ private:
     QString m_path;
     QString m_identity; // the first line: the price file's size and time
     QSet<QString> m_taken;
+    QSet<QString> m_onItsWay;
 };
 
 } // namespace quorvel

@@ -177,6 +177,41 @@ TEST_F(ContractPricesSendingTest, ADocumentThePlatformTookIsNotSentAgainWhenTheF
     EXPECT_EQ(posted().size(), 14u);
 }
 
+// A program killed while it handed a document over, before the platform's
+// answer was marked in the record: the next conversion sends that document
+// again, and the log says the platform may have it twice; the document
+// marked taken is not sent again.
+TEST_F(ContractPricesSendingTest, ADocumentOnItsWayWhenTheProgramStoppedGoesAgainAndTheLogSaysItMayArriveTwice)
+{
+    std::vector<StandInReply> replies{testing::asUsual(), testing::asUsual()};
+    replies.insert(replies.end(), 10, {503, "busy", {}});
+    api.script("POST", "/pricing/bulk", replies);
+    writePriceFile(priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200") + priceLine("C3", "P3", "300"));
+    EXPECT_FALSE(ProcessProgressContractPrices(p.ctx, job)); // C3 not taken
+    // B2's line as a program killed after its hand-over, before its mark, leaves it.
+    const QString recordPath = job.folder + "/temp/" + job.fileName + ".sent";
+    QByteArray record = readFileBytes(recordPath);
+    const qsizetype last = record.lastIndexOf("\n+");
+    ASSERT_GT(last, 0);
+    record[last + 1] = '?';
+    QFile file(recordPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(record);
+    file.close();
+
+    p.state.deadServers.clear(); // the program started again
+    EXPECT_TRUE(ProcessProgressContractPrices(p.ctx, job));
+    QStringList again;
+    for (size_t i = 12; i < posted().size(); ++i)
+        again << posted()[i].first.section('-', 0, 0);
+    EXPECT_EQ(again, (QStringList{"B2", "C3"}));
+    EXPECT_TRUE(log().contains("SITE Back Office Account: \"B2\" replace contract was on its way when the program"
+                               " stopped; it is sent again and may arrive twice"))
+        << log().toStdString();
+    EXPECT_EQ(log().count("may arrive twice"), 1);
+    EXPECT_TRUE(log().contains("SITE Back Office Account: \"A1\" replace contract already sent"));
+}
+
 TEST_F(ContractPricesSendingTest, WithoutAKeyTheDocumentGoesByFtpUnderTheDatabasesName)
 {
     TestFtpServer ftp;
