@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -50,9 +52,10 @@ bool laterSiteSharesFolder(const Settings& settings, const SiteValues& site)
 
 class SiteCycle {
 public:
-    SiteCycle(Context& ctx, const SiteValues& site, bool isLastSite, bool silent)
+    SiteCycle(Context& ctx, const SiteValues& site, bool isLastSite, bool silent, UnfinishedProgressFiles& unfinished)
         : m_ctx(ctx), m_site(site), m_isLastSite(isLastSite || !laterSiteSharesFolder(ctx.settings, site)),
-          m_silent(silent), m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink")))
+          m_silent(silent), m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink"))),
+          m_unfinished(unfinished)
     {
     }
 
@@ -63,34 +66,58 @@ public:
         logStamped(m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" - going in to ") + what);
     }
 
-    // A processed file is deleted by the last 2-way site of the folder only.
-    // False when it could not be deleted (reported).
-    bool processed(const QString& name, bool namesSite)
+    // What became of a file this site took (`done`: processed whole). The
+    // last 2-way site of the folder deletes a processed file, unless a site
+    // before it that shares the folder did not finish the file in its latest
+    // cycle: the file then stays for that site's next go. A site before the
+    // last notes whether it finished the file. False when it could not be
+    // deleted (reported). `deleted` tells whether it was.
+    bool settle(const QString& name, bool done, bool namesSite, bool* deleted = nullptr)
     {
-        if (!m_isLastSite)
-            return true;
         const QString path = orderFilePath(m_prolink, name);
+        const QString key = canonicalFolder(m_prolink) + QLatin1Char('/') + name;
+        if (!m_isLastSite) {
+            if (done)
+                m_unfinished.remove({m_site.siteNumber, key});
+            else
+                m_unfinished.insert({m_site.siteNumber, key});
+            return true;
+        }
+        if (!done)
+            return true;
+        const bool waits = std::any_of(m_unfinished.cbegin(), m_unfinished.cend(), [&](const auto& unfinished) {
+            return unfinished.second == key && unfinished.first < m_site.siteNumber;
+        });
+        if (waits) {
+            logStamped(m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ") + path
+                                  + QStringLiteral(" kept: a site before this one that shares its folder did not"
+                                                   " finish it, and takes it again in the next cycle"));
+            return true;
+        }
         QFile file(path);
         if (!file.remove())
             return fail(path + QStringLiteral(": ") + file.errorString());
+        if (deleted)
+            *deleted = true;
         logStamped(m_ctx, (namesSite ? QLatin1Char(' ') + m_site.sitePrefix : QString()) + QStringLiteral(" xml file: ")
                               + path + QStringLiteral(" processed OK"));
         return true;
     }
 
-    // A price file every document of which was taken. Deleted (by the last
-    // site of the folder) before its record of the documents taken: a program killed
-    // between the two leaves a record without its price file, which the next
-    // conversion drops, never the price file without its record, every
-    // document of which would go again. A site before the last leaves the
-    // file, and its record, to the next: the record names each document's
-    // shop, so the next site sends its own, and should a later site stop
-    // part way, the next cycle sends this one's shop nothing it took.
-    bool priceFileProcessed(const QString& name, bool namesSite)
+    // The same for a price file. One every document of which was taken is
+    // deleted (by the last site of the folder) before its record of the
+    // documents taken: a program killed between the two leaves a record
+    // without its price file, which the next conversion drops, never the
+    // price file without its record, every document of which would go
+    // again. A file that stays keeps its record: the record names each
+    // document's shop, so the next site sends its own, and the next cycle
+    // sends no shop a document it took.
+    bool settlePriceFile(const QString& name, bool done, bool namesSite)
     {
-        if (!processed(name, namesSite))
+        bool deleted = false;
+        if (!settle(name, done, namesSite, &deleted))
             return false;
-        if (m_isLastSite)
+        if (deleted)
             forgetSentPriceDocuments(priceJob(name));
         return true;
     }
@@ -119,6 +146,7 @@ private:
     bool m_isLastSite; // of those that share the folder
     bool m_silent;
     QString m_prolink;
+    UnfinishedProgressFiles& m_unfinished;
     QString m_marker = QStringLiteral("1");
 };
 
@@ -131,7 +159,7 @@ ProgressLink::ProgressLink(Context& ctx, FtpClient& ftp, ProgressCustomerImport 
 
 void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite, bool silent)
 {
-    SiteCycle cycle(m_ctx, site, isLastSite, silent);
+    SiteCycle cycle(m_ctx, site, isLastSite, silent, m_unfinished);
     logStamped(m_ctx, QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - going in to GetZippedFiles"));
     const bool fetched = GetZippedFiles(m_ctx, m_ftp, site.ftpAddress, site.ftpLogin, site.ftpPassword,
                                         site.documentPath, kRemoteFolder, site.databaseName);
@@ -161,7 +189,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
                                                    "are not imported in this build"));
             continue;
         }
-        if (m_customers(orderFilePath(cycle.prolink(), name), site, silent) && !cycle.processed(name, true))
+        if (!cycle.settle(name, m_customers(orderFilePath(cycle.prolink(), name), site, silent), true))
             return;
     }
     for (const QString& name : names) {
@@ -170,7 +198,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
         cycle.setMarker(QStringLiteral("13"));
         cycle.goingIn(name);
         m_ctx.person.setStatus(QStringLiteral("Processing Progress Contract Prices"));
-        if (ConvertProgressAmendPrices(m_ctx, cycle.priceJob(name)) && !cycle.priceFileProcessed(name, true))
+        if (!cycle.settlePriceFile(name, ConvertProgressAmendPrices(m_ctx, cycle.priceJob(name)), true))
             return;
     }
     for (const QString& name : names) {
@@ -187,7 +215,7 @@ void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite
         const ProgressPriceJob job = cycle.priceJob(name);
         const bool done = slow ? ProcessProgressContractPricesSlow(m_ctx, job)
                                : ProcessProgressContractPrices(m_ctx, job);
-        if (done && !cycle.priceFileProcessed(name, !slow))
+        if (!cycle.settlePriceFile(name, done, !slow))
             return;
     }
 }

@@ -9,9 +9,12 @@
 // deleted only when it was processed by the last 2-way site of its folder:
 // sites may share one document folder (named once for all, once for each,
 // or in two spellings of one path), and then each processes every file and
-// the last of them deletes it; a site whose folder is its own deletes what
-// it processed. Any other file stays for the next site and the next cycle.
+// the last of them deletes it, once every site before it that shares the
+// folder finished it too; a site whose folder is its own deletes what it
+// processed. Any other file stays for the next site and the next cycle.
 
+#include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -26,6 +29,10 @@ class FtpClient;
 // given the file's path, the site and the silent flag; true when the file
 // is done with. Unset, control files stay in the folder with a log line.
 using ProgressCustomerImport = std::function<bool(const QString& path, const SiteValues& site, bool silent)>;
+
+// The files a site before the last of their folder did not finish in its
+// latest cycle, by site number and the file's canonical path.
+using UnfinishedProgressFiles = QSet<QPair<int, QString>>;
 
 class ProgressLink {
 public:
@@ -44,6 +51,7 @@ private:
     Context& m_ctx;
     FtpClient& m_ftp;
     ProgressCustomerImport m_customers;
+    UnfinishedProgressFiles m_unfinished;
 };
 
 } // namespace quorvel

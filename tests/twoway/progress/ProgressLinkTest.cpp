@@ -418,6 +418,69 @@ TEST_F(ProgressLinkTest, SitesSharingAFolderGetEachDocumentOnceAfterTheLastOneSt
     }
 }
 
+// Two sites sharing a folder, each a shop on a platform of its own. The
+// first cannot finish the files (its platform takes none of a document's
+// tries, its customer import fails) while the second does: the files stay
+// until the first finished them in a later cycle, so that its shop loses
+// nothing; each shop gets each document once.
+TEST_F(ProgressLinkTest, AFileSitesShareStaysUntilEachOfThemFinishedIt)
+{
+    RestStandIn first, second;
+    p.settings.txtFTPAddress = "";
+    p.settings.txtPrefix = "S1;S2";
+    p.settings.txtDatabase = "shop_12;shop_13";
+    p.settings.txtXmlSitesToUse = "1;1";
+    // Another host name: a platform that takes none of a file's tries is
+    // given up for the pass by its host.
+    QString secondUrl = second.baseUrl();
+    secondUrl.replace("127.0.0.1", "localhost");
+    p.settings.txtTirovanX0 = first.baseUrl() + ";" + secondUrl;
+    p.settings.txtTirovanX1 = "KEY1;KEY2";
+    leave("s_accountproducts_replace.txt",
+          priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200") + priceLine("C3", "P3", "300"));
+    leave("s_control.txt", "addAccountFromProgress(\"A1\")\r\n");
+    std::vector<StandInReply> replies{testing::asUsual()};
+    replies.insert(replies.end(), 10, {503, "busy", {}});
+    first.script("POST", "/pricing/bulk", replies);
+    bool firstImports = false;
+    QStringList imported;
+    ProgressLink shared(p.ctx, ftp, [&](const QString&, const SiteValues& site, bool) {
+        imported << site.sitePrefix;
+        return site.siteNumber == 2 || firstImports;
+    });
+    const auto cycle = [&] {
+        shared.ProcessProgressTwoWay(readSiteValues(p.settings, 1, 2), false, true);
+        shared.ProcessProgressTwoWay(readSiteValues(p.settings, 2, 2), true, true);
+        p.state.deadServers.clear();
+    };
+    const auto accounts = [](const RestStandIn& api) {
+        QStringList out;
+        for (const auto& r : api.requests()) {
+            const qsizetype at = r.body.indexOf("<BackOfficeAccount>") + 19;
+            out << QString::fromUtf8(r.body.mid(at, r.body.indexOf('<', at) - at));
+        }
+        out.removeDuplicates(); // the refused tries of one document
+        return out;
+    };
+
+    cycle();
+    EXPECT_EQ(accounts(first), (QStringList{"A1", "B2"}));
+    EXPECT_EQ(accounts(second), (QStringList{"A1", "B2", "C3"}));
+    EXPECT_EQ(imported, (QStringList{"S1", "S2"}));
+    EXPECT_EQ(files(), (QStringList{"s_accountproducts_replace.txt", "s_control.txt", "schema.ini"}));
+    EXPECT_EQ(log().count(" kept: a site before this one that shares its folder did not finish it"), 2)
+        << log().toStdString();
+
+    firstImports = true;
+    cycle();
+    EXPECT_EQ(first.requests().size(), 13u); // A1, B2 ten times refused, B2, C3
+    EXPECT_EQ(accounts(first), (QStringList{"A1", "B2", "C3"}));
+    EXPECT_EQ(second.requests().size(), 3u);
+    EXPECT_EQ(imported, (QStringList{"S1", "S2", "S1", "S2"}));
+    EXPECT_EQ(files(), QStringList{"schema.ini"});
+    EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{});
+}
+
 TEST_F(ProgressLinkTest, ControlFilesWaitForTheCustomerImport)
 {
     p.settings.txtFTPAddress = "";
