@@ -35,28 +35,40 @@ QString canonicalFolder(const QString& folder)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Whether a 2-way site after `site` in the walk works in the same document
-// folder, and so takes the same files after it.
-bool laterSiteSharesFolder(const Settings& settings, const SiteValues& site)
+// The other sites whose Progress link the walk runs (a 2-way site with a
+// web database or a key) in `site`'s document folder, however it is
+// spelled: they take the same files.
+QList<int> sitesSharingFolder(const Settings& settings, const SiteValues& site)
 {
     const QString mine = canonicalFolder(site.documentPath);
     const int lastXml = lastXmlSite(settings);
-    for (int i = site.siteNumber + 1; !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
-        if (siteField(settings.txtXmlSitesToUse, i) != QLatin1String("1"))
+    QList<int> sharing;
+    for (int i = 1; i == 1 || !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
+        if (i == site.siteNumber)
             continue;
-        if (canonicalFolder(readSiteValues(settings, i, lastXml).documentPath) == mine)
-            return true;
+        const SiteValues other = readSiteValues(settings, i, lastXml);
+        if (other.twoWayFlag != QLatin1String("1") || (other.databaseName.isEmpty() && other.restApiKey.isEmpty()))
+            continue;
+        if (canonicalFolder(other.documentPath) == mine)
+            sharing << i;
     }
-    return false;
+    return sharing;
 }
 
 class SiteCycle {
 public:
-    SiteCycle(Context& ctx, const SiteValues& site, bool isLastSite, bool silent, UnfinishedProgressFiles& unfinished)
-        : m_ctx(ctx), m_site(site), m_isLastSite(isLastSite || !laterSiteSharesFolder(ctx.settings, site)),
-          m_silent(silent), m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink"))),
-          m_unfinished(unfinished)
+    SiteCycle(Context& ctx, const SiteValues& site, bool isLastSite, bool silent, FinishedProgressFiles& finished)
+        : m_ctx(ctx), m_site(site), m_sharing(sitesSharingFolder(ctx.settings, site)), m_silent(silent),
+          m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink"))), m_finished(finished)
     {
+        m_isLastSite = isLastSite || std::none_of(m_sharing.cbegin(), m_sharing.cend(), [&](int other) {
+                           return other > site.siteNumber;
+                       });
+        // This site's go starts: what it finished in its last one counts no more.
+        for (auto it = m_finished.begin(); it != m_finished.end();) {
+            it->remove(site.siteNumber);
+            it = it->isEmpty() ? m_finished.erase(it) : std::next(it);
+        }
     }
 
     const QString& prolink() const { return m_prolink; }
@@ -67,26 +79,25 @@ public:
     }
 
     // What became of a file this site took (`done`: processed whole). The
-    // last 2-way site of the folder deletes a processed file, unless a site
-    // before it that shares the folder did not finish the file in its latest
-    // cycle: the file then stays for that site's next go. A site before the
-    // last notes whether it finished the file. False when it could not be
-    // deleted (reported). `deleted` tells whether it was.
+    // last 2-way site of the folder deletes a processed file once every site
+    // before it that shares the folder finished it in this cycle too: a site
+    // that did not (its platform did not take a document, its fetch failed,
+    // the file came after its listing) takes it in its next go. A site
+    // before the last notes that it finished the file. False when it could
+    // not be deleted (reported). `deleted` tells whether it was.
     bool settle(const QString& name, bool done, bool namesSite, bool* deleted = nullptr)
     {
         const QString path = orderFilePath(m_prolink, name);
         const QString key = canonicalFolder(m_prolink) + QLatin1Char('/') + name;
-        if (!m_isLastSite) {
-            if (done)
-                m_unfinished.remove({m_site.siteNumber, key});
-            else
-                m_unfinished.insert({m_site.siteNumber, key});
-            return true;
-        }
         if (!done)
             return true;
-        const bool waits = std::any_of(m_unfinished.cbegin(), m_unfinished.cend(), [&](const auto& unfinished) {
-            return unfinished.second == key && unfinished.first < m_site.siteNumber;
+        if (!m_isLastSite) {
+            m_finished[key].insert(m_site.siteNumber);
+            return true;
+        }
+        const QSet<int> finishedBy = m_finished.value(key);
+        const bool waits = std::any_of(m_sharing.cbegin(), m_sharing.cend(), [&](int other) {
+            return other < m_site.siteNumber && !finishedBy.contains(other);
         });
         if (waits) {
             logStamped(m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ") + path
@@ -97,6 +108,7 @@ public:
         QFile file(path);
         if (!file.remove())
             return fail(path + QStringLiteral(": ") + file.errorString());
+        m_finished.remove(key);
         if (deleted)
             *deleted = true;
         logStamped(m_ctx, (namesSite ? QLatin1Char(' ') + m_site.sitePrefix : QString()) + QStringLiteral(" xml file: ")
@@ -143,10 +155,11 @@ public:
 private:
     Context& m_ctx;
     const SiteValues& m_site;
-    bool m_isLastSite; // of those that share the folder
+    QList<int> m_sharing;      // the other sites of the folder
+    bool m_isLastSite = false; // of those that share the folder
     bool m_silent;
     QString m_prolink;
-    UnfinishedProgressFiles& m_unfinished;
+    FinishedProgressFiles& m_finished;
     QString m_marker = QStringLiteral("1");
 };
 
@@ -159,7 +172,7 @@ ProgressLink::ProgressLink(Context& ctx, FtpClient& ftp, ProgressCustomerImport 
 
 void ProgressLink::ProcessProgressTwoWay(const SiteValues& site, bool isLastSite, bool silent)
 {
-    SiteCycle cycle(m_ctx, site, isLastSite, silent, m_unfinished);
+    SiteCycle cycle(m_ctx, site, isLastSite, silent, m_finished);
     logStamped(m_ctx, QLatin1Char(' ') + site.sitePrefix + QStringLiteral(" - going in to GetZippedFiles"));
     const bool fetched = GetZippedFiles(m_ctx, m_ftp, site.ftpAddress, site.ftpLogin, site.ftpPassword,
                                         site.documentPath, kRemoteFolder, site.databaseName);

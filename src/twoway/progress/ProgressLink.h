@@ -13,7 +13,7 @@
 // folder finished it too; a site whose folder is its own deletes what it
 // processed. Any other file stays for the next site and the next cycle.
 
-#include <QPair>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -30,9 +30,9 @@ class FtpClient;
 // is done with. Unset, control files stay in the folder with a log line.
 using ProgressCustomerImport = std::function<bool(const QString& path, const SiteValues& site, bool silent)>;
 
-// The files a site before the last of their folder did not finish in its
-// latest cycle, by site number and the file's canonical path.
-using UnfinishedProgressFiles = QSet<QPair<int, QString>>;
+// The sites before the last of a folder that finished a file in their
+// latest go, by the file's canonical path.
+using FinishedProgressFiles = QHash<QString, QSet<int>>;
 
 class ProgressLink {
 public:
@@ -51,7 +51,7 @@ private:
     Context& m_ctx;
     FtpClient& m_ftp;
     ProgressCustomerImport m_customers;
-    UnfinishedProgressFiles m_unfinished;
+    FinishedProgressFiles m_finished;
 };
 
 } // namespace quorvel

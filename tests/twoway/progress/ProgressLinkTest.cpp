@@ -255,34 +255,41 @@ TEST_F(ProgressLinkTest, AnExportStillUploadingIsTakenOnlyWhenWholeAndProcessedO
 // A site before the last 2-way site of its document folder processes the
 // files but leaves them to the next; the folder is one however it is
 // spelled. A site whose folder is its own deletes what it processed, though
-// later sites follow in the walk.
+// later sites follow in the walk, and so does one followed in its folder
+// only by a site the walk does not run (it has no web database and no key).
 TEST_F(ProgressLinkTest, ASiteBeforeTheLastOfItsFolderProcessesButLeavesTheFiles)
 {
     struct Case {
         const char* name;
         QString secondFolder; // the second 2-way site's document folder
         bool leaves;
+        QString keys = "KEY;KEY2";
     };
     const QString own = p.folder() + "/docs2";
     QDir().mkpath(own + "/prolink/temp");
+    const QString linked = p.folder() + "/docs-link";
+    ASSERT_TRUE(QFile::link(docs, linked));
     const Case cases[] = {
         {"the same folder, named once", "", true},
         {"the same folder, named for each site", docs, true},
         {"the same folder, spelled otherwise", p.folder() + "/./docs2/../docs/", true},
+        {"the same folder, through a link", linked, true},
         {"a folder of its own", own, false},
+        {"the same folder, the next site not run", docs, false, "KEY;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
         p.settings.txtPrefix = "SITE;SITE2";
         p.settings.txtXmlSitesToUse = "1;1";
-        p.settings.txtTirovanX1 = "KEY;KEY2";
+        p.settings.txtTirovanX1 = c.keys;
         p.settings.txtDocumentPath = c.secondFolder.isEmpty() ? docs : docs + ";" + c.secondFolder;
         const size_t before = posted().size();
+        const qsizetype deletedBefore = log().count("processed OK");
         run(false);
         EXPECT_EQ(posted().size(), before + 1);
         EXPECT_EQ(files().contains("s_accountproducts_replace.txt"), c.leaves);
-        EXPECT_EQ(log().count("processed OK"), c.leaves ? 0 : 1);
+        EXPECT_EQ(log().count("processed OK") - deletedBefore, c.leaves ? 0 : 1);
         QFile::remove(prolink + "/s_accountproducts_replace.txt");
         QFile::remove(prolink + "/temp/s_accountproducts_replace.txt.sent");
     }
@@ -479,6 +486,55 @@ TEST_F(ProgressLinkTest, AFileSitesShareStaysUntilEachOfThemFinishedIt)
     EXPECT_EQ(imported, (QStringList{"S1", "S2", "S1", "S2"}));
     EXPECT_EQ(files(), QStringList{"schema.ini"});
     EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{});
+}
+
+// Two sites sharing a folder. A file the first did not take in this cycle
+// (it came after the first's listing, as a later site's fetch brings it,
+// or the first's fetch failed, so it processed nothing) is not deleted by
+// the second: it stays until the first finished it in its next go, and each
+// shop gets its document once.
+TEST_F(ProgressLinkTest, AFileAnEarlierSiteOfTheFolderDidNotTakeWaitsForIt)
+{
+    for (const bool fetchFails : {false, true}) {
+        SCOPED_TRACE(fetchFails ? "the first site's fetch failed" : "the file came after the first site's listing");
+        RestStandIn api;
+        p.settings.txtPrefix = "S1;S2";
+        p.settings.txtDatabase = "shop_12;shop_13";
+        p.settings.txtXmlSitesToUse = "1;1";
+        p.settings.txtTirovanX0 = api.baseUrl();
+        p.settings.txtTirovanX1 = "KEY1;KEY2";
+        p.settings.txtFTPAddress = fetchFails ? server.server() + ";" : QString();
+        p.settings.txtFtpPassword = "wrong;";
+        ProgressLink shared(p.ctx, ftp, ProgressCustomerImport{});
+        const auto site = [&](int i) { shared.ProcessProgressTwoWay(readSiteValues(p.settings, i, 2), i == 2, true); };
+        const auto takenBy = [&](const QByteArray& key) {
+            QStringList accounts;
+            for (const auto& r : api.requests()) {
+                const qsizetype at = r.body.indexOf("<BackOfficeAccount>") + 19;
+                if (*r.header("Authorization") == "Bearer " + key)
+                    accounts << QString::fromUtf8(r.body.mid(at, r.body.indexOf('<', at) - at));
+            }
+            return accounts;
+        };
+        if (fetchFails)
+            leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
+        site(1);
+        if (!fetchFails)
+            leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100"));
+        site(2);
+        p.state.deadServers.clear();
+        EXPECT_EQ(takenBy("KEY1"), QStringList{});
+        EXPECT_EQ(takenBy("KEY2"), QStringList{"A1"});
+        EXPECT_TRUE(files().contains("s_accountproducts_replace.txt")) << log().toStdString();
+
+        p.settings.txtFTPAddress = "";
+        site(1);
+        site(2);
+        EXPECT_EQ(takenBy("KEY1"), QStringList{"A1"});
+        EXPECT_EQ(takenBy("KEY2"), QStringList{"A1"});
+        EXPECT_FALSE(files().contains("s_accountproducts_replace.txt")) << log().toStdString();
+        EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{});
+    }
 }
 
 TEST_F(ProgressLinkTest, ControlFilesWaitForTheCustomerImport)
