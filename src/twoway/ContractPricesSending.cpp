@@ -105,7 +105,10 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
         return Status::success();
     }
     const QString where = destinationKey(ctx, destination);
-    if (destination.sent && destination.sent->contains(where, kind, document.account(), document.bytes())) {
+    const auto takenBefore = [&](const QString& name) {
+        return !name.isEmpty() && destination.sent->contains(name, kind, document.account(), document.bytes());
+    };
+    if (destination.sent && (takenBefore(where) || takenBefore(destination.earlierRecordName))) {
         // Taken in an earlier cycle that did not finish the price file.
         removeEarlierDocuments(ctx, destination.folder, name, kind, QString());
         taken = true;

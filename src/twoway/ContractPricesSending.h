@@ -31,6 +31,10 @@ struct ContractPricesDestination {
     // The record of the documents of this price file that were taken
     // already, or none (the Pulse link has no price file).
     SentPriceDocuments* sent = nullptr;
+    // How records written by earlier versions name this shop (the
+    // platform's address alone), when no other shop whose documents go
+    // into the same record can be meant by it; empty otherwise.
+    QString earlierRecordName = QString();
 };
 
 // Writes and hands over `document`. `taken` tells whether the platform took

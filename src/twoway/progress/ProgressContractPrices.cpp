@@ -205,6 +205,7 @@ bool withSendingOutlet(Context& ctx, const ProgressPriceJob& job,
     SentPriceDocuments sent(temp, pricePath(job));
     ContractPricesDestination destination{temp, job.database, job.apiEndpoint, job.apiKey, job.silent, job.sitePrefix};
     destination.sent = &sent;
+    destination.earlierRecordName = job.earlierRecordName;
     const ContractPricesOutlet outlet =
         [&ctx, &destination](const ContractPricesDocument& document, ContractPricesKind kind, bool& taken) {
         return SendContractPricesFile(ctx, document, kind, destination, taken);

@@ -53,6 +53,9 @@ struct ProgressPriceJob {
     QString apiEndpoint;
     QString apiKey;     // empty: the FTP route
     QString sitePrefix; // names the site in log lines
+    // The platform's address, when no other site of the folder sends to
+    // it with a key: records of earlier versions named the shop by it.
+    QString earlierRecordName = QString();
 };
 
 // Where finished documents go. Sets `taken` when the platform took the

@@ -38,11 +38,11 @@ QString canonicalFolder(const QString& folder)
 // The other sites whose Progress link the walk runs (a 2-way site with a
 // web database or a key) in `site`'s document folder, however it is
 // spelled: they take the same files.
-QList<int> sitesSharingFolder(const Settings& settings, const SiteValues& site)
+QList<SiteValues> sitesSharingFolder(const Settings& settings, const SiteValues& site)
 {
     const QString mine = canonicalFolder(site.documentPath);
     const int lastXml = lastXmlSite(settings);
-    QList<int> sharing;
+    QList<SiteValues> sharing;
     for (int i = 1; i == 1 || !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
         if (i == site.siteNumber)
             continue;
@@ -50,7 +50,7 @@ QList<int> sitesSharingFolder(const Settings& settings, const SiteValues& site)
         if (other.twoWayFlag != QLatin1String("1") || (other.databaseName.isEmpty() && other.restApiKey.isEmpty()))
             continue;
         if (canonicalFolder(other.documentPath) == mine)
-            sharing << i;
+            sharing << other;
     }
     return sharing;
 }
@@ -61,8 +61,8 @@ public:
         : m_ctx(ctx), m_site(site), m_sharing(sitesSharingFolder(ctx.settings, site)), m_silent(silent),
           m_prolink(orderFilePath(site.documentPath, QStringLiteral("prolink"))), m_finished(finished)
     {
-        m_isLastSite = isLastSite || std::none_of(m_sharing.cbegin(), m_sharing.cend(), [&](int other) {
-                           return other > site.siteNumber;
+        m_isLastSite = isLastSite || std::none_of(m_sharing.cbegin(), m_sharing.cend(), [&](const SiteValues& other) {
+                           return other.siteNumber > site.siteNumber;
                        });
         // This site's go starts: what it finished in its last one counts no more.
         for (auto it = m_finished.begin(); it != m_finished.end();) {
@@ -96,8 +96,8 @@ public:
             return true;
         }
         const QSet<int> finishedBy = m_finished.value(key);
-        const bool waits = std::any_of(m_sharing.cbegin(), m_sharing.cend(), [&](int other) {
-            return other < m_site.siteNumber && !finishedBy.contains(other);
+        const bool waits = std::any_of(m_sharing.cbegin(), m_sharing.cend(), [&](const SiteValues& other) {
+            return other.siteNumber < m_site.siteNumber && !finishedBy.contains(other.siteNumber);
         });
         if (waits) {
             logStamped(m_ctx, QLatin1Char(' ') + m_site.sitePrefix + QStringLiteral(" xml file: ") + path
@@ -136,9 +136,20 @@ public:
 
     ProgressPriceJob priceJob(const QString& name) const
     {
-        return ProgressPriceJob{
+        ProgressPriceJob job{
             m_site.databaseName, m_prolink,        name, m_silent, m_site.newCustomerPrefix, m_site.restEndpoint,
             m_site.restApiKey,   m_site.sitePrefix};
+        // Earlier versions named a shop in the record by its platform's
+        // address alone: a line so named is this site's only where no other
+        // site of the folder sends to that platform with a key.
+        const bool platformIsMine = !m_site.restApiKey.isEmpty()
+                                    && std::none_of(m_sharing.cbegin(), m_sharing.cend(), [&](const SiteValues& other) {
+                                           return !other.restApiKey.isEmpty()
+                                                  && other.restEndpoint == m_site.restEndpoint;
+                                       });
+        if (platformIsMine)
+            job.earlierRecordName = m_site.restEndpoint;
+        return job;
     }
 
     void setMarker(const QString& marker) { m_marker = marker; }
@@ -155,8 +166,8 @@ public:
 private:
     Context& m_ctx;
     const SiteValues& m_site;
-    QList<int> m_sharing;      // the other sites of the folder
-    bool m_isLastSite = false; // of those that share the folder
+    QList<SiteValues> m_sharing; // the other sites of the folder
+    bool m_isLastSite = false;   // of those that share the folder
     bool m_silent;
     QString m_prolink;
     FinishedProgressFiles& m_finished;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -368,6 +369,51 @@ TEST_F(ProgressLinkTest, APriceFileLeftByAKillAfterItsLastDocumentIsNotSentAgain
     EXPECT_EQ(log().count("replace contract already sent"), 2) << log().toStdString();
     EXPECT_EQ(files(), QStringList{"schema.ini"});
     EXPECT_EQ(QDir(prolink + "/temp").entryList(QDir::Files), QStringList{}); // the record went after the file
+}
+
+// A record written by an earlier version, which named a shop by its
+// platform's address alone, still counts: a document it says was taken is
+// not sent again by the only site of the folder on that platform. Where two
+// sites of the folder send to that platform the line could mean either
+// shop, and the document goes again rather than one shop losing it.
+TEST_F(ProgressLinkTest, ARecordOfAnEarlierVersionStillCounts)
+{
+    p.settings.txtFTPAddress = "";
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "two sites of the folder on the platform" : "one site on the platform");
+        p.settings.txtPrefix = shared ? "SITE;SITE2" : "SITE";
+        p.settings.txtXmlSitesToUse = shared ? "1;1" : "1";
+        p.settings.txtTirovanX1 = shared ? "KEY;KEY2" : "KEY";
+        leave("s_accountproducts_replace.txt", priceLine("A1", "P1", "100") + priceLine("B2", "P2", "200"));
+        std::vector<StandInReply> replies{testing::asUsual()};
+        replies.insert(replies.end(), 10, {503, "busy", {}});
+        api.script("POST", "/pricing/bulk", replies);
+        const qsizetype before = posted().size();
+        run(!shared); // A1 taken, B2 not
+        p.state.deadServers.clear();
+        ASSERT_EQ(posted().size(), before + 11);
+        // The record as an earlier version wrote it: no mark, the platform's address alone.
+        const QString recordPath = prolink + "/temp/s_accountproducts_replace.txt.sent";
+        QFile record(recordPath);
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(record.readAll());
+        record.close();
+        EXPECT_FALSE(text.contains("KEY")) << text.toStdString(); // the key is never written as it stands
+        text.replace("\n+", "\n").replace(QRegularExpression(" key [0-9a-f]{16}\t"), "\t");
+        ASSERT_TRUE(text.contains("\n" + api.baseUrl() + "\treplace\tA1\t")) << text.toStdString();
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(text.toUtf8());
+        record.close();
+
+        run(!shared);
+        p.state.deadServers.clear();
+        QStringList again;
+        for (qsizetype i = before + 11; i < posted().size(); ++i)
+            again << posted()[i].section('-', 0, 0);
+        EXPECT_EQ(again, shared ? QStringList({"A1", "B2"}) : QStringList({"B2"}));
+        QFile::remove(prolink + "/s_accountproducts_replace.txt");
+        QFile::remove(recordPath);
+    }
 }
 
 // Two sites whose document folder is one (the second names none of its
