@@ -9,7 +9,8 @@
 // same run. Prints customers per second of the import and of the floor,
 // how many times the floor the import takes, the statements per customer,
 // the statements that took the import's time (by their first words) and
-// the machine's load average. There is no target yet.
+// the machine's load average. The import should take at most 5 times the
+// floor.
 //
 // Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh
 // (see bench/product_import.cpp).

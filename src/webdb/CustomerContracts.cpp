@@ -33,15 +33,9 @@ Status notANumber(const char* element, const QString& text)
     return webDataRefusal(QLatin1String(element) + QStringLiteral(" \"") + text + QStringLiteral("\" is not a number"));
 }
 
-struct DiscountRow {
-    QString letter;
-    double percentage;
-    QVariant type;
-    QVariant catalogue;
-};
+} // namespace
 
-// Every discount as it is stored; fails on the first that cannot be.
-Status discountRows(const DiscountMatrixList& discounts, QList<DiscountRow>& rows)
+Status priceBandDiscounts(const DiscountMatrixList& discounts, QList<PriceBandDiscount>& rows)
 {
     for (const DiscountMatrixEntry& d : discounts) {
         const QString catalogue = isBlankText(d.DiscountCatalogue) ? QStringLiteral("5") : d.DiscountCatalogue;
@@ -56,8 +50,6 @@ Status discountRows(const DiscountMatrixList& discounts, QList<DiscountRow>& row
     return Status::success();
 }
 
-} // namespace
-
 QString priceBandContractName(const QString& account)
 {
     return QStringLiteral("Dravolt Price Bands (") + account + QLatin1Char(')');
@@ -66,8 +58,8 @@ QString priceBandContractName(const QString& account)
 Status UpdatePriceBandContract(Context& ctx, TirovanConnection& connection, const QString& webCustomerId,
                                const DiscountMatrixList& discounts, const QString& account)
 {
-    QList<DiscountRow> rows;
-    if (Status s = discountRows(discounts, rows); !s)
+    QList<PriceBandDiscount> rows;
+    if (Status s = priceBandDiscounts(discounts, rows); !s)
         return s;
     const QDate today = ctx.clock.now().date();
     const QString start = FormatDateDMY(today);
@@ -96,7 +88,7 @@ Status UpdatePriceBandContract(Context& ctx, TirovanConnection& connection, cons
         db.execute(QStringLiteral("DELETE FROM discountsmatrix WHERE idCustomer = ? AND idContract = ?"),
                    {customer, contract});
         RefusedRows refused(connection);
-        for (const DiscountRow& r : rows) {
+        for (const PriceBandDiscount& r : rows) {
             try {
                 db.execute(QStringLiteral("INSERT INTO discountsmatrix (idCustomer, discountLetter,"
                                           " discountPercentage, discountType, idContract, date, catalogue)"

@@ -8,7 +8,9 @@
 #include "core/Status.h"
 #include "platform/CustomerRecord.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace quorvel {
 
@@ -35,5 +37,18 @@ Status UpdatePriceBandContract(Context& ctx, TirovanConnection& connection, cons
 
 // The contract's name.
 QString priceBandContractName(const QString& account);
+
+// One discount as its discountsmatrix row holds it: type and catalogue as
+// numbers, whole ones as whole numbers, catalogue 5 where it is blank.
+struct PriceBandDiscount {
+    QString letter;
+    double percentage;
+    QVariant type;
+    QVariant catalogue;
+};
+
+// Every discount as it is stored; fails, as a refusal of the data, on the
+// first whose type or catalogue is not a number.
+Status priceBandDiscounts(const DiscountMatrixList& discounts, QList<PriceBandDiscount>& rows);
 
 } // namespace quorvel

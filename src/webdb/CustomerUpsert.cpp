@@ -31,44 +31,6 @@ namespace {
 
 const QString kSemicolon = QStringLiteral(";");
 
-// The customer's values as the web tables hold them, worked out once.
-struct WebCustomer {
-    ContactName name;
-    int type = 1;       // 2 buys on account
-    int newsletter = 0; // -1 yes
-    int enforcePO = 0;  // -1 yes
-    int gender = 0;     // 1 M, 2 F
-    QString lines[4];   // address, address1, city, state
-    QString description;
-    QString password; // of each new user
-
-    WebCustomer(const CustomerRecord& c, bool useAddressFields)
-        : name(splitContactName(c.Name)), type(c.DefaultPaymentMethod.toUpper() == QLatin1String("ACCOUNT") ? 2 : 1),
-          newsletter(c.ReceiveNewsletter == 1 ? -1 : 0), enforcePO(c.EnforcePONumber == 1 ? -1 : 0),
-          gender(c.Gender == QLatin1String("M")   ? 1
-                 : c.Gender == QLatin1String("F") ? 2
-                                                  : 0),
-          description(isBlankText(c.AddressDescription) ? c.CompanyName : c.AddressDescription),
-          password(isBlankText(c.Password) ? c.AccountCode : c.Password)
-    {
-        if (useAddressFields) {
-            lines[0] = c.Address1;
-            lines[1] = webSecondAddressLine(c.Address2, c.Address3);
-            lines[2] = c.City;
-            lines[3] = c.County;
-        } else {
-            setLines(c.Address);
-        }
-    }
-
-    void setLines(const QString& address)
-    {
-        const WebAddressLines split = webAddressLines(address);
-        for (int i = 0; i < 4; ++i)
-            lines[i] = split.lines[i];
-    }
-};
-
 class CustomerUpsert {
 public:
     CustomerUpsert(Context& ctx, TirovanConnection& connection, CustomerRecord& customer,
@@ -227,7 +189,7 @@ private:
     void createCustomer()
     {
         m_tracking = QStringLiteral("11");
-        const WebCustomer& w = *m_web;
+        const WebCustomerFields& w = *m_web;
         m_sql.execute(QStringLiteral(
                           "INSERT INTO customers (name, lastName, customerCompany, email, phone, fax, mobileNumber,"
                           " idCustomerType, active, visionAccount, password, gender, receiveNewsletter,"
@@ -245,7 +207,7 @@ private:
     void updateCustomer()
     {
         m_tracking = QStringLiteral("18");
-        const WebCustomer& w = *m_web;
+        const WebCustomerFields& w = *m_web;
         const bool payMethod = m_flags.dontUpdatePayMethod == QLatin1String("0");
         QString sql = QStringLiteral(
             "UPDATE customers SET name = ?, lastName = ?, customerCompany = ?, phone = ?, fax = ?,"
@@ -294,7 +256,7 @@ private:
         }
         if (m_creating || m_idAddress.isEmpty() || m_flags.onlyCreateAddresses != QLatin1String("0"))
             return;
-        const WebCustomer& w = *m_web;
+        const WebCustomerFields& w = *m_web;
         m_sql.execute(QStringLiteral(
                           "UPDATE addresses SET description = ?, address = ?, address1 = ?, city = ?, zip = ?,"
                           " active = -1, state = ?, countryCode = ? WHERE idAddress = ?"),
@@ -308,7 +270,7 @@ private:
         m_tracking = QStringLiteral("13");
         m_customer.Address = EscapeSqlValue(m_customer.Address);
         m_customer.Postcode = EscapeSqlValue(m_customer.Postcode);
-        WebCustomer& w = *m_web;
+        WebCustomerFields& w = *m_web;
         if (!m_flags.useAddressFields)
             w.setLines(m_customer.Address);
         m_sql.execute(QStringLiteral(
@@ -361,7 +323,7 @@ private:
 
     void insertUser(const QString& email)
     {
-        const WebCustomer& w = *m_web;
+        const WebCustomerFields& w = *m_web;
         m_newUsers.append(NewWebUserEntry{m_customer.Name, email, w.password});
         m_sql.execute(QStringLiteral("INSERT INTO customers_users (name, lastName, userCompanyName, email, password,"
                                      " userPhone, userFax, userMobile, idCustomerType, idAddressDelivery,"
@@ -448,7 +410,7 @@ private:
     CustomerRecord& m_customer;
     const CustomerUpdateFlags& m_flags;
     const QString m_account;
-    std::optional<WebCustomer> m_web;
+    std::optional<WebCustomerFields> m_web;
     QString m_tracking;
     QString m_idCustomer;
     QString m_idUser;

@@ -47,6 +47,13 @@ QString emailIs(TirovanConnection& connection, EmailColumn table, const QString&
     return QStringLiteral("UPPER(") + column + QStringLiteral(") = UPPER(?)");
 }
 
+QString emailsMatch(TirovanConnection& connection, EmailColumn table, const QString& left, const QString& right)
+{
+    if (withoutCase(connection, table))
+        return left + QStringLiteral(" = ") + right;
+    return QStringLiteral("UPPER(") + left + QStringLiteral(") = UPPER(") + right + QLatin1Char(')');
+}
+
 QVariant emailParameter(const QString& email)
 {
     return webCode(EscapeSqlValue(email));

@@ -26,6 +26,12 @@ enum class EmailColumn { Customers, Users }; // customers.email, customers_users
 // the database cannot say.
 QString emailIs(TirovanConnection& connection, EmailColumn table, const QString& column);
 
+// The condition that the e-mail columns `left` and `right` of `table` (as
+// the statement names them, e.g. "a.email", "b.email") hold the same address
+// as emailIs compares one with a bound address. Throws WebDbFailure when
+// the database cannot say how the column compares.
+QString emailsMatch(TirovanConnection& connection, EmailColumn table, const QString& left, const QString& right);
+
 // An address as a look-up binds it: as the shop stores it ("'" as "&#39;").
 QVariant emailParameter(const QString& email);
 

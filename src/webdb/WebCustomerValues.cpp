@@ -68,4 +68,30 @@ QString webCountryCode(const QString& code, const QString& defaultCode)
     return chosen.toUpper() == QLatin1String("UK") ? QStringLiteral("GB") : chosen;
 }
 
+WebCustomerFields::WebCustomerFields(const CustomerRecord& c, bool useAddressFields)
+    : name(splitContactName(c.Name)), type(c.DefaultPaymentMethod.toUpper() == QLatin1String("ACCOUNT") ? 2 : 1),
+      newsletter(c.ReceiveNewsletter == 1 ? -1 : 0), enforcePO(c.EnforcePONumber == 1 ? -1 : 0),
+      gender(c.Gender == QLatin1String("M")   ? 1
+             : c.Gender == QLatin1String("F") ? 2
+                                              : 0),
+      description(isBlankText(c.AddressDescription) ? c.CompanyName : c.AddressDescription),
+      password(isBlankText(c.Password) ? c.AccountCode : c.Password)
+{
+    if (useAddressFields) {
+        lines[0] = c.Address1;
+        lines[1] = webSecondAddressLine(c.Address2, c.Address3);
+        lines[2] = c.City;
+        lines[3] = c.County;
+    } else {
+        setLines(c.Address);
+    }
+}
+
+void WebCustomerFields::setLines(const QString& address)
+{
+    const WebAddressLines split = webAddressLines(address);
+    for (int i = 0; i < 4; ++i)
+        lines[i] = split.lines[i];
+}
+
 } // namespace quorvel

@@ -52,4 +52,25 @@ WebAddressLines webAddressLines(const QString& address);
 // then "UK" (any case) as "GB"; any other code as it stands.
 QString webCountryCode(const QString& code, const QString& defaultCode);
 
+// A customer's values as the web tables hold them, worked out once: its
+// name split, the customer type (2 buys on account, else 1), newsletter and
+// EnforcePONumber (-1 yes, 0 no), gender (1 M, 2 F, else 0), the default
+// address's four lines (address, address1, city, state) and description
+// (the company when blank), and each new user's password (the account
+// when blank). `useAddressFields`: the lines are Address1, the second line
+// (webSecondAddressLine), City and County; else the lines of Address.
+struct WebCustomerFields {
+    ContactName name;
+    int type = 1;
+    int newsletter = 0;
+    int enforcePO = 0;
+    int gender = 0;
+    QString lines[4];
+    QString description;
+    QString password;
+
+    WebCustomerFields(const CustomerRecord& c, bool useAddressFields);
+    void setLines(const QString& address);
+};
+
 } // namespace quorvel

@@ -17,12 +17,15 @@
 #include "webdb/CustomerContracts.h"
 #include "webdb/CustomerUpsert.h"
 #include "webdb/GroupContracts.h"
+#include "webdb/NewXmlCustomers.h"
 #include "webdb/TiroXAddress2Way.h"
 #include "webdb/TirovanConnection.h"
 #include "webdb/WebWriteFailure.h"
 #include "webdb/XmlOtherUsers.h"
 
 #include <QFile>
+#include <algorithm>
+#include <vector>
 
 namespace quorvel {
 
@@ -40,11 +43,26 @@ QList<CustomerRecord> fromIndexOne(const QList<CustomerRecord>& entries)
     return list;
 }
 
+// A customer of the file as read, waiting for its batch.
+struct Pending {
+    int index = 0; // in the file
+    XmlCustomer customer;
+    QString errors; // what keeps it from being written ("" none)
+};
+
+// What writing one customer into the web database gave.
+struct Written {
+    QString errors;                        // each refusal or failure, with its step
+    Status target = Status::success();     // the first failure of the server
+    Status connection = Status::success(); // the failed connection that stopped it
+};
+
 class CustomerFileImport {
 public:
     CustomerFileImport(Context& ctx, TirovanConnection& connection, const QString& path, const QString& apiEndpoint,
-                       const QString& apiKey, bool silent)
-        : m_ctx(ctx), m_connection(connection), m_path(path), m_endpoint(apiEndpoint), m_key(apiKey), m_silent(silent)
+                       const QString& apiKey, bool silent, int customersPerBatch)
+        : m_ctx(ctx), m_connection(connection), m_path(path), m_endpoint(apiEndpoint), m_key(apiKey), m_silent(silent),
+          m_perBatch(std::max(1, customersPerBatch))
     {
     }
 
@@ -68,24 +86,14 @@ public:
             m_ctx.state.deadServers.countWaiting(platformServer(), QStringLiteral("customer files"));
             return false;
         }
+        if (m_key.isEmpty())
+            return toWebDatabase(customers);
         for (int i = 0; i < customers.customerCount(); ++i) {
             XmlCustomer customer;
-            const Status read = customers.read(i, customer);
-            QString errors;
-            if (!isXmlCustomerEmail(customer.record.Email))
-                errors += kInvalidEmail;
-            if (!read)
-                errors += kCrLf + read.errorText();
-            if (errors.isEmpty() && m_key.isEmpty()) {
-                if (!toWebDatabase(customer, errors)) {
-                    reportConnectionLost(customer.record.AccountCode, customers.customerCount() - i);
-                    return false;
-                }
-            } else if (errors.isEmpty()) {
-                if (!toPlatform(customer, errors)) {
-                    reportPlatformDown(customer.record.AccountCode, customers.customerCount() - i);
-                    return false;
-                }
+            QString errors = readCustomer(customers, i, customer);
+            if (errors.isEmpty() && !toPlatform(customer, errors)) {
+                reportPlatformDown(customer.record.AccountCode, customers.customerCount() - i);
+                return false;
             }
             report(customer.record.AccountCode, errors);
         }
@@ -93,12 +101,141 @@ public:
     }
 
 private:
+    // Customer `index` of the file as read, and what keeps it from being
+    // written ("" none).
+    static QString readCustomer(const CustomerXmlFile& customers, int index, XmlCustomer& customer)
+    {
+        const Status read = customers.read(index, customer);
+        QString errors;
+        if (!isXmlCustomerEmail(customer.record.Email))
+            errors += kInvalidEmail;
+        if (!read)
+            errors += kCrLf + read.errorText();
+        return errors;
+    }
+
+    // The file's customers into the web database, a batch at a time: read
+    // a batch, write it, report its customers, then the next.
+    bool toWebDatabase(const CustomerXmlFile& customers)
+    {
+        m_total = customers.customerCount();
+        for (int from = 0; from < m_total; from += m_perBatch) {
+            std::vector<Pending> batch;
+            for (int i = from; i < std::min(m_total, from + m_perBatch); ++i) {
+                Pending p;
+                p.index = i;
+                p.errors = readCustomer(customers, i, p.customer);
+                batch.push_back(std::move(p));
+            }
+            if (!writeBatch(batch, 0, batch.size()))
+                return false;
+        }
+        return m_complete;
+    }
+
+    // Customers [from, to) of `batch` as one transaction: those new to the
+    // shop many to a statement (NewXmlCustomers), the others one at a time
+    // in their place, each reported once the transaction is committed. A
+    // customer or a row the shop refuses for its data is refused on its own
+    // inside the transaction, as it is without one. Any other failure rolls
+    // the batch back and writes it again in halves, down to one customer
+    // written on its own without a transaction, as it always was: so a
+    // failure of the server concerns only its own customer, with its usual
+    // text. After a failed connection nothing more is sent: the file stops
+    // at the batch's first customer.
+    bool writeBatch(std::vector<Pending>& batch, size_t from, size_t to)
+    {
+        if (to - from == 1)
+            return writeAlone(batch[from]);
+        std::vector<Written> written(to - from);
+        Status outcome = m_connection.beginTransaction();
+        bool clash = false;
+        if (outcome) {
+            try {
+                outcome = writeTogether(batch, from, to, written);
+                if (outcome)
+                    outcome = m_connection.commit();
+            } catch (const WebDbFailure& failure) {
+                outcome = failure.status;
+            } catch (const ClashingRows&) {
+                clash = true;
+                outcome = Status::failure(QStringLiteral("two customers of the batch meet in the same rows"));
+            }
+        }
+        if (outcome) {
+            for (size_t i = from; i < to; ++i)
+                report(batch[i].customer.record.AccountCode, batch[i].errors + written[i - from].errors);
+            return true;
+        }
+        m_connection.rollback();
+        if (!clash && kindOfWebWriteFailure(outcome, m_connection) == WebWriteFailure::Connection) {
+            m_connectionFailure = outcome.errorText();
+            reportConnectionLost(batch[from].customer.record.AccountCode, m_total - batch[from].index);
+            return false;
+        }
+        const size_t middle = from + (to - from) / 2;
+        return writeBatch(batch, from, middle) && writeBatch(batch, middle, to);
+    }
+
+    // The customers of a batch inside its transaction; success, or the
+    // failure (not a refusal of a customer's data) that stops the batch.
+    Status writeTogether(const std::vector<Pending>& batch, size_t from, size_t to, std::vector<Written>& written)
+    {
+        NewXmlCustomers rows(m_ctx, m_connection);
+        QList<const XmlCustomer*> candidates;
+        QList<size_t> positions;
+        for (size_t i = from; i < to; ++i) {
+            if (batch[i].errors.isEmpty()) {
+                candidates << &batch[i].customer;
+                positions << i;
+            }
+        }
+        const std::vector<bool> isNew = rows.available() ? rows.findNew(candidates)
+                                                         : std::vector<bool>(candidates.size(), false);
+        QList<const XmlCustomer*> group;
+        for (qsizetype k = 0; k < candidates.size(); ++k) {
+            if (isNew[size_t(k)]) {
+                group << candidates[k];
+                continue;
+            }
+            rows.write(group);
+            group.clear();
+            XmlCustomer customer = *candidates[k];
+            Written& w = written[positions[k] - from];
+            if (!writeCustomer(customer, w))
+                return w.connection;
+            if (!w.target.ok())
+                return w.target;
+        }
+        rows.write(group);
+        return Status::success();
+    }
+
+    // One customer on its own, without a transaction, reported at once.
+    bool writeAlone(Pending& p)
+    {
+        QString errors = p.errors;
+        if (errors.isEmpty()) {
+            Written w;
+            if (!writeCustomer(p.customer, w)) {
+                m_connectionFailure = w.connection.errorText();
+                reportConnectionLost(p.customer.record.AccountCode, m_total - p.index);
+                return false;
+            }
+            if (!w.target.ok())
+                m_complete = false;
+            errors = w.errors;
+        }
+        report(p.customer.record.AccountCode, errors);
+        return true;
+    }
+
     // The customer and what it brings along, each write judged on its own
     // (see WebWriteFailure.h): a refusal of the data or a failure of the
-    // server adds its reason to `errors` and the remaining writes still go
-    // on; a failure of the server also keeps the file. False when the
-    // connection failed: nothing more is sent (m_connectionFailure says why).
-    bool toWebDatabase(XmlCustomer& customer, QString& errors)
+    // server adds its reason to `w.errors` and the remaining writes still go
+    // on. False when the connection failed: nothing more is sent
+    // (w.connection says why).
+    bool writeCustomer(XmlCustomer& customer, Written& w)
     {
         CustomerRecord& c = customer.record;
         CustomerUpdateFlags flags = CustomerUpdateFlags::fromSettings(m_ctx.settings);
@@ -109,43 +246,43 @@ private:
                                                  &outcome);
         if (id.isEmpty())
             return judge(Status::failure(message.isEmpty() ? outcome.errorText() : message, outcome.nativeCode()),
-                         QString(), errors);
+                         QString(), w);
         if (!judge(LinkCustomerGroupContracts(m_connection, id, customer.groupContracts),
-                   QStringLiteral("Group contracts: "), errors))
+                   QStringLiteral("Group contracts: "), w))
             return false;
         QString addressCustomerId = id;
         QList<CustomerRecord> addresses = fromIndexOne(customer.deliveryAddresses);
         if (!judge(UpsertTirovanAddress(m_ctx, m_connection, addressCustomerId, addresses,
                                         m_ctx.settings.chkXMLOnlyCreateAddresses, false, false),
-                   QStringLiteral("Delivery addresses: "), errors))
+                   QStringLiteral("Delivery addresses: "), w))
             return false;
-        if (!judge(InsertXmlCostCentres(m_connection, id, customer.costCentres), QStringLiteral("Cost centres: "),
-                   errors))
+        if (!judge(InsertXmlCostCentres(m_connection, id, customer.costCentres), QStringLiteral("Cost centres: "), w))
             return false;
         if (!judge(UpdatePriceBandContract(m_ctx, m_connection, id, customer.discounts, c.AccountCode),
-                   QStringLiteral("Price-band contract: "), errors))
+                   QStringLiteral("Price-band contract: "), w))
             return false;
         return judge(InsertXmlOtherUsers(m_connection, customer.otherUsers, id, c.DefaultPaymentMethod,
                                          c.UserDeliveryAddressId, c.WebAddressId, c.CompanyName),
-                     QStringLiteral("Other users: "), errors);
+                     QStringLiteral("Other users: "), w);
     }
 
     // True unless `written` failed for want of the connection.
-    bool judge(const Status& written, const QString& step, QString& errors)
+    bool judge(const Status& written, const QString& step, Written& w)
     {
         if (written)
             return true;
         switch (kindOfWebWriteFailure(written, m_connection)) {
         case WebWriteFailure::Connection:
-            m_connectionFailure = written.errorText();
+            w.connection = written;
             return false;
         case WebWriteFailure::Target:
-            m_complete = false;
+            if (w.target.ok())
+                w.target = written;
             break;
         case WebWriteFailure::Refused:
             break;
         }
-        errors += kCrLf + step + written.errorText();
+        w.errors += kCrLf + step + written.errorText();
         return true;
     }
 
@@ -270,6 +407,8 @@ private:
     NewWebUserList m_newUsers{NewWebUserEntry{}};
     bool m_complete = true;
     QString m_connectionFailure;
+    const int m_perBatch;
+    int m_total = 0;
 };
 
 } // namespace
@@ -281,9 +420,9 @@ bool isXmlCustomerEmail(const QString& email)
 }
 
 bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path, const QString& apiEndpoint,
-                           const QString& apiKey, bool silent)
+                           const QString& apiKey, bool silent, int customersPerBatch)
 {
-    return CustomerFileImport(ctx, connection, path, apiEndpoint, apiKey, silent).run();
+    return CustomerFileImport(ctx, connection, path, apiEndpoint, apiKey, silent, customersPerBatch).run();
 }
 
 } // namespace quorvel

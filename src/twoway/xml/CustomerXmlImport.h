@@ -22,6 +22,14 @@
 // customer's other writes still go on). The invoice address goes to the web
 // database as its separate lines (Address1, Address2, City, County).
 //
+// Into the web database the customers go in batches of up to
+// `customersPerBatch`, each one transaction (see writeBatch in the source):
+// customers new to the shop many to a statement (NewXmlCustomers.h), the
+// others one at a time in their place; each customer is reported once its
+// batch is committed. A batch that fails for another reason than its
+// customers' data is rolled back and written again in halves, down to a
+// customer written on its own as it always was.
+//
 // Whether a failure keeps the file follows WebWriteFailure.h: data that the
 // program or the shop refused would be refused again, so it does not; a
 // failure of the server does.
@@ -29,6 +37,9 @@
 #include <QString>
 
 namespace quorvel {
+
+// Most customers of a file in one batch of the web database.
+inline constexpr int kXmlCustomersPerBatch = 200;
 
 struct Context;
 class TirovanConnection;
@@ -50,7 +61,8 @@ class TirovanConnection;
 //    data): the customer counts bad, the customers after it are still
 //    written;
 //  - the connection to the web database failed (lost, timed out, not open):
-//    the file stops at that customer, which counts bad, with one dated line
+//    the file stops at the first customer of the batch it failed in (its
+//    transaction is gone), which counts bad, with one dated line
 //    in the error text and the log ("Error encountered in xml 2-way: ", the
 //    path, where it stopped, how many customers were not written and the
 //    server's reason), and the connection is closed so that nothing more of
@@ -67,7 +79,7 @@ class TirovanConnection;
 // What was written before stays; the next cycle writes it again, which
 // changes nothing.
 bool ImportXmlCustomerFile(Context& ctx, TirovanConnection& connection, const QString& path, const QString& apiEndpoint,
-                           const QString& apiKey, bool silent);
+                           const QString& apiKey, bool silent, int customersPerBatch = kXmlCustomersPerBatch);
 
 // Whether the XML link takes `email` as a customer's address: at least five
 // characters besides blanks, an "@" after its first character and a "." from

@@ -72,10 +72,12 @@ QString customerFile(const QStringList& customers)
     return QStringLiteral("<Customers>") + customers.join(QString()) + QStringLiteral("</Customers>");
 }
 
-struct ImportTest : ::testing::Test {
+// A shop and program of their own, with the settings every route test
+// imports with.
+struct CustomerImport {
     WebDbFixture f{QStringLiteral("customer_xml_import")};
 
-    ImportTest()
+    CustomerImport()
     {
         Settings& s = f.p.settings;
         s.chkXMLOnlyCreateAddresses = QStringLiteral("0");
@@ -126,6 +128,8 @@ struct ImportTest : ::testing::Test {
         return out;
     }
 };
+
+struct ImportTest : ::testing::Test, CustomerImport {};
 
 TEST_F(ImportTest, ACustomerIsWrittenWithEverythingItBringsAndASecondImportChangesNothing)
 {
@@ -344,9 +348,12 @@ TEST_F(ImportTest, AFailedWriteOfTheCustomerOrItsAddressCostCentreOrUserCountsIt
         SCOPED_TRACE(c.name);
         WebDbFixture g{QStringLiteral("customer_xml_follow_up")};
         ASSERT_TRUE(g.ready());
+        // Every statement that would write SECOND's delivery address, alone
+        // or among the rows of a batch.
         if (c.failTarget)
-            g.script->failWhen = [](const QString& sql) {
-                return sql.startsWith("INSERT INTO addresses") && sql.contains("BackOfficeAccount, idOP)");
+            g.script->failWhen = [&g](const QString& sql) {
+                return sql.startsWith("INSERT INTO addresses")
+                       && g.script->lastParams.contains(QVariant(QStringLiteral("Depot")));
             };
         const QString path = g.p.folder() + "/CUS1.xml";
         QFile file(path);
@@ -457,56 +464,84 @@ TEST_F(ImportTest, ABlankAccountIsRefusedByNameAndNoWebCustomerIsTakenOver)
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), 2);
 }
 
-TEST_F(ImportTest, ALostConnectionStopsTheFileWithOneLineAndEverythingLandsOnceNextCycle)
+// A lost connection stops the file with one line. In a batch it loses the
+// batch's transaction: the file stops at the batch's first customer and
+// nothing of the batch is counted written. A customer written on its own
+// (the last step of a batch written again in halves) stops the file at
+// itself, after the customers before it.
+TEST(CustomerXmlImportConnection, ALostConnectionStopsTheFileWithOneLineAndEverythingLandsOnceNextCycle)
 {
-    ASSERT_TRUE(f.ready());
-    QStringList customers;
-    for (int i = 1; i <= 5; ++i)
-        customers << plainCustomer(QStringLiteral("C%1").arg(i), QStringLiteral("c%1@x.example").arg(i),
-                                   "<DeliveryAddress><Description>Depot</Description><Address1>1 Dock</Address1>"
-                                   "</DeliveryAddress><CostCentre><Code>CC</Code></CostCentre>");
-    const QString path = write(customerFile(customers));
-    SqlRows rows;
-    ASSERT_TRUE(f.connection.query("SELECT CONNECTION_ID() AS id", {}, rows));
-    const qlonglong connectionId = rows.value(0, "id").toLongLong();
-    // The server drops the connection while the third customer's delivery
-    // address is written.
-    int deliveryInserts = 0;
-    f.script->failWhen = [&](const QString& sql) {
-        if (sql.startsWith("INSERT INTO addresses") && sql.contains("BackOfficeAccount, idOP)")
-            && ++deliveryInserts == 3)
-            f.web.exec(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
-        return false;
+    const struct {
+        const char* name;
+        int perBatch;
+        const char* killAt; // the statement, counted from the file's start
+        int killAtCount;
+        const char* stoppedAt;
+        int notWritten;
+        int good;
+    } cases[] = {
+        {"in a batch", kXmlCustomersPerBatch, "INSERT INTO addresses", 1, "C1", 5, 0},
+        {"one at a time", 1,
+         "INSERT INTO addresses (idCustomer, description, address, address1, city, zip, state,"
+         " countryCode, active, BackOfficeAccount, idOP)",
+         3, "C3", 3, 2},
     };
-    const qsizetype logBefore = f.log().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerImport t;
+        WebDbFixture& f = t.f;
+        ASSERT_TRUE(f.ready());
+        QStringList customers;
+        for (int i = 1; i <= 5; ++i)
+            customers << plainCustomer(QStringLiteral("C%1").arg(i), QStringLiteral("c%1@x.example").arg(i),
+                                       "<DeliveryAddress><Description>Depot</Description><Address1>1 Dock</Address1>"
+                                       "</DeliveryAddress><CostCentre><Code>CC</Code></CostCentre>");
+        const QString path = t.write(customerFile(customers));
+        SqlRows rows;
+        ASSERT_TRUE(f.connection.query("SELECT CONNECTION_ID() AS id", {}, rows));
+        const qlonglong connectionId = rows.value(0, "id").toLongLong();
+        int seen = 0;
+        f.script->failWhen = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String(c.killAt)) && ++seen == c.killAtCount)
+                f.web.exec(QStringLiteral("KILL CONNECTION %1").arg(connectionId));
+            return false;
+        };
+        auto import = [&] {
+            return ImportXmlCustomerFile(f.p.ctx, f.connection, path, QString(), QString(), true, c.perBatch);
+        };
+        const qsizetype logBefore = f.log().size();
 
-    EXPECT_FALSE(importToDatabase(path));
+        EXPECT_FALSE(import());
 
-    EXPECT_EQ(counters().CustomersGoodCount, 2);
-    EXPECT_EQ(counters().CustomersBadCount, 1);
-    const QString logged = f.log().mid(logBefore);
-    EXPECT_EQ(logged.count("\r\n"), 1) << logged.toStdString(); // one line
-    EXPECT_TRUE(logged.contains("Error encountered in xml 2-way: " + path
-                                + " stopped at customer C3 and kept for the"
-                                  " next cycle (3 customers not written): the web database connection failed: "))
-        << logged.toStdString();
-    EXPECT_EQ(f.p.state.ErrorText.count("Error encountered"), 1) << f.p.state.ErrorText.toStdString();
-    EXPECT_FALSE(f.connection.isOpen()); // nothing more is sent to that server in this pass
-    const qsizetype statements = f.statements().size();
-    EXPECT_FALSE(importToDatabase(path)); // a later file of the same pass: one line again, no statement
-    EXPECT_EQ(f.statements().size(), statements);
+        EXPECT_EQ(t.counters().CustomersGoodCount, c.good);
+        EXPECT_EQ(t.counters().CustomersBadCount, 1);
+        const QString logged = f.log().mid(logBefore);
+        EXPECT_EQ(logged.count("\r\n"), 1) << logged.toStdString(); // one line
+        EXPECT_TRUE(logged.contains(QStringLiteral("Error encountered in xml 2-way: %1 stopped at customer %2 and kept"
+                                                   " for the next cycle (%3 customers not written): the web database"
+                                                   " connection failed: ")
+                                        .arg(path, QLatin1String(c.stoppedAt))
+                                        .arg(c.notWritten)))
+            << logged.toStdString();
+        EXPECT_EQ(f.p.state.ErrorText.count("Error encountered"), 1) << f.p.state.ErrorText.toStdString();
+        EXPECT_FALSE(f.connection.isOpen()); // nothing more is sent to that server in this pass
+        const qsizetype statements = f.statements().size();
+        EXPECT_FALSE(import()); // a later file of the same pass: one line again, no statement
+        EXPECT_EQ(f.statements().size(), statements);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), c.good + (c.perBatch == 1 ? 1 : 0));
 
-    // Next cycle: every customer with its address and cost centre, once.
-    f.script->failWhen = nullptr;
-    QString database = f.web.name();
-    ASSERT_TRUE(openTirovan(f.p.ctx, f.connection, database, true));
-    EXPECT_TRUE(importToDatabase(path)) << f.p.state.ErrorText.toStdString();
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), 5);
-    EXPECT_EQ(f.count("SELECT COUNT(DISTINCT visionAccount) FROM customers"), 5);
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM addresses WHERE description = 'Depot'"), 5);
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_costcentres"), 5);
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users"), 5);
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_settings"), 5);
+        // Next cycle: every customer with its address and cost centre, once.
+        f.script->failWhen = nullptr;
+        QString database = f.web.name();
+        ASSERT_TRUE(openTirovan(f.p.ctx, f.connection, database, true));
+        EXPECT_TRUE(import()) << f.p.state.ErrorText.toStdString();
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers"), 5);
+        EXPECT_EQ(f.count("SELECT COUNT(DISTINCT visionAccount) FROM customers"), 5);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM addresses WHERE description = 'Depot'"), 5);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_costcentres"), 5);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_users"), 5);
+        EXPECT_EQ(f.count("SELECT COUNT(*) FROM customers_settings"), 5);
+    }
 }
 
 TEST_F(ImportTest, ACustomerTheWriterFailedOnCountsBadAndKeepsTheFileForTheNextCycle)
@@ -514,13 +549,12 @@ TEST_F(ImportTest, ACustomerTheWriterFailedOnCountsBadAndKeepsTheFileForTheNextC
     ASSERT_TRUE(f.ready());
     const QString path = write(
         customerFile({plainCustomer("FIRST", "f@x.example"), plainCustomer("SECOND", "s@x.example")}));
-    // The first customer's row fails; the second one's goes through.
-    bool failed = false;
+    // The first customer's row fails: in the batch of both customers, and
+    // again when the first is written on its own; the second one's goes
+    // through.
+    int failed = 0;
     f.script->failWhen = [&failed](const QString& sql) {
-        if (failed || !sql.startsWith("INSERT INTO customers "))
-            return false;
-        failed = true;
-        return true;
+        return sql.startsWith("INSERT INTO customers ") && ++failed <= 2;
     };
 
     EXPECT_FALSE(importToDatabase(path));

@@ -1,0 +1,499 @@
+#include "webdb/NewXmlCustomers.h"
+
+#include "core/Clock.h"
+#include "core/Context.h"
+#include "core/Settings.h"
+#include "core/TextHelpers.h"
+#include "webdb/CostCentres.h"
+#include "webdb/CustomerContracts.h"
+#include "webdb/EmailLookups.h"
+#include "webdb/TirovanConnection.h"
+#include "webdb/WebCustomerValues.h"
+#include "webdb/WebDbStatements.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+const QString kSemicolon = QStringLiteral(";");
+
+// The most values one statement binds: the driver's first binding of a
+// statement's values costs more than a round trip, so many rows go in a few
+// statements of this size rather than one.
+constexpr qsizetype kParametersPerStatement = 2000;
+
+// A text folded as loosely as a shop's collation could compare it (letter
+// case, accents, trailing blanks), so that a customer whose own lists may
+// meet themselves is left to the one-customer writers.
+QString looseKey(const QString& text)
+{
+    QString folded;
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    folded.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded += c;
+    }
+    while (folded.endsWith(QLatin1Char(' ')))
+        folded.chop(1);
+    return folded.toCaseFolded();
+}
+
+// False when two of `texts` may be one to the shop.
+bool allDifferent(const QStringList& texts)
+{
+    QSet<QString> seen;
+    for (const QString& text : texts) {
+        const QString key = looseKey(text);
+        if (seen.contains(key))
+            return false;
+        seen.insert(key);
+    }
+    return true;
+}
+
+// "a, b, c" of `row` repeated `rows` times.
+QString repeated(const QString& row, qsizetype rows)
+{
+    QString text;
+    text.reserve(rows * (row.size() + 2));
+    for (qsizetype i = 0; i < rows; ++i) {
+        if (i > 0)
+            text += QStringLiteral(", ");
+        text += row;
+    }
+    return text;
+}
+
+// The customer's e-mail addresses as the customer writer takes them: each
+// field of the ";" list up to the first empty one.
+QStringList mainEmails(const CustomerRecord& c)
+{
+    QStringList emails;
+    for (int k = 1;; ++k) {
+        const QString email = GetField(c.Email, k, kSemicolon);
+        if (email.isEmpty())
+            return emails;
+        emails << email;
+    }
+}
+
+// A further user's address as its writer takes it; "" passes the user over.
+QString otherUserEmail(const CustomerRecord& user)
+{
+    return QString(user.Email).remove(QLatin1Char(' '));
+}
+
+int genderNumber(const QString& gender)
+{
+    if (gender == QLatin1String("M"))
+        return 1;
+    if (gender == QLatin1String("F"))
+        return 2;
+    return 0;
+}
+
+// Runs `head` + rows of `row` (`perRow` values each, from `params`) in
+// statements of at most kParametersPerStatement values. With `keys`, the
+// key the server gave each row, read from the first of its statement.
+QList<qlonglong> insertRows(TirovanConnection& connection, const QString& head, const QString& row, qsizetype perRow,
+                            const QVariantList& params, bool keys)
+{
+    WebDbStatements db(connection);
+    QList<qlonglong> out;
+    const qsizetype rows = params.size() / perRow;
+    const qsizetype perStatement = std::max<qsizetype>(1, kParametersPerStatement / perRow);
+    for (qsizetype first = 0; first < rows; first += perStatement) {
+        const qsizetype n = std::min(perStatement, rows - first);
+        int affected = -1;
+        if (Status s = connection.execute(head + repeated(row, n), params.mid(first * perRow, n * perRow), &affected);
+            !s)
+            throw WebDbFailure{s};
+        if (!keys)
+            continue;
+        const qlonglong key = db.lastInsertId(QStringLiteral("k")).toLongLong();
+        if (key <= 0 || (affected >= 0 && affected != n))
+            throw WebDbFailure{
+                Status::failure(QStringLiteral("The server did not say which keys it gave the new rows"))};
+        for (qsizetype i = 0; i < n; ++i)
+            out << key + i;
+    }
+    return out;
+}
+
+// The positions in `values` of those that `condition` (one "?") finds a
+// row of `table` for, in a statement per few hundred values.
+QSet<qsizetype> foundValues(WebDbStatements& db, const QString& table, const QString& condition,
+                            const QVariantList& values)
+{
+    QSet<qsizetype> found;
+    const qsizetype perStatement = kParametersPerStatement / 2;
+    for (qsizetype first = 0; first < values.size(); first += perStatement) {
+        const qsizetype n = std::min(perStatement, values.size() - first);
+        const QVariantList part = values.mid(first, n);
+        QString cases;
+        QStringList any;
+        for (qsizetype i = 0; i < n; ++i) {
+            cases += QStringLiteral(" WHEN ") + condition + QStringLiteral(" THEN ") + QString::number(i);
+            any << condition;
+        }
+        const SqlRows rows = db.query(QStringLiteral("SELECT DISTINCT CASE") + cases + QStringLiteral(" END AS k FROM ")
+                                          + table + QStringLiteral(" WHERE ") + any.join(QStringLiteral(" OR ")),
+                                      part + part);
+        for (int r = 0; r < rows.size(); ++r)
+            if (!rows.isNull(r, QStringLiteral("k")))
+                found.insert(first + rows.value(r, QStringLiteral("k")).toLongLong());
+    }
+    return found;
+}
+
+// "(?, ?, ...)" of `n` values.
+QString placeholders(qsizetype n)
+{
+    return QLatin1Char('(') + repeated(QStringLiteral("?"), n) + QLatin1Char(')');
+}
+
+} // namespace
+
+NewXmlCustomers::NewXmlCustomers(Context& ctx, TirovanConnection& connection) : m_ctx(ctx), m_connection(connection)
+{
+}
+
+bool NewXmlCustomers::available()
+{
+    const QString key = QStringLiteral("consecutive keys");
+    const QVariant known = m_connection.learned(key);
+    if (known.isValid())
+        return known.toBool();
+    WebDbStatements db(m_connection);
+    const SqlRows rows = db.query(
+        QStringLiteral("SELECT @@auto_increment_increment AS step, @@innodb_autoinc_lock_mode AS mode"));
+    const bool answer = rows.size() == 1 && rows.value(0, QStringLiteral("step")).toLongLong() == 1
+                        && rows.value(0, QStringLiteral("mode")).toLongLong() <= 1;
+    m_connection.learn(key, answer);
+    return answer;
+}
+
+QString NewXmlCustomers::groupContractId(const QString& name)
+{
+    const QString bound = EscapeSqlValue(name);
+    const auto known = m_groupContracts.constFind(bound);
+    if (known != m_groupContracts.cend())
+        return *known;
+    WebDbStatements db(m_connection);
+    const QString id = db.firstText(QStringLiteral("SELECT idContract FROM group_contracts WHERE contractName = ?"),
+                                    {bound}, QStringLiteral("idContract"));
+    m_groupContracts.insert(bound, id);
+    return id;
+}
+
+std::vector<bool> NewXmlCustomers::findNew(const QList<const XmlCustomer*>& customers)
+{
+    std::vector<bool> isNew(customers.size(), false);
+    const bool byReference = keyDeliveryAddressByReference(m_ctx.settings, false);
+    QVariantList accounts, emails;
+    QList<qsizetype> accountOf, emailOf;
+    for (qsizetype i = 0; i < customers.size(); ++i) {
+        const XmlCustomer& x = *customers[i];
+        const CustomerRecord& c = x.record;
+        const QStringList main = mainEmails(c);
+        QStringList all = main;
+        for (const CustomerRecord& user : x.otherUsers)
+            if (!otherUserEmail(user).isEmpty())
+                all << otherUserEmail(user);
+        QStringList descriptions, codes;
+        for (const CustomerRecord& a : x.deliveryAddresses)
+            descriptions << deliveryAddressDescription(a, m_ctx.settings, false);
+        for (const CostCentreEntry& cc : x.costCentres)
+            codes << cc.Code;
+        QList<PriceBandDiscount> discounts;
+        if (isBlankText(c.AccountCode) || main.isEmpty() || isBlankText(main.first())
+            || c.DeliveryAddressRefs.size() > 1 || (byReference && !x.deliveryAddresses.isEmpty()) || !allDifferent(all)
+            || !allDifferent(descriptions) || !allDifferent(codes) || !priceBandDiscounts(x.discounts, discounts))
+            continue;
+        QSet<QString> contracts;
+        bool contractsApart = true;
+        for (const QString& name : x.groupContracts) {
+            const QString id = groupContractId(name);
+            if (!id.isEmpty() && contracts.contains(id))
+                contractsApart = false;
+            contracts.insert(id);
+        }
+        if (!contractsApart)
+            continue;
+        isNew[size_t(i)] = true;
+        accounts << webCode(c.AccountCode);
+        accountOf << i;
+        for (const QString& email : all) {
+            emails << emailParameter(email);
+            emailOf << i;
+        }
+    }
+    WebDbStatements db(m_connection);
+    for (qsizetype at : foundValues(db, QStringLiteral("customers"), QStringLiteral("VisionAccount = ?"), accounts))
+        isNew[size_t(accountOf[at])] = false;
+    const QString customerEmail = emailIs(m_connection, EmailColumn::Customers, QStringLiteral("email"));
+    for (qsizetype at : foundValues(db, QStringLiteral("customers"), customerEmail, emails))
+        isNew[size_t(emailOf[at])] = false;
+    const QString userEmail = emailIs(m_connection, EmailColumn::Users, QStringLiteral("email"));
+    for (qsizetype at : foundValues(db, QStringLiteral("customers_users"), userEmail, emails))
+        isNew[size_t(emailOf[at])] = false;
+    return isNew;
+}
+
+void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
+{
+    if (customers.isEmpty())
+        return;
+    const Settings& settings = m_ctx.settings;
+    const QString defaultCountry = settings.txtPulseDefaultCountryCode;
+    const qsizetype n = customers.size();
+
+    // The customer rows, as the customer writer inserts a new one.
+    QList<CustomerRecord> records;
+    QList<WebCustomerFields> fields;
+    QVariantList params;
+    for (const XmlCustomer* x : customers) {
+        CustomerRecord c = x->record;
+        c.CountryCode = webCountryCode(c.CountryCode, defaultCountry);
+        const WebCustomerFields w(c, true);
+        params << webText(w.name.first) << webText(w.name.last) << webText(c.CompanyName)
+               << webText(GetField(c.Email, 1, kSemicolon)) << webText(c.Telephone) << webText(c.Fax)
+               << webText(c.Mobile) << w.type << webCode(c.AccountCode) << webCode(c.AccountCode) << w.gender
+               << w.newsletter << w.enforcePO;
+        records << c;
+        fields << w;
+    }
+    const QList<qlonglong> ids = insertRows(
+        m_connection,
+        QStringLiteral("INSERT INTO customers (name, lastName, customerCompany, email, phone, fax, mobileNumber,"
+                       " idCustomerType, active, visionAccount, password, gender, receiveNewsletter,"
+                       " registrationDate, EnforcePONumber) VALUES "),
+        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?, ?, ?, CURDATE(), ?)"), 13, params, true);
+
+    // Each customer's default address, then its delivery addresses.
+    params.clear();
+    QList<qsizetype> defaultAt; // the default address's position among the rows
+    qsizetype rows = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const CustomerRecord& c = records[i];
+        const WebCustomerFields& w = fields[i];
+        defaultAt << rows++;
+        params << ids[i] << webText(w.description) << webText(w.lines[0]) << webText(w.lines[1]) << webText(w.lines[2])
+               << webText(EscapeSqlValue(c.Postcode)) << webText(w.lines[3]) << webCode(c.CountryCode)
+               << webCode(c.AccountCode) << QVariant(QStringLiteral("0"));
+        for (const CustomerRecord& a : customers[i]->deliveryAddresses) {
+            ++rows;
+            params << ids[i] << webText(deliveryAddressDescription(a, settings, false)) << webText(a.Address1)
+                   << webText(webSecondAddressLine(a.Address2, a.Address3)) << webText(a.City) << webText(a.Postcode)
+                   << webText(a.County) << webCode(webCountryCode(a.CountryCode, defaultCountry))
+                   << webCode(a.AccountCode) << webCode(a.DeliveryBranchCode);
+        }
+    }
+    const QList<qlonglong> addressIds =
+        insertRows(m_connection,
+                   QStringLiteral("INSERT INTO addresses (idCustomer, description, address, address1, city, zip, state,"
+                                  " countryCode, active, idOP, BackOfficeAccount) VALUES "),
+                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?)"), 10, params, true);
+
+    // One user per e-mail address, then the further users; each customer's
+    // first user and every further user has a settings row.
+    params.clear();
+    QList<qsizetype> mainUserAt;
+    QList<std::pair<qsizetype, bool>> settingsOf; // user position, administrator
+    rows = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const CustomerRecord& c = records[i];
+        const WebCustomerFields& w = fields[i];
+        const qlonglong address = addressIds[defaultAt[i]];
+        const QStringList emails = mainEmails(c);
+        for (qsizetype k = 0; k < emails.size(); ++k) {
+            if (k == 0) {
+                mainUserAt << rows;
+                settingsOf << std::pair{rows, true};
+            }
+            ++rows;
+            params << webText(w.name.first) << webText(w.name.last) << webText(c.CompanyName) << webText(emails[k])
+                   << webText(w.password) << webText(c.Telephone) << webText(c.Fax) << webText(c.Mobile) << w.type
+                   << address << address << ids[i] << w.gender << w.newsletter;
+        }
+        const QString delivery = c.UserDeliveryAddressId.isEmpty() ? QString::number(address) : c.UserDeliveryAddressId;
+        for (const CustomerRecord& other : customers[i]->otherUsers) {
+            const QString email = otherUserEmail(other);
+            if (email.isEmpty())
+                continue;
+            settingsOf << std::pair{rows++, false};
+            const QString company = other.CompanyName.isEmpty() ? c.CompanyName : other.CompanyName;
+            params << EscapeSqlValue(GetField(other.Name, 1, QStringLiteral(" ")))
+                   << EscapeSqlValue(GetField(other.Name, 2, QStringLiteral(" "), 4)) << EscapeSqlValue(company)
+                   << EscapeSqlValue(email) << EscapeSqlValue(other.Password) << EscapeSqlValue(other.Telephone)
+                   << EscapeSqlValue(other.Fax) << EscapeSqlValue(other.Mobile) << w.type << webIdParameter(delivery)
+                   << address << ids[i] << genderNumber(other.Gender) << (other.ReceiveNewsletter == 1 ? -1 : 0);
+        }
+    }
+    const QList<qlonglong> userIds =
+        insertRows(m_connection,
+                   QStringLiteral("INSERT INTO customers_users (name, lastName, userCompanyName, email, password,"
+                                  " userPhone, userFax, userMobile, idCustomerType, idAddressDelivery,"
+                                  " idAddressInvoice, active, idCostCentre, idDepartment, idCustomer, gender,"
+                                  " newsletter) VALUES "),
+                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, 0, 0, ?, ?, ?)"), 14, params, true);
+    params.clear();
+    // The settings rows follow the users' order; a user's customer is the
+    // one whose users it is among.
+    QList<qlonglong> customerOfUser;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype users = (i + 1 < n ? mainUserAt[i + 1] : userIds.size()) - mainUserAt[i];
+        for (qsizetype u = 0; u < users; ++u)
+            customerOfUser << ids[i];
+    }
+    for (const auto& [user, administrator] : settingsOf)
+        params << (administrator ? -1 : 0) << customerOfUser[user] << userIds[user];
+    insertRows(m_connection,
+               QStringLiteral("INSERT INTO customers_settings (maximumProductOrderValue, maximumLineOrderValue,"
+                              " maximumTotalOrderValue, maximumSpendTimeFrame, maximumSpendTimeFrameDate,"
+                              " administrator, allowOrders, allowDepartmentSelection, allowCostCentreSelection,"
+                              " allowAddressSelection, authoriseAllOrders, costCentre, department, idCustomer,"
+                              " idUser) VALUES "),
+               QStringLiteral("(0, 0, 0, 0, 0, ?, -1, 0, 0, -1, -1, 0, 0, ?, ?)"), 3, params, false);
+
+    // Each customer linked to its first user and default address last, as
+    // the customer writer does.
+    WebDbStatements db(m_connection);
+    const qsizetype perStatement = kParametersPerStatement / 5;
+    for (qsizetype first = 0; first < n; first += perStatement) {
+        const qsizetype count = std::min(perStatement, n - first);
+        QString users, addresses;
+        QVariantList userParams, addressParams, keys;
+        for (qsizetype i = first; i < first + count; ++i) {
+            users += QStringLiteral(" WHEN ? THEN ?");
+            addresses += QStringLiteral(" WHEN ? THEN ?");
+            userParams << ids[i] << userIds[mainUserAt[i]];
+            addressParams << ids[i] << addressIds[defaultAt[i]];
+            keys << ids[i];
+        }
+        db.execute(QStringLiteral("UPDATE customers SET idUser = CASE idCustomer") + users
+                       + QStringLiteral(" END, idAddress = CASE idCustomer") + addresses
+                       + QStringLiteral(" END WHERE idCustomer IN ") + placeholders(count),
+                   userParams + addressParams + keys);
+    }
+
+    // Group contract links, each put in place of any the customer had.
+    QVariantList links;
+    for (qsizetype i = 0; i < n; ++i)
+        for (const QString& name : customers[i]->groupContracts) {
+            const QString id = groupContractId(name);
+            if (!id.isEmpty())
+                links << webIdParameter(id) << ids[i];
+        }
+    if (!links.isEmpty()) {
+        QVariantList pairs;
+        for (qsizetype at = 0; at < links.size(); at += 2)
+            pairs << links[at + 1] << links[at];
+        const qsizetype perDelete = kParametersPerStatement / 2;
+        for (qsizetype first = 0; first < pairs.size() / 2; first += perDelete) {
+            const qsizetype count = std::min(perDelete, pairs.size() / 2 - first);
+            QStringList any;
+            for (qsizetype i = 0; i < count; ++i)
+                any << QStringLiteral("(idCustomer = ? AND idContract = ?)");
+            db.execute(QStringLiteral("DELETE FROM group_customers WHERE ") + any.join(QStringLiteral(" OR ")),
+                       pairs.mid(first * 2, count * 2));
+        }
+        insertRows(m_connection, QStringLiteral("INSERT INTO group_customers (idContract, idCustomer) VALUES "),
+                   QStringLiteral("(?, ?)"), 2, links, false);
+    }
+
+    // Cost centres.
+    params.clear();
+    for (qsizetype i = 0; i < n; ++i)
+        for (const CostCentreEntry& cc : customers[i]->costCentres)
+            params << webText(cc.Code) << webText(cc.Description) << ids[i] << kXmlLinkUser;
+    insertRows(m_connection,
+               QStringLiteral("INSERT INTO customers_costcentres (costCentreCode, costCentredescription,"
+                              " idCustomer, active, idUser) VALUES "),
+               QStringLiteral("(?, ?, ?, '-1', ?)"), 4, params, false);
+
+    // The price-band contract of each customer with discounts, and its rows.
+    const QDate today = m_ctx.clock.now().date();
+    const QString start = FormatDateDMY(today);
+    const QString end = FormatDateDMY(today.addDays(366));
+    const QString priority = settings.txtXMLMatrixPriority;
+    params.clear();
+    QList<qsizetype> contractOwner;
+    QList<QList<PriceBandDiscount>> discounts;
+    for (qsizetype i = 0; i < n; ++i) {
+        QList<PriceBandDiscount> rowsOf;
+        priceBandDiscounts(customers[i]->discounts, rowsOf);
+        if (rowsOf.isEmpty())
+            continue;
+        contractOwner << i;
+        discounts << rowsOf;
+        params << priceBandContractName(records[i].AccountCode) << start << end << priority << ids[i];
+    }
+    const QList<qlonglong> contractIds =
+        insertRows(m_connection,
+                   QStringLiteral("INSERT INTO customers_contracts (contractName, contractStart, contractEnd,"
+                                  " contractPriority, idCustomer, active) VALUES "),
+                   QStringLiteral("(?, ?, ?, ?, ?, -1)"), 5, params, true);
+    if (!contractIds.isEmpty()) {
+        const qsizetype perDelete = kParametersPerStatement / 2;
+        for (qsizetype first = 0; first < contractIds.size(); first += perDelete) {
+            const qsizetype count = std::min(perDelete, contractIds.size() - first);
+            QStringList any;
+            QVariantList pairs;
+            for (qsizetype c = first; c < first + count; ++c) {
+                any << QStringLiteral("(idCustomer = ? AND idContract = ?)");
+                pairs << ids[contractOwner[c]] << contractIds[c];
+            }
+            db.execute(QStringLiteral("DELETE FROM discountsmatrix WHERE ") + any.join(QStringLiteral(" OR ")), pairs);
+        }
+        params.clear();
+        for (qsizetype c = 0; c < contractIds.size(); ++c)
+            for (const PriceBandDiscount& r : discounts[c])
+                params << ids[contractOwner[c]] << r.letter << r.percentage << r.type << contractIds[c] << start
+                       << r.catalogue;
+        insertRows(m_connection,
+                   QStringLiteral("INSERT INTO discountsmatrix (idCustomer, discountLetter, discountPercentage,"
+                                  " discountType, idContract, date, catalogue) VALUES "),
+                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"), 7, params, false);
+    }
+
+    // Anything the shop now holds twice that the one-customer writers would
+    // have found the first of: an account, a main e-mail address or a user's,
+    // a delivery address by its description within its customer (the
+    // default address apart), a cost centre by its code.
+    QVariantList customerIds;
+    QVariantList defaults;
+    for (qsizetype i = 0; i < n; ++i) {
+        customerIds << ids[i];
+        defaults << addressIds[defaultAt[i]];
+    }
+    const QString in = placeholders(n);
+    const QString defaultsIn = placeholders(n);
+    const SqlRows clashes = db.query(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM customers a JOIN customers b ON b.VisionAccount = a.VisionAccount"
+                       " AND b.idCustomer <> a.idCustomer WHERE a.idCustomer IN ")
+            + in + QStringLiteral(") + (SELECT COUNT(*) FROM customers a JOIN customers b ON ")
+            + emailsMatch(m_connection, EmailColumn::Customers, QStringLiteral("b.email"), QStringLiteral("a.email"))
+            + QStringLiteral(" AND b.idCustomer <> a.idCustomer WHERE a.idCustomer IN ") + in
+            + QStringLiteral(") + (SELECT COUNT(*) FROM customers_users a JOIN customers_users b ON ")
+            + emailsMatch(m_connection, EmailColumn::Users, QStringLiteral("b.email"), QStringLiteral("a.email"))
+            + QStringLiteral(" AND b.idUser <> a.idUser WHERE a.idCustomer IN ") + in
+            + QStringLiteral(") + (SELECT COUNT(*) FROM addresses a JOIN addresses b ON b.idCustomer = a.idCustomer"
+                             " AND b.idAddress <> a.idAddress AND b.description = a.description"
+                             " WHERE a.idCustomer IN ")
+            + in + QStringLiteral(" AND a.idAddress NOT IN ") + defaultsIn + QStringLiteral(" AND b.idAddress NOT IN ")
+            + defaultsIn
+            + QStringLiteral(") + (SELECT COUNT(*) FROM customers_costcentres a JOIN customers_costcentres b"
+                             " ON b.idCustomer = a.idCustomer AND b.idCostCentre <> a.idCostCentre"
+                             " AND b.costCentreCode = a.costCentreCode WHERE a.idCustomer IN ")
+            + in + QStringLiteral(") AS clashes"),
+        customerIds + customerIds + customerIds + customerIds + defaults + defaults + customerIds);
+    if (clashes.value(0, QStringLiteral("clashes")).toLongLong() != 0)
+        throw ClashingRows{};
+}
+
+} // namespace quorvel
