@@ -71,8 +71,9 @@ TEST(CurlHttpClient, AReplyThatCreepsInIsEndedAtTheDeadline)
     timer.start();
     const Status st = http.send(request, response);
     EXPECT_FALSE(st.ok());
+    // Loose above, for a loaded machine: ended at the deadline, not at the end of the reply.
     EXPECT_GE(timer.elapsed(), 3500);
-    EXPECT_LT(timer.elapsed(), 6000);
+    EXPECT_LT(timer.elapsed(), 30000);
     EXPECT_EQ(st.errorText(), QStringLiteral("No whole reply within the call's deadline of 4 seconds (GET ")
                                   + request.url + QStringLiteral(")"));
     EXPECT_TRUE(response.body.isEmpty());

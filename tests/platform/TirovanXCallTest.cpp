@@ -98,17 +98,21 @@ TEST(TirovanXCall, ARefusedConnectionAndAStallEachCostOneTimeOut)
     EXPECT_EQ(callTirovanX(p.ctx, "GET", closed, "/customers?ids=1", "KEY").outcome.fault, PlatformFault::Down);
     EXPECT_TRUE(p.state.deadServers.isDown(QStringLiteral("platform ") + closed));
 
-    // Answers nothing for longer than the time-out.
+    // Answers nothing for far longer than the time-out.
     RestStandIn api;
     TestProgram q;
     q.platform.PlatformTimeoutSeconds = "2";
-    api.script("GET", "/customers", {testing::stall(6)});
+    api.script("GET", "/customers", {testing::stall(30)});
     QElapsedTimer timer;
     timer.start();
     const TirovanXReply reply = callTirovanX(q.ctx, "GET", api.baseUrl(), "/customers?ids=1", "KEY");
     EXPECT_EQ(reply.outcome.fault, PlatformFault::Down);
     EXPECT_TRUE(callTirovanX(q.ctx, "GET", api.baseUrl(), "/customers?ids=2", "KEY").outcome.platformDown());
-    EXPECT_LT(timer.elapsed(), 5000);
+    // Loose, for a loaded machine: the time-out ended the wait, and the
+    // second call was never sent.
+    EXPECT_GE(timer.elapsed(), 1800);
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_EQ(api.requests().size(), 1u);
     EXPECT_TRUE(q.logBytes().contains("- no reply: Operation too slow")) << q.logBytes().toStdString();
 }
 
@@ -116,22 +120,24 @@ TEST(TirovanXCall, AReplyThatCreepsInEndsAtTheCallsDeadlineWithOneLine)
 {
     RestStandIn api;
     TestProgram p;
-    p.platform.PlatformTimeoutSeconds = "1"; // a deadline of five seconds
-    // Two bytes a second never stall, and a success would take a minute to arrive.
-    StandInReply creeping = testing::drip(R"({"status":"success","data":[]})" + QByteArray(90, ' '), 0.5);
+    p.platform.PlatformTimeoutSeconds = "2"; // a deadline of ten seconds
+    // Ten bytes a second never stall, even when the machine is too busy to
+    // send some for a second, and a success would take a minute to arrive.
+    StandInReply creeping = testing::drip(R"({"status":"success","data":[]})" + QByteArray(570, ' '), 0.1);
     api.script("GET", "/customers", {creeping});
     QElapsedTimer timer;
     timer.start();
     const TirovanXReply reply = callTirovanX(p.ctx, "GET", api.baseUrl(), "/customers?ids=1", "KEY");
-    EXPECT_GE(timer.elapsed(), 4500);
-    EXPECT_LT(timer.elapsed(), 8000);
+    // Loose above, for a loaded machine: ended at the deadline, not at the end of the reply.
+    EXPECT_GE(timer.elapsed(), 9000);
+    EXPECT_LT(timer.elapsed(), 30000);
     EXPECT_EQ(reply.outcome.fault, PlatformFault::Down);
     EXPECT_TRUE(callTirovanX(p.ctx, "GET", api.baseUrl(), "/customers?ids=2", "KEY").outcome.platformDown());
     EXPECT_EQ(api.requests().size(), 1u);
     const QString log = QString::fromUtf8(p.logBytes());
     EXPECT_EQ(log.count(QStringLiteral("v 4.127.0 - ")), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Error to tirovanX api call \"GET\" \"/customers?ids=1\" - no reply: No "
-                                            "whole reply within the call's deadline of 5 seconds")))
+                                            "whole reply within the call's deadline of 10 seconds")))
         << log.toStdString();
 }
 

@@ -419,13 +419,22 @@ class Handler(BaseHTTPRequestHandler):
     do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = _handle
 
 
+class StandInServer(ThreadingHTTPServer):
+    # The whole suite calls this one server at once from many test programs.
+    # socketserver listens with a backlog of 5: on a loaded machine, where
+    # this process is slow to accept, further connections are dropped, and
+    # the client's next try a second later runs into a test's short connect
+    # time-out as if the platform were down.
+    request_queue_size = 128
+    daemon_threads = True
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
     args = parser.parse_args()
     while True:
-        server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-        server.daemon_threads = True
+        server = StandInServer(("127.0.0.1", args.port), Handler)
         server.url = "http://127.0.0.1:%d" % args.port
         server.serve_forever()
         # An outage: nothing listens (connections are refused) until it ends.

@@ -84,6 +84,11 @@ inline StandInReply lostReply(bool done = false)
     return r;
 }
 
+// The platform time-out for tests that do not measure it. The whole suite
+// runs at once, beside other builds: a healthy call may then wait seconds
+// for its turn on the machine, but never this long.
+inline constexpr char kRoomyPlatformTimeout[] = "20";
+
 struct StandInRequest {
     QByteArray method;
     QString path;                    // after the test's prefix, with the query

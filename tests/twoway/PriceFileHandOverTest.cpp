@@ -35,7 +35,8 @@ using testing::TestProgram;
 struct HandOverTest : ::testing::Test {
     HandOverTest()
     {
-        p.platform.PlatformTimeoutSeconds = QStringLiteral("2");
+        // No platform here stalls: its refusals come at once.
+        p.platform.PlatformTimeoutSeconds = QString::fromLatin1(testing::kRoomyPlatformTimeout);
         for (const char* name : {"A1-20261212103000_replace_prices.xml", "B2-20261212103000_replace_prices.xml"}) {
             QFile f(p.folder() + QLatin1Char('/') + QLatin1String(name));
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));

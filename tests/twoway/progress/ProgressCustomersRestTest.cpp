@@ -49,7 +49,7 @@ struct RestControlFile {
         applySettingDefaults(p.settings, p.folder(), p.platform);
         p.settings.txtTirovanX0 = api.baseUrl();
         p.settings.txtTirovanX1 = QStringLiteral("KEY");
-        p.platform.PlatformTimeoutSeconds = QStringLiteral("1");
+        p.platform.PlatformTimeoutSeconds = QString::fromLatin1(testing::kRoomyPlatformTimeout);
         api.seedModel("{}");
         path = p.folder() + QStringLiteral("/SITE_control.txt");
         QFile f(path);

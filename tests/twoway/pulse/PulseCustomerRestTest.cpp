@@ -28,7 +28,7 @@ struct RestLink : PulseFixture {
         p.settings.txtPulseDefaultCountryCode = QStringLiteral("GB");
         p.settings.chkXMLOnlyCreateAddresses = QStringLiteral("0");
         p.settings.chkDontUpdateDefaultPaymethod = QStringLiteral("0");
-        p.platform.PlatformTimeoutSeconds = QStringLiteral("1");
+        p.platform.PlatformTimeoutSeconds = QString::fromLatin1(testing::kRoomyPlatformTimeout);
         site.restEndpoint = api.baseUrl();
         site.restApiKey = QStringLiteral("KEY");
         api.seedModel("{}");

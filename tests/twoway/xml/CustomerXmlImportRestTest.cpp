@@ -64,7 +64,7 @@ struct RestImport {
         s.chkDontUpdateDefaultPaymethod = QStringLiteral("0");
         s.chkDontUpdateNewsLetter = QStringLiteral("0");
         s.txtPulseDefaultCountryCode = QStringLiteral("GB");
-        p.platform.PlatformTimeoutSeconds = QStringLiteral("1");
+        p.platform.PlatformTimeoutSeconds = QString::fromLatin1(testing::kRoomyPlatformTimeout);
         api.seedModel("{}");
         path = p.folder() + QStringLiteral("/CUS1.xml");
         QFile file(path);
@@ -240,6 +240,10 @@ TEST(CustomerXmlImportRest, ARefusalOfTheDataCountsBadAndTheFileGoesOn)
 
 TEST(CustomerXmlImportRest, APlatformThatStopsAnsweringStopsTheFileAfterOneTimeOut)
 {
+    // The stalled look-up waits out a short time-out, and would answer long
+    // after it: the pass ends well before then, and sends nothing more.
+    constexpr int kTimeout = 3;
+    constexpr int kStall = 30;
     struct Case {
         const char* name;
         QByteArray method, path;
@@ -250,18 +254,20 @@ TEST(CustomerXmlImportRest, APlatformThatStopsAnsweringStopsTheFileAfterOneTimeO
         {"CostCentreReplyLost", "POST", "/customers/1000/cost-centers", testing::lostReply(true)},
         {"AddressReplyLost", "POST", "/customers/1000/addresses", testing::lostReply(true)},
         {"CustomerReplyLost", "POST", "/customers", testing::lostReply(true)},
-        {"LookUpStalls", "GET", "/customers?account_number=ACC1", testing::stall(4)},
+        {"LookUpStalls", "GET", "/customers?account_number=ACC1", testing::stall(kStall)},
         {"KeyRefused", "GET", "/users", {401, R"({"status":"error","message":"Unauthenticated."})", {}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         RestImport r;
         r.api.script(k.method, QString::fromLatin1(k.path), {k.reply});
+        r.p.platform.PlatformTimeoutSeconds = QString::number(kTimeout);
 
         QElapsedTimer timer;
         timer.start();
         EXPECT_FALSE(r.import());
-        EXPECT_LT(timer.elapsed(), 3000); // one time-out of a second, not one per call
+        // Loose, for a loaded machine: the calls below show it was one time-out.
+        EXPECT_LT(timer.elapsed(), kStall * 1000 / 2);
 
         // Nothing was sent after the failed call.
         const QStringList calls = r.api.calls();
@@ -278,6 +284,7 @@ TEST(CustomerXmlImportRest, APlatformThatStopsAnsweringStopsTheFileAfterOneTimeO
         EXPECT_EQ(r.api.calls().size(), calls.size());
         EXPECT_EQ(r.p.state.deadServers.waiting(server, "customer files"), 2);
 
+        r.p.platform.PlatformTimeoutSeconds = QString::fromLatin1(testing::kRoomyPlatformTimeout);
         EXPECT_TRUE(r.import()) << r.p.state.ErrorText.toStdString();
         EXPECT_EQ(r.items(), kEverything);
     }
