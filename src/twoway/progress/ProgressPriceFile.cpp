@@ -2,6 +2,7 @@
 
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
+#include "core/WholeWrite.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -241,7 +242,8 @@ Status CheckForProgressSchema(const QString& folder, const QString& fileName)
     const QString path = schemaPath(folder);
     QFile file(path);
     QByteArray existing;
-    if (file.exists()) {
+    const bool existed = file.exists();
+    if (existed) {
         if (!file.open(QIODevice::ReadOnly))
             return Status::failure(path + QStringLiteral(": ") + file.errorString());
         existing = file.readAll();
@@ -250,8 +252,18 @@ Status CheckForProgressSchema(const QString& folder, const QString& fileName)
     const QByteArray section = progressSchemaAddition(existing, fileName);
     if (section.isEmpty())
         return Status::success();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(section) != section.size() || !file.flush())
+    // Unbuffered: the write that meets a full disk is the one that says so.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return Status::failure(path + QStringLiteral(": ") + file.errorString());
+    if (const QString why = writeWhole(file, section); !why.isEmpty()) {
+        // A section head without all its columns would be taken for the
+        // whole section by every later check: what was written goes again.
+        if (existed)
+            file.resize(existing.size());
+        else
+            file.remove();
+        return Status::failure(path + QStringLiteral(": ") + why);
+    }
     return Status::success();
 }
 

@@ -1,5 +1,7 @@
 #include "twoway/progress/ProgressPriceFileByAccount.h"
 
+#include "core/WholeWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,10 +42,19 @@ qsizetype payloadOf(const Header& h)
     return qsizetype(h.product) + h.price + h.onContract;
 }
 
+// A run's temporary file, read and written unbuffered: the runs are
+// written and read in large pieces of their own, and the write that meets
+// a full disk is then the one that says so.
+class RunFile final : public QTemporaryFile {
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
 // One run written out, read back record by record.
 class RunReader {
 public:
-    explicit RunReader(std::unique_ptr<QTemporaryFile> file) : m_file(std::move(file)) {}
+    explicit RunReader(std::unique_ptr<RunFile> file) : m_file(std::move(file)) {}
 
     Status start()
     {
@@ -104,7 +115,7 @@ private:
         return Status::failure(m_file->fileName() + QStringLiteral(": ") + m_file->errorString());
     }
 
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<RunFile> m_file;
     QByteArray m_buffer;
     qsizetype m_used = 0;      // bytes of the buffer before the head record
     qsizetype m_headBytes = 0; // the head record's, header included
@@ -115,7 +126,7 @@ private:
 // Records written out in large pieces.
 class RunWriter {
 public:
-    explicit RunWriter(QTemporaryFile& file) : m_file(file) {}
+    explicit RunWriter(RunFile& file) : m_file(file) {}
 
     Status add(const Header& h, const char* bytes)
     {
@@ -125,14 +136,14 @@ public:
     }
     Status flush()
     {
-        if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-            return Status::failure(m_file.fileName() + QStringLiteral(": ") + m_file.errorString());
+        if (const QString why = writeWhole(m_file, m_buffer); !why.isEmpty())
+            return Status::failure(m_file.fileName() + QStringLiteral(": ") + why);
         m_buffer.clear();
         return Status::success();
     }
 
 private:
-    QTemporaryFile& m_file;
+    RunFile& m_file;
     QByteArray m_buffer;
 };
 
@@ -235,13 +246,13 @@ private:
         return Status::success();
     }
 
-    std::unique_ptr<QTemporaryFile> newRunFile() const
+    std::unique_ptr<RunFile> newRunFile() const
     {
         const QString folder = m_walk.workFolder.isEmpty() ? QDir::tempPath() : m_walk.workFolder;
-        return std::make_unique<QTemporaryFile>(folder + QStringLiteral("/quorvel-prices-XXXXXX.run"));
+        return std::make_unique<RunFile>(folder + QStringLiteral("/quorvel-prices-XXXXXX.run"));
     }
 
-    static Status openFailure(const QTemporaryFile& file)
+    static Status openFailure(const RunFile& file)
     {
         return Status::failure(QStringLiteral("Cannot write a temporary file in %1: %2")
                                    .arg(QFileInfo(file.fileTemplate()).path(), file.errorString()));
@@ -253,7 +264,7 @@ private:
         if (m_index.empty())
             return Status::success();
         auto file = newRunFile();
-        if (!file->open())
+        if (!file->openUnbuffered())
             return openFailure(*file);
         RunWriter writer(*file);
         for (const int32_t i : sortedRun()) {
@@ -302,13 +313,13 @@ private:
     {
         // Groups of consecutive runs become one run each until few are left.
         while (m_runs.size() > kMaxMergedRuns) {
-            std::vector<std::unique_ptr<QTemporaryFile>> merged;
+            std::vector<std::unique_ptr<RunFile>> merged;
             for (size_t from = 0; from < m_runs.size(); from += kMaxMergedRuns) {
                 std::vector<RunReader> group;
                 for (size_t i = from; i < std::min(m_runs.size(), from + kMaxMergedRuns); ++i)
                     group.emplace_back(std::move(m_runs[i]));
                 auto file = newRunFile();
-                if (!file->open())
+                if (!file->openUnbuffered())
                     return openFailure(*file);
                 RunWriter writer(*file);
                 if (Status s = mergeRuns(group, [&](const Record& r) { return writer.add(r.header, r.bytes); }); !s)
@@ -336,7 +347,7 @@ private:
     QHash<QByteArray, int32_t> m_rankOf;
     QByteArray m_data;          // the current run's lines
     std::vector<Entry> m_index; // in file order
-    std::vector<std::unique_ptr<QTemporaryFile>> m_runs;
+    std::vector<std::unique_ptr<RunFile>> m_runs;
 };
 
 } // namespace
