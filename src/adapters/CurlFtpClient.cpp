@@ -230,9 +230,13 @@ FtpResult failure(Failure kind, const QString& description)
 struct Command {
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     Replies replies;
+    CURL* handle = nullptr;
+    long deadline = 0;
 
     void prepare(CURL* h, const FtpServer& server, const QByteArray& url, long connectTimeout, long stallTimeout)
     {
+        handle = h;
+        deadline = kFtpDeadlineTimes * stallTimeout;
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -246,6 +250,9 @@ struct Command {
         // silent between commands (before a rename's answer, say) would
         // otherwise be waited for two minutes per command, closing included.
         curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallTimeout);
+        // Neither watches a transfer that creeps in just fast enough never
+        // to stall: the whole command has a deadline as well.
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, deadline);
         curl_easy_setopt(h, CURLOPT_FTPPORT, nullptr); // passive
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
@@ -258,9 +265,20 @@ struct Command {
         // libcurl calls a 421 a time-out, though the server answered at once.
         if (rc == CURLE_OPERATION_TIMEDOUT && replies.last.startsWith("421"))
             text = QStringLiteral("The server turned the connection away");
+        else if (rc == CURLE_OPERATION_TIMEDOUT && deadlinePassed())
+            text = QStringLiteral("Not done within the FTP command's deadline of %1 seconds").arg(deadline);
         if (!replies.last.isEmpty())
             text += QStringLiteral(" (server: ") + QString::fromUtf8(replies.last) + QLatin1Char(')');
         return text;
+    }
+
+    // Whether the command took its whole deadline, rather than ending on
+    // its connect or stall time-out.
+    bool deadlinePassed() const
+    {
+        curl_off_t micros = 0;
+        curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME_T, &micros);
+        return micros >= curl_off_t(deadline) * 900000; // its own clock may read a little short
     }
 
     // The step a failed session command stopped at; `own` is the command's

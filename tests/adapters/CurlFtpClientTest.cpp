@@ -315,5 +315,43 @@ TEST(CurlFtpServerDown, SilenceBetweenCommandsEndsWithinTheStallTimeOut)
     EXPECT_LT(ms, 2 * 2000) << result.description.toStdString();
 }
 
+// A server on a failing line sends a file a few bytes a second: never
+// stalled, never done. The command ends at its deadline as a server that
+// does not answer, and once the line is well the file comes whole.
+TEST(CurlFtpClient, ATransferThatCreepsInEndsAtTheCommandsDeadline)
+{
+    testing::OwnFtpServerOptions dripping;
+    dripping.drips = true;
+    testing::OwnFtpServer server(dripping);
+    ASSERT_TRUE(server.ready());
+    put(server.path("slow.zip"), QByteArray(4000, 'z'));
+    server.drip(20); // the whole file in 200 seconds
+    CurlFtpClient client{2, 2};
+    ASSERT_EQ(kFtpDeadlineTimes * 2, 20);
+    const FtpServer where = FtpServer::fromSetting(server.server(), server.login(), server.password());
+
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QElapsedTimer timer;
+    timer.start();
+    const FtpResult result = client.openSession(where)->download("", "slow.zip", sink, false);
+    const qint64 ms = timer.elapsed();
+    EXPECT_EQ(result.failure, FtpResult::Failure::Get);
+    EXPECT_TRUE(result.serverDown);
+    EXPECT_TRUE(result.description.startsWith("Not done within the FTP command's deadline of 20 seconds"))
+        << result.description.toStdString();
+    // Loose above, for a loaded machine: ended at the deadline, far from the end of the file.
+    EXPECT_GE(ms, 18000);
+    EXPECT_LT(ms, 60000);
+    EXPECT_GT(sink.size(), 40) << "the bytes kept coming, faster than the stall limit";
+    EXPECT_LT(sink.size(), 4000);
+
+    server.drip(0);
+    QBuffer whole;
+    whole.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(client.openSession(where)->download("", "slow.zip", whole, false).ok());
+    EXPECT_EQ(whole.data(), QByteArray(4000, 'z'));
+}
+
 } // namespace
 } // namespace quorvel

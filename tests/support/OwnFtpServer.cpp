@@ -4,6 +4,7 @@
 #include "support/StoppedProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ bool greetsAndLetsGo(int port)
 OwnFtpServer::OwnFtpServer(const OwnFtpServerOptions& options)
 {
     m_port = freePort();
-    if (!m_root.isValid() || m_port == 0) {
+    if (!m_root.isValid() || !m_control.isValid() || m_port == 0) {
         ADD_FAILURE() << "no folder or port for an FTP server of the test's own";
         return;
     }
@@ -61,7 +62,7 @@ OwnFtpServer::OwnFtpServer(const OwnFtpServerOptions& options)
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(QProcess::nullDevice());
-    if (options.moreAccounts.isEmpty() && options.connectionsPerAddress == 0) {
+    if (options.moreAccounts.isEmpty() && options.connectionsPerAddress == 0 && !options.drips) {
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
                          QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
@@ -79,6 +80,8 @@ OwnFtpServer::OwnFtpServer(const OwnFtpServerOptions& options)
                               QString::number(options.connectionsPerAddress)};
         for (const auto& [account, secret] : options.moreAccounts)
             arguments << QStringLiteral("--user") << account + QLatin1Char(':') + secret;
+        if (options.drips)
+            arguments << QStringLiteral("--drip-cue") << dripCue();
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     }
     if (!m_process.waitForStarted(10000)) {
@@ -125,6 +128,18 @@ void OwnFtpServer::stop()
         return;
     m_process.kill();
     m_process.waitForFinished(10000);
+}
+
+QString OwnFtpServer::dripCue() const
+{
+    return m_control.filePath(QStringLiteral("drip"));
+}
+
+void OwnFtpServer::drip(double bytesPerSecond)
+{
+    QFile cue(dripCue());
+    if (!cue.open(QIODevice::WriteOnly | QIODevice::Truncate) || cue.write(QByteArray::number(bytesPerSecond)) < 1)
+        ADD_FAILURE() << "the drip cue could not be written: " << cue.errorString().toStdString();
 }
 
 QString OwnFtpServer::makeFolder(const QString& folder) const

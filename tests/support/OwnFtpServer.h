@@ -9,7 +9,9 @@
 // kills it, as a crashed server: the port refuses connections.
 //
 // With options it runs tests/servers/ftp_server.py instead: further
-// accounts on the same root, and a limit of connections per client address.
+// accounts on the same root, a limit of connections per client address,
+// and transfers that drip() slows on cue to a few bytes a second, as a
+// server on a failing line sends: never stalled, never done.
 
 #include <QList>
 #include <QPair>
@@ -24,6 +26,8 @@ struct OwnFtpServerOptions {
     QList<QPair<QString, QString>> moreAccounts;
     // The most connections one client address may hold at once; 0: no limit.
     int connectionsPerAddress = 0;
+    // drip() slows its transfers.
+    bool drips = false;
 };
 
 class OwnFtpServer {
@@ -46,9 +50,15 @@ public:
     void freeze();
     void resume();
     void stop();
+    // Transfers begun from now on send `bytesPerSecond`, one byte at a
+    // time; 0: at full speed again.
+    void drip(double bytesPerSecond);
 
 private:
+    QString dripCue() const;
+
     QTemporaryDir m_root;
+    QTemporaryDir m_control; // the drip cue, outside the server's root
     QProcess m_process;
     int m_port = 0;
     bool m_ready = false;
