@@ -1,4 +1,5 @@
 #include "settings/FramedWindowFit.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "settings/SettingsForm.h"
 #include "settings/UpDownSpinner.h"
 #include "support/AnotherAccountsFile.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 // folder, each screen is saved there as the window opened on it.
 
 #include "support/OwnDesktop.h"
+#include "support/QtPrinters.h"
 
 #include <QHash>
 #include <QProcess>
@@ -14,14 +15,6 @@
 #include <QSize>
 
 #include <gtest/gtest.h>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << r.width() << 'x' << r.height() << '+' << r.x() << '+' << r.y();
-}
-QT_END_NAMESPACE
 
 namespace quorvel {
 namespace {
@@ -79,6 +72,7 @@ TEST(SettingsWindowOnADesktop, OpensWholeInsideTheWorkAreaFrameIncluded)
         {"1366x768", {1366, 768}, 0},
         {"1024x768, narrower than the window would like", {1024, 768}, 0},
         {"1366x768 with a 40-pixel panel at the bottom", {1366, 768}, 40},
+        {"1920x1080, room for all of it", {1920, 1080}, 0},
     };
     for (const Desktop& d : desktops) {
         SCOPED_TRACE(d.name);
