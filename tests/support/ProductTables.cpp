@@ -62,8 +62,12 @@ QStringList productTables(TestWebDatabase& web, const QString& store, const QStr
                     v = rank.value(v, QStringLiteral("other ") + v);
                 else if ((column == QLatin1String("tirovan_store") || column == QLatin1String("IdStore")) && v == store)
                     v = QStringLiteral("S");
-                else if (column == QLatin1String("imageUrl") || column == QLatin1String("smallImageUrl"))
-                    v.replace(store + QLatin1Char('-'), QStringLiteral("S-"));
+                else if ((column == QLatin1String("imageUrl") || column == QLatin1String("smallImageUrl"))
+                         && v.startsWith(store + QLatin1Char('-')))
+                    // Only the store in front: the product code after it
+                    // holds the test's process id, which may end in the
+                    // store's number too.
+                    v.replace(0, store.size(), QStringLiteral("S"));
                 cells << column + QLatin1Char('=') + v;
             }
             lines << cells.join(QLatin1Char('|'));
