@@ -185,7 +185,7 @@ void ProcessingClock::walkSites(const WalkKind& kind)
     const int lastXml = lastXmlSite(m_ctx.settings);
     SiteValues site = readSiteValues(m_ctx.settings, 1, lastXml);
     for (;;) {
-        if (!site.databaseName.isEmpty() || !site.restApiKey.isEmpty())
+        if (siteIsWalked(m_ctx.settings, site.siteNumber))
             runSite(site, lastXml, kind);
         site = readSiteValues(m_ctx.settings, site.siteNumber + 1, lastXml);
         if (site.sitePrefix.isEmpty())

@@ -77,6 +77,11 @@ QString NextXmlSitePrefix(const Settings& s, int fromIndex, int toIndex)
     return QString();
 }
 
+bool siteIsWalked(const Settings& s, int i)
+{
+    return !field(s.txtDatabase, i).isEmpty() || !field(s.txtTirovanX1, i).isEmpty();
+}
+
 QString storeIdOf(const QString& databaseName)
 {
     return GetField(databaseName, 2, QStringLiteral("_"), 1);

@@ -19,6 +19,10 @@ int lastXmlSite(const Settings& settings);
 // flag is "1"; empty when fromIndex >= toIndex or there is none.
 QString NextXmlSitePrefix(const Settings& settings, int fromIndex, int toIndex);
 
+// Whether the site walk processes site `siteNumber`: it has a web database
+// or a REST API key. A site with neither is passed over, whatever its flags.
+bool siteIsWalked(const Settings& settings, int siteNumber);
+
 // The web store number: the second "_"-separated part of a database name.
 QString storeIdOf(const QString& databaseName);
 

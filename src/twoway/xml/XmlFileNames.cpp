@@ -1,6 +1,7 @@
 #include "twoway/xml/XmlFileNames.h"
 
 #include "core/Settings.h"
+#include "core/SiteWalk.h"
 #include "core/TextHelpers.h"
 
 #include <QDir>
@@ -55,7 +56,9 @@ XmlFolderShare xmlFolderShare(const Settings& settings, int siteNumber)
         return share;
     const QString mine = canonicalXmlFolder(folder);
     for (int i = 1; i == 1 || !siteField(settings.txtPrefix, i).isEmpty(); ++i) {
-        if (i == siteNumber || siteField(settings.txtXmlSitesToUse, i) != QLatin1String("1"))
+        // A site the walk passes over never takes a file handed on to it.
+        if (i == siteNumber || siteField(settings.txtXmlSitesToUse, i) != QLatin1String("1")
+            || !siteIsWalked(settings, i))
             continue;
         const QString theirs = folderOf(settings, i);
         if (theirs.isEmpty() || canonicalXmlFolder(theirs) != mine)

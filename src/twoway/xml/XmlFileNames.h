@@ -23,7 +23,8 @@ bool isXmlFileOf(const QString& name, XmlFileKind kind, const QString& ownPrefix
 // How the 2-way folder of site `siteNumber` is shared with the other sites
 // of the XML link. The sites of one folder are the XML sites (2-way flag
 // "1", walked as the site walk walks them: site 1, then each following site
-// while its prefix is not empty) whose folder, each site's field of the
+// while its prefix is not empty; a site with neither a web database nor a
+// REST key, which the walk passes over, is none) whose folder, each site's field of the
 // folder setting or field 1 when its own is empty, is the same folder: the
 // same canonical path (a trailing "/", "./", "\" for "/" or a symbolic link
 // make no other folder). A folder named for more than one XML site is a

@@ -283,6 +283,7 @@ TEST_F(PriceForwardingTest, ASentFileThatCannotBeHandedOnGetsItsNameBack)
 {
     p.settings.txtPrefix = ";B";
     p.settings.txtXmlSitesToUse = "1;1";
+    p.settings.txtTirovanX1 = "KEY;KEY2";
     DroppingClock clock;
     clock.setNow(kNow);
     clock.drop = folder + "/BPRC_ACC1.xml";
@@ -344,6 +345,7 @@ TEST_F(PriceForwardingTest, AFileOfItsNameThatCameDuringTheTriesNeverStrandsIt)
         p.state.deadServers.clear();
         p.settings.txtPrefix = c.handsOn ? ";B" : "";
         p.settings.txtXmlSitesToUse = c.handsOn ? "1;1" : "1";
+        p.settings.txtTirovanX1 = c.handsOn ? "KEY;KEY2" : "KEY";
         DroppingClock clock;
         clock.setNow(kNow);
         clock.drop = folder + "/PRC_ACC1.xml";

@@ -80,6 +80,10 @@ TEST(XmlFileNames, SitesNamingOneFolderShareItHoweverTheSettingSpellsIt)
         const char* flags;
         // Per site 1 to 4: plain names, and the prefix it hands on to ("-": deletes).
         QStringList expected;
+        // The sites' web databases and REST keys: a site with neither is
+        // passed over by the walk.
+        const char* databases = "shop_1;shop_2;shop_3;shop_4";
+        const char* keys = "";
     };
     const Case cases[] = {
         {"one folder for every site", f, "1;1;1;1", {"plain B", "own C", "own D", "own -"}},
@@ -101,6 +105,22 @@ TEST(XmlFileNames, SitesNamingOneFolderShareItHoweverTheSettingSpellsIt)
          "1;1;1;1",
          {"plain C", "plain D", "own -", "own -"}},
         {"a folder of its own", f + ";" + g, "1;1;1;1", {"plain C", "plain -", "own D", "own -"}},
+        {"a site with neither a database nor a key passes",
+         f,
+         "1;1;1;1",
+         {"plain C", "never runs", "own D", "own -"},
+         "shop_1;;shop_3;shop_4"},
+        {"a first site that never runs passes",
+         f,
+         "1;1;1;1",
+         {"never runs", "plain C", "own D", "own -"},
+         ";shop_2;shop_3;shop_4"},
+        {"a site with a key alone works the folder",
+         f,
+         "1;1;1;1",
+         {"plain B", "own C", "own D", "own -"},
+         "shop_1;;shop_3;shop_4",
+         ";KEY2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,8 +128,14 @@ TEST(XmlFileNames, SitesNamingOneFolderShareItHoweverTheSettingSpellsIt)
         s.txtXML2WayPath = c.folders;
         s.txtPrefix = ";B;C;D";
         s.txtXmlSitesToUse = c.flags;
+        s.txtDatabase = c.databases;
+        s.txtTirovanX1 = c.keys;
         QStringList got;
         for (int site = 1; site <= 4; ++site) {
+            if (!siteIsWalked(s, site)) {
+                got << "never runs";
+                continue;
+            }
             const XmlFolderShare share = xmlFolderShare(s, site);
             EXPECT_EQ(share.handsOn, !share.nextPrefix.isEmpty());
             got << QString(share.plainNames ? "plain " : "own ") + (share.handsOn ? share.nextPrefix : "-");
