@@ -4,6 +4,7 @@
 
 #include "core/DeadServers.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,12 @@ struct AppState {
     // Servers that failed at connection level in the current pass: nothing
     // more is sent to them until the next pass.
     DeadServers deadServers;
+    // The price-file names handed to the platform in the second of
+    // PriceFileStampSecond (yyyyMMddHHmmss), with that stamp left out: a
+    // file of one of these names waits for the next second, so that no two
+    // price files take one name (twoway/PriceFileStamp.h).
+    QString PriceFileStampSecond;
+    QSet<QString> PriceFileNamesThisSecond;
     double VatRateTable[16] = {0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     // The accounting engine and its workspace, made at start-up when the back
     // office is "Sage"; null otherwise. Owned by the program's start-up and

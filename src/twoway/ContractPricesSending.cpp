@@ -11,6 +11,7 @@
 #include "core/WholeWrite.h"
 #include "twoway/ContractPricesDocument.h"
 #include "twoway/PriceFileHandOver.h"
+#include "twoway/PriceFileStamp.h"
 #include "twoway/SentPriceDocuments.h"
 
 #include <QCryptographicHash>
@@ -96,8 +97,10 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
 {
     taken = false;
     const bool rest = !destination.apiKey.isEmpty();
-    const QString name = contractPricesFileName(kind, document.account(), destination.databaseName, rest,
-                                                ctx.clock.now());
+    const StampedPriceFileName stamped = stampPriceFileName(ctx, [&](const QDateTime& stamp) {
+        return contractPricesFileName(kind, document.account(), destination.databaseName, rest, stamp);
+    });
+    const QString& name = stamped.name;
     const QString about = accountPart(destination, document.account()) + QLatin1Char(' ') + contractPricesKindWord(kind)
                           + QStringLiteral(" contract");
     if (!isSafeFileName(name) || !fitsInCommandsAndHeaders(name)) {
@@ -145,6 +148,8 @@ Status SendContractPricesFile(Context& ctx, const ContractPricesDocument& docume
     const PriceFileHandOver handOver = HandOverPriceFile(ctx, destination.folder, name, double(document.bytes().size()),
                                                          destination.apiEndpoint, destination.apiKey,
                                                          destination.silent);
+    if (handOver.tries > 0)
+        notePriceFileHandedOver(ctx.state, stamped);
     if (!handOver) {
         if (destination.sent)
             destination.sent->release(line);

@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "twoway/FileMoves.h"
 #include "twoway/PriceFileHandOver.h"
+#include "twoway/PriceFileStamp.h"
 #include "twoway/xml/XmlFileNames.h"
 
 #include <QDir>
@@ -155,7 +156,10 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
         return false;
     }
     const bool rest = !site.restApiKey.isEmpty();
-    const QString newName = forwardedPriceFileName(ctx.settings, name, site.databaseName, rest, ctx.clock.now());
+    const StampedPriceFileName stamped = stampPriceFileName(ctx, [&](const QDateTime& stamp) {
+        return forwardedPriceFileName(ctx.settings, name, site.databaseName, rest, stamp);
+    });
+    const QString& newName = stamped.name;
 
     QString problem = moveFileKeepingOthers(f.path(name), f.path(newName));
     if (!problem.isEmpty())
@@ -163,6 +167,8 @@ bool ForwardPriceXmlFile(Context& ctx, const SiteValues& site, const QString& na
 
     const PriceFileHandOver handOver = HandOverPriceFile(ctx, site.xml2WayFolder, newName, size, site.restEndpoint,
                                                          site.restApiKey, silent);
+    if (handOver.tries > 0)
+        notePriceFileHandedOver(ctx.state, stamped);
     const int attempt = handOver.attempt;
     QString keptAs;
     if (attempt == 0) {

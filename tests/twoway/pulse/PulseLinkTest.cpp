@@ -329,9 +329,12 @@ TEST(PulseLink, ACustomerPulseChangesDuringThePassIsSentAgain)
     EXPECT_EQ(
         f.web.scalar(QStringLiteral("SELECT customerCompany FROM customers WHERE visionAccount = 'ACME'")).toString(),
         QStringLiteral("Acme Group"));
+    // Both passes sent the customer's prices within one second: the later
+    // document waited for the next second, so each keeps its own name on the
+    // server, and the one the platform reads last holds the new price.
     const QStringList files = f.priceFiles(QStringLiteral("ACME"));
-    ASSERT_EQ(files.size(), 1) << f.log().toStdString();
-    QFile file(f.ftp.path(QStringLiteral("progress/") + files.first()));
+    ASSERT_EQ(files.size(), 2) << f.log().toStdString();
+    QFile file(f.ftp.path(QStringLiteral("progress/") + files.last()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<ProductCode>PEN&lt;1&gt;</ProductCode>\n<SellNet>1.75</SellNet>"));
     EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 0);

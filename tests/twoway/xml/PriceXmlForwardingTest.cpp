@@ -8,6 +8,7 @@
 #include "support/RestStandIn.h"
 #include "support/TestFolder.h"
 #include "support/TestFtpServer.h"
+#include "twoway/progress/ProgressContractPrices.h"
 #include "twoway/xml/XmlFolderPoller.h"
 #include "webdb/TirovanConnection.h"
 
@@ -177,6 +178,69 @@ TEST_F(PriceForwardingTest, WithoutAKeyTheFileGoesByFtpToThePriceFileServer)
     EXPECT_TRUE(api.requests().empty());
 }
 
+// Price files of one account that reach the price-file server within one
+// second, by the XML link or as a Progress price file's document, would have
+// one name there, and the later would replace the earlier before the
+// platform read it: the later waits for the next second, so each keeps its
+// own name, stamped when it went, in the order they were sent.
+TEST_F(PriceForwardingTest, PriceFilesOfOneAccountSentWithinOneSecondEachKeepTheirOwnNameOnTheServer)
+{
+    TestFtpServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    const QString remoteFolder = ftp.makeFolder("progress");
+    p.platform.PriceFileFtpServer = ftp.server();
+    p.platform.PriceFileFtpLogin = ftp.login;
+    p.platform.PriceFileFtpPassword = ftp.password;
+    p.settings.txtTirovanX1 = "";
+    p.settings.txtDatabase = TestFtpServer::uniqueName("shop_");
+    p.settings.chkSaveOtherBackups = "0";
+    p.clock.setNow(kNow.addMSecs(250));
+    put("PRC-1_ACC2.xml", "<older/>");
+    put("PRC_ACC2.xml", "<newer/>");
+    put("PRC_ACC3.xml", "<other account/>");
+    EXPECT_TRUE(forward("PRC-1_ACC2.xml"));
+    EXPECT_TRUE(forward("PRC_ACC2.xml"));
+    EXPECT_TRUE(forward("PRC_ACC3.xml"));
+    // The same account's document of a Progress price file, in the same second.
+    ProgressPriceJob job;
+    job.database = p.settings.txtDatabase;
+    job.folder = p.folder() + "/prolink";
+    job.fileName = "s_accountproducts_replace.txt";
+    QDir().mkpath(job.folder + "/temp");
+    QFile prices(job.folder + "/" + job.fileName);
+    ASSERT_TRUE(prices.open(QIODevice::WriteOnly));
+    prices.write("x|ean|P1|ACC2|a|b|c|d|1|e|100\r\n");
+    prices.close();
+    p.clock.advanceMs(500);
+    EXPECT_TRUE(ProcessProgressContractPricesSlow(p.ctx, job));
+
+    const QStringList onServer = QDir(remoteFolder).entryList({p.settings.txtDatabase + "_*"}, QDir::Files, QDir::Name);
+    const QString head = p.settings.txtDatabase + "_";
+    EXPECT_EQ(onServer, (QStringList{head + "ACC2-20261212103005_replace_prices.xml",
+                                     head + "ACC2-20261212103006_replace_prices.xml",
+                                     head + "ACC2-20261212103007_replace_prices.xml",
+                                     head + "ACC3-20261212103006_replace_prices.xml"}));
+    if (onServer.size() == 4) {
+        EXPECT_EQ(readFileBytes(remoteFolder + "/" + onServer[0]), "<older/>");
+        EXPECT_EQ(readFileBytes(remoteFolder + "/" + onServer[1]), "<newer/>");
+        EXPECT_TRUE(readFileBytes(remoteFolder + "/" + onServer[2]).contains("<ProductCode>P1</ProductCode>"));
+        EXPECT_EQ(readFileBytes(remoteFolder + "/" + onServer[3]), "<other account/>");
+    }
+    // Each waited only for the next second; the other account not at all.
+    EXPECT_EQ(p.clock.sleeps, (std::vector<int64_t>{750, 500}));
+    for (const QString& name : onServer)
+        QFile::remove(remoteFolder + "/" + name);
+
+    // In a later second the name is free again, without a wait.
+    p.clock.sleeps.clear();
+    p.clock.setNow(kNow.addSecs(3));
+    put("PRC_ACC2.xml", "<later/>");
+    EXPECT_TRUE(forward("PRC_ACC2.xml"));
+    EXPECT_TRUE(QFile::exists(remoteFolder + "/" + head + "ACC2-20261212103008_replace_prices.xml"));
+    EXPECT_TRUE(p.clock.sleeps.empty());
+    QFile::remove(remoteFolder + "/" + head + "ACC2-20261212103008_replace_prices.xml");
+}
+
 TEST_F(PriceForwardingTest, AStampedNameThatIsTakenLeavesTheFileAlone)
 {
     put("PRC_ACC1.xml", "new");
@@ -342,7 +406,9 @@ TEST_F(PriceForwardingTest, AFileOfItsNameThatCameDuringTheTriesNeverStrandsIt)
         SCOPED_TRACE(c.what);
         for (const QString& name : files())
             QFile::remove(folder + "/" + name);
+        // Each case is a run of its own, at the same time.
         p.state.deadServers.clear();
+        p.state.PriceFileNamesThisSecond.clear();
         p.settings.txtPrefix = c.handsOn ? ";B" : "";
         p.settings.txtXmlSitesToUse = c.handsOn ? "1;1" : "1";
         p.settings.txtTirovanX1 = c.handsOn ? "KEY;KEY2" : "KEY";
@@ -413,8 +479,9 @@ TEST_F(PriceForwardingTest, AFileARunLeftUnderItsStampedNameIsSentAgainFirst)
     EXPECT_TRUE(requests[0].body.contains("<left2/>"));
     EXPECT_TRUE(requests[1].body.contains("<left1/>"));
     EXPECT_TRUE(requests[2].body.contains("<newer/>"));
+    // Two files of one account in one second: the later waits for the next second.
     EXPECT_EQ(posted(), (QStringList{"20261212103005_replace_prices.xml", "ACC1-20261212103005_replace_prices.xml",
-                                     "ACC1-20261212103005_replace_prices.xml"}));
+                                     "ACC1-20261212103006_replace_prices.xml"}));
     EXPECT_EQ(files(), QStringList{"shop_13_ACC1-20261212100002_replace_prices.xml"});
     EXPECT_TRUE(log().contains(" ACC1-20261212100000_replace_prices.xml was left under its sending name by a run "
                                "that stopped while sending it; it waits as PRC-1_ACC1_replace_prices.xml to be sent "
