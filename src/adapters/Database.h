@@ -96,6 +96,21 @@ public:
     virtual Status beginTransaction() = 0;
     virtual Status commit() = 0;
     virtual Status rollback() = 0;
+
+    // Bounds the wait for the server, for a connection whose driver does not
+    // take its time-outs from the connection string: `loginSeconds` for
+    // open() (ODBC's login time-out), `statementSeconds` for each statement
+    // run from then on, those open() runs itself included (ODBC's query
+    // time-out: the driver cancels the statement and fails it). 0 leaves
+    // the driver's own wait. Called before open(). A connection that runs
+    // its statements on a MariaDB driver's own handle (see OdbcStatements.h)
+    // is bounded by the read and write time-outs of its connection string
+    // instead.
+    virtual void setTimeouts(int loginSeconds, int statementSeconds)
+    {
+        (void)loginSeconds;
+        (void)statementSeconds;
+    }
 };
 
 // The real implementation: QtSql's ODBC driver. On a MariaDB or MySQL

@@ -2,6 +2,9 @@
 #include "adapters/OdbcStatements.h"
 #include "adapters/SqlPlaceholders.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <QAtomicInteger>
 #include <algorithm>
 #include <QSqlDatabase>
@@ -9,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 namespace quorvel {
 
@@ -104,6 +108,8 @@ public:
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
             db.setDatabaseName(connectionString);
+            if (m_loginTimeout > 0)
+                db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_loginTimeout));
             if (!db.open())
                 failure = failureOf(db.lastError());
         }
@@ -216,6 +222,12 @@ public:
         return Status::success();
     }
 
+    void setTimeouts(int loginSeconds, int statementSeconds) override
+    {
+        m_loginTimeout = std::max(loginSeconds, 0);
+        m_statementTimeout = std::max(statementSeconds, 0);
+    }
+
 private:
     // An Access connection's transactions are the driver's own (autocommit
     // off, then SQLEndTran), which QtSql runs on the same handle.
@@ -230,6 +242,7 @@ private:
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         if (!q.prepare(QStringLiteral("SELECT LENGTH(?)")))
             return false;
+        boundInTime(q);
         q.addBindValue(QStringLiteral("a"));
         return q.exec() && q.next() && q.value(0).toInt() == 2;
     }
@@ -247,9 +260,24 @@ private:
         });
     }
 
+    // QtSql's ODBC driver offers no query time-out: it is set on the
+    // statement's own handle, which prepare() has made and exec() runs.
+    void boundInTime(const QSqlQuery& q) const
+    {
+        if (m_statementTimeout <= 0 || !q.result())
+            return;
+        const QVariant handle = q.result()->handle();
+        SQLHSTMT statement = handle.isValid() ? *static_cast<SQLHSTMT const*>(handle.constData()) : nullptr;
+        if (statement)
+            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(m_statementTimeout)),
+                           0);
+    }
+
     Status run(QSqlQuery& q, QString sql, QVariantList params) const
     {
-        if (params.isEmpty()) {
+        // A statement run directly gets its handle and runs in one call,
+        // leaving no moment to bound it: with a time-out it is prepared.
+        if (params.isEmpty() && m_statementTimeout <= 0) {
             if (!q.exec(sql))
                 return failureOf(q.lastError());
             return Status::success();
@@ -258,6 +286,7 @@ private:
             textFix(sql, params);
         if (!q.prepare(sql))
             return failureOf(q.lastError());
+        boundInTime(q);
         for (const QVariant& p : params)
             q.addBindValue(p);
         if (!q.exec())
@@ -270,6 +299,8 @@ private:
     QString m_name;
     bool m_open = false;
     bool m_textAsUtf8 = false;
+    int m_loginTimeout = 0;
+    int m_statementTimeout = 0;
     std::unique_ptr<OdbcStatements> m_statements;
 };
 

@@ -23,6 +23,8 @@ struct PlatformConfig {
     QString UploadTestKey;
     // ODBC driver of the "SM" back office's SQL Server; empty means "FreeTDS".
     QString SqlServerOdbcDriver;
+    // The TDS version FreeTDS speaks to that SQL Server; empty means "7.4".
+    QString SqlServerTdsVersion;
     // ODBC driver of the Pulse back office's Access database; empty means
     // the Access driver's usual name (see adapters/PulseDatabase.h).
     QString PulseOdbcDriver;

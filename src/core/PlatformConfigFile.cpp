@@ -32,6 +32,7 @@ const Key kKeys[] = {
     {"UploadTestEndpoint", &PlatformConfig::UploadTestEndpoint},
     {"UploadTestKey", &PlatformConfig::UploadTestKey},
     {"SqlServerOdbcDriver", &PlatformConfig::SqlServerOdbcDriver},
+    {"SqlServerTdsVersion", &PlatformConfig::SqlServerTdsVersion},
     {"PulseOdbcDriver", &PlatformConfig::PulseOdbcDriver},
     {"PlatformTimeoutSeconds", &PlatformConfig::PlatformTimeoutSeconds},
 };

@@ -26,6 +26,7 @@ TEST(PlatformConfigFile, ReadsTheShippedSample)
     EXPECT_EQ(config.SplitArchiveFtpLogin, QStringLiteral("quoRVEL!"));
     EXPECT_TRUE(config.WebDbServer.isEmpty());
     EXPECT_TRUE(config.SqlServerOdbcDriver.isEmpty());
+    EXPECT_TRUE(config.SqlServerTdsVersion.isEmpty());
     EXPECT_TRUE(config.PulseOdbcDriver.isEmpty());
 }
 

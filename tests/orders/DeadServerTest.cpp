@@ -8,6 +8,8 @@
 #include "orders/writers/SqlServerOrderTables.h"
 #include "support/OwnFtpServer.h"
 #include "support/OwnMariaDb.h"
+#include "support/FreePort.h"
+#include "support/OwnTdsServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestFolder.h"
 #include "support/TestWebDatabase.h"
@@ -372,6 +374,10 @@ public:
         return m_real->execute(sql, params, rowsAffected);
     }
     Status beginTransaction() override { return m_real->beginTransaction(); }
+    void setTimeouts(int loginSeconds, int statementSeconds) override
+    {
+        m_real->setTimeouts(loginSeconds, statementSeconds);
+    }
     Status commit() override
     {
         freezeAt(m_when == QLatin1String("COMMIT"));
@@ -435,6 +441,141 @@ TEST(DeadServer, ASqlServerThatFreezesHalfWayKeepsNoRowOrSaysTheOrderMayGoTwice)
                                                   "twice. The SQL Server did not answer within 2 seconds: ")))
         << failure.toStdString();
     EXPECT_TRUE(road.p.person.messages.isEmpty());
+}
+
+// The "SM" back office through the real FreeTDS driver, the program's
+// default, against a stand-in of a SQL Server that fails on cue.
+constexpr int kTdsTimeout = 4; // seconds; the program's is 60
+
+struct TdsRoad {
+    explicit TdsRoad(const testing::OwnTdsServerOptions& options) : server(options)
+    {
+        Settings& s = p.settings;
+        s.cmbSystem = QStringLiteral("SM");
+        s.chkUsingSpicerLink = QStringLiteral("0");
+        s.txtMSSQLServer = server.server();
+        s.txtMSSQLUid = QStringLiteral("sa");
+        s.txtMSSQLpwd = QStringLiteral("Tds-Secret-7");
+        s.txtMSSQLDatabase = QStringLiteral("Orders");
+        access.timeoutSeconds = kTdsTimeout;
+        site.sitePrefix = QStringLiteral("S1");
+        site.documentPath = p.folder();
+    }
+    int pass(const QStringList& ids)
+    {
+        p.state.deadServers.clear();
+        int delivered = 0;
+        for (const QString& id : ids) {
+            OrderDelivery d;
+            d.orderId = id;
+            d.site = site;
+            d.silent = true;
+            d.sqlServer = &access;
+            OrderRecords order;
+            const OrderReader reader = [&id](OrderRecords& o, OrderTotals& t, bool&, QString&) {
+                o = anOrder(id);
+                t.newLineNumber = 2;
+            };
+            delivered += SendOrderToBackOffice(p.ctx, d, order, reader) ? 1 : 0;
+        }
+        return delivered;
+    }
+    // How many of the stand-in's log lines start with `event`.
+    int seen(const QString& event) const
+    {
+        int n = 0;
+        for (const QString& line : server.log())
+            n += line.startsWith(event) ? 1 : 0;
+        return n;
+    }
+    QString serverName() const { return QStringLiteral("SQL Server ") + server.server(); }
+
+    testing::OwnTdsServer server;
+    TestProgram p;
+    SiteValues site;
+    SqlServerAccess access;
+};
+
+// A server that takes the connection and never answers: FreeTDS gives up
+// after the time-out, once in the pass, and the orders after it wait.
+TEST(DeadServer, ASqlServerThroughFreeTdsThatNeverAnswersHoldsThePassForOneTimeOut)
+{
+    testing::OwnTdsServerOptions never;
+    never.neverAnswers = true;
+    TdsRoad road(never);
+    ASSERT_TRUE(road.server.ready());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(road.pass(kOrders), 0);
+    const qint64 ms = timer.elapsed();
+    EXPECT_LT(ms, kTdsTimeout * 1000 + 1500) << "the pass waited longer than the time-out for a silent server";
+    // The stand-in's readiness probe, then the pass's one try.
+    EXPECT_EQ(road.seen(QStringLiteral("connect")), 2) << road.server.log().join(QLatin1Char('\n')).toStdString();
+    expectClosingLine(road.p.state.deadServers, road.serverName(), QStringLiteral("did not answer"), 3);
+    const QString& errors = road.p.state.ErrorText;
+    EXPECT_EQ(errors.count(QStringLiteral("Web Order Ref:")), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("The SQL Server did not answer within %1 seconds: ").arg(kTdsTimeout)))
+        << errors.toStdString();
+    EXPECT_FALSE(road.p.logBytes().contains("Tds-Secret-7"));
+    EXPECT_TRUE(road.p.person.messages.isEmpty());
+}
+
+// A server that takes the login and falls silent in the middle of the
+// order's statements: the statement's time-out ends the wait, no row is
+// kept, the orders after it wait; once the server answers, each order goes
+// once.
+TEST(DeadServer, ASqlServerThroughFreeTdsThatFallsSilentMidStatementHoldsThePassForOneTimeOut)
+{
+    testing::OwnTdsServerOptions silent;
+    silent.silentOn = QStringLiteral("INSERT INTO quorvel_order_lines");
+    TdsRoad road(silent);
+    ASSERT_TRUE(road.server.ready());
+    road.server.setSilent(true);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(road.pass(kOrders), 0);
+    const qint64 ms = timer.elapsed();
+    const QString log = road.server.log().join(QLatin1Char('\n'));
+    EXPECT_LT(ms, kTdsTimeout * 1000 + 1500) << "the pass waited longer than the time-out for a silent server";
+    EXPECT_EQ(road.seen(QStringLiteral("login sa Orders")), 1) << log.toStdString();
+    EXPECT_EQ(road.seen(QStringLiteral("silent INSERT INTO quorvel_order_lines")), 1) << log.toStdString();
+    EXPECT_EQ(road.seen(QStringLiteral("tm commit")), 0) << log.toStdString();
+    expectClosingLine(road.p.state.deadServers, road.serverName(), QStringLiteral("did not answer"), 3);
+    const QString& errors = road.p.state.ErrorText;
+    EXPECT_EQ(errors.count(QStringLiteral("Web Order Ref:")), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("No row of the order was kept: The SQL Server did not answer within "
+                                               "%1 seconds: ")
+                                    .arg(kTdsTimeout)))
+        << errors.toStdString();
+    EXPECT_TRUE(road.p.person.messages.isEmpty());
+
+    // The server answers again: the next pass delivers each order once.
+    road.server.setSilent(false);
+    EXPECT_EQ(road.pass(kOrders), 4) << road.p.state.ErrorText.toStdString();
+    EXPECT_EQ(road.seen(QStringLiteral("login sa Orders")), 1 + 4);
+    EXPECT_EQ(road.seen(QStringLiteral("tm commit")), 4);
+}
+
+// What the closing line says of a SQL Server that refused, for each way of
+// refusing; the orders after the first wait either way.
+TEST(DeadServer, TheClosingLineSaysWhatTheSqlServerDid)
+{
+    testing::OwnTdsServerOptions refusing;
+    refusing.refusesLogins = true;
+    TdsRoad refusesLogin(refusing);
+    ASSERT_TRUE(refusesLogin.server.ready());
+    EXPECT_EQ(refusesLogin.pass(kOrders), 0);
+    expectClosingLine(refusesLogin.p.state.deadServers, refusesLogin.serverName(),
+                      QStringLiteral("refused the login \"sa\""), 3);
+    EXPECT_TRUE(refusesLogin.p.state.ErrorText.contains(QStringLiteral("Login failed for user 'sa'")))
+        << refusesLogin.p.state.ErrorText.toStdString();
+
+    TdsRoad stopped{testing::OwnTdsServerOptions{}};
+    ASSERT_TRUE(stopped.server.ready());
+    stopped.p.settings.txtMSSQLServer = QStringLiteral("127.0.0.1:%1").arg(testing::freePort());
+    stopped.pass(kOrders);
+    expectClosingLine(stopped.p.state.deadServers, QStringLiteral("SQL Server ") + stopped.p.settings.txtMSSQLServer,
+                      QStringLiteral("refused the connection"), 3);
 }
 
 } // namespace

@@ -108,10 +108,13 @@ bool InsertSqlServerOrder(Context& ctx, const QString& orderId, int32_t lineCoun
     const QList<SqlStatement> statements = sqlServerOrderStatements(orderId, lineCount, sitePrefix, order);
     SqlServerConnection connection;
     QString cause;
-    if (!OpenSqlServerConnection(ctx, connection, &cause, silent, access)) {
+    std::optional<ServerFault> fault;
+    if (!OpenSqlServerConnection(ctx, connection, &cause, silent, access, &fault)) {
         // Refused, silent or the login refused: the server is out of reach
-        // for the rest of the pass.
-        ctx.state.deadServers.markDown(server, cause.section(kCrLf, 0, 0));
+        // for the rest of the pass. A setting or driver that failed before
+        // the server was asked fails each order by itself.
+        if (fault)
+            ctx.state.deadServers.markDown(server, cause.section(kCrLf, 0, 0), *fault, login);
         if (failure)
             *failure = cause;
         return false;

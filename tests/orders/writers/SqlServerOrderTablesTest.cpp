@@ -285,6 +285,53 @@ TEST(SqlServerOrderTables, ARefusedConnectionThroughFreeTdsIsLoggedUnattendedAnd
     CloseSqlServerConnection(c);
 }
 
+// What the connection string adds so that the driver gives up on a silent
+// server: FreeTDS keeps its time-out only with a TDS version named, so it
+// gets one (7.4 unless platform.ini names another); another driver gets the
+// MariaDB driver's keys. A version FreeTDS would not take for SQL Server
+// fails, naming the key, and no server is marked down for it.
+TEST(SqlServerOrderTables, TheConnectionStringBoundsTheWaitForTheDriverInUse)
+{
+    struct Case {
+        const char* driver;
+        const char* version;
+        const char* keys; // null: the setting is refused
+    };
+    const Case cases[] = {
+        {"", "", ";TDS_Version=7.4;Timeout=60"},
+        {"FreeTDS", " 7.2 ", ";TDS_Version=7.2;Timeout=60"},
+        {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "8.0", ";TDS_Version=8.0;Timeout=60"},
+        {"", "auto", nullptr},
+        {"FreeTDS", "5.0", nullptr},
+        {"MariaDB Unicode", "auto", ";CONN_TIMEOUT=60;READ_TIMEOUT=60;WRITE_TIMEOUT=60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " / " + c.version);
+        PlatformConfig platform;
+        platform.SqlServerOdbcDriver = QLatin1String(c.driver);
+        platform.SqlServerTdsVersion = QLatin1String(c.version);
+        QString keys;
+        const Status s = sqlServerTimeoutKeys(platform, kSqlServerTimeoutSeconds, keys);
+        if (c.keys) {
+            EXPECT_TRUE(s) << s.errorText().toStdString();
+            EXPECT_EQ(keys, QLatin1String(c.keys));
+        } else {
+            EXPECT_FALSE(s);
+            EXPECT_TRUE(s.errorText().startsWith(QStringLiteral("platform.ini SqlServerTdsVersion \"")))
+                << s.errorText().toStdString();
+        }
+    }
+
+    TestProgram p;
+    p.settings.txtMSSQLServer = QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort());
+    p.platform.SqlServerTdsVersion = QStringLiteral("auto");
+    QString failure;
+    EXPECT_FALSE(InsertSqlServerOrder(p.ctx, QStringLiteral("1001"), 3, QStringLiteral("S1"), order(), &failure, true));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("platform.ini SqlServerTdsVersion \"auto\"")))
+        << failure.toStdString();
+    EXPECT_FALSE(p.state.deadServers.isDown(QStringLiteral("SQL Server ") + p.settings.txtMSSQLServer));
+}
+
 // The whole road on a clock-driven pass with the SQL Server down: no message
 // window holds the pass, the log says why the first order did not process,
 // and the order after it waits for the next pass without trying the server.
