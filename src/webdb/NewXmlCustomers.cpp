@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "webdb/BatchStatementText.h"
 #include "webdb/CostCentres.h"
 #include "webdb/CustomerContracts.h"
 #include "webdb/EmailLookups.h"
@@ -25,47 +26,17 @@ const QString kSemicolon = QStringLiteral(";");
 // statements of this size rather than one.
 constexpr qsizetype kParametersPerStatement = 2000;
 
-// A text folded as loosely as a shop's collation could compare it (letter
-// case, accents, trailing blanks), so that a customer whose own lists may
-// meet themselves is left to the one-customer writers.
-QString looseKey(const QString& text)
-{
-    QString folded;
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    folded.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded += c;
-    }
-    while (folded.endsWith(QLatin1Char(' ')))
-        folded.chop(1);
-    return folded.toCaseFolded();
-}
-
 // False when two of `texts` may be one to the shop.
 bool allDifferent(const QStringList& texts)
 {
     QSet<QString> seen;
     for (const QString& text : texts) {
-        const QString key = looseKey(text);
+        const QString key = collationKey(text);
         if (seen.contains(key))
             return false;
         seen.insert(key);
     }
     return true;
-}
-
-// "a, b, c" of `row` repeated `rows` times.
-QString repeated(const QString& row, qsizetype rows)
-{
-    QString text;
-    text.reserve(rows * (row.size() + 2));
-    for (qsizetype i = 0; i < rows; ++i) {
-        if (i > 0)
-            text += QStringLiteral(", ");
-        text += row;
-    }
-    return text;
 }
 
 // The customer's e-mail addresses as the customer writer takes them: each
@@ -87,15 +58,6 @@ QString otherUserEmail(const CustomerRecord& user)
     return QString(user.Email).remove(QLatin1Char(' '));
 }
 
-int genderNumber(const QString& gender)
-{
-    if (gender == QLatin1String("M"))
-        return 1;
-    if (gender == QLatin1String("F"))
-        return 2;
-    return 0;
-}
-
 // Runs `head` + rows of `row` (`perRow` values each, from `params`) in
 // statements of at most kParametersPerStatement values. With `keys`, the
 // key the server gave each row, read from the first of its statement.
@@ -109,7 +71,8 @@ QList<qlonglong> insertRows(TirovanConnection& connection, const QString& head, 
     for (qsizetype first = 0; first < rows; first += perStatement) {
         const qsizetype n = std::min(perStatement, rows - first);
         int affected = -1;
-        if (Status s = connection.execute(head + repeated(row, n), params.mid(first * perRow, n * perRow), &affected);
+        if (Status s = connection.execute(head + repeatedRow(row, n), params.mid(first * perRow, n * perRow),
+                                          &affected);
             !s)
             throw WebDbFailure{s};
         if (!keys)
@@ -153,7 +116,7 @@ QSet<qsizetype> foundValues(WebDbStatements& db, const QString& table, const QSt
 // "(?, ?, ...)" of `n` values.
 QString placeholders(qsizetype n)
 {
-    return QLatin1Char('(') + repeated(QStringLiteral("?"), n) + QLatin1Char(')');
+    return QLatin1Char('(') + repeatedRow(QStringLiteral("?"), n) + QLatin1Char(')');
 }
 
 } // namespace

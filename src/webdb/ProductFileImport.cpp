@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
+#include "webdb/BatchStatementText.h"
 #include "webdb/GlobalContracts.h"
 #include "webdb/ProductFailure.h"
 #include "webdb/ProductRows.h"
@@ -25,38 +26,6 @@
 namespace quorvel {
 
 namespace {
-
-// A product code folded as loosely as a shop's collation could compare it
-// (letter case, accents, trailing blanks), so that a batch ends before a
-// code that may be the same product as one already in it. The database has
-// the last word: two products it takes for one are found by their rows and
-// imported one at a time.
-QString codeKey(const QString& code)
-{
-    QString folded;
-    const QString decomposed = code.normalized(QString::NormalizationForm_KD);
-    folded.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded += c;
-    }
-    while (folded.endsWith(QLatin1Char(' ')))
-        folded.chop(1);
-    return folded.toCaseFolded();
-}
-
-// "a, b, c" of `row` repeated `rows` times.
-QString repeated(const QString& row, qsizetype rows)
-{
-    QString text;
-    text.reserve(rows * (row.size() + 2));
-    for (qsizetype i = 0; i < rows; ++i) {
-        if (i > 0)
-            text += QStringLiteral(", ");
-        text += row;
-    }
-    return text;
-}
 
 // A derived table "v" of `rows` rows of bound values, its columns named:
 // "(SELECT ? AS a, ? AS b UNION ALL SELECT ?, ? ...) v".
@@ -209,7 +178,7 @@ void Batch::loadCodes()
     }
     inStatements(m_db, 3, params, [](qsizetype rows) {
         return QStringLiteral("INSERT INTO quorvel_product_codes (i, sku, costSku) VALUES ")
-               + repeated(QStringLiteral("(?, ?, ?)"), rows);
+               + repeatedRow(QStringLiteral("(?, ?, ?)"), rows);
     });
 }
 
@@ -415,7 +384,7 @@ void Batch::loadValues(const QString& table, const QString& columns, const QVari
     const qsizetype perRow = columns.count(QLatin1Char(',')) + 1;
     const QString row = QLatin1Char('(') + placeholders(perRow) + QLatin1Char(')');
     inStatements(m_db, perRow, params, [&](qsizetype n) {
-        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES ") + repeated(row, n);
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES ") + repeatedRow(row, n);
     });
 }
 
@@ -554,7 +523,7 @@ QHash<QString, QString> Batch::brandNames()
         return names;
     const SqlRows rows = m_db.query(QStringLiteral("SELECT id_gv_a_brand, brandName FROM `pelmor_gravik`.`brands`"
                                                    " WHERE id_gv_a_brand IN (")
-                                        + repeated(QStringLiteral("?"), ids.size()) + QLatin1Char(')'),
+                                        + repeatedRow(QStringLiteral("?"), ids.size()) + QLatin1Char(')'),
                                     ids);
     for (int r = 0; r < rows.size(); ++r) {
         const qlonglong id = rows.value(r, QStringLiteral("id_gv_a_brand")).toLongLong();
@@ -604,7 +573,7 @@ void Batch::writeAttributes()
             const SqlRows rows = m_db.query(QStringLiteral(
                                                 "SELECT IdProduct FROM `gravik_data`.`products_attributes`"
                                                 " WHERE IdStore = ? AND attribute_name = ? AND IdProduct IN (")
-                                                + repeated(QStringLiteral("?"), some.size())
+                                                + repeatedRow(QStringLiteral("?"), some.size())
                                                 + QStringLiteral(") GROUP BY IdProduct"),
                                             QVariantList{m_storeId, name} + some);
             for (int r = 0; r < rows.size(); ++r)
@@ -641,7 +610,7 @@ void Batch::writeAttributes()
     inStatements(m_db, 5, params, [](qsizetype n) {
         return QStringLiteral("INSERT INTO `gravik_data`.`products_attributes` (Idproduct, IdSupplier, IdStore,"
                               " filter, sku, sequence, attribute_name, attribute_value) VALUES ")
-               + repeated(QStringLiteral("(?, 5, ?, 'Y', ?, 0, ?, ?)"), n);
+               + repeatedRow(QStringLiteral("(?, 5, ?, 'Y', ?, 0, ?, ?)"), n);
     });
 }
 
@@ -665,8 +634,8 @@ void Batch::writeQtyBreaks()
     inStatements(
         m_db, 1, ids,
         [](qsizetype n) {
-        return QStringLiteral("DELETE FROM discountproduct_qty WHERE idProduct IN (") + repeated(QStringLiteral("?"), n)
-               + QStringLiteral(") AND idContract = ?");
+        return QStringLiteral("DELETE FROM discountproduct_qty WHERE idProduct IN (")
+               + repeatedRow(QStringLiteral("?"), n) + QStringLiteral(") AND idContract = ?");
         },
         {contract});
     QVariantList params;
@@ -685,7 +654,7 @@ void Batch::writeQtyBreaks()
     inStatements(m_db, 4, params, [](qsizetype n) {
         return QStringLiteral("INSERT INTO discountproduct_qty (idProduct, quantity, discountperunit, idContract)"
                               " VALUES ")
-               + repeated(QStringLiteral("(?, ?, ?, ?)"), n);
+               + repeatedRow(QStringLiteral("(?, ?, ?, ?)"), n);
     });
 }
 
@@ -742,7 +711,7 @@ bool ProductFileImport::add(const ProductImportRecord& product)
     }
     if (!batchable(product))
         return flush() ? importAlone(product) : (++m_unwritten, false);
-    const QString key = codeKey(product.ProductCode);
+    const QString key = collationKey(product.ProductCode);
     if ((qsizetype(m_queue.size()) >= kBatchSize || m_queuedCodes.contains(key)) && !flush()) {
         ++m_unwritten;
         return false;

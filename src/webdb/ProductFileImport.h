@@ -84,7 +84,7 @@ private:
     ProductImportOptions m_options;
     bool m_batches; // false: every product is imported one at a time
     std::vector<ProductImportRecord> m_queue;
-    QSet<QString> m_queuedCodes; // the queue's codes, folded (see codeKey)
+    QSet<QString> m_queuedCodes; // the queue's codes, folded (see collationKey)
     QString m_qtyBreakContract;  // kept alive by a committed batch of this file
     Status m_stopped = Status::success();
     int m_unwritten = 0;

@@ -35,6 +35,15 @@ bool keyDeliveryAddressByReference(const Settings& settings, bool progressRoad)
     return progressRoad || settings.cmbSystem == QLatin1String("Horizon");
 }
 
+int genderNumber(const QString& gender)
+{
+    if (gender == QLatin1String("M"))
+        return 1;
+    if (gender == QLatin1String("F"))
+        return 2;
+    return 0;
+}
+
 QString webSecondAddressLine(const QString& address2, const QString& address3)
 {
     if (isBlankText(address3))

@@ -38,6 +38,10 @@ bool keyDeliveryAddressByReference(const Settings& settings, bool progressRoad);
 // Address3", or Address3 alone when Address2 is blank) rather than lost.
 QString webSecondAddressLine(const QString& address2, const QString& address3);
 
+// A user's gender as the shop's users table keeps it: 1 for "M", 2 for "F",
+// 0 for anything else.
+int genderNumber(const QString& gender);
+
 // The four address columns (address, address1, city, state) of a whole
 // address given as lines joined by CR LF: lines 1 to 4 in that order; an
 // address of more than four lines keeps its first line and its last two,

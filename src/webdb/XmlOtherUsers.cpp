@@ -3,20 +3,12 @@
 #include "core/TextHelpers.h"
 #include "webdb/EmailLookups.h"
 #include "webdb/RefusedRows.h"
+#include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbStatements.h"
 
 namespace quorvel {
 
 namespace {
-
-int genderNumber(const QString& gender)
-{
-    if (gender == QLatin1String("M"))
-        return 1;
-    if (gender == QLatin1String("F"))
-        return 2;
-    return 0;
-}
 
 // A further user's settings: ordering allowed, not an administrator.
 void insertSettings(WebDbStatements& db, const QVariant& customer, const QVariant& idUser)
