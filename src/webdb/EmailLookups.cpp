@@ -47,6 +47,14 @@ QString emailIs(TirovanConnection& connection, EmailColumn table, const QString&
     return QStringLiteral("UPPER(") + column + QStringLiteral(") = UPPER(?)");
 }
 
+ValueLookup emailLookup(TirovanConnection& connection, EmailColumn table)
+{
+    const QString name = QString::fromLatin1(tableName(table));
+    if (withoutCase(connection, table))
+        return {name, QStringLiteral("email"), QStringLiteral("?")};
+    return {name, QStringLiteral("UPPER(email)"), QStringLiteral("UPPER(?)")};
+}
+
 QString emailsMatch(TirovanConnection& connection, EmailColumn table, const QString& left, const QString& right)
 {
     if (withoutCase(connection, table))

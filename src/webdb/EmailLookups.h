@@ -11,6 +11,8 @@
 // "_cs" collation) the look-up stays UPPER(column) = UPPER(?): the same rows,
 // found by reading the whole table.
 
+#include "webdb/BatchRows.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +27,10 @@ enum class EmailColumn { Customers, Users }; // customers.email, customers_users
 // column's collation is asked once per connection. Throws WebDbFailure when
 // the database cannot say.
 QString emailIs(TirovanConnection& connection, EmailColumn table, const QString& column);
+
+// The look-up of many addresses at once in `table`'s e-mail column
+// (foundValues), each compared as emailIs compares it.
+ValueLookup emailLookup(TirovanConnection& connection, EmailColumn table);
 
 // The condition that the e-mail columns `left` and `right` of `table` (as
 // the statement names them, e.g. "a.email", "b.email") hold the same address

@@ -4,6 +4,7 @@
 #include "core/Context.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
+#include "webdb/BatchRows.h"
 #include "webdb/BatchStatementText.h"
 #include "webdb/CostCentres.h"
 #include "webdb/CustomerContracts.h"
@@ -20,24 +21,6 @@ namespace quorvel {
 namespace {
 
 const QString kSemicolon = QStringLiteral(";");
-
-// The most values one statement binds: the driver's first binding of a
-// statement's values costs more than a round trip, so many rows go in a few
-// statements of this size rather than one.
-constexpr qsizetype kParametersPerStatement = 2000;
-
-// False when two of `texts` may be one to the shop.
-bool allDifferent(const QStringList& texts)
-{
-    QSet<QString> seen;
-    for (const QString& text : texts) {
-        const QString key = collationKey(text);
-        if (seen.contains(key))
-            return false;
-        seen.insert(key);
-    }
-    return true;
-}
 
 // The customer's e-mail addresses as the customer writer takes them: each
 // field of the ";" list up to the first empty one.
@@ -58,67 +41,6 @@ QString otherUserEmail(const CustomerRecord& user)
     return QString(user.Email).remove(QLatin1Char(' '));
 }
 
-// Runs `head` + rows of `row` (`perRow` values each, from `params`) in
-// statements of at most kParametersPerStatement values. With `keys`, the
-// key the server gave each row, read from the first of its statement.
-QList<qlonglong> insertRows(TirovanConnection& connection, const QString& head, const QString& row, qsizetype perRow,
-                            const QVariantList& params, bool keys)
-{
-    WebDbStatements db(connection);
-    QList<qlonglong> out;
-    const qsizetype rows = params.size() / perRow;
-    const qsizetype perStatement = std::max<qsizetype>(1, kParametersPerStatement / perRow);
-    for (qsizetype first = 0; first < rows; first += perStatement) {
-        const qsizetype n = std::min(perStatement, rows - first);
-        int affected = -1;
-        if (Status s = connection.execute(head + repeatedRow(row, n), params.mid(first * perRow, n * perRow),
-                                          &affected);
-            !s)
-            throw WebDbFailure{s};
-        if (!keys)
-            continue;
-        const qlonglong key = db.lastInsertId(QStringLiteral("k")).toLongLong();
-        if (key <= 0 || (affected >= 0 && affected != n))
-            throw WebDbFailure{
-                Status::failure(QStringLiteral("The server did not say which keys it gave the new rows"))};
-        for (qsizetype i = 0; i < n; ++i)
-            out << key + i;
-    }
-    return out;
-}
-
-// The positions in `values` of those that `condition` (one "?") finds a
-// row of `table` for, in a statement per few hundred values.
-QSet<qsizetype> foundValues(WebDbStatements& db, const QString& table, const QString& condition,
-                            const QVariantList& values)
-{
-    QSet<qsizetype> found;
-    const qsizetype perStatement = kParametersPerStatement / 2;
-    for (qsizetype first = 0; first < values.size(); first += perStatement) {
-        const qsizetype n = std::min(perStatement, values.size() - first);
-        const QVariantList part = values.mid(first, n);
-        QString cases;
-        QStringList any;
-        for (qsizetype i = 0; i < n; ++i) {
-            cases += QStringLiteral(" WHEN ") + condition + QStringLiteral(" THEN ") + QString::number(i);
-            any << condition;
-        }
-        const SqlRows rows = db.query(QStringLiteral("SELECT DISTINCT CASE") + cases + QStringLiteral(" END AS k FROM ")
-                                          + table + QStringLiteral(" WHERE ") + any.join(QStringLiteral(" OR ")),
-                                      part + part);
-        for (int r = 0; r < rows.size(); ++r)
-            if (!rows.isNull(r, QStringLiteral("k")))
-                found.insert(first + rows.value(r, QStringLiteral("k")).toLongLong());
-    }
-    return found;
-}
-
-// "(?, ?, ...)" of `n` values.
-QString placeholders(qsizetype n)
-{
-    return QLatin1Char('(') + repeatedRow(QStringLiteral("?"), n) + QLatin1Char(')');
-}
-
 } // namespace
 
 NewXmlCustomers::NewXmlCustomers(Context& ctx, TirovanConnection& connection) : m_ctx(ctx), m_connection(connection)
@@ -127,17 +49,7 @@ NewXmlCustomers::NewXmlCustomers(Context& ctx, TirovanConnection& connection) : 
 
 bool NewXmlCustomers::available()
 {
-    const QString key = QStringLiteral("consecutive keys");
-    const QVariant known = m_connection.learned(key);
-    if (known.isValid())
-        return known.toBool();
-    WebDbStatements db(m_connection);
-    const SqlRows rows = db.query(
-        QStringLiteral("SELECT @@auto_increment_increment AS step, @@innodb_autoinc_lock_mode AS mode"));
-    const bool answer = rows.size() == 1 && rows.value(0, QStringLiteral("step")).toLongLong() == 1
-                        && rows.value(0, QStringLiteral("mode")).toLongLong() <= 1;
-    m_connection.learn(key, answer);
-    return answer;
+    return givesConsecutiveKeys(m_connection);
 }
 
 QString NewXmlCustomers::groupContractId(const QString& name)
@@ -195,14 +107,12 @@ std::vector<bool> NewXmlCustomers::findNew(const QList<const XmlCustomer*>& cust
             emailOf << i;
         }
     }
-    WebDbStatements db(m_connection);
-    for (qsizetype at : foundValues(db, QStringLiteral("customers"), QStringLiteral("VisionAccount = ?"), accounts))
+    for (qsizetype at :
+         foundValues(m_connection, {QStringLiteral("customers"), QStringLiteral("VisionAccount")}, accounts))
         isNew[size_t(accountOf[at])] = false;
-    const QString customerEmail = emailIs(m_connection, EmailColumn::Customers, QStringLiteral("email"));
-    for (qsizetype at : foundValues(db, QStringLiteral("customers"), customerEmail, emails))
+    for (qsizetype at : foundValues(m_connection, emailLookup(m_connection, EmailColumn::Customers), emails))
         isNew[size_t(emailOf[at])] = false;
-    const QString userEmail = emailIs(m_connection, EmailColumn::Users, QStringLiteral("email"));
-    for (qsizetype at : foundValues(db, QStringLiteral("customers_users"), userEmail, emails))
+    for (qsizetype at : foundValues(m_connection, emailLookup(m_connection, EmailColumn::Users), emails))
         isNew[size_t(emailOf[at])] = false;
     return isNew;
 }
@@ -326,7 +236,7 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
     // Each customer linked to its first user and default address last, as
     // the customer writer does.
     WebDbStatements db(m_connection);
-    const qsizetype perStatement = kParametersPerStatement / 5;
+    const qsizetype perStatement = kBatchParameters / 5;
     for (qsizetype first = 0; first < n; first += perStatement) {
         const qsizetype count = std::min(perStatement, n - first);
         QString users, addresses;
@@ -340,7 +250,7 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
         }
         db.execute(QStringLiteral("UPDATE customers SET idUser = CASE idCustomer") + users
                        + QStringLiteral(" END, idAddress = CASE idCustomer") + addresses
-                       + QStringLiteral(" END WHERE idCustomer IN ") + placeholders(count),
+                       + QStringLiteral(" END WHERE idCustomer IN ") + valueList(count),
                    userParams + addressParams + keys);
     }
 
@@ -356,7 +266,7 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
         QVariantList pairs;
         for (qsizetype at = 0; at < links.size(); at += 2)
             pairs << links[at + 1] << links[at];
-        const qsizetype perDelete = kParametersPerStatement / 2;
+        const qsizetype perDelete = kBatchParameters / 2;
         for (qsizetype first = 0; first < pairs.size() / 2; first += perDelete) {
             const qsizetype count = std::min(perDelete, pairs.size() / 2 - first);
             QStringList any;
@@ -402,7 +312,7 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
                                   " contractPriority, idCustomer, active) VALUES "),
                    QStringLiteral("(?, ?, ?, ?, ?, -1)"), 5, params, true);
     if (!contractIds.isEmpty()) {
-        const qsizetype perDelete = kParametersPerStatement / 2;
+        const qsizetype perDelete = kBatchParameters / 2;
         for (qsizetype first = 0; first < contractIds.size(); first += perDelete) {
             const qsizetype count = std::min(perDelete, contractIds.size() - first);
             QStringList any;
@@ -434,8 +344,8 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
         customerIds << ids[i];
         defaults << addressIds[defaultAt[i]];
     }
-    const QString in = placeholders(n);
-    const QString defaultsIn = placeholders(n);
+    const QString in = valueList(n);
+    const QString defaultsIn = valueList(n);
     const SqlRows clashes = db.query(
         QStringLiteral("SELECT (SELECT COUNT(*) FROM customers a JOIN customers b ON b.VisionAccount = a.VisionAccount"
                        " AND b.idCustomer <> a.idCustomer WHERE a.idCustomer IN ")

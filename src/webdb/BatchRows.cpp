@@ -1,0 +1,105 @@
+#include "webdb/BatchRows.h"
+
+#include "webdb/BatchStatementText.h"
+#include "webdb/TirovanConnection.h"
+#include "webdb/WebDbStatements.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+bool givesConsecutiveKeys(TirovanConnection& connection)
+{
+    const QString key = QStringLiteral("consecutive keys");
+    const QVariant known = connection.learned(key);
+    if (known.isValid())
+        return known.toBool();
+    WebDbStatements db(connection);
+    const SqlRows rows = db.query(
+        QStringLiteral("SELECT @@auto_increment_increment AS step, @@innodb_autoinc_lock_mode AS mode"));
+    const bool answer = rows.size() == 1 && rows.value(0, QStringLiteral("step")).toLongLong() == 1
+                        && rows.value(0, QStringLiteral("mode")).toLongLong() <= 1;
+    connection.learn(key, answer);
+    return answer;
+}
+
+QList<qlonglong> insertRows(TirovanConnection& connection, const QString& head, const QString& row, qsizetype perRow,
+                            const QVariantList& params, bool keys)
+{
+    WebDbStatements db(connection);
+    QList<qlonglong> out;
+    const qsizetype rows = params.size() / perRow;
+    const qsizetype perStatement = std::max<qsizetype>(1, kBatchParameters / perRow);
+    for (qsizetype first = 0; first < rows; first += perStatement) {
+        const qsizetype n = std::min(perStatement, rows - first);
+        int affected = -1;
+        if (Status s = connection.execute(head + repeatedRow(row, n), params.mid(first * perRow, n * perRow),
+                                          &affected);
+            !s)
+            throw WebDbFailure{s};
+        if (!keys)
+            continue;
+        const qlonglong key = db.lastInsertId(QStringLiteral("k")).toLongLong();
+        if (key <= 0 || (affected >= 0 && affected != n))
+            throw WebDbFailure{
+                Status::failure(QStringLiteral("The server did not say which keys it gave the new rows"))};
+        for (qsizetype i = 0; i < n; ++i)
+            out << key + i;
+    }
+    return out;
+}
+
+QSet<qsizetype> foundValues(TirovanConnection& connection, const ValueLookup& lookup, const QVariantList& values)
+{
+    WebDbStatements db(connection);
+    QSet<qsizetype> found;
+    const qsizetype perStatement = kBatchParameters / 2;
+    for (qsizetype first = 0; first < values.size(); first += perStatement) {
+        const qsizetype n = std::min(perStatement, values.size() - first);
+        const QVariantList part = values.mid(first, n);
+        // Most values of a batch are new to the shop: one IN list, which the
+        // server meets with a single walk of the key, says so. Only when it
+        // finds something does the slower look-up say which values it found,
+        // each compared as the one-row writers compare it.
+        const SqlRows any = db.query(QStringLiteral("SELECT 1 AS k FROM ") + lookup.table + QStringLiteral(" WHERE ")
+                                         + lookup.column + QStringLiteral(" IN (") + repeatedRow(lookup.value, n)
+                                         + QStringLiteral(") LIMIT 1"),
+                                     part);
+        if (any.isEmpty())
+            continue;
+        const QString condition = lookup.column + QStringLiteral(" = ") + lookup.value;
+        QString cases;
+        QStringList each;
+        for (qsizetype i = 0; i < n; ++i) {
+            cases += QStringLiteral(" WHEN ") + condition + QStringLiteral(" THEN ") + QString::number(i);
+            each << condition;
+        }
+        const SqlRows rows = db.query(QStringLiteral("SELECT DISTINCT CASE") + cases + QStringLiteral(" END AS k FROM ")
+                                          + lookup.table + QStringLiteral(" WHERE ")
+                                          + each.join(QStringLiteral(" OR ")),
+                                      part + part);
+        for (int r = 0; r < rows.size(); ++r)
+            if (!rows.isNull(r, QStringLiteral("k")))
+                found.insert(first + rows.value(r, QStringLiteral("k")).toLongLong());
+    }
+    return found;
+}
+
+QString valueList(qsizetype n)
+{
+    return QLatin1Char('(') + repeatedRow(QStringLiteral("?"), n) + QLatin1Char(')');
+}
+
+bool allDifferent(const QStringList& texts)
+{
+    QSet<QString> seen;
+    for (const QString& text : texts) {
+        const QString key = collationKey(text);
+        if (seen.contains(key))
+            return false;
+        seen.insert(key);
+    }
+    return true;
+}
+
+} // namespace quorvel

@@ -1,0 +1,53 @@
+#pragma once
+// The statements the batch writers of customers share: many rows to an
+// INSERT, with the keys the server gave them, and look-ups of many values at
+// once. Everything runs inside the caller's transaction; a failed statement
+// throws WebDbFailure.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace quorvel {
+
+class TirovanConnection;
+
+// The most values one statement binds: the driver's first binding of a
+// statement's values costs more than a round trip, so many rows go in a few
+// statements of this size rather than one.
+inline constexpr qsizetype kBatchParameters = 2000;
+
+// Whether the server numbers the rows of one INSERT consecutively (an
+// auto-increment step of 1, InnoDB's "consecutive" or "traditional" lock
+// mode), asked once per connection. Only then can the keys of a statement's
+// rows be read from its first one's.
+bool givesConsecutiveKeys(TirovanConnection& connection);
+
+// Runs `head` + rows of `row` (`perRow` values each, from `params`) in
+// statements of at most kBatchParameters values. With `keys`, the key the
+// server gave each row, read from the first of its statement.
+QList<qlonglong> insertRows(TirovanConnection& connection, const QString& head, const QString& row, qsizetype perRow,
+                            const QVariantList& params, bool keys);
+
+// How a look-up compares a column of `table` with a bound value: `column`
+// and `value` are the two sides ("email" and "?", or "UPPER(email)" and
+// "UPPER(?)").
+struct ValueLookup {
+    QString table;
+    QString column;
+    QString value = QStringLiteral("?");
+};
+
+// The positions in `values` of those that a row of the look-up's table
+// holds, in a few statements per thousand values.
+QSet<qsizetype> foundValues(TirovanConnection& connection, const ValueLookup& lookup, const QVariantList& values);
+
+// "(?, ?, ...)" of `n` values.
+QString valueList(qsizetype n);
+
+// False when two of `texts` may be one to the shop (collationKey).
+bool allDifferent(const QStringList& texts);
+
+} // namespace quorvel
