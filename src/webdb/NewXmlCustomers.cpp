@@ -9,6 +9,7 @@
 #include "webdb/CostCentres.h"
 #include "webdb/CustomerContracts.h"
 #include "webdb/EmailLookups.h"
+#include "webdb/NewCustomerRows.h"
 #include "webdb/TirovanConnection.h"
 #include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbStatements.h"
@@ -19,21 +20,6 @@
 namespace quorvel {
 
 namespace {
-
-const QString kSemicolon = QStringLiteral(";");
-
-// The customer's e-mail addresses as the customer writer takes them: each
-// field of the ";" list up to the first empty one.
-QStringList mainEmails(const CustomerRecord& c)
-{
-    QStringList emails;
-    for (int k = 1;; ++k) {
-        const QString email = GetField(c.Email, k, kSemicolon);
-        if (email.isEmpty())
-            return emails;
-        emails << email;
-    }
-}
 
 // A further user's address as its writer takes it; "" passes the user over.
 QString otherUserEmail(const CustomerRecord& user)
@@ -74,7 +60,7 @@ std::vector<bool> NewXmlCustomers::findNew(const QList<const XmlCustomer*>& cust
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const XmlCustomer& x = *customers[i];
         const CustomerRecord& c = x.record;
-        const QStringList main = mainEmails(c);
+        const QStringList main = customerEmails(c);
         QStringList all = main;
         for (const CustomerRecord& user : x.otherUsers)
             if (!otherUserEmail(user).isEmpty())
@@ -122,137 +108,35 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
     if (customers.isEmpty())
         return;
     const Settings& settings = m_ctx.settings;
-    const QString defaultCountry = settings.txtPulseDefaultCountryCode;
     const qsizetype n = customers.size();
 
-    // The customer rows, as the customer writer inserts a new one.
-    QList<CustomerRecord> records;
-    QList<WebCustomerFields> fields;
-    QVariantList params;
-    for (const XmlCustomer* x : customers) {
-        CustomerRecord c = x->record;
-        c.CountryCode = webCountryCode(c.CountryCode, defaultCountry);
-        const WebCustomerFields w(c, true);
-        params << webText(w.name.first) << webText(w.name.last) << webText(c.CompanyName)
-               << webText(GetField(c.Email, 1, kSemicolon)) << webText(c.Telephone) << webText(c.Fax)
-               << webText(c.Mobile) << w.type << webCode(c.AccountCode) << webCode(c.AccountCode) << w.gender
-               << w.newsletter << w.enforcePO;
-        records << c;
-        fields << w;
-    }
-    const QList<qlonglong> ids = insertRows(
-        m_connection,
-        QStringLiteral("INSERT INTO customers (name, lastName, customerCompany, email, phone, fax, mobileNumber,"
-                       " idCustomerType, active, visionAccount, password, gender, receiveNewsletter,"
-                       " registrationDate, EnforcePONumber) VALUES "),
-        QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?, ?, ?, CURDATE(), ?)"), 13, params, true);
-
-    // Each customer's default address, then its delivery addresses.
-    params.clear();
-    QList<qsizetype> defaultAt; // the default address's position among the rows
-    qsizetype rows = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const CustomerRecord& c = records[i];
-        const WebCustomerFields& w = fields[i];
-        defaultAt << rows++;
-        params << ids[i] << webText(w.description) << webText(w.lines[0]) << webText(w.lines[1]) << webText(w.lines[2])
-               << webText(EscapeSqlValue(c.Postcode)) << webText(w.lines[3]) << webCode(c.CountryCode)
-               << webCode(c.AccountCode) << QVariant(QStringLiteral("0"));
-        for (const CustomerRecord& a : customers[i]->deliveryAddresses) {
-            ++rows;
-            params << ids[i] << webText(deliveryAddressDescription(a, settings, false)) << webText(a.Address1)
-                   << webText(webSecondAddressLine(a.Address2, a.Address3)) << webText(a.City) << webText(a.Postcode)
-                   << webText(a.County) << webCode(webCountryCode(a.CountryCode, defaultCountry))
-                   << webCode(a.AccountCode) << webCode(a.DeliveryBranchCode);
-        }
-    }
-    const QList<qlonglong> addressIds =
-        insertRows(m_connection,
-                   QStringLiteral("INSERT INTO addresses (idCustomer, description, address, address1, city, zip, state,"
-                                  " countryCode, active, idOP, BackOfficeAccount) VALUES "),
-                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?)"), 10, params, true);
-
-    // One user per e-mail address, then the further users; each customer's
-    // first user and every further user has a settings row.
-    params.clear();
-    QList<qsizetype> mainUserAt;
-    QList<std::pair<qsizetype, bool>> settingsOf; // user position, administrator
-    rows = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const CustomerRecord& c = records[i];
-        const WebCustomerFields& w = fields[i];
-        const qlonglong address = addressIds[defaultAt[i]];
-        const QStringList emails = mainEmails(c);
-        for (qsizetype k = 0; k < emails.size(); ++k) {
-            if (k == 0) {
-                mainUserAt << rows;
-                settingsOf << std::pair{rows, true};
-            }
-            ++rows;
-            params << webText(w.name.first) << webText(w.name.last) << webText(c.CompanyName) << webText(emails[k])
-                   << webText(w.password) << webText(c.Telephone) << webText(c.Fax) << webText(c.Mobile) << w.type
-                   << address << address << ids[i] << w.gender << w.newsletter;
-        }
+    // The rows of the customer writer and the delivery addresses, then the
+    // further users with the main ones.
+    QList<NewWebCustomer> rowsOf;
+    for (const XmlCustomer* x : customers)
+        rowsOf << NewWebCustomer{x->record, true, x->deliveryAddresses};
+    const auto furtherUsers = [&customers](qsizetype i, qlonglong idCustomer, qlonglong address) {
+        const CustomerRecord& c = customers[i]->record;
         const QString delivery = c.UserDeliveryAddressId.isEmpty() ? QString::number(address) : c.UserDeliveryAddressId;
+        QVariantList params;
         for (const CustomerRecord& other : customers[i]->otherUsers) {
             const QString email = otherUserEmail(other);
             if (email.isEmpty())
                 continue;
-            settingsOf << std::pair{rows++, false};
             const QString company = other.CompanyName.isEmpty() ? c.CompanyName : other.CompanyName;
             params << EscapeSqlValue(GetField(other.Name, 1, QStringLiteral(" ")))
                    << EscapeSqlValue(GetField(other.Name, 2, QStringLiteral(" "), 4)) << EscapeSqlValue(company)
                    << EscapeSqlValue(email) << EscapeSqlValue(other.Password) << EscapeSqlValue(other.Telephone)
-                   << EscapeSqlValue(other.Fax) << EscapeSqlValue(other.Mobile) << w.type << webIdParameter(delivery)
-                   << address << ids[i] << genderNumber(other.Gender) << (other.ReceiveNewsletter == 1 ? -1 : 0);
+                   << EscapeSqlValue(other.Fax) << EscapeSqlValue(other.Mobile) << WebCustomerFields(c, true).type
+                   << webIdParameter(delivery) << address << idCustomer << genderNumber(other.Gender)
+                   << (other.ReceiveNewsletter == 1 ? -1 : 0);
         }
-    }
-    const QList<qlonglong> userIds =
-        insertRows(m_connection,
-                   QStringLiteral("INSERT INTO customers_users (name, lastName, userCompanyName, email, password,"
-                                  " userPhone, userFax, userMobile, idCustomerType, idAddressDelivery,"
-                                  " idAddressInvoice, active, idCostCentre, idDepartment, idCustomer, gender,"
-                                  " newsletter) VALUES "),
-                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, 0, 0, ?, ?, ?)"), 14, params, true);
-    params.clear();
-    // The settings rows follow the users' order; a user's customer is the
-    // one whose users it is among.
-    QList<qlonglong> customerOfUser;
-    for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype users = (i + 1 < n ? mainUserAt[i + 1] : userIds.size()) - mainUserAt[i];
-        for (qsizetype u = 0; u < users; ++u)
-            customerOfUser << ids[i];
-    }
-    for (const auto& [user, administrator] : settingsOf)
-        params << (administrator ? -1 : 0) << customerOfUser[user] << userIds[user];
-    insertRows(m_connection,
-               QStringLiteral("INSERT INTO customers_settings (maximumProductOrderValue, maximumLineOrderValue,"
-                              " maximumTotalOrderValue, maximumSpendTimeFrame, maximumSpendTimeFrameDate,"
-                              " administrator, allowOrders, allowDepartmentSelection, allowCostCentreSelection,"
-                              " allowAddressSelection, authoriseAllOrders, costCentre, department, idCustomer,"
-                              " idUser) VALUES "),
-               QStringLiteral("(0, 0, 0, 0, 0, ?, -1, 0, 0, -1, -1, 0, 0, ?, ?)"), 3, params, false);
-
-    // Each customer linked to its first user and default address last, as
-    // the customer writer does.
+        return params;
+    };
+    const NewCustomerKeys keys = insertNewCustomers(settings, m_connection, rowsOf, furtherUsers);
+    const QList<qlonglong>& ids = keys.customers;
+    QVariantList params;
     WebDbStatements db(m_connection);
-    const qsizetype perStatement = kBatchParameters / 5;
-    for (qsizetype first = 0; first < n; first += perStatement) {
-        const qsizetype count = std::min(perStatement, n - first);
-        QString users, addresses;
-        QVariantList userParams, addressParams, keys;
-        for (qsizetype i = first; i < first + count; ++i) {
-            users += QStringLiteral(" WHEN ? THEN ?");
-            addresses += QStringLiteral(" WHEN ? THEN ?");
-            userParams << ids[i] << userIds[mainUserAt[i]];
-            addressParams << ids[i] << addressIds[defaultAt[i]];
-            keys << ids[i];
-        }
-        db.execute(QStringLiteral("UPDATE customers SET idUser = CASE idCustomer") + users
-                       + QStringLiteral(" END, idAddress = CASE idCustomer") + addresses
-                       + QStringLiteral(" END WHERE idCustomer IN ") + valueList(count),
-                   userParams + addressParams + keys);
-    }
 
     // Group contract links, each put in place of any the customer had.
     QVariantList links;
@@ -304,7 +188,7 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
             continue;
         contractOwner << i;
         discounts << rowsOf;
-        params << priceBandContractName(records[i].AccountCode) << start << end << priority << ids[i];
+        params << priceBandContractName(customers[i]->record.AccountCode) << start << end << priority << ids[i];
     }
     const QList<qlonglong> contractIds =
         insertRows(m_connection,
@@ -334,39 +218,7 @@ void NewXmlCustomers::write(const QList<const XmlCustomer*>& customers)
                    QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"), 7, params, false);
     }
 
-    // Anything the shop now holds twice that the one-customer writers would
-    // have found the first of: an account, a main e-mail address or a user's,
-    // a delivery address by its description within its customer (the
-    // default address apart), a cost centre by its code.
-    QVariantList customerIds;
-    QVariantList defaults;
-    for (qsizetype i = 0; i < n; ++i) {
-        customerIds << ids[i];
-        defaults << addressIds[defaultAt[i]];
-    }
-    const QString in = valueList(n);
-    const QString defaultsIn = valueList(n);
-    const SqlRows clashes = db.query(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM customers a JOIN customers b ON b.VisionAccount = a.VisionAccount"
-                       " AND b.idCustomer <> a.idCustomer WHERE a.idCustomer IN ")
-            + in + QStringLiteral(") + (SELECT COUNT(*) FROM customers a JOIN customers b ON ")
-            + emailsMatch(m_connection, EmailColumn::Customers, QStringLiteral("b.email"), QStringLiteral("a.email"))
-            + QStringLiteral(" AND b.idCustomer <> a.idCustomer WHERE a.idCustomer IN ") + in
-            + QStringLiteral(") + (SELECT COUNT(*) FROM customers_users a JOIN customers_users b ON ")
-            + emailsMatch(m_connection, EmailColumn::Users, QStringLiteral("b.email"), QStringLiteral("a.email"))
-            + QStringLiteral(" AND b.idUser <> a.idUser WHERE a.idCustomer IN ") + in
-            + QStringLiteral(") + (SELECT COUNT(*) FROM addresses a JOIN addresses b ON b.idCustomer = a.idCustomer"
-                             " AND b.idAddress <> a.idAddress AND b.description = a.description"
-                             " WHERE a.idCustomer IN ")
-            + in + QStringLiteral(" AND a.idAddress NOT IN ") + defaultsIn + QStringLiteral(" AND b.idAddress NOT IN ")
-            + defaultsIn
-            + QStringLiteral(") + (SELECT COUNT(*) FROM customers_costcentres a JOIN customers_costcentres b"
-                             " ON b.idCustomer = a.idCustomer AND b.idCostCentre <> a.idCostCentre"
-                             " AND b.costCentreCode = a.costCentreCode WHERE a.idCustomer IN ")
-            + in + QStringLiteral(") AS clashes"),
-        customerIds + customerIds + customerIds + customerIds + defaults + defaults + customerIds);
-    if (clashes.value(0, QStringLiteral("clashes")).toLongLong() != 0)
-        throw ClashingRows{};
+    checkNoClashingRows(m_connection, keys, DeliveryAddressKey::Description);
 }
 
 } // namespace quorvel

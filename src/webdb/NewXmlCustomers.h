@@ -25,6 +25,7 @@
 // (available()). Everything runs inside the caller's transaction; a failed
 // statement throws WebDbFailure.
 
+#include "webdb/NewCustomerRows.h"
 #include "webdb/XmlCustomer.h"
 
 #include <QHash>
@@ -37,8 +38,6 @@ namespace quorvel {
 struct Context;
 class TirovanConnection;
 class WebDbStatements;
-
-struct ClashingRows {};
 
 class NewXmlCustomers {
 public:
