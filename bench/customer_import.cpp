@@ -1,8 +1,11 @@
-// The XML link's customer import against the loopback MariaDB: a customer
-// file of 5,000 customers, each with an invoice address, two delivery
-// addresses, two cost centres, two discounts of its price-band contract,
-// a group contract and two further users, imported into a fresh site
-// database through ImportXmlCustomerFile as the XML folder poller calls it.
+// The customer imports against the loopback MariaDB. The XML link's: a
+// customer file of 5,000 customers, each with an invoice address, two
+// delivery addresses, two cost centres, two discounts of its price-band
+// contract, a group contract and two further users, imported into a fresh
+// site database through ImportXmlCustomerFile as the XML folder poller calls
+// it. The Progress link's: a control file of 5,000 accounts, each with its
+// VAT line, its invoice address and two delivery addresses, through
+// processProgressCustomers as the Progress link calls it.
 // The floor is the database alone writing the same rows: every row the
 // import left in the customer tables, loaded with LOAD DATA LOCAL INFILE
 // through the `mariadb` client into a second fresh site database in the
@@ -23,6 +26,9 @@
 #include "core/PlatformConfig.h"
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
+#include "core/SiteValues.h"
+#include "core/SiteWalk.h"
+#include "twoway/progress/ProgressCustomers.h"
 #include "twoway/xml/CustomerXmlImport.h"
 #include "webdb/TirovanConnection.h"
 
@@ -36,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -269,7 +276,11 @@ double loadAverage()
     return file.readAll().split(' ').value(0).toDouble();
 }
 
-void BM_CustomerXmlImport(benchmark::State& state)
+// One customer file of `customers` into a fresh site database, against the
+// LOAD DATA floor of the rows it left, in the same run.
+using CustomerFileImport = std::function<bool(Context& ctx, TirovanConnection& connection, const QString& path)>;
+void measureCustomerImport(benchmark::State& state, const QString& fileName, const QByteArray& fileBytes,
+                           const CustomerFileImport& import)
 {
     const int customers = static_cast<int>(state.range(0));
     const Server server;
@@ -285,10 +296,10 @@ void BM_CustomerXmlImport(benchmark::State& state)
             return;
         }
         QTemporaryDir folder;
-        const QString path = folder.path() + QStringLiteral("/CUS1.xml");
+        const QString path = folder.path() + QLatin1Char('/') + fileName;
         {
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(customerFile(customers)) < 0) {
+            if (!file.open(QIODevice::WriteOnly) || file.write(fileBytes) < 0) {
                 state.SkipWithError("could not write the customer file");
                 return;
             }
@@ -296,6 +307,12 @@ void BM_CustomerXmlImport(benchmark::State& state)
         Settings settings;
         PlatformConfig platform;
         applySettingDefaults(settings, folder.path(), platform);
+        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
+        settings.txtServer = server.host;
+        settings.txtPort = server.port;
+        settings.txtLogin = server.user;
+        settings.DatabasePassword = server.password;
+        settings.txtDatabase = name;
         settings.chkXMLOnlyCreateAddresses = QStringLiteral("0");
         settings.chkDontUpdateDefaultPaymethod = QStringLiteral("0");
         settings.chkDontUpdateNewsLetter = QStringLiteral("0");
@@ -313,10 +330,12 @@ void BM_CustomerXmlImport(benchmark::State& state)
         }
         const double loadBefore = loadAverage();
         const auto start = Steady::now();
-        const bool done = ImportXmlCustomerFile(ctx, connection, path, QString(), QString(), true);
+        const bool done = import(ctx, connection, path);
         const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
         connection.close();
-        if (!done || appState.counters.CustomersGoodCount != customers) {
+        // The Progress link counts only the customers that failed.
+        const int good = appState.counters.CustomersGoodCount;
+        if (!done || appState.counters.CustomersBadCount != 0 || (good != customers && good != 0)) {
             state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 good, %2 bad: %3")
                                                .arg(appState.counters.CustomersGoodCount)
                                                .arg(appState.counters.CustomersBadCount)
@@ -362,7 +381,57 @@ void BM_CustomerXmlImport(benchmark::State& state)
     }
 }
 
+void BM_CustomerXmlImport(benchmark::State& state)
+{
+    measureCustomerImport(state, QStringLiteral("CUS1.xml"), customerFile(static_cast<int>(state.range(0))),
+                          [](Context& ctx, TirovanConnection& connection, const QString& path) {
+        return ImportXmlCustomerFile(ctx, connection, path, QString(), QString(), true);
+    });
+}
+
 BENCHMARK(BM_CustomerXmlImport)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A Progress customer control file as the back office writes it: each
+// account with its VAT line, its invoice address and two delivery
+// addresses.
+QByteArray progressControlFile(int customers)
+{
+    QByteArray file;
+    for (int i = 0; i < customers; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray account = "P" + n.rightJustified(6, '0');
+        file += "addAccountFromProgress'" + account + "','Bench Trading " + n
+                + " Ltd','','','','','','','','','','GBP','Jane','O''Brien " + n + "','buyer" + n
+                + "@bench.example'\r\naddAccountVat'" + account + "','GB" + n.rightJustified(9, '0')
+                + "'\r\naddAddress'LS" + QByteArray::number(i % 30) + " " + QByteArray::number(i % 9)
+                + "AB','Bench Trading " + n + " Ltd'+CHAR(13)+CHAR(10)+'" + n
+                + " High Street'+CHAR(13)+CHAR(10)+'Leeds'+CHAR(13)+CHAR(10)+"
+                  "'West Yorkshire','"
+                + account + "','0','','','','','','UK'\r\n";
+        for (const char* depot : {"D1", "D2"})
+            file += "addAddress'HU" + QByteArray::number(i % 20) + " 1AA','Depot " + QByteArray(depot)
+                    + "'+CHAR(13)+CHAR(10)+'Unit " + n + ", Dock Road'+CHAR(13)+CHAR(10)+'Hull','" + account + "','"
+                    + QByteArray(depot) + "','','','','','','GB'\r\n";
+    }
+    return file;
+}
+
+void BM_ProgressCustomerImport(benchmark::State& state)
+{
+    measureCustomerImport(state, QStringLiteral("SITE_control.txt"),
+                          progressControlFile(static_cast<int>(state.range(0))),
+                          [](Context& ctx, TirovanConnection& connection, const QString& path) {
+        return ProgressCustomers(ctx, connection)
+            .processProgressCustomers(path, readSiteValues(ctx.settings, 1, 1), true);
+    });
+}
+
+BENCHMARK(BM_ProgressCustomerImport)
     ->Arg(5000)
     ->Iterations(1)
     ->Repetitions(3)

@@ -13,6 +13,7 @@
 #include "platform/TirovanXCostCentres.h"
 #include "platform/TirovanXCustomerLookups.h"
 #include "platform/TirovanXCustomerPush.h"
+#include "twoway/progress/ProgressCustomerBatches.h"
 #include "twoway/progress/ProgressCustomerGatherer.h"
 #include "webdb/AddressUpsert.h"
 #include "webdb/CustomerUpsert.h"
@@ -153,7 +154,7 @@ private:
     }
 
     // A delivery address of no pending customer goes to the customer its
-    // account names.
+    // account names (FileOutcome logs it once it stands).
     ProgressCustomerOutcome sendAddress(QList<CustomerRecord>& addresses)
     {
         QString webId;
@@ -165,11 +166,6 @@ private:
             outcome = judged(UpsertTirovanAddress(m_ctx, m_connection, webId, addresses, m_onlyCreateAddresses, true,
                                                   false),
                              QStringLiteral("Delivery address: "));
-        if (outcome.kind == ProgressCustomerOutcome::Kind::Written) {
-            const CustomerRecord& address = addresses.at(1);
-            logStamped(m_ctx, QStringLiteral("inserted delivery address ") + address.DeliveryBranchCode
-                                  + QLatin1Char(' ') + address.AccountCode);
-        }
         return outcome;
     }
 
@@ -236,8 +232,14 @@ public:
     void take(const ProgressControlStep& step, const ProgressCustomerOutcome& outcome)
     {
         using Kind = ProgressCustomerOutcome::Kind;
-        if (outcome.kind == Kind::Written)
+        if (outcome.kind == Kind::Written) {
+            if (step.kind == ProgressControlStep::Kind::SendAddress) {
+                const CustomerRecord& address = step.addresses.at(1);
+                logStamped(m_ctx, QStringLiteral("inserted delivery address ") + address.DeliveryBranchCode
+                                      + QLatin1Char(' ') + address.AccountCode);
+            }
             return;
+        }
         const QString account = accountOf(step);
         if (outcome.kind == Kind::TargetFailed)
             ++m_targetFailures;
@@ -309,7 +311,8 @@ ProgressCustomers::ProgressCustomers(Context& ctx, TirovanConnection& connection
 {
 }
 
-bool ProgressCustomers::processProgressCustomers(const QString& path, const SiteValues& site, bool silent)
+bool ProgressCustomers::processProgressCustomers(const QString& path, const SiteValues& site, bool silent,
+                                                 int stepsPerBatch)
 {
     CustomerFileRun run(m_ctx, m_connection, site, silent);
     QString marker = QStringLiteral("1");
@@ -356,8 +359,15 @@ bool ProgressCustomers::processProgressCustomers(const QString& path, const Site
 
     ProgressCustomerGatherer gatherer(ProgressControlOptions::fromSettings(m_ctx.settings, site.newCustomerPrefix));
     FileOutcome outcome(m_ctx, path);
-    // False when the file stops.
+    // Into the web database the steps go in batches; through the platform
+    // one at a time. False when the file stops.
+    ProgressCustomerBatches batches(
+        m_ctx, m_connection, stepsPerBatch, [&](ProgressControlStep& step) { return run.run(step, marker); },
+        [&](const ProgressControlStep& step, const ProgressCustomerOutcome& written) { outcome.take(step, written); },
+        [&](const ProgressControlStep& step, const QString& reason) { outcome.stopped(accountOf(step), reason); });
     const auto work = [&](QList<ProgressControlStep> steps) {
+        if (!run.usesRest())
+            return batches.add(std::move(steps));
         for (ProgressControlStep& step : steps) {
             const ProgressCustomerOutcome written = run.run(step, marker);
             if (written.kind == ProgressCustomerOutcome::Kind::ConnectionLost) {
@@ -375,7 +385,7 @@ bool ProgressCustomers::processProgressCustomers(const QString& path, const Site
             return finish(false);
     }
     marker = QStringLiteral("4.16");
-    if (!work(gatherer.finish()))
+    if (!work(gatherer.finish()) || !batches.finish())
         return finish(false);
     return finish(outcome.done());
 }

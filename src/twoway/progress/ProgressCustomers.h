@@ -50,6 +50,9 @@ struct ProgressCustomerOutcome {
     static ProgressCustomerOutcome connectionLost(const QString& why) { return {Kind::ConnectionLost, why}; }
 };
 
+// How many steps of a control file go into the web database as one batch.
+inline constexpr int kProgressStepsPerBatch = 200;
+
 class ProgressCustomers {
 public:
     // `connection` is the web-database connection the program shares.
@@ -57,7 +60,11 @@ public:
 
     // True when the file is done with: it was read whole and every write
     // landed or was refused for good. False keeps it for the next cycle.
-    bool processProgressCustomers(const QString& path, const SiteValues& site, bool silent);
+    // Into the web database the file's steps go `stepsPerBatch` at a time
+    // (ProgressCustomerBatches.h; 1: each on its own, as through the
+    // platform).
+    bool processProgressCustomers(const QString& path, const SiteValues& site, bool silent,
+                                  int stepsPerBatch = kProgressStepsPerBatch);
 
 private:
     Context& m_ctx;

@@ -210,53 +210,144 @@ TEST_F(ProgressCustomersTest, ACustomerTheWebDatabaseFailedOnKeepsTheFile)
     EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers_settings")).toInt(), 2);
 }
 
-// The server drops the connection while the third customer is written:
-// the file stops there with one line and stays whole; the next cycle
-// writes every customer once.
+// The server drops the connection: the file stops with one line and stays
+// whole; the next cycle writes every customer once. In a batch the
+// connection takes the batch's transaction with it: the file stops at the
+// batch's first customer and nothing of the batch stays. Written one at a
+// time, it stops at the customer being written, after those before it.
 TEST_F(ProgressCustomersTest, ALostConnectionStopsTheFileWithOneLine)
 {
-    TestWebDatabase web(QStringLiteral("progress_customers_lost"));
-    if (!web.ready())
-        GTEST_SKIP() << "no MariaDB";
-    web.configure(p.settings);
-    writeFile(customerLines({{"C1", "c1@example.com"},
-                             {"C2", "c2@example.com"},
-                             {"C3", "c3@example.com"},
-                             {"C4", "c4@example.com"},
-                             {"C5", "c5@example.com"}}));
-    auto script = std::make_shared<testing::RecordingDatabase::Script>();
-    int customerInserts = 0;
-    script->failWhen = [&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("INSERT INTO customers (")) && ++customerInserts == 3) {
-            const SqlRows others = web.rows(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST"
-                                                           " WHERE DB = ? AND ID <> CONNECTION_ID()"),
-                                            {web.name()});
-            for (int i = 0; i < others.size(); ++i)
-                web.exec(QStringLiteral("KILL CONNECTION %1").arg(others.value(i, QStringLiteral("ID")).toLongLong()));
-        }
-        return false;
+    const struct {
+        const char* name;
+        int stepsPerBatch;
+        const char* killAt; // the statement, counted from the file's start
+        int killAtCount;
+        const char* stoppedAt;
+        int written;
+    } cases[] = {
+        {"in a batch", kProgressStepsPerBatch, "INSERT INTO addresses", 1, "C1", 0},
+        {"one at a time", 1, "INSERT INTO customers (", 3, "C3", 2},
     };
-    TirovanConnection recorded(testing::RecordingDatabase::factory(script));
-    ProgressCustomers killed(p.ctx, recorded);
-    const qsizetype logBefore = log().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWebDatabase web(QStringLiteral("progress_customers_lost"));
+        if (!web.ready())
+            GTEST_SKIP() << "no MariaDB";
+        web.configure(p.settings);
+        p.state.counters = Counters{};
+        writeFile(customerLines({{"C1", "c1@example.com"},
+                                 {"C2", "c2@example.com"},
+                                 {"C3", "c3@example.com"},
+                                 {"C4", "c4@example.com"},
+                                 {"C5", "c5@example.com"}}));
+        auto script = std::make_shared<testing::RecordingDatabase::Script>();
+        int seen = 0;
+        script->failWhen = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String(c.killAt)) && ++seen == c.killAtCount) {
+                const SqlRows others = web.rows(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST"
+                                                               " WHERE DB = ? AND ID <> CONNECTION_ID()"),
+                                                {web.name()});
+                for (int i = 0; i < others.size(); ++i)
+                    web.exec(
+                        QStringLiteral("KILL CONNECTION %1").arg(others.value(i, QStringLiteral("ID")).toLongLong()));
+            }
+            return false;
+        };
+        TirovanConnection recorded(testing::RecordingDatabase::factory(script));
+        ProgressCustomers killed(p.ctx, recorded);
+        const SiteValues site = readSiteValues(p.settings, 1, 1);
+        const qsizetype logBefore = log().size();
 
-    EXPECT_FALSE(killed.processProgressCustomers(path, readSiteValues(p.settings, 1, 1), true));
-    const QString logged = log().mid(logBefore);
-    EXPECT_EQ(logged.count(QLatin1String("\r\n")), 1) << logged.toStdString();
-    EXPECT_TRUE(logged.contains(QStringLiteral(" Error encountered in Progress 2-way: ") + path
-                                + QStringLiteral(" stopped at customer C3 and kept for the next cycle: the web "
-                                                 "database connection failed: ")))
-        << logged.toStdString();
-    EXPECT_EQ(p.state.counters.CustomersBadCount, 1);
-    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 2);
-    EXPECT_FALSE(recorded.isOpen());
+        EXPECT_FALSE(killed.processProgressCustomers(path, site, true, c.stepsPerBatch));
+        const QString logged = log().mid(logBefore);
+        EXPECT_EQ(logged.count(QLatin1String("\r\n")), 1) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral(" Error encountered in Progress 2-way: ") + path
+                                    + QStringLiteral(" stopped at customer ") + QLatin1String(c.stoppedAt)
+                                    + QStringLiteral(" and kept for the next cycle: the web "
+                                                     "database connection failed: ")))
+            << logged.toStdString();
+        EXPECT_EQ(p.state.counters.CustomersBadCount, 1);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), c.written);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM addresses")).toInt(), c.written);
+        EXPECT_FALSE(recorded.isOpen());
 
-    script->failWhen = nullptr;
-    EXPECT_TRUE(killed.processProgressCustomers(path, readSiteValues(p.settings, 1, 1), true));
-    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(DISTINCT VisionAccount) FROM customers")).toInt(), 5);
-    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 5);
-    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers_users")).toInt(), 5);
-    EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM addresses")).toInt(), 5);
+        script->failWhen = nullptr;
+        EXPECT_TRUE(killed.processProgressCustomers(path, site, true, c.stepsPerBatch));
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(DISTINCT VisionAccount) FROM customers")).toInt(), 5);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 5);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers_users")).toInt(), 5);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers_settings")).toInt(), 5);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM addresses")).toInt(), 5);
+    }
+}
+
+// The server fails every statement that writes the third customer's row,
+// among others or on its own: the batch is written again in halves, so the
+// third customer alone counts bad, with the text it has one at a time, the
+// customers beside it land in batches, and the file stays for the next
+// cycle, which writes the third one.
+TEST_F(ProgressCustomersTest, AFailureInABatchIsWrittenAgainInHalvesAndConcernsOnlyItsCustomer)
+{
+    struct Run {
+        QString errors;
+        QString logged;
+        int manyToAStatement = 0; // customer INSERTs of several rows
+    };
+    const auto importWith = [this](int stepsPerBatch) {
+        Run out;
+        TestWebDatabase web(QStringLiteral("progress_customers_halves"));
+        if (!web.ready())
+            return out;
+        web.configure(p.settings);
+        p.state.counters = Counters{};
+        p.state.ErrorText.clear();
+        QList<QPair<QByteArray, QByteArray>> accounts;
+        for (int i = 1; i <= 7; ++i)
+            accounts << qMakePair("C" + QByteArray::number(i), "c" + QByteArray::number(i) + "@example.com");
+        writeFile(customerLines(accounts));
+        auto script = std::make_shared<testing::RecordingDatabase::Script>();
+        script->failWhen = [&script](const QString& sql) {
+            return sql.startsWith(QLatin1String("INSERT INTO customers ("))
+                   && script->lastParams.contains(QVariant(QStringLiteral("c3@example.com")));
+        };
+        TirovanConnection recorded(testing::RecordingDatabase::factory(script));
+        ProgressCustomers customers(p.ctx, recorded);
+        const SiteValues site = readSiteValues(p.settings, 1, 1);
+        const qsizetype logBefore = log().size();
+
+        EXPECT_FALSE(customers.processProgressCustomers(path, site, true, stepsPerBatch));
+
+        EXPECT_EQ(p.state.counters.CustomersBadCount, 1);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 6);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers WHERE VisionAccount = 'C3'")).toInt(), 0);
+        out.errors = p.state.ErrorText;
+        out.logged = log().mid(logBefore);
+        for (const QString& sql : script->statements)
+            if (sql.startsWith(QLatin1String("INSERT INTO customers (")) && sql.contains(QLatin1String("), (")))
+                ++out.manyToAStatement;
+
+        script->failWhen = nullptr;
+        EXPECT_TRUE(customers.processProgressCustomers(path, site, true, stepsPerBatch));
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 7);
+        EXPECT_EQ(web.scalar(QStringLiteral("SELECT COUNT(*) FROM customers_users")).toInt(), 7);
+        return out;
+    };
+    const Run alone = importWith(1);
+    if (alone.errors.isEmpty())
+        GTEST_SKIP() << "no MariaDB";
+    const Run batched = importWith(kProgressStepsPerBatch);
+
+    EXPECT_TRUE(alone.errors.contains(QLatin1String("Error occurred with customer update to web site.")))
+        << alone.errors.toStdString();
+    EXPECT_TRUE(alone.errors.endsWith(QLatin1String("\r\nCustomer code: C3"))) << alone.errors.toStdString();
+    EXPECT_EQ(batched.errors, alone.errors);
+    EXPECT_EQ(batched.logged, alone.logged);
+    // In halves: the seven together, then C1-C3, then C2-C3 fail; C4-C7
+    // land together, and C1, C2 and C3 are written on their own.
+    EXPECT_EQ(alone.manyToAStatement, 0);
+    EXPECT_EQ(batched.manyToAStatement, 4);
+    EXPECT_TRUE(batched.logged.contains(QLatin1String("kept for the next cycle: 1 write failed on the web site")))
+        << batched.logged.toStdString();
 }
 
 TEST_F(ProgressCustomersTest, ThroughTheRestApi)
