@@ -15,10 +15,20 @@
 // the machine's load average. The import should take at most 5 times the
 // floor.
 //
+// BM_PulseCustomerImport does the same for the Pulse link: 5,000 flagged
+// customers of a Pulse database (an SQLite file through ODBC, as the tests
+// stand it in for Access), each with what a Pulse back office holds for a
+// trade customer (a contact, telephones, a postal address, two delivery
+// addresses and two contacts with e-mail addresses), carried into a fresh
+// site database by the Pulse link, against the LOAD DATA floor of the web
+// rows it left; it prints the Pulse database's statements beside the web
+// database's.
+//
 // Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh
 // (see bench/product_import.cpp).
 
 #include "BenchSupport.h"
+#include "adapters/PulseDatabase.h"
 #include "core/AppState.h"
 #include "core/Clock.h"
 #include "core/Context.h"
@@ -29,6 +39,7 @@
 #include "core/SiteValues.h"
 #include "core/SiteWalk.h"
 #include "twoway/progress/ProgressCustomers.h"
+#include "twoway/pulse/PulseLink.h"
 #include "twoway/xml/CustomerXmlImport.h"
 #include "webdb/TirovanConnection.h"
 
@@ -58,7 +69,8 @@ const char* const kCustomerTables[] = {
     "customers",           "addresses",       "customers_users", "customers_settings", "customers_costcentres",
     "customers_contracts", "discountsmatrix", "group_customers"};
 
-// A fresh site database with the customer tables and two group contracts.
+// A fresh site database with the customer tables, the catalogues (none) and
+// two group contracts.
 bool createShop(const Server& server, const QString& name)
 {
     auto db = createOdbcDatabase();
@@ -71,6 +83,7 @@ bool createShop(const Server& server, const QString& name)
            && runScript(*db, QStringLiteral("webdb_orders.sql"))
            && runScript(*db, QStringLiteral("webdb_customers.sql"))
            && runScript(*db, QStringLiteral("webdb_contracts.sql"))
+           && runScript(*db, QStringLiteral("webdb_catalogues.sql"))
            && runStatement(*db,
                            QStringLiteral("INSERT INTO group_contracts (contractName, contractStart, contractEnd,"
                                           " contractPriority, active) VALUES ('Trade', CURDATE(), CURDATE(), 3, -1),"
@@ -432,6 +445,167 @@ void BM_ProgressCustomerImport(benchmark::State& state)
 }
 
 BENCHMARK(BM_ProgressCustomerImport)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The Pulse database of the Pulse line: an SQLite file with Pulse's tables,
+// through the SQLite ODBC driver the tests reach it with.
+const QString kPulseDriver = QStringLiteral("SQLite3");
+
+// `customers` flagged web customers of a Pulse back office, each with two
+// delivery addresses and two contacts.
+bool createPulseCustomers(const QString& path, int customers)
+{
+    QFile file(path); // the link opens only a file that is there
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    auto pulse = createPulseDatabase();
+    if (!openPulseDatabase(*pulse, kPulseDriver, path) || !runScript(*pulse, QStringLiteral("pulse_database.sql")))
+        return false;
+    const QString numbers = QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ")
+                            + QString::number(customers) + QStringLiteral(") ");
+    return runStatement(*pulse,
+                        QStringLiteral(
+                            "INSERT INTO Customers (CustID, CustCode, CustName, CustEmail, CustContact1, CustContact2,"
+                            " CustPhone1, CustPhone2, CustMainPhone, CustFax, CustStreet1, CustStreet2, CustTown,"
+                            " CustCounty, CustPostCode, WebAcc, WebUpdate) ")
+                            + numbers
+                            + QStringLiteral(
+                                "SELECT n, printf('PC%05d', n), 'Company ' || n || ' & Sons',"
+                                " 'buyer' || n || '@company' || n || '.example', 'Mr John O''Hara ' || n, NULL,"
+                                " '0113 496 ' || n, NULL, '0113 496 0000', '0113 496 0001', n || ' High St',"
+                                " 'Holbeck', 'Leeds', 'West Yorkshire LS1 1AA', 'LS1 1AA', -1, -1 FROM s"))
+           && runStatement(*pulse,
+                           QStringLiteral("INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName, DelStreet1,"
+                                          " DelStreet2, DelTown, DelCounty, DelPostCode) ")
+                               + numbers
+                               + QStringLiteral("SELECT n, d, CASE d WHEN 1 THEN 'Depot' ELSE 'Yard' END,"
+                                                " d || ' Mill Lane', NULL, CASE d WHEN 1 THEN 'York' ELSE 'Hull' END,"
+                                                " 'North Yorkshire', CASE d WHEN 1 THEN 'YO1 1AA' ELSE 'HU1 1AA' END"
+                                                " FROM s, (SELECT 1 AS d UNION ALL SELECT 2)"))
+           && runStatement(*pulse,
+                           QStringLiteral("INSERT INTO Contacts (ConCustID, ConName, ConEmail, ConPhone, WebContact) ")
+                               + numbers
+                               + QStringLiteral("SELECT n, CASE c WHEN 1 THEN 'Mrs Ann Lee' ELSE 'Bob Ray' END,"
+                                                " CASE c WHEN 1 THEN 'ann' ELSE 'bob' END || n || '@company' || n"
+                                                " || '.example', '0113 496 100' || c, -1"
+                                                " FROM s, (SELECT 1 AS c UNION ALL SELECT 2)"));
+}
+
+void printStatementKinds(const StatementTimes& times, double seconds, int customers)
+{
+    QList<QPair<QString, StatementTimes::Kind>> kinds;
+    for (auto it = times.kinds.cbegin(); it != times.kinds.cend(); ++it)
+        kinds.append({it.key(), it.value()});
+    std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second.time > b.second.time; });
+    for (int i = 0; i < std::min<int>(8, kinds.size()); ++i)
+        std::printf("  %5.1f%% %6.2f per customer  %s\n",
+                    100.0 * std::chrono::duration<double>(kinds[i].second.time).count() / seconds,
+                    double(kinds[i].second.count) / customers, qPrintable(kinds[i].first));
+}
+
+void BM_PulseCustomerImport(benchmark::State& state)
+{
+    const int customers = static_cast<int>(state.range(0));
+    const Server server;
+    if (server.host.isEmpty()) {
+        state.SkipWithError("QUORVEL_TEST_MYSQL_* not set: start scripts/servers/mariadb.sh first");
+        return;
+    }
+    const QString name = QStringLiteral("bench_pulse_customers");
+    const QString floorName = name + QStringLiteral("_floor");
+    for (auto _ : state) {
+        if (!createShop(server, name) || !createShop(server, floorName)) {
+            state.SkipWithError("could not create the bench shops");
+            return;
+        }
+        QTemporaryDir folder;
+        const QString pulsePath = folder.path() + QStringLiteral("/pulse.db");
+        if (!createPulseCustomers(pulsePath, customers)) {
+            state.SkipWithError("could not create the Pulse database");
+            return;
+        }
+        Settings settings;
+        PlatformConfig platform;
+        applySettingDefaults(settings, folder.path(), platform);
+        // The Pulse link opens the site's database from the settings.
+        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
+        settings.txtServer = server.host;
+        settings.txtPort = server.port;
+        settings.txtLogin = server.user;
+        settings.DatabasePassword = server.password;
+        settings.txtPulsePath = pulsePath;
+        settings.chkPulseIncludeProducts = QStringLiteral("0");
+        settings.chkPulseIncludeCustomers = QStringLiteral("1");
+        settings.txtPulseDefaultCountryCode = QStringLiteral("GB");
+        platform.PulseOdbcDriver = kPulseDriver;
+        AppState appState;
+        QuietPerson person;
+        SystemClock clock;
+        Log log(folder.path(), clock);
+        Context ctx{settings, platform, appState, person, clock, log, folder.path()};
+        StatementTimes times;
+        StatementTimes pulseTimes;
+        TirovanConnection connection([&times] { return std::make_unique<TimedDatabase>(createOdbcDatabase(), times); });
+        SiteValues site;
+        site.databaseName = name;
+        site.documentPath = folder.path();
+        const double loadBefore = loadAverage();
+        const auto start = Steady::now();
+        PulseLink(ctx, connection, [&pulseTimes] {
+            return std::make_unique<TimedDatabase>(createPulseDatabase(), pulseTimes);
+        }).ProcessPulseTwoWay(site, true);
+        const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+        connection.close();
+        if (appState.counters.CustomersGoodCount != customers) {
+            state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 good, %2 bad: %3")
+                                               .arg(appState.counters.CustomersGoodCount)
+                                               .arg(appState.counters.CustomersBadCount)
+                                               .arg(appState.ErrorText.left(400))));
+            return;
+        }
+
+        auto shop = createOdbcDatabase();
+        long rows = 0;
+        const QString loads = shop->open(server.connectionString(name)) ? dumpRows(*shop, folder.path(), rows)
+                                                                        : QString();
+        const double floor = loads.isEmpty() ? -1 : loadFloor(server, floorName, loads);
+        if (floor < 0) {
+            state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
+            return;
+        }
+        const double load = (loadBefore + loadAverage()) / 2;
+        const double webShare = std::chrono::duration<double>(times.total).count() / seconds;
+        const double pulseShare = std::chrono::duration<double>(pulseTimes.total).count() / seconds;
+        state.SetIterationTime(seconds);
+        state.counters["import_per_s"] = customers / seconds;
+        state.counters["load_data_per_s"] = customers / floor;
+        state.counters["import_x_floor"] = seconds / floor;
+        state.counters["statements_each"] = double(times.count) / customers;
+        state.counters["pulse_statements_each"] = double(pulseTimes.count) / customers;
+        state.counters["load_avg"] = load;
+        std::printf("%d Pulse customers (%ld rows): import %.0f/s, LOAD DATA floor %.0f/s; the import takes %.1fx the"
+                    " floor; %.1f web statements per customer (%.0f%% of the time), %.1f Pulse statements per customer"
+                    " (%.0f%%); load average %.1f\n",
+                    customers, rows, customers / seconds, customers / floor, seconds / floor,
+                    double(times.count) / customers, 100.0 * webShare, double(pulseTimes.count) / customers,
+                    100.0 * pulseShare, load);
+        std::printf(" web database:\n");
+        printStatementKinds(times, seconds, customers);
+        std::printf(" Pulse database:\n");
+        printStatementKinds(pulseTimes, seconds, customers);
+        std::fflush(stdout);
+        if (shop->isOpen())
+            runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+                && runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(floorName));
+    }
+}
+
+BENCHMARK(BM_PulseCustomerImport)
     ->Arg(5000)
     ->Iterations(1)
     ->Repetitions(3)

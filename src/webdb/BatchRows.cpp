@@ -85,6 +85,26 @@ QSet<qsizetype> foundValues(TirovanConnection& connection, const ValueLookup& lo
     return found;
 }
 
+bool columnDefaultsToNull(TirovanConnection& connection, const QString& table, const QString& column)
+{
+    const QString key = QStringLiteral("default of ") + table + QLatin1Char('.') + column;
+    const QVariant known = connection.learned(key);
+    if (known.isValid())
+        return known.toBool();
+    WebDbStatements db(connection);
+    // MariaDB names an explicit NULL default as the text NULL, and a column
+    // without a default as no value.
+    const SqlRows rows = db.query(QStringLiteral("SELECT IS_NULLABLE AS nullable, COLUMN_DEFAULT AS fallback"
+                                                 " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                                                 " AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                                  {table, column});
+    const bool answer = rows.size() == 1 && rows.value(0, QStringLiteral("nullable")).toString() == QLatin1String("YES")
+                        && (rows.isNull(0, QStringLiteral("fallback"))
+                            || rows.value(0, QStringLiteral("fallback")).toString() == QLatin1String("NULL"));
+    connection.learn(key, answer);
+    return answer;
+}
+
 QString valueList(qsizetype n)
 {
     return QLatin1Char('(') + repeatedRow(QStringLiteral("?"), n) + QLatin1Char(')');

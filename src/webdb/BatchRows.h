@@ -44,6 +44,11 @@ struct ValueLookup {
 // holds, in a few statements per thousand values.
 QSet<qsizetype> foundValues(TirovanConnection& connection, const ValueLookup& lookup, const QVariantList& values);
 
+// Whether a row that leaves `column` of `table` out gets NULL there (the
+// column takes NULL and has no other default), so that a batch can bind NULL
+// where a one-row writer names no value; asked once per connection.
+bool columnDefaultsToNull(TirovanConnection& connection, const QString& table, const QString& column);
+
 // "(?, ?, ...)" of `n` values.
 QString valueList(qsizetype n);
 

@@ -383,10 +383,7 @@ private:
         if (m_outcome)
             *m_outcome = failure;
         if (isLostConnection(failure)) {
-            message = QStringLiteral("Quorvel lost its connection to the Tirovan MySQL server whilst "
-                                     "processing Back Office "
-                                     "Account Ref: ")
-                      + m_account;
+            message = customerConnectionLostMessage(m_account);
             // The site being processed, not the whole list of the database
             // setting: the next customer of this site must land in it.
             // A caller that takes the outcome sends nothing more to the server
@@ -423,6 +420,13 @@ private:
 };
 
 } // namespace
+
+QString customerConnectionLostMessage(const QString& account)
+{
+    return QStringLiteral("Quorvel lost its connection to the Tirovan MySQL server whilst processing Back Office "
+                          "Account Ref: ")
+           + account;
+}
 
 SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account)
 {

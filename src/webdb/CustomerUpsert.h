@@ -78,6 +78,10 @@ struct CustomerUpdateFlags {
 // none, and no statement is sent for it. Throws WebDbFailure.
 SqlRows webCustomersOfAccount(WebDbStatements& sql, const QString& account);
 
+// The message of a customer whose write met a lost connection (see below),
+// for a batch writer that reports such a customer as this writer would.
+QString customerConnectionLostMessage(const QString& account);
+
 // Returns the web idCustomer, or "" when the customer was refused or a
 // failure stopped it.
 //

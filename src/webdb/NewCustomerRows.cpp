@@ -76,7 +76,8 @@ NewCustomerKeys insertNewCustomers(const Settings& settings, TirovanConnection& 
             params << ids[i] << webText(deliveryAddressDescription(a, settings, false)) << webText(a.Address1)
                    << webText(webSecondAddressLine(a.Address2, a.Address3)) << webText(a.City) << webText(a.Postcode)
                    << webText(a.County) << webCode(webCountryCode(a.CountryCode, defaultCountry))
-                   << webCode(a.AccountCode) << webCode(a.DeliveryBranchCode);
+                   << webCode(a.AccountCode)
+                   << (customers[i].deliveryBackOfficeAccount ? webCode(a.DeliveryBranchCode) : QVariant());
         }
     }
     const QList<qlonglong> addressIds =
@@ -177,10 +178,20 @@ void checkNoClashingRows(TirovanConnection& connection, const NewCustomerKeys& c
     const QString in = valueList(n);
     // A delivery address keyed by description is one of its customer's;
     // keyed by reference, any address of the shop with its reference and
-    // account.
-    const QString sameAddress = key == DeliveryAddressKey::Description
-                                    ? QStringLiteral("b.idCustomer = a.idCustomer AND b.description = a.description")
-                                    : QStringLiteral("b.idOP = a.idOP AND b.BackOfficeAccount = a.BackOfficeAccount");
+    // account, or with its reference alone, a default address too.
+    QString sameAddress;
+    switch (key) {
+    case DeliveryAddressKey::Description:
+        sameAddress = QStringLiteral("b.idCustomer = a.idCustomer AND b.description = a.description");
+        break;
+    case DeliveryAddressKey::Reference:
+        sameAddress = QStringLiteral("b.idOP = a.idOP AND b.BackOfficeAccount = a.BackOfficeAccount");
+        break;
+    case DeliveryAddressKey::ReferenceAlone:
+        sameAddress = QStringLiteral("b.idOP = a.idOP");
+        break;
+    }
+    const bool defaultsApart = key != DeliveryAddressKey::ReferenceAlone;
     WebDbStatements db(connection);
     const SqlRows clashes = db.query(
         QStringLiteral("SELECT (SELECT COUNT(*) FROM customers a JOIN customers b ON b.VisionAccount = a.VisionAccount"
@@ -193,12 +204,13 @@ void checkNoClashingRows(TirovanConnection& connection, const NewCustomerKeys& c
             + QStringLiteral(" AND b.idUser <> a.idUser WHERE a.idCustomer IN ") + in
             + QStringLiteral(") + (SELECT COUNT(*) FROM addresses a JOIN addresses b ON ") + sameAddress
             + QStringLiteral(" AND b.idAddress <> a.idAddress WHERE a.idCustomer IN ") + in
-            + QStringLiteral(" AND a.idAddress NOT IN ") + in + QStringLiteral(" AND b.idAddress NOT IN ") + in
+            + QStringLiteral(" AND a.idAddress NOT IN ") + in
+            + (defaultsApart ? QStringLiteral(" AND b.idAddress NOT IN ") + in : QString())
             + QStringLiteral(") + (SELECT COUNT(*) FROM customers_costcentres a JOIN customers_costcentres b"
                              " ON b.idCustomer = a.idCustomer AND b.idCostCentre <> a.idCostCentre"
                              " AND b.costCentreCode = a.costCentreCode WHERE a.idCustomer IN ")
             + in + QStringLiteral(") AS clashes"),
-        ids + ids + ids + ids + defaults + defaults + ids);
+        ids + ids + ids + ids + defaults + (defaultsApart ? defaults : QVariantList()) + ids);
     if (clashes.value(0, QStringLiteral("clashes")).toLongLong() != 0)
         throw ClashingRows{};
 }

@@ -31,6 +31,10 @@ struct NewWebCustomer {
     CustomerRecord record;
     bool useAddressFields = false; // CustomerUpdateFlags::useAddressFields
     QList<CustomerRecord> deliveryAddresses;
+    // False for a link whose address writer leaves BackOfficeAccount out of
+    // a delivery address (the Pulse link): the column keeps its default,
+    // which the caller has found to be NULL (columnDefaultsToNull).
+    bool deliveryBackOfficeAccount = true;
 };
 
 // The keys the server gave each customer's rows.
@@ -57,9 +61,10 @@ NewCustomerKeys insertNewCustomers(const Settings& settings, TirovanConnection& 
                                    const FurtherUserRows& furtherUsers = FurtherUserRows());
 
 // How the one-customer writers find an existing delivery address: by its
-// description within its customer, or by its reference and account across
-// the shop (keyDeliveryAddressByReference).
-enum class DeliveryAddressKey { Description, Reference };
+// description within its customer, by its reference and account across the
+// shop (keyDeliveryAddressByReference), or by its reference alone across
+// the shop, default addresses included (the Pulse link's idOP).
+enum class DeliveryAddressKey { Description, Reference, ReferenceAlone };
 
 // Throws ClashingRows when, after the rows of `customers` (their keys) are
 // in, the shop holds twice anything that the one-customer writers would have

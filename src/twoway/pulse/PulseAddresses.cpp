@@ -13,12 +13,12 @@ namespace quorvel {
 
 namespace {
 
-const QString kDeliveryAddresses = QStringLiteral(
-    "SELECT DelAddID, DelName, DelStreet1, DelStreet2, DelTown, DelCounty, DelPostCode"
-    " FROM Delivery_Addresses WHERE DelCustID = ?");
+const QString kDeliveryAddresses = QStringLiteral("SELECT ") + QLatin1String(kPulseDeliveryColumns)
+                                   + QStringLiteral(" FROM Delivery_Addresses WHERE DelCustID = ?");
 
-// One Delivery_Addresses row: named by its postcode when it has no name.
-PulseWebAddress deliveryAddress(const SqlRows& rows, int i, const QString& custId)
+} // namespace
+
+PulseWebAddress pulseDeliveryAddress(const SqlRows& rows, int i, const QString& custId)
 {
     PulseWebAddress a;
     a.description = pulseText(rows, i, QStringLiteral("DelName"));
@@ -32,8 +32,6 @@ PulseWebAddress deliveryAddress(const SqlRows& rows, int i, const QString& custI
     a.state = pulseText(rows, i, QStringLiteral("DelCounty"));
     return a;
 }
-
-} // namespace
 
 QString pulseCounty(const QString& county, const QString& postcode)
 {
@@ -102,7 +100,7 @@ bool ImportPulseDeliveryAddresses(PulseRun& run, const QString& custId, const QS
         WebDbStatements web(run.web);
         for (int i = 0; i < rows.size(); ++i) {
             marker = QStringLiteral("53.3");
-            const PulseWebAddress a = deliveryAddress(rows, i, custId);
+            const PulseWebAddress a = pulseDeliveryAddress(rows, i, custId);
             marker = QStringLiteral("53.11");
             if (run.restRoute()) {
                 CustomerRecord r = gBlankCustomerRecord;
@@ -152,7 +150,7 @@ void ImportPulseBranchDeliveryAddresses(PulseRun& run, const QString& branchId, 
     const SqlRows rows = run.pulse().query(kDeliveryAddresses, {pulseKey(branchId)});
     WebDbStatements web(run.web);
     for (int i = 0; i < rows.size(); ++i) {
-        PulseWebAddress a = deliveryAddress(rows, i, branchId);
+        PulseWebAddress a = pulseDeliveryAddress(rows, i, branchId);
         a.withBackOfficeAccount = true;
         a.backOfficeAccount = branchCode;
         keepPulseWebAddress(run, web, webCustomerId, a);

@@ -41,6 +41,15 @@ struct PulseWebAddress {
 QString keepPulseWebAddress(PulseRun& run, WebDbStatements& web, const QString& webCustomerId,
                             const PulseWebAddress& address);
 
+// The delivery addresses of a customer or branch as the link reads them,
+// with the columns it reads them by ("DelAddID" ... "DelPostCode").
+inline constexpr char kPulseDeliveryColumns[] = "DelAddID, DelName, DelStreet1, DelStreet2, DelTown, DelCounty,"
+                                                " DelPostCode";
+
+// Row `i` of such rows as a web address of Pulse customer `custId`: named by
+// its postcode when it has no name, keyed "<custId>_<DelAddID>".
+PulseWebAddress pulseDeliveryAddress(const SqlRows& rows, int i, const QString& custId);
+
 // ImportPulseDeliveryAddresses: the customer's delivery addresses. True when
 // they all went through. A failure ends the addresses only: it is added to
 // the error text and the customer goes on, but keeps its flags (false).

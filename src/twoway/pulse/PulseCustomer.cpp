@@ -12,111 +12,21 @@
 #include "twoway/pulse/PulseBranches.h"
 #include "twoway/pulse/PulseContacts.h"
 #include "twoway/pulse/PulseContractPrices.h"
-#include "twoway/pulse/PulseFlags.h"
+#include "twoway/pulse/PulseCustomerFlags.h"
 #include "twoway/pulse/PulseReports.h"
 #include "twoway/pulse/PulseRun.h"
 #include "webdb/CustomerUpsert.h"
 #include "webdb/WebDbStatements.h"
 
-#include <QSet>
-
 namespace quorvel {
 
 namespace {
 
-const QString kCodeLabel = QStringLiteral("Pulse customer code: ");
+const QString& kCodeLabel = kPulseCustomerCodeLabel;
 
 QString column(const SqlRows& rows, int row, const char* name)
 {
     return pulseText(rows, row, QString::fromLatin1(name));
-}
-
-// The columns of the customer's row as the passes read them.
-QStringList customerColumns()
-{
-    QStringList columns = QString::fromLatin1(kPulseCustomerColumns).split(QLatin1Char(','));
-    for (QString& c : columns)
-        c = c.trimmed().remove(QStringLiteral("Customers."));
-    return columns;
-}
-
-const QStringList kContractColumns{QStringLiteral("ContractTypeID"),       QStringLiteral("ContractFormatID"),
-                                   QStringLiteral("ContractFormatDescID"), QStringLiteral("ContractPrice1"),
-                                   QStringLiteral("ContractCost1"),        QStringLiteral("ContractStart"),
-                                   QStringLiteral("ContractEnd")};
-const QString kContractKey = QStringLiteral("ContractCustID");
-
-// The customer's contract rows as they stand before anything is sent: the
-// ones whose flags the customer clears when it went through.
-SqlRows contractRows(PulseRun& run, const QString& custId)
-{
-    return run.pulse().query(QStringLiteral("SELECT ") + kContractKey + QStringLiteral(", ")
-                                 + kContractColumns.join(QStringLiteral(", "))
-                                 + QStringLiteral(" FROM Contract_Prices WHERE ContractCustID = ?"),
-                             {pulseKey(custId)});
-}
-
-// Clears the customer's waiting flags, each only where its row still holds
-// what was read (PulseFlags.h): the customer's own (`customers` row `row`),
-// then those of the contract rows read before it was sent. `alias`, when
-// given, is noted in CustAlias. A row that Pulse changed meanwhile keeps its
-// flag (and the log says so), so the change goes at the next pass. Gives the
-// values for which the customer is refused, as they do not read the same
-// twice (their flags are cleared all the same); none when there are none.
-QStringList clearCustomerFlags(PulseRun& run, const SqlRows& customers, int row, const QString& custCode,
-                               const SqlRows& contracts, const QString* alias)
-{
-    PulseStatements pulse = run.pulse();
-    const PulseFlagClearing own =
-        clearPulseFlag(pulse, {QStringLiteral("Customers"),
-                               alias ? QStringLiteral("WebUpdate = 0, CustAlias = ?") : QStringLiteral("WebUpdate = 0"),
-                               alias ? QVariantList{*alias} : QVariantList{}, QStringLiteral("CustID"),
-                               customers.value(row, QStringLiteral("CustID")), customerColumns(), customers, row});
-    bool changed = own.outcome == PulseFlagOutcome::Changed;
-    QStringList notComparable = own.notComparable;
-    QSet<QString> cleared; // a row twice over is cleared with the first
-    for (int i = 0; i < contracts.size(); ++i) {
-        QString values;
-        for (const QString& c : kContractColumns) {
-            const QVariant v = contracts.value(i, c);
-            values += QLatin1Char('\x1f') + QString::fromLatin1(v.typeName()) + QLatin1Char(':')
-                      + (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        if (cleared.contains(values))
-            continue;
-        cleared.insert(values);
-        const PulseFlagClearing contract = clearPulseFlag(pulse, {QStringLiteral("Contract_Prices"),
-                                                                  QStringLiteral("WebUpdate = 0"),
-                                                                  {},
-                                                                  kContractKey,
-                                                                  contracts.value(i, kContractKey),
-                                                                  kContractColumns,
-                                                                  contracts,
-                                                                  i});
-        changed = changed || contract.outcome == PulseFlagOutcome::Changed;
-        for (const QString& c : contract.notComparable)
-            notComparable << QStringLiteral("contract ") + c;
-    }
-    if (changed)
-        logStamped(run.ctx, QLatin1Char(' ') + kCodeLabel + custCode
-                                + QStringLiteral(" changed in Pulse while it was sent; what changed stays flagged for"
-                                                 " the next pass"));
-    notComparable.removeDuplicates();
-    return notComparable;
-}
-
-// A customer refused for values that do not read the same twice: reported,
-// and counted bad unless it was already (`counted`).
-void reportNotComparable(PulseRun& run, const QString& custCode, const QStringList& columns, bool counted)
-{
-    if (columns.isEmpty())
-        return;
-    Context& ctx = run.ctx;
-    if (!counted)
-        countCustomerBad(ctx);
-    const QString text = kCodeLabel + custCode + QLatin1Char(' ') + pulseNotComparableText(columns);
-    ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + text;
-    logStamped(ctx, QLatin1Char(' ') + text);
 }
 
 void refuseForEmail(PulseRun& run, const SqlRows& customers, int row, const QString& custCode, const SqlRows& contracts)
@@ -126,7 +36,8 @@ void refuseForEmail(PulseRun& run, const SqlRows& customers, int row, const QStr
     countCustomerBad(ctx);
     ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + reason;
     logStamped(ctx, QLatin1Char(' ') + reason);
-    reportNotComparable(run, custCode, clearCustomerFlags(run, customers, row, custCode, contracts, nullptr), true);
+    reportPulseCustomerNotComparable(run, custCode,
+                                     clearPulseCustomerFlags(run, customers, row, custCode, contracts, nullptr), true);
 }
 
 // A customer written only in part (its delivery addresses, or a branch's
@@ -143,16 +54,6 @@ void reportWrittenInPart(PulseRun& run, const QString& custCode, const QString& 
     logStamped(ctx, QLatin1Char(' ') + text);
 }
 
-void reportNotWritten(PulseRun& run, const QString& custCode, const QString& message, const QString& marker)
-{
-    Context& ctx = run.ctx;
-    const QString text = QStringLiteral("Call to Insert TirovanCustomer") + kCrLf + kCodeLabel + custCode + kCrLf
-                         + message + kCrLf + QStringLiteral("tracking ref: ") + marker;
-    countCustomerBad(ctx);
-    ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + text;
-    logStamped(ctx, QLatin1Char(' ') + text);
-}
-
 void reportPlatformFailure(PulseRun& run, const QString& custCode, const QString& marker)
 {
     const QString what = run.platform.targetFailed()
@@ -163,6 +64,17 @@ void reportPlatformFailure(PulseRun& run, const QString& custCode, const QString
 }
 
 } // namespace
+
+void reportPulseCustomerNotWritten(PulseRun& run, const QString& custCode, const QString& message,
+                                   const QString& marker)
+{
+    Context& ctx = run.ctx;
+    const QString text = QStringLiteral("Call to Insert TirovanCustomer") + kCrLf + kCodeLabel + custCode + kCrLf
+                         + message + kCrLf + QStringLiteral("tracking ref: ") + marker;
+    countCustomerBad(ctx);
+    ctx.state.ErrorText += kCrLf + kCrLf + kPulseErrorHeading + kCrLf + text;
+    logStamped(ctx, QLatin1Char(' ') + text);
+}
 
 QString pulseUsableEmail(const QString& email)
 {
@@ -215,7 +127,7 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
     QString marker = QStringLiteral("10");
     const std::optional<QString> failure = failureOf(
         [&] {
-        const SqlRows contracts = contractRows(run, custId);
+        const SqlRows contracts = pulseContractRows(run, custId);
         if (isBlankText(pulseUsableEmail(column(rows, row, "CustEmail")))) {
             refuseForEmail(run, rows, row, custCode, contracts);
             return;
@@ -242,7 +154,7 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
         if (webId.isEmpty()) {
             if (message.isEmpty())
                 message = run.platform.reason;
-            reportNotWritten(run, custCode, message, marker);
+            reportPulseCustomerNotWritten(run, custCode, message, marker);
             return;
         }
         marker = QStringLiteral("23");
@@ -278,14 +190,14 @@ void ProcessPulseCustomer(PulseRun& run, const SqlRows& rows, int row)
             // change by trying again, so the flags go, the customer counting bad.
             reportPlatformFailure(run, custCode, marker);
             if (!run.platform.targetFailed())
-                reportNotComparable(run, custCode, clearCustomerFlags(run, rows, row, custCode, contracts, &custCode),
-                                    true);
+                reportPulseCustomerNotComparable(
+                    run, custCode, clearPulseCustomerFlags(run, rows, row, custCode, contracts, &custCode), true);
             return;
         }
         marker = QStringLiteral("27.11");
-        const QStringList notComparable = clearCustomerFlags(run, rows, row, custCode, contracts, &custCode);
+        const QStringList notComparable = clearPulseCustomerFlags(run, rows, row, custCode, contracts, &custCode);
         if (!notComparable.isEmpty()) {
-            reportNotComparable(run, custCode, notComparable, false);
+            reportPulseCustomerNotComparable(run, custCode, notComparable, false);
             return;
         }
         countCustomerGood(ctx);

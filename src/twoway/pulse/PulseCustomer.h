@@ -41,4 +41,9 @@ CustomerRecord pulseCustomerRecord(const Settings& settings, const SqlRows& cust
 
 void ProcessPulseCustomer(PulseRun& run, const SqlRows& customers, int row);
 
+// Reports a customer the customer writer did not write (`message` its
+// reason) at step `marker`, counted bad.
+void reportPulseCustomerNotWritten(PulseRun& run, const QString& custCode, const QString& message,
+                                   const QString& marker);
+
 } // namespace quorvel

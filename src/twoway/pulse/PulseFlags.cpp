@@ -226,10 +226,11 @@ QHash<QString, QList<int>> rowsByKey(const SqlRows& rows, const QString& keyColu
 }
 
 // Whether a row can go with others: its flag is cleared and nothing else
-// set, and its key binds.
+// set but what it takes from itself, and its key binds.
 bool clearedByKey(const PulseFlaggedRow& f)
 {
-    return f.assignments == kCleared && f.assignmentValues.isEmpty() && !f.key.isNull() && bindsOnAccess(f.key);
+    return ((f.assignments == kCleared && f.assignmentValues.isEmpty()) || !f.fromRow.isEmpty()) && !f.key.isNull()
+           && bindsOnAccess(f.key);
 }
 
 } // namespace
@@ -247,11 +248,12 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
         // Rows of one table, each key once.
         const QString& table = flagged[next].table;
         const QString& keyColumn = flagged[next].keyColumn;
+        const QString& fromRow = flagged[next].fromRow;
         std::vector<size_t> named;
         QVariantList keys;
         for (; next < flagged.size() && keys.size() < kKeysPerStatement; ++next) {
             const PulseFlaggedRow& f = flagged[next];
-            if (f.table != table || f.keyColumn != keyColumn)
+            if (f.table != table || f.keyColumn != keyColumn || f.fromRow != fromRow)
                 break;
             if (!clearedByKey(f) || keys.contains(f.key))
                 continue;
@@ -275,6 +277,7 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
                                               + QStringLiteral(" IN ") + keyList(keys.size()),
                                           keys);
         const QHash<QString, QList<int>> againByKey = rowsByKey(again, keyColumn);
+        QVariantList asRead; // the keys of rows found as read
         for (size_t i : named) {
             const PulseFlaggedRow& f = flagged[i];
             QList<int> now;
@@ -315,12 +318,17 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
             }
             if (same) {
                 done[i] = true;
+                asRead << f.key;
                 continue;
             }
             pulse.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET WebUpdate = -1 WHERE ") + keyColumn
                               + QStringLiteral(" = ?"),
                           {f.key});
         }
+        if (!fromRow.isEmpty() && !asRead.isEmpty())
+            pulse.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + fromRow
+                              + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" IN ") + keyList(asRead.size()),
+                          asRead);
     }
     for (size_t i = 0; i < flagged.size(); ++i) {
         if (!done[i])

@@ -43,6 +43,11 @@ struct PulseFlaggedRow {
     QStringList columns;
     const SqlRows& rows;
     int row;
+    // For clearPulseFlags: what `assignments` sets besides the flag, taken
+    // from the row itself ("CustAlias = CustCode"), where for a row that
+    // still holds what was read that is what assignmentValues set. With it
+    // such rows are cleared many at a time too; without, one at a time.
+    QString fromRow{};
 };
 
 enum class PulseFlagOutcome {
@@ -66,8 +71,9 @@ PulseFlagClearing clearPulseFlag(PulseStatements& pulse, const PulseFlaggedRow& 
 // cleared by their keys, a hundred a statement, and read again by them: a
 // row that still holds what was read is done; one that does not (Pulse
 // changed it since the link read it, flagging it) has its flag set again
-// (-1) and goes through clearPulseFlag, as does every other row. A change
-// Pulse makes after the reading flags the row itself.
+// (-1) and goes through clearPulseFlag, as does every other row; rows with
+// `fromRow` have it set once found as read. A change Pulse makes after the
+// reading flags the row itself.
 std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std::vector<PulseFlaggedRow>& flagged);
 
 // Why a row is refused for `columns` (PulseFlagOutcome::NotComparable), for

@@ -12,6 +12,7 @@
 #include "core/SiteValues.h"
 #include "core/TextHelpers.h"
 #include "twoway/pulse/PulseCustomer.h"
+#include "twoway/pulse/PulseCustomerBatches.h"
 #include "twoway/pulse/PulseProduct.h"
 #include "twoway/pulse/PulseRun.h"
 #include "webdb/TirovanConnection.h"
@@ -161,6 +162,20 @@ void PulsePass::customerPass(const QString& sql, bool logStart)
             for (int i = 0; i < customers.size(); ++i)
                 m_run.ctx.state.deadServers.countWaiting(m_run.webServerName(), what);
         }
+        return;
+    }
+    if (logStart && !m_run.restRoute()) {
+        // The first pass into the web database goes in batches.
+        m_run.webFailure = Status::success();
+        const int waiting = ProcessPulseCustomerBatches(m_run, customers);
+        if (m_run.webGone()) {
+            DeadServers& dead = m_run.ctx.state.deadServers;
+            const QString server = m_run.webServerName();
+            dead.markDown(server, m_run.webFailure.errorText());
+            for (int i = 0; i < waiting; ++i)
+                dead.countWaiting(server, what);
+        }
+        closeWeb();
         return;
     }
     eachRow(customers, what, [&](int i) {

@@ -447,15 +447,20 @@ TEST(PulseLink, ACustomerChangedWhileSentKeepsItsFlagThoughAValueDoesNotReadTheS
     EXPECT_EQ(f.log().count(refused), 1);
 }
 
-// The web database goes away while a customer is written: that customer
-// and those after it keep their flags and nothing more is sent to it in
-// this pass; the pass's last lines say how many wait.
+// The web database goes away while a customer is written on its own: that
+// customer and those after it keep their flags and nothing more is sent to
+// it in this pass; the pass's last lines say how many wait. (Customers with
+// contract rows go on their own; PulseCustomerBatchesTest loses the
+// connection inside a batch.)
 TEST(PulseLink, ALostWebDatabaseEndsThePassAndLeavesTheRestFlagged)
 {
     LinkFixture f(QStringLiteral("pulse_link_lost"));
     ASSERT_TRUE(f.ready());
-    for (int id = 1; id <= 4; ++id)
+    const QDate lastYear = f.p.clock.now().date().addYears(-1);
+    for (int id = 1; id <= 4; ++id) {
         addCustomer(f, id, QStringLiteral("C%1").arg(id), QStringLiteral("c%1@shop.example").arg(id), -1, -1);
+        addContract(f, id, 1, 1, 1, 1.5, lastYear, lastYear);
+    }
     for (int id = 1; id <= 4; ++id)
         f.pulse.exec(QStringLiteral(
                          "INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName) VALUES (?, 1, 'Depot')"),
