@@ -1,8 +1,10 @@
 // Customer files of the XML link: any bytes either fail to load with a reason
+// (read by the file's light tree exactly as the DOM reads them)
 // or give customers whose discounts the shop can store as numbers, unless
 // the customer is refused with a reason.
 
 #include "FuzzInput.h"
+#include "SameAsDom.h"
 #include "XmlLimitsCheck.h"
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
@@ -16,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
     const bool withinLimits = fuzz::loadsWithinLimits(bytes, QStringLiteral("Customer"));
+    fuzz::require(fuzz::treeReadsAsTheDom(bytes, QStringLiteral("Customer")) == withinLimits,
+                  "the file's tree and the DOM disagree on whether it loads");
     CustomerXmlFile file;
     QString reason;
     const bool loaded = file.load(bytes, reason);

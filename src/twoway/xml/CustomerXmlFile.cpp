@@ -2,21 +2,19 @@
 
 #include "core/Numbers.h"
 #include "core/TextHelpers.h"
-#include "twoway/xml/XmlFileElements.h"
-
-#include <QDomElement>
+#include "twoway/xml/XmlElementTree.h"
 
 namespace quorvel {
 
 namespace {
 
-bool isNamed(const QDomElement& e, const char* name)
+bool isNamed(const XmlElement& e, const char* name)
 {
     return e.tagName() == QLatin1String(name);
 }
 
 // The two names the back offices write in any letter case.
-bool isNamedInAnyCase(const QDomElement& e, const char* upperName)
+bool isNamedInAnyCase(const XmlElement& e, const char* upperName)
 {
     return e.tagName().toUpper() == QLatin1String(upperName);
 }
@@ -41,9 +39,9 @@ private:
     QString m_first;
 };
 
-void readCostCentre(const QDomElement& block, CostCentreEntry& entry)
+void readCostCentre(const XmlElement& block, CostCentreEntry& entry)
 {
-    for (QDomElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (XmlElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (isNamed(e, "Code"))
             entry.Code = e.text();
         else if (isNamed(e, "Description") || isNamed(e, "Name"))
@@ -52,9 +50,9 @@ void readCostCentre(const QDomElement& block, CostCentreEntry& entry)
     entry.Active = 1;
 }
 
-void readDiscount(const QDomElement& block, DiscountMatrixEntry& entry, Problems& problems)
+void readDiscount(const XmlElement& block, DiscountMatrixEntry& entry, Problems& problems)
 {
-    for (QDomElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (XmlElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (isNamed(e, "DiscountLetter")) {
             entry.DiscountLetter = e.text();
         } else if (isNamed(e, "DiscountPercentage")) {
@@ -78,7 +76,7 @@ void readDiscount(const QDomElement& block, DiscountMatrixEntry& entry, Problems
 
 // The address lines shared by the invoice and delivery addresses; false
 // when `e` is none of them.
-bool readAddressLine(const QDomElement& e, CustomerRecord& a)
+bool readAddressLine(const XmlElement& e, CustomerRecord& a)
 {
     if (isNamed(e, "Description"))
         a.AddressDescription = e.text();
@@ -101,9 +99,9 @@ bool readAddressLine(const QDomElement& e, CustomerRecord& a)
     return true;
 }
 
-void readInvoiceAddress(const QDomElement& block, CustomerRecord& c)
+void readInvoiceAddress(const XmlElement& block, CustomerRecord& c)
 {
-    for (QDomElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (XmlElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (!readAddressLine(e, c))
             continue;
         // The whole address as lines: Address1 starts it anew, the other
@@ -115,11 +113,11 @@ void readInvoiceAddress(const QDomElement& block, CustomerRecord& c)
     }
 }
 
-CustomerRecord readDeliveryAddress(const QDomElement& block, const CustomerRecord& customer)
+CustomerRecord readDeliveryAddress(const XmlElement& block, const CustomerRecord& customer)
 {
     CustomerRecord a;
     a.AccountCode = customer.AccountCode;
-    for (QDomElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (XmlElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (!readAddressLine(e, a) && isNamed(e, "DeliveryBranchCode"))
             a.DeliveryBranchCode = e.text();
     }
@@ -128,7 +126,7 @@ CustomerRecord readDeliveryAddress(const QDomElement& block, const CustomerRecor
 
 // The person fields a customer and its other users share; false when `e` is
 // none of them.
-bool readPersonField(const QDomElement& e, CustomerRecord& p)
+bool readPersonField(const XmlElement& e, CustomerRecord& p)
 {
     if (isNamed(e, "FirstName"))
         p.Name = e.text();
@@ -153,11 +151,11 @@ bool readPersonField(const QDomElement& e, CustomerRecord& p)
     return true;
 }
 
-CustomerRecord readOtherUser(const QDomElement& block, const CustomerRecord& customer)
+CustomerRecord readOtherUser(const XmlElement& block, const CustomerRecord& customer)
 {
     CustomerRecord u;
     u.ReceiveNewsletter = customer.ReceiveNewsletter;
-    for (QDomElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (XmlElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (readPersonField(e, u))
             continue;
         if (isNamedInAnyCase(e, "RECEIVENEWSLETTER"))
@@ -172,7 +170,11 @@ CustomerRecord readOtherUser(const QDomElement& block, const CustomerRecord& cus
 
 bool CustomerXmlFile::load(const QByteArray& bytes, QString& reason)
 {
-    return loadXmlFileElements(bytes, QStringLiteral("Customer"), m_document, m_customers, reason);
+    m_customers.clear();
+    if (!m_tree.load(bytes, reason))
+        return false;
+    m_customers = m_tree.elementsByTagName(QStringLiteral("Customer"));
+    return true;
 }
 
 Status CustomerXmlFile::read(int index, XmlCustomer& customer) const
@@ -181,8 +183,8 @@ Status CustomerXmlFile::read(int index, XmlCustomer& customer) const
     CustomerRecord& c = customer.record;
     c.DeliveryAddressRefs = QStringList{QString()};
     Problems problems;
-    const QDomElement element = m_customers.item(index).toElement();
-    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    const XmlElement element = m_customers.at(index);
+    for (XmlElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (readPersonField(e, c))
             continue;
         if (isNamed(e, "BackOfficeAccount")) {
@@ -204,7 +206,7 @@ Status CustomerXmlFile::read(int index, XmlCustomer& customer) const
         } else if (isNamed(e, "OtherUser")) {
             customer.otherUsers.append(readOtherUser(e, c));
         } else if (isNamed(e, "GroupContracts")) {
-            for (QDomElement id = e.firstChildElement(QStringLiteral("ContractID")); !id.isNull();
+            for (XmlElement id = e.firstChildElement(QStringLiteral("ContractID")); !id.isNull();
                  id = id.nextSiblingElement(QStringLiteral("ContractID")))
                 customer.groupContracts.append(id.text());
         }

@@ -28,11 +28,10 @@
 #include "core/Status.h"
 #include "platform/CustomerRecord.h"
 
+#include "twoway/xml/XmlElementTree.h"
 #include "webdb/XmlCustomer.h"
 
 #include <QByteArray>
-#include <QDomDocument>
-#include <QDomNodeList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +40,11 @@ namespace quorvel {
 
 class CustomerXmlFile {
 public:
+    CustomerXmlFile() = default;
+    // The customers point into the file's own tree.
+    CustomerXmlFile(const CustomerXmlFile&) = delete;
+    CustomerXmlFile& operator=(const CustomerXmlFile&) = delete;
+
     // Parses the whole file. False, with the parser's reason and where it
     // stopped, when it is not well-formed XML; the file then has no
     // customers.
@@ -57,8 +61,8 @@ public:
     Status read(int index, XmlCustomer& customer) const;
 
 private:
-    QDomDocument m_document;
-    QDomNodeList m_customers;
+    XmlElementTree m_tree;
+    QList<XmlElement> m_customers;
 };
 
 } // namespace quorvel

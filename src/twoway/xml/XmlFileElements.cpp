@@ -17,51 +17,67 @@ QString at(const QXmlStreamReader& reader)
 // it on, the check stopped at the first prefix the file does not declare,
 // saying nothing of what came after, while the tree parser took the whole
 // document.
-void setUp(QXmlStreamReader& reader)
+void setUpReader(QXmlStreamReader& reader)
 {
     reader.setNamespaceProcessing(false);
 }
 
 } // namespace
 
-QString xmlDocumentRefusal(const QByteArray& bytes)
+void XmlLimitCheck::setUp(QXmlStreamReader& reader)
 {
-    QXmlStreamReader reader(bytes);
-    setUp(reader);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > kXmlDepthLimit) {
-                return QStringLiteral("The document is nested deeper than %1 elements").arg(kXmlDepthLimit)
-                       + at(reader);
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::DTD:
-            // The reader lists general and parameter entities alike; the
-            // text is searched too, so that no form of declaration slips by.
-            if (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY")))
-                return QStringLiteral("The document's DOCTYPE declares entities, which are not read") + at(reader);
-            break;
-        case QXmlStreamReader::EntityReference:
-            // Only an entity the document does not declare reaches here as a
-            // reference (declared ones were refused above): its text would be
-            // left out.
-            return QStringLiteral("The document refers to the entity \"%1\", which it does not declare")
-                       .arg(reader.name().toString())
-                   + at(reader);
-        default:
-            break;
-        }
+    setUpReader(reader);
+}
+
+QString XmlLimitCheck::take(const QXmlStreamReader& reader, QXmlStreamReader::TokenType token)
+{
+    switch (token) {
+    case QXmlStreamReader::StartElement:
+        if (++m_depth > kXmlDepthLimit)
+            return QStringLiteral("The document is nested deeper than %1 elements").arg(kXmlDepthLimit) + at(reader);
+        break;
+    case QXmlStreamReader::EndElement:
+        --m_depth;
+        break;
+    case QXmlStreamReader::DTD:
+        // The reader lists general and parameter entities alike; the text is
+        // searched too, so that no form of declaration slips by.
+        if (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY")))
+            return QStringLiteral("The document's DOCTYPE declares entities, which are not read") + at(reader);
+        break;
+    case QXmlStreamReader::EntityReference:
+        // Only an entity the document does not declare reaches here as a
+        // reference (declared ones were refused above): its text would be
+        // left out.
+        return QStringLiteral("The document refers to the entity \"%1\", which it does not declare")
+                   .arg(reader.name().toString())
+               + at(reader);
+    default:
+        break;
     }
+    return QString();
+}
+
+QString XmlLimitCheck::finish(const QXmlStreamReader& reader)
+{
     // A document the check cannot read to its end is refused with the
     // reader's reason: what it did not read, it could not check.
     if (reader.hasError())
         return reader.errorString() + at(reader);
     return QString();
+}
+
+QString xmlDocumentRefusal(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    XmlLimitCheck check;
+    XmlLimitCheck::setUp(reader);
+    while (!reader.atEnd()) {
+        const QString refusal = check.take(reader, reader.readNext());
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return check.finish(reader);
 }
 
 bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocument& document, QDomNodeList& elements,
@@ -73,7 +89,7 @@ bool loadXmlFileElements(const QByteArray& bytes, const QString& tag, QDomDocume
     if (!reason.isEmpty())
         return false;
     QXmlStreamReader reader(bytes);
-    setUp(reader);
+    setUpReader(reader);
     QString message;
     int line = 0;
     int column = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The product and customer files of the XML link are read the same way:
-// the whole document parsed once, then its record elements one by one.
+// the whole document parsed once, then its record elements one by one (the
+// customer files into a light tree of their own, XmlElementTree, built in
+// the check's pass).
 //
 // The files come from outside, so a document is first read once as a
 // stream, in time linear in its size and without building anything (by the
@@ -14,6 +16,7 @@
 #include <QDomDocument>
 #include <QDomNodeList>
 #include <QString>
+#include <QXmlStreamReader>
 
 namespace quorvel {
 
@@ -31,6 +34,22 @@ inline constexpr int kXmlDepthLimit = 256;
 // read to its end (not well-formed, an encoding it does not know), with the
 // reader's reason: what the check did not read, it did not check.
 QString xmlDocumentRefusal(const QByteArray& bytes);
+
+// The check of xmlDocumentRefusal made token by token, for a reader that
+// takes the document in the same pass (XmlElementTree).
+class XmlLimitCheck {
+public:
+    // Sets a reader up as the check reads.
+    static void setUp(QXmlStreamReader& reader);
+    // Why the document is refused at the token just read; "" not (yet).
+    QString take(const QXmlStreamReader& reader, QXmlStreamReader::TokenType token);
+    // Once the reader is at its end: why a document it could not read to
+    // its end is refused; "" when it read it whole.
+    QString finish(const QXmlStreamReader& reader);
+
+private:
+    int m_depth = 0;
+};
 
 // Parses `bytes` into `document` and lists its `tag` elements. A document
 // that is refused (xmlDocumentRefusal) or does not parse leaves the
