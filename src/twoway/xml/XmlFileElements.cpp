@@ -33,6 +33,7 @@ QString XmlLimitCheck::take(const QXmlStreamReader& reader, QXmlStreamReader::To
 {
     switch (token) {
     case QXmlStreamReader::StartElement:
+        m_elementSeen = true;
         if (++m_depth > kXmlDepthLimit)
             return QStringLiteral("The document is nested deeper than %1 elements").arg(kXmlDepthLimit) + at(reader);
         break;
@@ -40,6 +41,13 @@ QString XmlLimitCheck::take(const QXmlStreamReader& reader, QXmlStreamReader::To
         --m_depth;
         break;
     case QXmlStreamReader::DTD:
+        // The reader takes a DOCTYPE anywhere; the DOM parser, in the
+        // prolog only and once, refusing any other in these words.
+        if (m_elementSeen)
+            return QStringLiteral("Unexpected token") + at(reader);
+        if (m_dtdSeen)
+            return QStringLiteral("Multiple DTD sections are not allowed") + at(reader);
+        m_dtdSeen = true;
         // The reader lists general and parameter entities alike; the text is
         // searched too, so that no form of declaration slips by.
         if (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY")))

@@ -30,7 +30,9 @@ inline constexpr int kXmlDepthLimit = 256;
 // without namespace processing). Refused: a document nested deeper than
 // kXmlDepthLimit, one whose DOCTYPE declares entities (general or
 // parameter, internal or external), one that refers to an entity it does
-// not declare (one an external DTD would give), and one the reader cannot
+// not declare (one an external DTD would give), a DOCTYPE after the first
+// element or after another (which the DOM parser refuses, in its words, as
+// the reader does not), and one the reader cannot
 // read to its end (not well-formed, an encoding it does not know), with the
 // reader's reason: what the check did not read, it did not check.
 QString xmlDocumentRefusal(const QByteArray& bytes);
@@ -49,6 +51,8 @@ public:
 
 private:
     int m_depth = 0;
+    bool m_elementSeen = false;
+    bool m_dtdSeen = false;
 };
 
 // Parses `bytes` into `document` and lists its `tag` elements. A document

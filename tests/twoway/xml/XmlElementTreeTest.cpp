@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QXmlStreamReader>
 
 namespace quorvel {
 namespace {
@@ -81,6 +82,27 @@ TEST(XmlElementTree, ReadsEveryDocumentAsTheDomDoes)
     }
 }
 
+TEST(XmlElementTree, RefusesADoctypeWhereTheDomRefusesItInTheDomsWords)
+{
+    // The stream reader takes a DOCTYPE anywhere; the DOM, which read
+    // customer files before the tree, refused one after the first element
+    // or after another DOCTYPE.
+    for (const QByteArray& bytes : {QByteArray("<a/><!DOCTYPE a>"), QByteArray("<!DOCTYPE a><!DOCTYPE a><a/>"),
+                                    QByteArray("<a>\n<Customer>x<!DOCTYPE b>y</Customer></a>")}) {
+        QDomDocument dom;
+        QXmlStreamReader reader(bytes);
+        reader.setNamespaceProcessing(false);
+        QString message;
+        int line = 0;
+        int column = 0;
+        ASSERT_FALSE(dom.setContent(&reader, false, &message, &line, &column)) << bytes.toStdString();
+        XmlElementTree tree;
+        QString reason;
+        EXPECT_FALSE(tree.load(bytes, reason)) << bytes.toStdString();
+        EXPECT_EQ(reason, message + QStringLiteral(" (line %1, column %2)").arg(line).arg(column));
+    }
+}
+
 TEST(XmlElementTree, RefusesWhatTheCheckRefusesWithItsReasonAndKeepsNothing)
 {
     const QByteArray refused[] = {
@@ -89,6 +111,9 @@ TEST(XmlElementTree, RefusesWhatTheCheckRefusesWithItsReasonAndKeepsNothing)
         "<a><Customer>&undeclared;</Customer></a>",
         QByteArray("<?xml version='1.0'?>") + QByteArray("<a>").repeated(kXmlDepthLimit + 1),
         "",
+        "<a/><!DOCTYPE a>",
+        "<!DOCTYPE a><!DOCTYPE a><a/>",
+        "<a><Customer>x<!DOCTYPE b>y</Customer></a>",
     };
     for (const QByteArray& bytes : refused) {
         XmlElementTree tree;
