@@ -3,11 +3,12 @@
 #include "core/AppState.h"
 #include "core/ErrorReporter.h"
 #include "core/Settings.h"
-#include "webdb/ShopSnapshot.h"
 #include "support/QtPrinters.h"
 #include "twoway/pulse/PulseCustomer.h"
 #include "twoway/pulse/PulseFixture.h"
 #include "twoway/pulse/PulseRun.h"
+#include "twoway/pulse/ShiftingPulseDatabase.h"
+#include "webdb/ShopSnapshot.h"
 
 #include <QRegularExpression>
 
@@ -58,10 +59,11 @@ struct CustomerFixture : PulseFixture {
 
     // The first customer pass as it went before batches: each customer on
     // its own, in the order of the rows.
-    void oneAtATime()
+    // `through`: the Pulse database as the link reads it, when not this one.
+    void oneAtATime(Database* through = nullptr)
     {
-        const SqlRows customers = pulse.rows(kFlagged);
-        PulseRun r = run();
+        PulseRun r{p.ctx, through ? *through : pulse.db(), connection, site, true, catalogueIds};
+        const SqlRows customers = r.pulse().query(kFlagged);
         for (int i = 0; i < customers.size(); ++i) {
             logStamped(p.ctx,
                        QStringLiteral(" Starting customer: ") + pulseText(customers, i, QStringLiteral("CustCode")));
@@ -69,10 +71,10 @@ struct CustomerFixture : PulseFixture {
             ProcessPulseCustomer(r, customers, i);
         }
     }
-    int inBatches(int perBatch, PulseRun* outcome = nullptr)
+    int inBatches(int perBatch, PulseRun* outcome = nullptr, Database* through = nullptr)
     {
-        const SqlRows customers = pulse.rows(kFlagged);
-        PulseRun r = run();
+        PulseRun r{p.ctx, through ? *through : pulse.db(), connection, site, true, catalogueIds};
+        const SqlRows customers = r.pulse().query(kFlagged);
         const int waiting = ProcessPulseCustomerBatches(r, customers, perBatch);
         if (outcome)
             outcome->webFailure = r.webFailure;
@@ -233,6 +235,65 @@ TEST(PulseCustomerBatches, APassLeavesTheSameShopFlagsResultsAndLogAsOneCustomer
 
 // Customers 1..`count` new to the shop, each with a delivery address and a
 // contact.
+void addNewCustomers(CustomerFixture& f, int count);
+
+// What becomes of the flags of customers that Pulse changes while their
+// batch is written (they keep their flags and their old alias, with a log
+// line), or one of whose values does not read the same twice (refused by
+// name, counted bad, its flags cleared): as one customer at a time.
+TEST(PulseCustomerBatches, FlagsOfChangedAndIncomparableCustomersGoAsOneAtATime)
+{
+    const struct {
+        const char* name;
+        const char* shifting; // the column read otherwise each time
+        const char* logged;
+    } cases[] = {{"changed", "", "Pulse customer code: C2 changed in Pulse while it was sent"},
+                 {"not comparable", "CustFax",
+                  "Pulse customer code: C1 is refused: its CustFax does not read the same"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerFixture alone(QStringLiteral("pulse_flags_alone"));
+        CustomerFixture batched(QStringLiteral("pulse_flags_batched"));
+        ASSERT_TRUE(alone.ready() && batched.ready());
+        for (CustomerFixture* f : {&alone, &batched}) {
+            addNewCustomers(*f, 4);
+            bool changed = false;
+            f->webScript->failWhen = [f, changed](const QString& sql) mutable {
+                if (!changed && sql.startsWith(QStringLiteral("INSERT INTO customers ("))) {
+                    changed = true;
+                    f->pulse.exec(QStringLiteral("UPDATE Customers SET CustName = 'Renamed' WHERE CustID IN (2, 4)"));
+                }
+                return false;
+            };
+            if (*c.shifting)
+                f->pulse.exec(QStringLiteral("UPDATE Customers SET CustName = 'Acme Ltd'"));
+        }
+        const qsizetype aloneLog = alone.log().size();
+        const qsizetype batchedLog = batched.log().size();
+        if (*c.shifting) {
+            alone.webScript->failWhen = nullptr;
+            batched.webScript->failWhen = nullptr;
+            testing::ShiftingPulseDatabase aloneReads(alone.pulse.db(), QLatin1String(c.shifting));
+            testing::ShiftingPulseDatabase batchedReads(batched.pulse.db(), QLatin1String(c.shifting));
+            alone.oneAtATime(&aloneReads);
+            EXPECT_EQ(batched.inBatches(4, nullptr, &batchedReads), 0);
+        } else {
+            alone.oneAtATime();
+            EXPECT_EQ(batched.inBatches(4), 0);
+        }
+        EXPECT_TRUE(batched.log().contains(QLatin1String(c.logged))) << batched.log().toStdString();
+        EXPECT_EQ(firstDifference(batched.flags(), alone.flags()), "");
+        EXPECT_EQ(batched.p.state.counters.CustomersGoodCount, alone.p.state.counters.CustomersGoodCount);
+        EXPECT_EQ(batched.p.state.counters.CustomersBadCount, alone.p.state.counters.CustomersBadCount);
+        EXPECT_EQ(firstDifference(withoutStamps(batched.log().mid(batchedLog), batched.p.folder()),
+                                  withoutStamps(alone.log().mid(aloneLog), alone.p.folder())),
+                  "");
+        EXPECT_EQ(firstDifference(withoutStamps(batched.p.state.ErrorText, batched.p.folder()),
+                                  withoutStamps(alone.p.state.ErrorText, alone.p.folder())),
+                  "");
+        EXPECT_EQ(firstDifference(shopSnapshot(batched.web), shopSnapshot(alone.web)), "");
+    }
+}
 void addNewCustomers(CustomerFixture& f, int count)
 {
     for (int id = 1; id <= count; ++id) {
