@@ -4,8 +4,10 @@
 // web site 1. Each run opens the Pulse database, imports the flagged items
 // (web-database route only), then the flagged customers of web accounts in
 // two passes: those flagged themselves, then those whose contract prices
-// are flagged (and those the first pass left flagged). What went through
-// has its flags cleared; what failed keeps them for the next run.
+// are flagged (and those the first pass left flagged). Into the web
+// database the first pass goes in batches (PulseCustomerBatches.h), the
+// second one customer at a time. What went through has its flags cleared;
+// what failed keeps them for the next run.
 //
 // Reads the settings txtPulsePath (the database file; empty: the link does
 // nothing), chkPulseIncludeProducts and chkPulseIncludeCustomers ("1" runs
