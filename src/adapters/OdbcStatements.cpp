@@ -12,11 +12,13 @@ constexpr size_t kMaxKept = 64;
 } // namespace
 
 struct OdbcStatements::Kept {
-    explicit Kept(OdbcDialect dialect) : columns(dialect) {}
+    explicit Kept(OdbcDialect dialect) : columns(dialect), parameters(dialect) {}
 
     SQLHSTMT handle = nullptr;
     odbc::ResultColumns columns;
-    qsizetype parameterCount = 0;
+    // The values of the last run, still bound: the next run with as many
+    // values rebinds only those that no longer fit their binding.
+    odbc::Parameters parameters;
 
     ~Kept()
     {
@@ -96,15 +98,13 @@ Status OdbcStatements::run(const QString& sql, const QVariantList& params, bool 
     if (!k)
         return s;
 
-    // Parameters are bound afresh for every run; a run with as many as the
-    // last one binds over them, any other first lets the old ones go.
-    if (params.size() != k->parameterCount)
+    // A run with as many values as the last one puts them in the last
+    // one's buffers where they fit; any other first lets the old ones go.
+    if (params.size() != k->parameters.size())
         SQLFreeStmt(k->handle, SQL_RESET_PARAMS);
-    k->parameterCount = params.size();
-    odbc::Parameters bound(m_dialect);
-    s = bound.bind(m_connection, k->handle, params);
+    s = k->parameters.bind(m_connection, k->handle, params);
     if (m_observer)
-        m_observer(sql, bound.bound());
+        m_observer(sql, k->parameters.bound());
     if (s) {
         const SQLRETURN r = prepared ? SQLExecute(k->handle) : executedDirectly(k->handle, m_dialect, sql);
         // An UPDATE or DELETE that meets no row gives "no data".

@@ -276,6 +276,8 @@ struct Parameters::Value {
     explicit Value(const QVariant& v);
     Value(const QVariant& v, OdbcDialect dialect);
     bool inBytes() const { return cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_BINARY; }
+    bool fitsBindingOf(const Value& bound) const;
+    void takeInPlace(const Value& next);
     void* pointer() { return inBytes() ? static_cast<void*>(bytes.data()) : &fixed; }
 
 private:
@@ -497,6 +499,11 @@ Parameters::Parameters(OdbcDialect dialect) : m_dialect(dialect)
 }
 Parameters::~Parameters() = default;
 
+qsizetype Parameters::size() const
+{
+    return qsizetype(m_values.size());
+}
+
 std::vector<BoundParameter> Parameters::bound() const
 {
     std::vector<BoundParameter> out;
@@ -506,19 +513,49 @@ std::vector<BoundParameter> Parameters::bound() const
     return out;
 }
 
+// Whether `next` can take `bound`'s place in its buffers, so that the
+// binding stands: the same types, sizes and length (the driver reads the
+// buffers when the statement runs, not when they are bound).
+bool Parameters::Value::fitsBindingOf(const Value& bound) const
+{
+    return cType == bound.cType && sqlType == bound.sqlType && size == bound.size && digits == bound.digits
+           && bytes.size() == bound.bytes.size();
+}
+
+void Parameters::Value::takeInPlace(const Value& next)
+{
+    if (inBytes())
+        std::copy(next.bytes.cbegin(), next.bytes.cend(), bytes.data());
+    fixed = next.fixed;
+    indicator = next.indicator;
+}
+
 Status Parameters::bind(SQLHDBC connection, SQLHSTMT statement, const QVariantList& values)
 {
-    m_values.clear();
+    // The last run's values stay bound only when this run has as many
+    // (its caller reset the statement's parameters otherwise).
+    if (m_values.size() != size_t(values.size()))
+        m_values.clear();
+    const bool rebinding = !m_values.empty();
     m_values.reserve(size_t(values.size()));
     for (qsizetype i = 0; i < values.size(); ++i) {
-        Value& v = m_values.emplace_back(values[i], m_dialect);
-        if (!v.refused.isEmpty())
+        Value next(values[i], m_dialect);
+        if (!next.refused.isEmpty()) {
+            m_values.clear();
             return Status::failure(
-                QStringLiteral("Parameter %1 (%2) %3").arg(i + 1).arg(values[i].toString(), v.refused));
+                QStringLiteral("Parameter %1 (%2) %3").arg(i + 1).arg(values[i].toString(), next.refused));
+        }
+        if (rebinding && next.fitsBindingOf(m_values[size_t(i)])) {
+            m_values[size_t(i)].takeInPlace(next);
+            continue;
+        }
+        Value& v = rebinding ? (m_values[size_t(i)] = std::move(next)) : m_values.emplace_back(std::move(next));
         const SQLRETURN r = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
                                              v.size, v.digits, v.pointer(), SQLLEN(v.bytes.size()), &v.indicator);
-        if (!SQL_SUCCEEDED(r))
+        if (!SQL_SUCCEEDED(r)) {
+            m_values.clear();
             return failure(connection, statement, "Unable to bind variable");
+        }
     }
     return Status::success();
 }

@@ -26,16 +26,22 @@ namespace quorvel::odbc {
 // message, as QtSql gives it.
 Status failure(SQLHDBC connection, SQLHSTMT statement, const char* what);
 
-// The parameters of one run, bound to the statement; the values live as
-// long as this object.
+// The parameters of a statement's runs, bound to it; the values live as
+// long as this object. A run with as many values as the last one writes
+// each value into the last one's buffer where it fits the binding (same
+// types and length) and binds only the others: binding costs the driver
+// more than the copy, and a batch statement runs again and again with
+// thousands of values.
 class Parameters {
 public:
     explicit Parameters(OdbcDialect dialect = OdbcDialect::QtSql);
     ~Parameters();
-    // Fails without binding when a value has no type of the dialect (a
-    // whole number beyond a Long on Access), naming the parameter.
+    // Fails when a value has no type of the dialect (a whole number beyond
+    // a Long on Access), naming the parameter, or cannot be bound; the
+    // statement's parameters must then be reset before its next run.
     Status bind(SQLHDBC connection, SQLHSTMT statement, const QVariantList& values);
     bool isEmpty() const { return m_values.empty(); }
+    qsizetype size() const;
     // The parameters as they were bound.
     std::vector<BoundParameter> bound() const;
 

@@ -198,6 +198,54 @@ TEST(OdbcStatements, ParametersAreStoredAsQtSqlStoresThem)
               values.size());
 }
 
+TEST(OdbcStatements, AStatementRunAgainStoresEachRunsOwnValues)
+{
+    // One kept statement run again and again: values that fit the last
+    // run's binding (same type and length) are written into its buffers,
+    // the others bound afresh; every run must store its own values.
+    TestWebDatabase web(QStringLiteral("statements_rerun"));
+    ASSERT_TRUE(web.ready());
+    ASSERT_TRUE(web.exec(QStringLiteral("CREATE TABLE r (n INT PRIMARY KEY, t VARCHAR(20), x VARCHAR(20), d DOUBLE,"
+                                        " b VARBINARY(8), dt DATE) DEFAULT CHARSET=utf8mb4")));
+    const QString insert = QStringLiteral("INSERT INTO r (n, t, x, d, b, dt) VALUES (?, ?, ?, ?, ?, ?)");
+    const QList<QVariantList> runs = {
+        {1, QStringLiteral("abc"), 7, 0.5, QByteArray("ab"), QDate(2026, 1, 1)},
+        {2, QStringLiteral("xyz"), 8, 1.5, QByteArray("cd"), QDate(2026, 1, 2)},                        // all in place
+        {3, QStringLiteral("longer"), QStringLiteral("text"), QVariant(), QByteArray("e"), QVariant()}, // all anew
+        {4, QStringLiteral("\u00e9t\u00e9"), QVariant(), 2.5, QByteArray(""), QDate(2026, 1, 4)},
+        {5, QStringLiteral("\u00e9t\u00e9"), QStringLiteral(""), 3.5, QByteArray(), QDate(2026, 1, 5)},
+        {6, QStringLiteral(""), QStringLiteral("z"), QVariant(), QByteArray("\0\0", 2), QDate(2026, 1, 6)},
+    };
+    auto db = createOdbcDatabase();
+    ASSERT_TRUE(db->open(web.server().connectionString(web.name())));
+    for (const QVariantList& row : runs) {
+        const Status s = db->execute(insert, row);
+        ASSERT_TRUE(s) << s.errorText().toStdString();
+    }
+    // A run the server refuses, then one more: the statement is prepared
+    // afresh and still stores what it is given.
+    EXPECT_FALSE(db->execute(insert, runs.first()));
+    ASSERT_TRUE(db->execute(insert, {7, QStringLiteral("abc"), 7, 0.5, QByteArray("zz"), QDate(2026, 1, 7)}));
+
+    SqlRows stored;
+    ASSERT_TRUE(db->query(QStringLiteral("SELECT t, x, d, b, dt FROM r ORDER BY n"), {}, stored));
+    ASSERT_EQ(stored.size(), runs.size() + 1);
+    for (int r = 0; r < runs.size(); ++r) {
+        SCOPED_TRACE(r + 1);
+        const QVariantList& row = runs[r];
+        EXPECT_EQ(stored.value(r, 0).toString(), row[1].toString());
+        EXPECT_EQ(stored.value(r, 1).isNull(), row[2].isNull());
+        EXPECT_EQ(stored.value(r, 1).toString(), row[2].toString());
+        EXPECT_EQ(stored.value(r, 2).isNull(), row[3].isNull());
+        EXPECT_EQ(stored.value(r, 2).toDouble(), row[3].toDouble());
+        EXPECT_EQ(stored.value(r, 3).toByteArray(), row[4].toByteArray());
+        EXPECT_EQ(stored.value(r, 4).isNull(), row[5].isNull());
+        EXPECT_EQ(stored.value(r, 4).toDate(), row[5].toDate());
+    }
+    EXPECT_EQ(stored.value(6, 3).toByteArray(), QByteArray("zz"));
+    EXPECT_EQ(stored.value(6, 4).toDate(), QDate(2026, 1, 7));
+}
+
 TEST(OdbcStatements, FailuresReadAsQtSqlWordsThem)
 {
     TestWebDatabase web(QStringLiteral("statements_errors"));
