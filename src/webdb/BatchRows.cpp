@@ -23,6 +23,30 @@ bool givesConsecutiveKeys(TirovanConnection& connection)
     return answer;
 }
 
+Status beginBatchTransaction(TirovanConnection& connection)
+{
+    const QString key = QStringLiteral("reads committed rows in a transaction");
+    QVariant known = connection.learned(key);
+    if (!known.isValid()) {
+        SqlRows rows;
+        if (Status s = connection.query(QStringLiteral("SELECT @@log_bin AS bin, @@binlog_format AS format"), {}, rows);
+            !s)
+            return s;
+        known = !(rows.value(0, QStringLiteral("bin")).toLongLong() == 1
+                  && rows.value(0, QStringLiteral("format"))
+                             .toString()
+                             .compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive)
+                         == 0);
+        connection.learn(key, known);
+    }
+    // Set for the next transaction alone: the other writers of the
+    // connection keep the server's level.
+    if (known.toBool())
+        if (Status s = connection.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), {}); !s)
+            return s;
+    return connection.beginTransaction();
+}
+
 QList<qlonglong> insertRows(TirovanConnection& connection, const QString& head, const QString& row, qsizetype perRow,
                             const QVariantList& params, bool keys)
 {

@@ -4,6 +4,8 @@
 // once. Everything runs inside the caller's transaction; a failed statement
 // throws WebDbFailure.
 
+#include "core/Status.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -24,6 +26,16 @@ inline constexpr qsizetype kBatchParameters = 2000;
 // mode), asked once per connection. Only then can the keys of a statement's
 // rows be read from its first one's.
 bool givesConsecutiveKeys(TirovanConnection& connection);
+
+// Opens the transaction of a batch of customers, whose statements each read
+// what other sessions have committed by then (READ COMMITTED), as the
+// one-customer writers read outside a transaction: a customer the web shop
+// registers while a batch is written is then there for the batch's last
+// check (checkNoClashingRows) and its one-customer writers, where the
+// snapshot of the batch's first read would hide it. A server that writes
+// its binary log by statement refuses writes to InnoDB at that level, so
+// there the transaction keeps the server's own level.
+Status beginBatchTransaction(TirovanConnection& connection);
 
 // Runs `head` + rows of `row` (`perRow` values each, from `params`) in
 // statements of at most kBatchParameters values. With `keys`, the key the

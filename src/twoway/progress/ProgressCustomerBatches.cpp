@@ -1,5 +1,6 @@
 #include "twoway/progress/ProgressCustomerBatches.h"
 
+#include "webdb/BatchRows.h"
 #include "webdb/NewProgressCustomers.h"
 #include "webdb/TirovanConnection.h"
 #include "webdb/WebDbStatements.h"
@@ -52,7 +53,7 @@ bool ProgressCustomerBatches::writeBatch(size_t from, size_t to)
         return writeAlone(m_batch[from]);
     std::vector<ProgressCustomerOutcome> outcomes(to - from);
     ProgressCustomerOutcome failed = ProgressCustomerOutcome::written();
-    Status outcome = m_connection.beginTransaction();
+    Status outcome = beginBatchTransaction(m_connection);
     if (outcome) {
         try {
             failed = writeTogether(from, to, outcomes);

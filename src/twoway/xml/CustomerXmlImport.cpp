@@ -13,6 +13,7 @@
 #include "twoway/xml/CustomerXmlFile.h"
 #include "twoway/xml/OtherUsersToTiroX.h"
 #include "webdb/AddressUpsert.h"
+#include "webdb/BatchRows.h"
 #include "webdb/CostCentres.h"
 #include "webdb/CustomerContracts.h"
 #include "webdb/CustomerUpsert.h"
@@ -148,7 +149,7 @@ private:
         if (to - from == 1)
             return writeAlone(batch[from]);
         std::vector<Written> written(to - from);
-        Status outcome = m_connection.beginTransaction();
+        Status outcome = beginBatchTransaction(m_connection);
         bool clash = false;
         if (outcome) {
             try {

@@ -194,5 +194,46 @@ TEST(ProgressCustomerBatches, AControlFileLeavesTheSameDatabaseResultsAndLogAsOn
               1);
 }
 
+// The web shop registers a customer with the e-mail address of a customer of
+// the file after the batch looked its addresses up, before it is committed:
+// the batch meets it as the step after it meets it one at a time, and leaves
+// what one step at a time leaves when the shop's customer came just before.
+TEST(ProgressCustomerBatches, ACustomerTheShopRegistersDuringABatchIsMetAsOneStepAtATimeMeetsIt)
+{
+    Shop alone(QStringLiteral("progress_alone"));
+    Shop batched(QStringLiteral("progress_batched"));
+    if (!alone.web.ready() || !batched.web.ready())
+        GTEST_SKIP() << "no MariaDB";
+    auto registerInShop = [](Shop& s) {
+        s.web.exec(QStringLiteral("INSERT INTO customers (VisionAccount, email) VALUES ('WEBSHOP', 'N3@example.com')"));
+        s.web.exec(QStringLiteral("INSERT INTO customers_users (idCustomer, email)"
+                                  " SELECT idCustomer, email FROM customers WHERE VisionAccount = 'WEBSHOP'"));
+    };
+    QByteArray lines;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        lines += customer("N" + n, "n" + n + "@example.com");
+    }
+    registerInShop(alone);
+    EXPECT_TRUE(alone.import(lines, QStringLiteral("SITE_control.txt"), 1));
+    bool registered = false;
+    batched.script->failWhen = [&](const QString& sql) {
+        if (!registered && sql.startsWith(QLatin1String("INSERT INTO customers ("))) {
+            registered = true;
+            registerInShop(batched);
+        }
+        return false;
+    };
+    EXPECT_TRUE(batched.import(lines, QStringLiteral("SITE_control.txt"), kProgressStepsPerBatch));
+    EXPECT_TRUE(registered);
+    EXPECT_EQ(firstDifference(shopSnapshot(batched.web), shopSnapshot(alone.web)), "");
+    EXPECT_EQ(batched.p.state.counters.CustomersBadCount, alone.p.state.counters.CustomersBadCount);
+    EXPECT_EQ(firstDifference(withoutStamps(batched.p.state.ErrorText, batched.p.folder()),
+                              withoutStamps(alone.p.state.ErrorText, alone.p.folder())),
+              "");
+    EXPECT_TRUE(alone.p.state.ErrorText.contains(QLatin1String("already exists for back office account: WEBSHOP")))
+        << alone.p.state.ErrorText.toStdString();
+}
+
 } // namespace
 } // namespace quorvel

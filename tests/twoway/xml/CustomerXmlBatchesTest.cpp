@@ -226,5 +226,65 @@ TEST(CustomerXmlBatches, AFileLeavesTheSameDatabaseResultsAndLogAsOneCustomerAtA
               1);
 }
 
+// The web shop registers customers while a batch is being written: one that
+// takes an e-mail address or an account of the batch's customers after the
+// batch looked them up, before it is committed, is there for the batch's own
+// last check, as it is for the customer after it one at a time. The batch
+// then leaves what one customer at a time leaves when the shop's customer
+// came just before the file's.
+TEST(CustomerXmlBatches, ACustomerTheShopRegistersDuringABatchIsMetAsOneAtATimeMeetsIt)
+{
+    const struct {
+        const char* label;
+        const char* account;
+        const char* email;
+    } cases[] = {
+        {"an e-mail address of the batch", "WEBSHOP", "N3@x.example"},
+        {"an account of the batch", "n4", "shop4@x.example"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WebDbFixture alone(QStringLiteral("customers_alone"));
+        WebDbFixture batched(QStringLiteral("customers_batched"));
+        ASSERT_TRUE(alone.ready() && batched.ready());
+        auto registerInShop = [&c](WebDbFixture& f) {
+            f.web.exec(QStringLiteral("INSERT INTO customers (VisionAccount, email) VALUES (?, ?)"),
+                       {QString::fromUtf8(c.account), QString::fromUtf8(c.email)});
+            f.web.exec(QStringLiteral("INSERT INTO customers_users (idCustomer, email)"
+                                      " SELECT idCustomer, email FROM customers WHERE VisionAccount = ?"),
+                       {QString::fromUtf8(c.account)});
+        };
+        QStringList customers;
+        for (int i = 0; i < 8; ++i)
+            customers << customer(QStringLiteral("N%1").arg(i), QStringLiteral("n%1@x.example").arg(i));
+        auto import = [&customers](WebDbFixture& f, int perBatch) {
+            const QString path = f.p.folder() + QStringLiteral("/CUS1.xml");
+            QFile out(path);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file(customers));
+            out.close();
+            return ImportXmlCustomerFile(f.p.ctx, f.connection, path, QString(), QString(), true, perBatch);
+        };
+        registerInShop(alone);
+        EXPECT_TRUE(import(alone, 1));
+        // The shop's customer comes as the batch sends its customers' rows.
+        bool registered = false;
+        batched.script->failWhen = [&](const QString& sql) {
+            if (!registered && sql.startsWith(QLatin1String("INSERT INTO customers ("))) {
+                registered = true;
+                registerInShop(batched);
+            }
+            return false;
+        };
+        EXPECT_TRUE(import(batched, kXmlCustomersPerBatch));
+        EXPECT_TRUE(registered);
+        EXPECT_EQ(differences(snapshot(batched), snapshot(alone)), "");
+        EXPECT_EQ(batched.p.state.counters.CustomersBadCount, alone.p.state.counters.CustomersBadCount);
+        EXPECT_EQ(differences(withoutStamps(batched.p.state.ErrorText, batched),
+                              withoutStamps(alone.p.state.ErrorText, alone)),
+                  "");
+    }
+}
+
 } // namespace
 } // namespace quorvel
