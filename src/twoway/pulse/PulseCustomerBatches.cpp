@@ -33,14 +33,20 @@ public:
         std::vector<PulseCustomerInHand> batch;
         std::vector<bool> isNew;
         // What cannot be read or looked up for the batch is left to each
-        // customer on its own, which reads and reports it as it always did.
-        const bool found = !failureOf([&] {
+        // customer on its own, which reads and reports it as it always did;
+        // but a lost connection stops the pass at once.
+        Status lookups = Status::success();
+        const bool found = !failureOf(
+            [&] {
             batch = readPulseCustomers(m_run, m_customers, from, to);
             QList<const PulseCustomerInHand*> all;
             for (const PulseCustomerInHand& c : batch)
                 all << &c;
             isNew = m_rows.available() ? m_rows.findNew(all) : std::vector<bool>(all.size(), false);
-        });
+            },
+            &lookups);
+        if (!found && isLostConnection(lookups))
+            return stopAtFirstWriter(batch, lookups);
         if (!found) {
             for (int row = from; row < to; ++row)
                 if (!alone(row))
@@ -63,6 +69,36 @@ public:
     int stoppedAt() const { return m_stoppedAt; }
 
 private:
+    // The connection was lost before the batch wrote anything: the
+    // customers that on their own send the web database nothing (refused
+    // for their e-mail address or a blank account) go as they always did;
+    // the first that would write stops the pass, as a run of new customers
+    // stops it.
+    bool stopAtFirstWriter(const std::vector<PulseCustomerInHand>& batch, const Status& lost)
+    {
+        for (const PulseCustomerInHand& c : batch) {
+            if (isBlankText(pulseUsableEmail(c.record.Email)) || isBlankText(c.record.AccountCode)) {
+                if (!alone(c.row))
+                    return false;
+                continue;
+            }
+            stopLost(c, lost);
+            return false;
+        }
+        return true;
+    }
+
+    // Reported as the customer writer reports the customer it lost the
+    // connection on: nothing more is sent to that server.
+    void stopLost(const PulseCustomerInHand& c, const Status& lost)
+    {
+        start(c.row);
+        m_run.webFailure = lost;
+        reportPulseCustomerNotWritten(m_run, c.custCode, customerConnectionLostMessage(c.record.AccountCode),
+                                      QStringLiteral("22"));
+        m_stoppedAt = c.row;
+    }
+
     // One customer on its own, as it always went.
     bool alone(int row)
     {
@@ -110,15 +146,7 @@ private:
         }
         web.rollback();
         if (!clash && isLostConnection(outcome)) {
-            // Reported as the customer writer reports the customer it lost
-            // the connection on: nothing more is sent to that server.
-            const PulseCustomerInHand& first = *group[from];
-            start(first.row);
-            m_run.webFailure = outcome;
-            reportPulseCustomerNotWritten(m_run, first.custCode,
-                                          customerConnectionLostMessage(first.record.AccountCode),
-                                          QStringLiteral("22"));
-            m_stoppedAt = first.row;
+            stopLost(*group[from], outcome);
             return false;
         }
         const qsizetype middle = from + (to - from) / 2;

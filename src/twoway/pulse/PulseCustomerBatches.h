@@ -15,8 +15,9 @@
 // ProcessPulseCustomer, so a customer refused for its data, or met by a
 // failure of the server, fails alone with its usual text and keeps or loses
 // its flags as it always did. A lost connection stops the pass at the run's
-// first customer, reported as the customer writer reports it; run.webFailure
-// says why, and the customers after it keep their flags.
+// first customer (when the batch's look-ups lose it, at the batch's first
+// customer that would write), reported as the customer writer reports it;
+// run.webFailure says why, and the customers after it keep their flags.
 
 namespace quorvel {
 

@@ -303,35 +303,45 @@ void addNewCustomers(CustomerFixture& f, int count)
     }
 }
 
-// The web database goes away in the second batch: the customers of the
-// first landed and lost their flags; the pass stops at the first customer of
-// the batch it was lost in, with one report, and nothing more is sent; that
-// customer and those after it keep their flags and are not in the shop.
+// The web database goes away in the second batch, while its rows are
+// written or while it looks for them in the shop: the customers of the
+// first landed and lost their flags; the pass stops at the first customer
+// of the batch it was lost in, with one report, and nothing more is sent;
+// that customer and those after it keep their flags and are not in the shop.
 TEST(PulseCustomerBatches, ALostConnectionStopsThePassAtItsBatchWithOneReport)
 {
-    CustomerFixture f(QStringLiteral("pulse_batches_lost"));
-    ASSERT_TRUE(f.ready());
-    addNewCustomers(f, 12);
-    int customerInserts = 0;
-    f.webScript->failureCode = QStringLiteral("2013");
-    f.webScript->failWhen = [&](const QString& sql) {
-        return sql.startsWith(QStringLiteral("INSERT INTO customers_users")) && ++customerInserts == 2;
-    };
-    PulseRun outcome = f.run();
-    EXPECT_EQ(f.inBatches(5, &outcome), 6);
-    EXPECT_TRUE(outcome.webGone());
-    EXPECT_TRUE(f.webScript->statements.last().startsWith(QStringLiteral("INSERT INTO customers_users")));
-    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 5);
-    EXPECT_EQ(f.p.state.counters.CustomersBadCount, 1);
-    const QString lost = QStringLiteral("Quorvel lost its connection to the Tirovan MySQL server whilst processing"
-                                        " Back Office Account Ref: C6");
-    EXPECT_EQ(f.log().count(lost), 1) << f.log().toStdString();
-    EXPECT_EQ(f.log().count(QStringLiteral("Call to Insert TirovanCustomer")), 1);
-    EXPECT_EQ(f.p.state.ErrorText.count(lost), 1);
-    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 7);
-    EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0 AND CustID < 6")), 0);
-    EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers")), 5);
-    EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers_users")), 10);
+    const struct {
+        const char* name;
+        const char* failing; // the statement whose second run loses the connection
+    } cases[] = {{"writing", "INSERT INTO customers_users"},
+                 {"looking", "SELECT 1 AS k FROM customers WHERE VisionAccount"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerFixture f(QStringLiteral("pulse_batches_lost"));
+        ASSERT_TRUE(f.ready());
+        addNewCustomers(f, 12);
+        int runs = 0;
+        f.webScript->failureCode = QStringLiteral("2013");
+        f.webScript->failWhen = [&](const QString& sql) {
+            return sql.startsWith(QLatin1String(c.failing)) && ++runs == 2;
+        };
+        PulseRun outcome = f.run();
+        EXPECT_EQ(f.inBatches(5, &outcome), 6);
+        EXPECT_TRUE(outcome.webGone());
+        EXPECT_TRUE(f.webScript->statements.last().startsWith(QLatin1String(c.failing)));
+        EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 5);
+        EXPECT_EQ(f.p.state.counters.CustomersBadCount, 1);
+        const QString lost = QStringLiteral("Quorvel lost its connection to the Tirovan MySQL server whilst processing"
+                                            " Back Office Account Ref: C6");
+        EXPECT_EQ(f.log().count(lost), 1) << f.log().toStdString();
+        EXPECT_EQ(f.log().count(QStringLiteral("Call to Insert TirovanCustomer")), 1);
+        EXPECT_EQ(f.p.state.ErrorText.count(lost), 1);
+        EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0")), 7);
+        EXPECT_EQ(f.pulseCount(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE WebUpdate <> 0 AND CustID < 6")),
+                  0);
+        EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers")), 5);
+        EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers_users")), 10);
+    }
 }
 
 // A batch the server fails for another reason than its data (here a lock

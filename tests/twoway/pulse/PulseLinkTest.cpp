@@ -15,6 +15,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvel {
@@ -215,6 +216,16 @@ TEST(PulseLink, EveryPulseStatementIsAccessSqlWithAccessTypes)
     addContract(f, 10, 2, 4, 2, 5.0, today, today.addDays(9));
     addContract(f, 10, 2, 7, 3, 5.0, today, today.addDays(9));
     addCustomer(f, 20, QStringLiteral("NOMAIL"), QStringLiteral("none"), -1, -1);
+    // Two customers new to the shop, which go in a batch.
+    for (int id : {30, 31}) {
+        addCustomer(f, id, QStringLiteral("NEW%1").arg(id), QStringLiteral("new%1@shop.example").arg(id), -1, -1);
+        f.pulse.exec(QStringLiteral(
+                         "INSERT INTO Delivery_Addresses (DelCustID, DelAddID, DelName) VALUES (?, 1, 'Yard')"),
+                     {id});
+        f.pulse.exec(QStringLiteral("INSERT INTO Contacts (ConCustID, ConName, ConEmail, WebContact)"
+                                    " VALUES (?, 'Ed Fox', ?, -1)"),
+                     {id, QStringLiteral("ed%1@shop.example").arg(id)});
+    }
     f.flagItem(5, f.web.name() + QStringLiteral("-A"));
     f.p.settings.chkCheckWebContacts = QStringLiteral("1");
 
@@ -225,10 +236,18 @@ TEST(PulseLink, EveryPulseStatementIsAccessSqlWithAccessTypes)
         });
     });
     link.ProcessPulseTwoWay(f.site, true);
-    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.p.state.counters.CustomersGoodCount, 3) << f.p.state.ErrorText.toStdString();
     EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1) << f.p.state.ErrorText.toStdString();
+    EXPECT_EQ(f.webCount(QStringLiteral("SELECT COUNT(*) FROM customers WHERE VisionAccount LIKE 'NEW%'")), 2);
 
     EXPECT_EQ(lines(testing::accessProblems(statements)), std::vector<std::string>{});
+    // The batch's statements were among them.
+    const auto ran = [&statements](const QString& part) {
+        return std::any_of(statements.begin(), statements.end(),
+                           [&part](const testing::PulseStatement& st) { return st.sql.contains(part); });
+    };
+    EXPECT_TRUE(ran(QStringLiteral("FROM Contacts WHERE ConCustID IN (")));
+    EXPECT_TRUE(ran(QStringLiteral("SET CustAlias = CustCode WHERE CustID IN (")));
     // Every kind of statement the link has was run.
     QStringList kinds;
     for (const testing::PulseStatement& st : statements)
