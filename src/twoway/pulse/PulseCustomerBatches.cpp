@@ -10,6 +10,7 @@
 #include "twoway/pulse/PulseCustomerFlags.h"
 #include "twoway/pulse/PulseReports.h"
 #include "twoway/pulse/PulseRun.h"
+#include "webdb/BatchRows.h"
 #include "webdb/CustomerUpsert.h"
 #include "webdb/LostConnection.h"
 #include "webdb/TirovanConnection.h"
@@ -127,7 +128,7 @@ private:
             return alone(group[from]->row);
         TirovanConnection& web = m_run.web;
         const QList<const PulseCustomerInHand*> part = group.mid(from, to - from);
-        Status outcome = web.beginTransaction();
+        Status outcome = beginBatchTransaction(web);
         bool clash = false;
         if (outcome) {
             try {

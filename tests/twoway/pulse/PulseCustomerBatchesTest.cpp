@@ -344,6 +344,56 @@ TEST(PulseCustomerBatches, ALostConnectionStopsThePassAtItsBatchWithOneReport)
     }
 }
 
+// The web shop registers a customer while a batch is written, with an
+// e-mail address or an account of the batch's customers, after the batch
+// looked them up and before it is committed: it is there for the batch's
+// last check, as it is for the customer after it one at a time, and the
+// batch leaves what one customer at a time leaves when the shop's customer
+// came just before the pass's.
+TEST(PulseCustomerBatches, ACustomerTheShopRegistersDuringABatchIsMetAsOneAtATimeMeetsIt)
+{
+    const struct {
+        const char* label;
+        const char* account;
+        const char* email;
+    } cases[] = {{"an e-mail address of the batch", "WEBSHOP", "C3@x.example"},
+                 {"an account of the batch", "c4", "shop4@x.example"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CustomerFixture alone(QStringLiteral("pulse_shop_alone"));
+        CustomerFixture batched(QStringLiteral("pulse_shop_batched"));
+        ASSERT_TRUE(alone.ready() && batched.ready());
+        const auto registerInShop = [&c](CustomerFixture& f) {
+            f.web.exec(QStringLiteral("INSERT INTO customers (VisionAccount, email) VALUES (?, ?)"),
+                       {QString::fromUtf8(c.account), QString::fromUtf8(c.email)});
+            f.web.exec(QStringLiteral("INSERT INTO customers_users (idCustomer, email)"
+                                      " SELECT idCustomer, email FROM customers WHERE VisionAccount = ?"),
+                       {QString::fromUtf8(c.account)});
+        };
+        addNewCustomers(alone, 8);
+        addNewCustomers(batched, 8);
+        registerInShop(alone);
+        alone.oneAtATime();
+        // The shop's customer comes as the batch sends its customers' rows.
+        bool registered = false;
+        batched.webScript->failWhen = [&](const QString& sql) {
+            if (!registered && sql.startsWith(QLatin1String("INSERT INTO customers ("))) {
+                registered = true;
+                registerInShop(batched);
+            }
+            return false;
+        };
+        EXPECT_EQ(batched.inBatches(kPulseCustomersPerBatch), 0);
+        EXPECT_TRUE(registered);
+        EXPECT_EQ(firstDifference(shopSnapshot(batched.web), shopSnapshot(alone.web)), "");
+        EXPECT_EQ(firstDifference(batched.flags(), alone.flags()), "");
+        EXPECT_EQ(batched.p.state.counters.CustomersBadCount, alone.p.state.counters.CustomersBadCount);
+        EXPECT_EQ(firstDifference(withoutStamps(batched.p.state.ErrorText, batched.p.folder()),
+                                  withoutStamps(alone.p.state.ErrorText, alone.p.folder())),
+                  "");
+    }
+}
+
 // A batch the server fails for another reason than its data (here a lock
 // time-out) is rolled back and written again in halves, which land.
 TEST(PulseCustomerBatches, ABatchTheServerFailsIsWrittenAgainInHalves)
