@@ -168,7 +168,7 @@ private:
         PulseStatements pulse = m_run.pulse();
         if (pulseDb.beginTransaction().ok()) {
             std::vector<PulseFlagClearing> cleared;
-            if (!failureOf([&] { cleared = clearPulseFlags(pulse, flagged); }) && pulseDb.commit().ok()) {
+            if (!failureOf([&] { cleared = clearPulseFlags(pulse, flagged, m_asRead); }) && pulseDb.commit().ok()) {
                 for (size_t k = 0; k < cleared.size(); ++k)
                     outcomes[k] = cleared[k];
             } else {
@@ -207,6 +207,9 @@ private:
 
     PulseRun& m_run;
     const SqlRows& m_customers;
+    // The pass's customers by their key, indexed once for every batch's
+    // clearing.
+    PulseRowsByKey m_asRead;
     NewPulseCustomers m_rows;
     int m_stoppedAt = -1;
 };

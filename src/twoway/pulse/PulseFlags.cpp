@@ -235,14 +235,28 @@ bool clearedByKey(const PulseFlaggedRow& f)
 
 } // namespace
 
+const QHash<QString, QList<int>>& PulseRowsByKey::of(const SqlRows& rows, const QString& keyColumn)
+{
+    if (m_rows != &rows || m_size != rows.size() || m_column != keyColumn) {
+        m_rows = &rows;
+        m_size = rows.size();
+        m_column = keyColumn;
+        m_byKey = rowsByKey(rows, keyColumn);
+    }
+    return m_byKey;
+}
+
 std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std::vector<PulseFlaggedRow>& flagged)
+{
+    PulseRowsByKey readRows;
+    return clearPulseFlags(pulse, flagged, readRows);
+}
+
+std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std::vector<PulseFlaggedRow>& flagged,
+                                               PulseRowsByKey& readRows)
 {
     std::vector<PulseFlagClearing> outcomes(flagged.size());
     std::vector<bool> done(flagged.size(), false);
-    // The rows as read by their key, for the `rows` and key column last met.
-    const SqlRows* readRows = nullptr;
-    QString readColumn;
-    QHash<QString, QList<int>> readByKey;
     size_t next = 0;
     while (next < flagged.size()) {
         // Rows of one table, each key once.
@@ -290,12 +304,7 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
             if (!f.rows.columns().contains(keyColumn)) {
                 before = rowsOfKey(f);
             } else {
-                if (readRows != &f.rows || readColumn != keyColumn) {
-                    readRows = &f.rows;
-                    readColumn = keyColumn;
-                    readByKey = rowsByKey(f.rows, keyColumn);
-                }
-                for (int r : readByKey.value(keyText(f.key))) {
+                for (int r : readRows.of(f.rows, keyColumn).value(keyText(f.key))) {
                     if (sameAsRead(f.rows.value(r, keyColumn), f.key))
                         before << r;
                 }

@@ -22,6 +22,7 @@
 
 #include "twoway/pulse/PulseStatements.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -75,6 +76,26 @@ PulseFlagClearing clearPulseFlag(PulseStatements& pulse, const PulseFlaggedRow& 
 // `fromRow` have it set once found as read. A change Pulse makes after the
 // reading flags the row itself.
 std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std::vector<PulseFlaggedRow>& flagged);
+
+// The rows of a reading by their key column's value, for clearPulseFlags to
+// find a key's rows as read. Built for the last reading and key column met
+// and kept: a pass that clears its rows' flags a batch at a time keeps one
+// for the pass, where each clearing indexed every row of the reading again.
+// The reading must stay as it is while the index is kept.
+class PulseRowsByKey {
+public:
+    const QHash<QString, QList<int>>& of(const SqlRows& rows, const QString& keyColumn);
+
+private:
+    const SqlRows* m_rows = nullptr;
+    qsizetype m_size = -1;
+    QString m_column;
+    QHash<QString, QList<int>> m_byKey;
+};
+
+// As above, finding rows as read through `readRows`.
+std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std::vector<PulseFlaggedRow>& flagged,
+                                               PulseRowsByKey& readRows);
 
 // Why a row is refused for `columns` (PulseFlagOutcome::NotComparable), for
 // its report after the item's name: "is refused: its <columns> does not read

@@ -174,7 +174,7 @@ void reportImported(PulseRun& run, const SqlRows& items, ImportedItem& item)
 // was done is rolled back and each flag is cleared on its own, so that a
 // failure is told by its item and a flag is only ever cleared where its row
 // was found as read.
-void settle(PulseRun& run, const SqlRows& items, std::vector<ImportedItem>& batch)
+void settle(PulseRun& run, const SqlRows& items, std::vector<ImportedItem>& batch, PulseRowsByKey& asRead)
 {
     if (batch.empty())
         return;
@@ -190,7 +190,7 @@ void settle(PulseRun& run, const SqlRows& items, std::vector<ImportedItem>& batc
     bool cleared = false;
     if (flagged.size() > 1 && run.pulseDb.beginTransaction().ok()) {
         std::vector<PulseFlagClearing> outcomes;
-        if (!failureOf([&] { outcomes = clearPulseFlags(pulse, flagged); }) && run.pulseDb.commit().ok()) {
+        if (!failureOf([&] { outcomes = clearPulseFlags(pulse, flagged, asRead); }) && run.pulseDb.commit().ok()) {
             for (size_t k = 0; k < letGo.size(); ++k)
                 batch[letGo[k]].clearing = outcomes[k];
             cleared = true;
@@ -223,6 +223,8 @@ int ProcessPulseProducts(PulseRun& run, const SqlRows& items)
     Context& ctx = run.ctx;
     std::deque<PendingItem> pending;
     std::vector<ImportedItem> batch;
+    // The pass's items by their key, indexed once for every batch's clearing.
+    PulseRowsByKey asRead;
     // The reports of items that failed before the import wait for those
     // before them, so every item is reported in its row's order.
     const auto reportFailedBefore = [&] {
@@ -238,7 +240,7 @@ int ProcessPulseProducts(PulseRun& run, const SqlRows& items)
     };
     ProductFileImport import(ctx, run.web, [&](const ProductImportRecord& product, const ProductOutcome& outcome) {
         if (!pending.empty() && pending.front().failure) {
-            settle(run, items, batch);
+            settle(run, items, batch, asRead);
             reportFailedBefore();
         }
         batch.push_back(imported(pending.front().row, product, outcome));
@@ -251,13 +253,13 @@ int ProcessPulseProducts(PulseRun& run, const SqlRows& items)
             [&] { product = pulseProductRecord(ctx.settings, items, row); });
         pending.push_back({row, failure});
         const bool added = !product || import.add(*product);
-        settle(run, items, batch);
+        settle(run, items, batch, asRead);
         if (!added)
             break;
     }
     if (row == items.size())
         import.finish();
-    settle(run, items, batch);
+    settle(run, items, batch, asRead);
     reportFailedBefore();
     if (import.stopped().ok())
         return 0;
