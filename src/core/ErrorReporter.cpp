@@ -38,7 +38,10 @@ QString ErrorReport::text() const
 
 void logStamped(Context& ctx, const QString& message)
 {
-    ctx.log.write(ctx.log.stamp() + message);
+    // One reading of the clock for the stamp and the month's file: each
+    // reading costs the system's time-zone look-up, and a batch of customers
+    // writes a line for every one of them.
+    ctx.log.writeStamped(message);
 }
 
 QString reportError(Context& ctx, bool silent, const ErrorReport& report, ReportRoute route)
