@@ -7,6 +7,7 @@
 
 #include "adapters/Database.h"
 #include "core/Person.h"
+#include "core/Settings.h"
 #include "webdb/TirovanConnection.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,16 @@ struct Server {
     QString connectionString(const QString& db) const
     {
         return webDbConnectionString(QStringLiteral("MariaDB Unicode"), host, db, port, user, password);
+    }
+    // The settings by which the program reaches this server as a site's web
+    // database.
+    void reachedBy(Settings& settings) const
+    {
+        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
+        settings.txtServer = host;
+        settings.txtPort = port;
+        settings.txtLogin = user;
+        settings.DatabasePassword = password;
     }
 };
 

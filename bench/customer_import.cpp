@@ -320,11 +320,7 @@ void measureCustomerImport(benchmark::State& state, const QString& fileName, con
         Settings settings;
         PlatformConfig platform;
         applySettingDefaults(settings, folder.path(), platform);
-        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
-        settings.txtServer = server.host;
-        settings.txtPort = server.port;
-        settings.txtLogin = server.user;
-        settings.DatabasePassword = server.password;
+        server.reachedBy(settings);
         settings.txtDatabase = name;
         settings.chkXMLOnlyCreateAddresses = QStringLiteral("0");
         settings.chkDontUpdateDefaultPaymethod = QStringLiteral("0");
@@ -533,11 +529,7 @@ void BM_PulseCustomerImport(benchmark::State& state)
         PlatformConfig platform;
         applySettingDefaults(settings, folder.path(), platform);
         // The Pulse link opens the site's database from the settings.
-        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
-        settings.txtServer = server.host;
-        settings.txtPort = server.port;
-        settings.txtLogin = server.user;
-        settings.DatabasePassword = server.password;
+        server.reachedBy(settings);
         settings.txtPulsePath = pulsePath;
         settings.chkPulseIncludeProducts = QStringLiteral("0");
         settings.chkPulseIncludeCustomers = QStringLiteral("1");

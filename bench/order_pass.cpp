@@ -373,11 +373,7 @@ QString benchFolderBase()
 Settings passSettings(const Server& server)
 {
     Settings settings;
-    settings.cmbODBC = QStringLiteral("MariaDB Unicode");
-    settings.txtServer = server.host;
-    settings.txtPort = server.port;
-    settings.txtLogin = server.user;
-    settings.DatabasePassword = server.password;
+    server.reachedBy(settings);
     settings.cmbSystem = QStringLiteral("Pulse");
     settings.chkUseOpipsInterface = QStringLiteral("0");
     settings.chkUpdateInProgress = QStringLiteral("1");

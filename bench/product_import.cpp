@@ -432,11 +432,7 @@ void runProductImport(benchmark::State& state, Road way)
         Log log(folder.path(), clock);
         Context ctx{settings, platform, appState, person, clock, log, folder.path()};
         // The Pulse link opens the site's database from the settings.
-        settings.cmbODBC = QStringLiteral("MariaDB Unicode");
-        settings.txtServer = server.host;
-        settings.txtPort = server.port;
-        settings.txtLogin = server.user;
-        settings.DatabasePassword = server.password;
+        server.reachedBy(settings);
         settings.txtPulsePath = pulsePath;
         settings.chkPulseIncludeProducts = QStringLiteral("1");
         settings.chkPulseIncludeCustomers = QStringLiteral("0");

@@ -129,6 +129,13 @@ bool columnDefaultsToNull(TirovanConnection& connection, const QString& table, c
     return answer;
 }
 
+void CandidateValues::passOverFound(TirovanConnection& connection, const ValueLookup& lookup,
+                                    std::vector<bool>& isNew) const
+{
+    for (qsizetype at : foundValues(connection, lookup, m_values))
+        isNew[size_t(m_candidates[at])] = false;
+}
+
 QString valueList(qsizetype n)
 {
     return QLatin1Char('(') + repeatedRow(QStringLiteral("?"), n) + QLatin1Char(')');

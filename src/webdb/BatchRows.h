@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 namespace quorvel {
 
@@ -55,6 +56,24 @@ struct ValueLookup {
 // The positions in `values` of those that a row of the look-up's table
 // holds, in a few statements per thousand values.
 QSet<qsizetype> foundValues(TirovanConnection& connection, const ValueLookup& lookup, const QVariantList& values);
+
+// Values of a batch's candidates, each with the candidate it belongs to,
+// for the look-ups that tell which candidates the shop can meet.
+class CandidateValues {
+public:
+    void add(qsizetype candidate, const QVariant& value)
+    {
+        m_values << value;
+        m_candidates << candidate;
+    }
+    // Marks not new (false in `isNew`) each candidate one of whose values a
+    // row of the look-up's table holds.
+    void passOverFound(TirovanConnection& connection, const ValueLookup& lookup, std::vector<bool>& isNew) const;
+
+private:
+    QVariantList m_values;
+    QList<qsizetype> m_candidates;
+};
 
 // Whether a row that leaves `column` of `table` out gets NULL there (the
 // column takes NULL and has no other default), so that a batch can bind NULL

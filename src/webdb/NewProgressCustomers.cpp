@@ -26,8 +26,7 @@ std::vector<bool> NewProgressCustomers::findNew(const QList<NewWebCustomer>& cus
     // The address writer of this road finds delivery addresses by reference;
     // keyed otherwise, every customer with delivery addresses is left to it.
     const bool byReference = keyDeliveryAddressByReference(m_ctx.settings, true);
-    QVariantList accounts, emails;
-    QList<qsizetype> accountOf, emailOf;
+    CandidateValues accounts, emails;
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const CustomerRecord& c = customers[i].record;
         const QStringList all = customerEmails(c);
@@ -42,22 +41,14 @@ std::vector<bool> NewProgressCustomers::findNew(const QList<NewWebCustomer>& cus
             || (!byReference && !customers[i].deliveryAddresses.isEmpty()))
             continue;
         isNew[size_t(i)] = true;
-        accounts << webCode(c.AccountCode);
-        accountOf << i;
-        for (const QString& email : all) {
-            emails << emailParameter(email);
-            emailOf << i;
-        }
+        accounts.add(i, webCode(c.AccountCode));
+        for (const QString& email : all)
+            emails.add(i, emailParameter(email));
     }
-    for (qsizetype at :
-         foundValues(m_connection, {QStringLiteral("customers"), QStringLiteral("VisionAccount")}, accounts))
-        isNew[size_t(accountOf[at])] = false;
-    for (qsizetype at : foundValues(m_connection, {QStringLiteral("addresses"), QStringLiteral("idOP")}, accounts))
-        isNew[size_t(accountOf[at])] = false;
-    for (qsizetype at : foundValues(m_connection, emailLookup(m_connection, EmailColumn::Customers), emails))
-        isNew[size_t(emailOf[at])] = false;
-    for (qsizetype at : foundValues(m_connection, emailLookup(m_connection, EmailColumn::Users), emails))
-        isNew[size_t(emailOf[at])] = false;
+    accounts.passOverFound(m_connection, {QStringLiteral("customers"), QStringLiteral("VisionAccount")}, isNew);
+    accounts.passOverFound(m_connection, {QStringLiteral("addresses"), QStringLiteral("idOP")}, isNew);
+    emails.passOverFound(m_connection, emailLookup(m_connection, EmailColumn::Customers), isNew);
+    emails.passOverFound(m_connection, emailLookup(m_connection, EmailColumn::Users), isNew);
     return isNew;
 }
 

@@ -55,8 +55,7 @@ std::vector<bool> NewXmlCustomers::findNew(const QList<const XmlCustomer*>& cust
 {
     std::vector<bool> isNew(customers.size(), false);
     const bool byReference = keyDeliveryAddressByReference(m_ctx.settings, false);
-    QVariantList accounts, emails;
-    QList<qsizetype> accountOf, emailOf;
+    CandidateValues accounts, emails;
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const XmlCustomer& x = *customers[i];
         const CustomerRecord& c = x.record;
@@ -86,20 +85,13 @@ std::vector<bool> NewXmlCustomers::findNew(const QList<const XmlCustomer*>& cust
         if (!contractsApart)
             continue;
         isNew[size_t(i)] = true;
-        accounts << webCode(c.AccountCode);
-        accountOf << i;
-        for (const QString& email : all) {
-            emails << emailParameter(email);
-            emailOf << i;
-        }
+        accounts.add(i, webCode(c.AccountCode));
+        for (const QString& email : all)
+            emails.add(i, emailParameter(email));
     }
-    for (qsizetype at :
-         foundValues(m_connection, {QStringLiteral("customers"), QStringLiteral("VisionAccount")}, accounts))
-        isNew[size_t(accountOf[at])] = false;
-    for (qsizetype at : foundValues(m_connection, emailLookup(m_connection, EmailColumn::Customers), emails))
-        isNew[size_t(emailOf[at])] = false;
-    for (qsizetype at : foundValues(m_connection, emailLookup(m_connection, EmailColumn::Users), emails))
-        isNew[size_t(emailOf[at])] = false;
+    accounts.passOverFound(m_connection, {QStringLiteral("customers"), QStringLiteral("VisionAccount")}, isNew);
+    emails.passOverFound(m_connection, emailLookup(m_connection, EmailColumn::Customers), isNew);
+    emails.passOverFound(m_connection, emailLookup(m_connection, EmailColumn::Users), isNew);
     return isNew;
 }
 

@@ -61,8 +61,7 @@ std::vector<bool> NewPulseCustomers::findNew(const QList<const PulseCustomerInHa
     // shared rows as the shop keeps a country.
     const bool countryKept = webCountryCode(country, country) == country;
     std::vector<bool> isNew(customers.size(), false);
-    QVariantList accounts, emails, references;
-    QList<qsizetype> accountOf, emailOf, referenceOf;
+    CandidateValues accounts, emails, references;
     for (qsizetype i = 0; i < customers.size(); ++i) {
         const PulseCustomerInHand& c = *customers[i];
         const CustomerRecord& r = c.record;
@@ -89,26 +88,17 @@ std::vector<bool> NewPulseCustomers::findNew(const QList<const PulseCustomerInHa
         if (!named || !described || !allDifferent(all) || !allDifferent(keys))
             continue;
         isNew[size_t(i)] = true;
-        accounts << webCode(r.AccountCode);
-        accountOf << i;
-        for (const QString& email : all) {
-            emails << emailParameter(email);
-            emailOf << i;
-        }
-        for (const PulseWebAddress& a : c.deliveries) {
-            references << webCode(a.idOP);
-            referenceOf << i;
-        }
+        accounts.add(i, webCode(r.AccountCode));
+        for (const QString& email : all)
+            emails.add(i, emailParameter(email));
+        for (const PulseWebAddress& a : c.deliveries)
+            references.add(i, webCode(a.idOP));
     }
     TirovanConnection& web = m_run.web;
-    for (qsizetype at : foundValues(web, {QStringLiteral("customers"), QStringLiteral("VisionAccount")}, accounts))
-        isNew[size_t(accountOf[at])] = false;
-    for (qsizetype at : foundValues(web, emailLookup(web, EmailColumn::Customers), emails))
-        isNew[size_t(emailOf[at])] = false;
-    for (qsizetype at : foundValues(web, emailLookup(web, EmailColumn::Users), emails))
-        isNew[size_t(emailOf[at])] = false;
-    for (qsizetype at : foundValues(web, {QStringLiteral("addresses"), QStringLiteral("idOP")}, references))
-        isNew[size_t(referenceOf[at])] = false;
+    accounts.passOverFound(web, {QStringLiteral("customers"), QStringLiteral("VisionAccount")}, isNew);
+    emails.passOverFound(web, emailLookup(web, EmailColumn::Customers), isNew);
+    emails.passOverFound(web, emailLookup(web, EmailColumn::Users), isNew);
+    references.passOverFound(web, {QStringLiteral("addresses"), QStringLiteral("idOP")}, isNew);
     return isNew;
 }
 
