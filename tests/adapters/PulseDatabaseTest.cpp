@@ -102,6 +102,45 @@ TEST(PulseDatabase, BoundDatesAndYesNoFlagsCompareAsTheLinkWritesThem)
     EXPECT_EQ(pulse.scalar(QStringLiteral("SELECT COUNT(*) FROM Contract_Prices WHERE WebUpdate <> 0")).toInt(), 2);
 }
 
+// One statement run again and again on the Pulse connection: values that
+// fit the last run's binding (same types, same UTF-16 length) go into its
+// buffers, the others are bound afresh; every run stores its own values,
+// and a run refused before it reaches the driver changes nothing after it.
+TEST(PulseDatabase, AStatementRunAgainStoresEachRunsOwnValues)
+{
+    TestPulseDatabase pulse;
+    ASSERT_TRUE(pulse.ready());
+    auto db = createPulseDatabase();
+    ASSERT_TRUE(openPulseDatabase(*db, QStringLiteral("SQLite3"), pulse.path()));
+    const QString insert = QStringLiteral(
+        "INSERT INTO Customers (CustID, CustCode, CustAlias, CustName) VALUES (?, ?, ?, ?)");
+    const QList<QVariantList> runs = {
+        {1, QStringLiteral("C\u00e91"), QStringLiteral("abc"), QVariant()},
+        {2, QStringLiteral("C\u00e92"), QStringLiteral("xyz"), QVariant()},    // in place
+        {3, QStringLiteral("C3 longer"), QVariant(), QStringLiteral("named")}, // anew
+        {4, QStringLiteral("C4 longer"), QStringLiteral(""), QStringLiteral("other")},
+        {5, QStringLiteral("C5"), QString(300, QLatin1Char('y')), QVariant()},
+    };
+    for (const QVariantList& row : runs)
+        ASSERT_TRUE(db->execute(insert, row));
+    EXPECT_FALSE(db->execute(insert, {qlonglong(1) << 40, QStringLiteral("C6"), QStringLiteral("abc"), QVariant()}));
+    ASSERT_TRUE(db->execute(insert, {7, QStringLiteral("C7"), QStringLiteral("zzz"), QVariant()}));
+
+    SqlRows rows;
+    ASSERT_TRUE(
+        db->query(QStringLiteral("SELECT CustCode, CustAlias, CustName FROM Customers ORDER BY CustID"), {}, rows));
+    ASSERT_EQ(rows.size(), runs.size() + 1);
+    for (int r = 0; r < runs.size(); ++r) {
+        SCOPED_TRACE(r + 1);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(rows.value(r, c).isNull(), runs[r][c + 1].isNull());
+            EXPECT_EQ(rows.value(r, c).toString(), runs[r][c + 1].toString());
+        }
+    }
+    EXPECT_EQ(rows.value(5, 0).toString(), QStringLiteral("C7"));
+    EXPECT_EQ(rows.value(5, 1).toString(), QStringLiteral("zzz"));
+}
+
 // What the Pulse connection hands the driver: every whole number as an
 // Access Long (one beyond it refused by name, never a 64-bit integer), text
 // as UTF-16 of its exact length, long text as long text; and text comes
