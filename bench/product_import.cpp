@@ -15,7 +15,9 @@
 // the rows the server read per product (its handler reads, as the slow log
 // counts examined rows), how the time in the database calls divides
 // between our own process (the ODBC driver binding and converting values)
-// and waiting on the server, and the machine's load average.
+// and waiting on the server, the CPU our thread spent on each road in all
+// (driver, link and the Pulse database's own engine), and the machine's load
+// average.
 //
 // Needs the QUORVEL_TEST_MYSQL_* variables of scripts/servers/mariadb.sh:
 //   export QUORVEL_TEST_RUN=$(mktemp -d); source scripts/servers/common.sh
@@ -450,6 +452,7 @@ void runProductImport(benchmark::State& state, Road way)
         double roadRows[2] = {0, 0};
         double roadDriverCpu[2] = {0, 0};
         double roadServer[2] = {0, 0};
+        double roadCpu[2] = {0, 0};
         for (int road = 0; road < 2; ++road) {
             if (!batches && !flagPulseItems(pulsePath, products, road == 1)) {
                 state.SkipWithError("could not flag the Pulse items");
@@ -457,10 +460,12 @@ void runProductImport(benchmark::State& state, Road way)
             }
             const long long readBefore = batches ? rowsRead(connection) : 0;
             dbTime = {};
+            const double cpuBefore = bench::threadCpuSeconds();
             const auto start = Steady::now();
             const QString wrong = batches ? importAll(ctx, connection, products, road == 1, true)
                                           : importPulse(ctx, connection, name, products);
             seconds[road] = std::chrono::duration<double>(Steady::now() - start).count();
+            roadCpu[road] = bench::threadCpuSeconds() - cpuBefore;
             if (!wrong.isEmpty()) {
                 state.SkipWithError(qPrintable(wrong));
                 return;
@@ -503,15 +508,18 @@ void runProductImport(benchmark::State& state, Road way)
         state.counters["load_avg"] = load;
         state.counters["insert_driver_cpu_s"] = roadDriverCpu[0];
         state.counters["amend_driver_cpu_s"] = roadDriverCpu[1];
+        state.counters["insert_cpu_s"] = roadCpu[0];
+        state.counters["amend_cpu_s"] = roadCpu[1];
         std::printf("%s, %d products: insert %.0f/s, amend %.0f/s, LOAD DATA floor %.0f/s; "
                     "insert takes %.2fx the floor, amend %.2fx; rows read per product: insert %.1f, amend %.1f; "
                     "statements per product: insert %.2f, amend %.2f; seconds in our process's driver calls: "
                     "insert %.3f, amend %.3f; seconds waiting on the server: insert %.3f, amend %.3f; "
-                    "LOAD DATA %.3f s; load average %.1f\n",
+                    "our thread's CPU seconds in all: insert %.3f, amend %.3f; LOAD DATA %.3f s; "
+                    "load average %.1f\n",
                     batches ? "file import" : "Pulse link", products, products / seconds[0], products / seconds[1],
                     products / floor, seconds[0] / floor, seconds[1] / floor, roadRows[0], roadRows[1],
                     double(roadStatements[0]) / products, double(roadStatements[1]) / products, roadDriverCpu[0],
-                    roadDriverCpu[1], roadServer[0], roadServer[1], floor, load);
+                    roadDriverCpu[1], roadServer[0], roadServer[1], roadCpu[0], roadCpu[1], floor, load);
         std::fflush(stdout);
         auto db = createOdbcDatabase();
         if (db->open(server.connectionString(QString())))
