@@ -291,21 +291,40 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
                                               + QStringLiteral(" IN ") + keyList(keys.size()),
                                           keys);
         const QHash<QString, QList<int>> againByKey = rowsByKey(again, keyColumn);
+        // The compared columns' positions, in the rows read again and in the
+        // rows as read (found again only for another reading): each value
+        // compared below is then taken by position, not found by its name.
+        const int againKey = again.columnIndex(keyColumn);
+        QList<int> againColumns;
+        for (const QString& c : std::as_const(compared))
+            againColumns << again.columnIndex(c);
+        const SqlRows* readOf = nullptr;
+        bool readHasKey = false;
+        int readKey = -1;
+        QList<int> readColumns;
         QVariantList asRead; // the keys of rows found as read
         for (size_t i : named) {
             const PulseFlaggedRow& f = flagged[i];
+            if (readOf != &f.rows) {
+                readOf = &f.rows;
+                readHasKey = f.rows.columns().contains(keyColumn);
+                readKey = f.rows.columnIndex(keyColumn);
+                readColumns.clear();
+                for (const QString& c : std::as_const(compared))
+                    readColumns << f.rows.columnIndex(c);
+            }
             QList<int> now;
             for (int r : againByKey.value(keyText(f.key))) {
-                if (again.value(r, keyColumn) == f.key) // the key as a number, whatever its type
+                if (again.value(r, againKey) == f.key) // the key as a number, whatever its type
                     now << r;
             }
             // The rows of the key as read.
             QList<int> before;
-            if (!f.rows.columns().contains(keyColumn)) {
+            if (!readHasKey) {
                 before = rowsOfKey(f);
             } else {
                 for (int r : readRows.of(f.rows, keyColumn).value(keyText(f.key))) {
-                    if (sameAsRead(f.rows.value(r, keyColumn), f.key))
+                    if (sameAsRead(f.rows.value(r, readKey), f.key))
                         before << r;
                 }
             }
@@ -316,8 +335,13 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
                 // The rows of the key as read, against those read now.
                 QList<int> unmatched = now;
                 for (int b : before) {
-                    const auto match = std::find_if(unmatched.begin(), unmatched.end(),
-                                                    [&](int r) { return sameRow(f.rows, b, again, r, compared); });
+                    const auto match = std::find_if(unmatched.begin(), unmatched.end(), [&](int r) {
+                        for (qsizetype c = 0; c < readColumns.size(); ++c) {
+                            if (!sameAsRead(f.rows.value(b, readColumns[c]), again.value(r, againColumns[c])))
+                                return false;
+                        }
+                        return true;
+                    });
                     if (match == unmatched.end()) {
                         same = false;
                         break;
