@@ -45,8 +45,10 @@ public:
     // the products were added.
     using Report = std::function<void(const ProductImportRecord& product, const ProductOutcome& outcome)>;
 
-    // Most products in one batch.
-    static constexpr int kBatchSize = 1000;
+    // Most products in one batch. Each batch pays its own look-ups, value
+    // tables, statements and commit on both databases whatever its size: at
+    // 1,000 products that was about a tenth of an amending pass's time.
+    static constexpr int kBatchSize = 2000;
 
     // Imports into the store ctx.state.TirovanStoreId over `connection`, open
     // on the site's database.

@@ -5,6 +5,7 @@
 #include "support/QtPrinters.h"
 #include "twoway/TwoWayLinkSet.h"
 #include "twoway/xml/ProductXmlFile.h"
+#include "webdb/ProductFileImport.h"
 #include "webdb/ProductFixture.h"
 
 #include <gtest/gtest.h>
@@ -298,26 +299,29 @@ TEST(ProductXmlImport, ALostWebDatabaseStopsTheFileWithOneLineAndLaterFilesWait)
     const QString connectionId = id.value(0, "id").toString();
     // The server drops the import's connection once the first batch of
     // products is in, and it stays dropped.
+    const int batch = ProductFileImport::kBatchSize;
+    const int products = 2 * batch + batch / 2;
     bool killed = false;
     f.script->failWhen = [&](const QString& sql) {
         if (!killed && sql.startsWith("INSERT INTO pelmor_gravik.gv_p_products")
-            && f.count("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?", {f.sku("A%")}) >= 1000) {
+            && f.count("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?", {f.sku("A%")}) >= batch) {
             killed = true;
             f.web.exec("KILL CONNECTION " + connectionId);
         }
         return false;
     };
-    const QString first = f.write("PRD1.xml", manyProducts(f, "A", 2500));
+    const QString first = f.write("PRD1.xml", manyProducts(f, "A", products));
     EXPECT_FALSE(ImportXmlProductFile(f.p.ctx, f.connection, first));
 
     // The first batch is written and counted; the rest wait, with one line.
-    EXPECT_EQ(f.count("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?", {f.sku("A%")}), 1000);
-    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, 1000);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM pelmor_gravik.gv_p_products WHERE sku LIKE ?", {f.sku("A%")}), batch);
+    EXPECT_EQ(f.p.state.counters.ProductsGoodCount, batch);
     EXPECT_EQ(f.p.state.counters.ProductsBadCount, 0);
     const QString line = " XML product file " + first + " stopped: the web database " + f.web.name() + " failed (";
     EXPECT_EQ(f.log().count(line), 1) << f.log().toStdString();
     EXPECT_EQ(f.log().count("\r\n"), 1) << f.log().toStdString();
-    EXPECT_TRUE(f.log().contains("); its 1500 products not yet written wait for the next cycle"))
+    EXPECT_TRUE(f.log().contains(
+        QStringLiteral("); its %1 products not yet written wait for the next cycle").arg(products - batch)))
         << f.log().toStdString();
     EXPECT_EQ(f.p.state.ErrorText.count(line), 1);
     EXPECT_FALSE(f.p.state.ErrorText.contains("not imported from"));
