@@ -10,38 +10,34 @@ namespace quorvel {
 
 bool givesConsecutiveKeys(TirovanConnection& connection)
 {
-    const QString key = QStringLiteral("consecutive keys");
-    const QVariant known = connection.learned(key);
-    if (known.isValid())
-        return known.toBool();
-    WebDbStatements db(connection);
-    const SqlRows rows = db.query(
-        QStringLiteral("SELECT @@auto_increment_increment AS step, @@innodb_autoinc_lock_mode AS mode"));
-    const bool answer = rows.size() == 1 && rows.value(0, QStringLiteral("step")).toLongLong() == 1
-                        && rows.value(0, QStringLiteral("mode")).toLongLong() <= 1;
-    connection.learn(key, answer);
-    return answer;
+    return connection.learnedOnce(QStringLiteral("consecutive keys"), [&] {
+        const SqlRows rows = WebDbStatements(connection)
+                                 .query(QStringLiteral(
+                                     "SELECT @@auto_increment_increment AS step, @@innodb_autoinc_lock_mode AS mode"));
+        return rows.size() == 1 && rows.value(0, QStringLiteral("step")).toLongLong() == 1
+               && rows.value(0, QStringLiteral("mode")).toLongLong() <= 1;
+    });
 }
 
 Status beginBatchTransaction(TirovanConnection& connection)
 {
-    const QString key = QStringLiteral("reads committed rows in a transaction");
-    QVariant known = connection.learned(key);
-    if (!known.isValid()) {
-        SqlRows rows;
-        if (Status s = connection.query(QStringLiteral("SELECT @@log_bin AS bin, @@binlog_format AS format"), {}, rows);
-            !s)
-            return s;
-        known = !(rows.value(0, QStringLiteral("bin")).toLongLong() == 1
-                  && rows.value(0, QStringLiteral("format"))
-                             .toString()
-                             .compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive)
-                         == 0);
-        connection.learn(key, known);
+    bool readsCommitted = false;
+    try {
+        readsCommitted = connection.learnedOnce(QStringLiteral("reads committed rows in a transaction"), [&] {
+            const SqlRows rows =
+                WebDbStatements(connection).query(QStringLiteral("SELECT @@log_bin AS bin, @@binlog_format AS format"));
+            return !(rows.value(0, QStringLiteral("bin")).toLongLong() == 1
+                     && rows.value(0, QStringLiteral("format"))
+                                .toString()
+                                .compare(QLatin1String("STATEMENT"), Qt::CaseInsensitive)
+                            == 0);
+        });
+    } catch (const WebDbFailure& failure) {
+        return failure.status;
     }
     // Set for the next transaction alone: the other writers of the
     // connection keep the server's level.
-    if (known.toBool())
+    if (readsCommitted)
         if (Status s = connection.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), {}); !s)
             return s;
     return connection.beginTransaction();
@@ -111,22 +107,19 @@ QSet<qsizetype> foundValues(TirovanConnection& connection, const ValueLookup& lo
 
 bool columnDefaultsToNull(TirovanConnection& connection, const QString& table, const QString& column)
 {
-    const QString key = QStringLiteral("default of ") + table + QLatin1Char('.') + column;
-    const QVariant known = connection.learned(key);
-    if (known.isValid())
-        return known.toBool();
-    WebDbStatements db(connection);
-    // MariaDB names an explicit NULL default as the text NULL, and a column
-    // without a default as no value.
-    const SqlRows rows = db.query(QStringLiteral("SELECT IS_NULLABLE AS nullable, COLUMN_DEFAULT AS fallback"
-                                                 " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
-                                                 " AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
-                                  {table, column});
-    const bool answer = rows.size() == 1 && rows.value(0, QStringLiteral("nullable")).toString() == QLatin1String("YES")
-                        && (rows.isNull(0, QStringLiteral("fallback"))
-                            || rows.value(0, QStringLiteral("fallback")).toString() == QLatin1String("NULL"));
-    connection.learn(key, answer);
-    return answer;
+    return connection.learnedOnce(QStringLiteral("default of ") + table + QLatin1Char('.') + column, [&] {
+        // MariaDB names an explicit NULL default as the text NULL, and a
+        // column without a default as no value.
+        const SqlRows rows = WebDbStatements(connection)
+                                 .query(QStringLiteral(
+                                            "SELECT IS_NULLABLE AS nullable, COLUMN_DEFAULT AS fallback"
+                                            " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
+                                            " AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                                        {table, column});
+        return rows.size() == 1 && rows.value(0, QStringLiteral("nullable")).toString() == QLatin1String("YES")
+               && (rows.isNull(0, QStringLiteral("fallback"))
+                   || rows.value(0, QStringLiteral("fallback")).toString() == QLatin1String("NULL"));
+    });
 }
 
 void CandidateValues::passOverFound(TirovanConnection& connection, const ValueLookup& lookup,

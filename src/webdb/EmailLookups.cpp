@@ -17,20 +17,16 @@ const char* tableName(EmailColumn table)
 // case, asked once for the open connection.
 bool withoutCase(TirovanConnection& connection, EmailColumn table)
 {
-    const QString key = QStringLiteral("email without case: ") + QLatin1String(tableName(table));
-    const QVariant known = connection.learned(key);
-    if (known.isValid())
-        return known.toBool();
-    WebDbStatements sql(connection);
-    const SqlRows rows = sql.query(QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS"
-                                                  " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"
-                                                  " AND COLUMN_NAME = 'email'"),
-                                   {QString::fromLatin1(tableName(table))});
-    // A table without the column fails in the look-up itself, with the
-    // server's words.
-    const bool answer = !rows.isEmpty() && comparesWithoutCase(textOf(rows, 0, QStringLiteral("COLLATION_NAME")));
-    connection.learn(key, answer);
-    return answer;
+    return connection.learnedOnce(QStringLiteral("email without case: ") + QLatin1String(tableName(table)), [&] {
+        const SqlRows rows =
+            WebDbStatements(connection)
+                .query(QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS"
+                                      " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = 'email'"),
+                       {QString::fromLatin1(tableName(table))});
+        // A table without the column fails in the look-up itself, with the
+        // server's words.
+        return !rows.isEmpty() && comparesWithoutCase(textOf(rows, 0, QStringLiteral("COLLATION_NAME")));
+    });
 }
 
 } // namespace

@@ -57,6 +57,17 @@ public:
     // place or opened; an invalid QVariant when not known.
     QVariant learned(const QString& key) const { return m_learned.value(key); }
     void learn(const QString& key, const QVariant& value) { m_learned.insert(key, value); }
+    // The yes or no `find` gives for the open database, asked the first time
+    // and kept under `key` from then on. A `find` that throws learns nothing.
+    template <typename Find>
+    bool learnedOnce(const QString& key, Find&& find)
+    {
+        if (const QVariant known = learned(key); known.isValid())
+            return known.toBool();
+        const bool answer = find();
+        learn(key, answer);
+        return answer;
+    }
 
 private:
     Status notOpen() const;
