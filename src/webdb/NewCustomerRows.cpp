@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "webdb/BatchRows.h"
 #include "webdb/EmailLookups.h"
+#include "webdb/TirovanConnection.h"
 #include "webdb/WebCustomerValues.h"
 #include "webdb/WebDbStatements.h"
 
@@ -213,6 +214,24 @@ void checkNoClashingRows(TirovanConnection& connection, const NewCustomerKeys& c
         ids + ids + ids + ids + defaults + (defaultsApart ? defaults : QVariantList()) + ids);
     if (clashes.value(0, QStringLiteral("clashes")).toLongLong() != 0)
         throw ClashingRows{};
+}
+
+Status writeCustomerBatch(TirovanConnection& connection, const std::function<Status()>& write, bool& clashed)
+{
+    Status outcome = beginBatchTransaction(connection);
+    if (!outcome)
+        return outcome;
+    try {
+        outcome = write();
+        if (outcome)
+            outcome = connection.commit();
+    } catch (const WebDbFailure& failure) {
+        outcome = failure.status;
+    } catch (const ClashingRows&) {
+        clashed = true;
+        outcome = Status::failure(QStringLiteral("two customers of the batch meet in the same rows"));
+    }
+    return outcome;
 }
 
 } // namespace quorvel

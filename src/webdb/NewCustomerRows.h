@@ -14,6 +14,7 @@
 // rows are read from its first one's (givesConsecutiveKeys). A failed
 // statement throws WebDbFailure.
 
+#include "core/Status.h"
 #include "platform/CustomerRecord.h"
 
 #include <QList>
@@ -75,5 +76,13 @@ enum class DeliveryAddressKey { Description, Reference, ReferenceAlone };
 // customer before it, are so written again in smaller parts.
 struct ClashingRows {};
 void checkNoClashingRows(TirovanConnection& connection, const NewCustomerKeys& customers, DeliveryAddressKey key);
+
+// Writes a batch of customers with `write` inside the batch's transaction
+// (beginBatchTransaction) and commits it when `write` succeeds. Gives the
+// failure of the transaction, of a statement (WebDbFailure), of `write`
+// itself or of the commit; the caller rolls back. When two of the batch's
+// customers met (ClashingRows) `clashed` is set and the batch fails saying
+// so.
+Status writeCustomerBatch(TirovanConnection& connection, const std::function<Status()>& write, bool& clashed);
 
 } // namespace quorvel

@@ -53,25 +53,24 @@ bool ProgressCustomerBatches::writeBatch(size_t from, size_t to)
         return writeAlone(m_batch[from]);
     std::vector<ProgressCustomerOutcome> outcomes(to - from);
     ProgressCustomerOutcome failed = ProgressCustomerOutcome::written();
-    Status outcome = beginBatchTransaction(m_connection);
+    bool clash = false;
+    const Status outcome = writeCustomerBatch(
+        m_connection,
+        [&] {
+        failed = writeTogether(from, to, outcomes);
+        return failed.kind == Kind::Written ? Status::success() : Status::failure(failed.reason);
+        },
+        clash);
     if (outcome) {
-        try {
-            failed = writeTogether(from, to, outcomes);
-            if (failed.kind == Kind::Written)
-                outcome = m_connection.commit();
-        } catch (const WebDbFailure& failure) {
-            outcome = failure.status;
-        } catch (const ClashingRows&) {
-            failed = ProgressCustomerOutcome::targetFailed(QStringLiteral("two customers of the batch meet"));
-        }
-    }
-    if (outcome && failed.kind == Kind::Written) {
         for (size_t i = from; i < to; ++i)
             m_report(m_batch[i], outcomes[i - from]);
         return true;
     }
     m_connection.rollback();
-    if (!outcome && kindOfWebWriteFailure(outcome, m_connection) == WebWriteFailure::Connection)
+    if (clash)
+        failed = ProgressCustomerOutcome::targetFailed(outcome.errorText());
+    // Still "written" when the transaction, a statement or the commit failed.
+    if (failed.kind == Kind::Written && kindOfWebWriteFailure(outcome, m_connection) == WebWriteFailure::Connection)
         failed = ProgressCustomerOutcome::connectionLost(QStringLiteral("the web database connection failed: ")
                                                          + outcome.errorText());
     if (failed.kind == Kind::ConnectionLost) {

@@ -128,19 +128,14 @@ private:
             return alone(group[from]->row);
         TirovanConnection& web = m_run.web;
         const QList<const PulseCustomerInHand*> part = group.mid(from, to - from);
-        Status outcome = beginBatchTransaction(web);
         bool clash = false;
-        if (outcome) {
-            try {
-                m_rows.write(part);
-                outcome = web.commit();
-            } catch (const WebDbFailure& failure) {
-                outcome = failure.status;
-            } catch (const ClashingRows&) {
-                clash = true;
-                outcome = Status::failure(QStringLiteral("two customers of the batch meet in the same rows"));
-            }
-        }
+        const Status outcome = writeCustomerBatch(
+            web,
+            [&] {
+            m_rows.write(part);
+            return Status::success();
+            },
+            clash);
         if (outcome) {
             settle(part);
             return true;

@@ -149,20 +149,9 @@ private:
         if (to - from == 1)
             return writeAlone(batch[from]);
         std::vector<Written> written(to - from);
-        Status outcome = beginBatchTransaction(m_connection);
         bool clash = false;
-        if (outcome) {
-            try {
-                outcome = writeTogether(batch, from, to, written);
-                if (outcome)
-                    outcome = m_connection.commit();
-            } catch (const WebDbFailure& failure) {
-                outcome = failure.status;
-            } catch (const ClashingRows&) {
-                clash = true;
-                outcome = Status::failure(QStringLiteral("two customers of the batch meet in the same rows"));
-            }
-        }
+        const Status outcome = writeCustomerBatch(
+            m_connection, [&] { return writeTogether(batch, from, to, written); }, clash);
         if (outcome) {
             for (size_t i = from; i < to; ++i)
                 report(batch[i].customer.record.AccountCode, batch[i].errors + written[i - from].errors);
