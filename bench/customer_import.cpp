@@ -289,6 +289,52 @@ double loadAverage()
     return file.readAll().split(' ').value(0).toDouble();
 }
 
+void printStatementKinds(const StatementTimes& times, double seconds, int customers)
+{
+    QList<QPair<QString, StatementTimes::Kind>> kinds;
+    for (auto it = times.kinds.cbegin(); it != times.kinds.cend(); ++it)
+        kinds.append({it.key(), it.value()});
+    std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second.time > b.second.time; });
+    for (int i = 0; i < std::min<int>(8, kinds.size()); ++i)
+        std::printf("  %5.1f%% %6.2f per customer  %s\n",
+                    100.0 * std::chrono::duration<double>(kinds[i].second.time).count() / seconds,
+                    double(kinds[i].second.count) / customers, qPrintable(kinds[i].first));
+}
+
+// The import failed or counted other than `customers` written: skips the
+// run with what the program said.
+bool importFailed(benchmark::State& state, const AppState& appState, bool failed)
+{
+    if (!failed)
+        return false;
+    state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 good, %2 bad: %3")
+                                       .arg(appState.counters.CustomersGoodCount)
+                                       .arg(appState.counters.CustomersBadCount)
+                                       .arg(appState.ErrorText.left(400))));
+    return true;
+}
+
+// The LOAD DATA floor of the rows the import left in `shop` (site database
+// `name`), loaded into `floorName`; -1 (the run skipped) when it could not be
+// measured. `rows` counts the rows.
+double importFloor(benchmark::State& state, const Server& server, Database& shop, const QString& name,
+                   const QString& floorName, const QString& folder, long& rows)
+{
+    const QString loads = shop.open(server.connectionString(name)) ? dumpRows(shop, folder, rows) : QString();
+    const double floor = loads.isEmpty() ? -1 : loadFloor(server, floorName, loads);
+    if (floor < 0)
+        state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
+    return floor;
+}
+
+// Drops the run's two site databases.
+void dropShops(Database& shop, const QString& name, const QString& floorName)
+{
+    if (shop.isOpen())
+        runStatement(shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
+            && runStatement(shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(floorName));
+}
+
 // One customer file of `customers` into a fresh site database, against the
 // LOAD DATA floor of the rows it left, in the same run.
 using CustomerFileImport = std::function<bool(Context& ctx, TirovanConnection& connection, const QString& path)>;
@@ -344,23 +390,14 @@ void measureCustomerImport(benchmark::State& state, const QString& fileName, con
         connection.close();
         // The Progress link counts only the customers that failed.
         const int good = appState.counters.CustomersGoodCount;
-        if (!done || appState.counters.CustomersBadCount != 0 || (good != customers && good != 0)) {
-            state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 good, %2 bad: %3")
-                                               .arg(appState.counters.CustomersGoodCount)
-                                               .arg(appState.counters.CustomersBadCount)
-                                               .arg(appState.ErrorText.left(400))));
+        if (importFailed(state, appState,
+                         !done || appState.counters.CustomersBadCount != 0 || (good != customers && good != 0)))
             return;
-        }
-
         auto shop = createOdbcDatabase();
         long rows = 0;
-        const QString loads = shop->open(server.connectionString(name)) ? dumpRows(*shop, folder.path(), rows)
-                                                                        : QString();
-        const double floor = loads.isEmpty() ? -1 : loadFloor(server, floorName, loads);
-        if (floor < 0) {
-            state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
+        const double floor = importFloor(state, server, *shop, name, floorName, folder.path(), rows);
+        if (floor < 0)
             return;
-        }
         const double load = (loadBefore + loadAverage()) / 2;
         state.SetIterationTime(seconds);
         state.counters["import_per_s"] = customers / seconds;
@@ -374,19 +411,9 @@ void measureCustomerImport(benchmark::State& state, const QString& fileName, con
                     customers, rows, customers / seconds, customers / floor, seconds / floor,
                     double(times.count) / customers,
                     100.0 * std::chrono::duration<double>(times.total).count() / seconds, load);
-        QList<QPair<QString, StatementTimes::Kind>> kinds;
-        for (auto it = times.kinds.cbegin(); it != times.kinds.cend(); ++it)
-            kinds.append({it.key(), it.value()});
-        std::sort(kinds.begin(), kinds.end(),
-                  [](const auto& a, const auto& b) { return a.second.time > b.second.time; });
-        for (int i = 0; i < std::min<int>(8, kinds.size()); ++i)
-            std::printf("  %5.1f%% %6.2f per customer  %s\n",
-                        100.0 * std::chrono::duration<double>(kinds[i].second.time).count() / seconds,
-                        double(kinds[i].second.count) / customers, qPrintable(kinds[i].first));
+        printStatementKinds(times, seconds, customers);
         std::fflush(stdout);
-        if (shop->isOpen())
-            runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
-                && runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(floorName));
+        dropShops(*shop, name, floorName);
     }
 }
 
@@ -492,18 +519,6 @@ bool createPulseCustomers(const QString& path, int customers)
                                                 " FROM s, (SELECT 1 AS c UNION ALL SELECT 2)"));
 }
 
-void printStatementKinds(const StatementTimes& times, double seconds, int customers)
-{
-    QList<QPair<QString, StatementTimes::Kind>> kinds;
-    for (auto it = times.kinds.cbegin(); it != times.kinds.cend(); ++it)
-        kinds.append({it.key(), it.value()});
-    std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second.time > b.second.time; });
-    for (int i = 0; i < std::min<int>(8, kinds.size()); ++i)
-        std::printf("  %5.1f%% %6.2f per customer  %s\n",
-                    100.0 * std::chrono::duration<double>(kinds[i].second.time).count() / seconds,
-                    double(kinds[i].second.count) / customers, qPrintable(kinds[i].first));
-}
-
 void BM_PulseCustomerImport(benchmark::State& state)
 {
     const int customers = static_cast<int>(state.range(0));
@@ -553,23 +568,13 @@ void BM_PulseCustomerImport(benchmark::State& state)
         }).ProcessPulseTwoWay(site, true);
         const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
         connection.close();
-        if (appState.counters.CustomersGoodCount != customers) {
-            state.SkipWithError(qPrintable(QStringLiteral("import failed: %1 good, %2 bad: %3")
-                                               .arg(appState.counters.CustomersGoodCount)
-                                               .arg(appState.counters.CustomersBadCount)
-                                               .arg(appState.ErrorText.left(400))));
+        if (importFailed(state, appState, appState.counters.CustomersGoodCount != customers))
             return;
-        }
-
         auto shop = createOdbcDatabase();
         long rows = 0;
-        const QString loads = shop->open(server.connectionString(name)) ? dumpRows(*shop, folder.path(), rows)
-                                                                        : QString();
-        const double floor = loads.isEmpty() ? -1 : loadFloor(server, floorName, loads);
-        if (floor < 0) {
-            state.SkipWithError("LOAD DATA LOCAL INFILE through the mariadb client failed");
+        const double floor = importFloor(state, server, *shop, name, floorName, folder.path(), rows);
+        if (floor < 0)
             return;
-        }
         const double load = (loadBefore + loadAverage()) / 2;
         const double webShare = std::chrono::duration<double>(times.total).count() / seconds;
         const double pulseShare = std::chrono::duration<double>(pulseTimes.total).count() / seconds;
@@ -591,9 +596,7 @@ void BM_PulseCustomerImport(benchmark::State& state)
         std::printf(" Pulse database:\n");
         printStatementKinds(pulseTimes, seconds, customers);
         std::fflush(stdout);
-        if (shop->isOpen())
-            runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name))
-                && runStatement(*shop, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(floorName));
+        dropShops(*shop, name, floorName);
     }
 }
 
