@@ -70,10 +70,54 @@ bool sameAsRead(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-bool sameRow(const SqlRows& a, int i, const SqlRows& b, int j, const QStringList& columns)
+// Where each of `columns` stands in two readings of the same rows, so that
+// values are compared by position rather than found by name each time.
+struct ColumnPositions {
+    QList<int> read;
+    QList<int> again;
+};
+
+ColumnPositions positionsOf(const SqlRows& read, const SqlRows& again, const QStringList& columns)
 {
-    return std::all_of(columns.begin(), columns.end(),
-                       [&](const QString& c) { return sameAsRead(a.value(i, c), b.value(j, c)); });
+    ColumnPositions out;
+    for (const QString& c : columns) {
+        out.read << read.columnIndex(c);
+        out.again << again.columnIndex(c);
+    }
+    return out;
+}
+
+// Whether rows `now` of `again` are the rows `before` of `read`, and no
+// others, in the columns of `at` as read (in any order).
+bool sameRows(const SqlRows& read, const QList<int>& before, const SqlRows& again, const QList<int>& now,
+              const ColumnPositions& at)
+{
+    if (now.size() != before.size())
+        return false;
+    QList<int> unmatched = before;
+    for (int j : now) {
+        const auto match = std::find_if(unmatched.begin(), unmatched.end(), [&](int i) {
+            for (qsizetype c = 0; c < at.read.size(); ++c) {
+                if (!sameAsRead(read.value(i, at.read[c]), again.value(j, at.again[c])))
+                    return false;
+            }
+            return true;
+        });
+        if (match == unmatched.end())
+            return false;
+        unmatched.erase(match);
+    }
+    return true;
+}
+
+// Whether `again` holds the rows `before` of `read`, and no others, in
+// `columns` as read (in any order).
+bool sameRows(const SqlRows& read, const QList<int>& before, const SqlRows& again, const QStringList& columns)
+{
+    QList<int> all;
+    for (int j = 0; j < again.size(); ++j)
+        all << j;
+    return sameRows(read, before, again, all, positionsOf(read, again, columns));
 }
 
 // The rows of `rows` under the key of row `row`.
@@ -86,23 +130,6 @@ QList<int> rowsOfKey(const PulseFlaggedRow& f)
             out << i;
     }
     return out;
-}
-
-// Whether `again` holds the rows `before` of `read`, and no others, in
-// `columns` as read (in any order).
-bool sameRows(const SqlRows& read, const QList<int>& before, const SqlRows& again, const QStringList& columns)
-{
-    if (again.size() != before.size())
-        return false;
-    QList<int> unmatched = before;
-    for (int j = 0; j < again.size(); ++j) {
-        const auto match = std::find_if(unmatched.begin(), unmatched.end(),
-                                        [&](int i) { return sameRow(read, i, again, j, columns); });
-        if (match == unmatched.end())
-            return false;
-        unmatched.erase(match);
-    }
-    return true;
 }
 
 // The columns whose values differ between two readings of the same rows;
@@ -291,17 +318,13 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
                                               + QStringLiteral(" IN ") + keyList(keys.size()),
                                           keys);
         const QHash<QString, QList<int>> againByKey = rowsByKey(again, keyColumn);
-        // The compared columns' positions, in the rows read again and in the
-        // rows as read (found again only for another reading): each value
-        // compared below is then taken by position, not found by its name.
+        // The key's and the compared columns' positions, found again only
+        // for another reading of the rows as read.
         const int againKey = again.columnIndex(keyColumn);
-        QList<int> againColumns;
-        for (const QString& c : std::as_const(compared))
-            againColumns << again.columnIndex(c);
         const SqlRows* readOf = nullptr;
         bool readHasKey = false;
         int readKey = -1;
-        QList<int> readColumns;
+        ColumnPositions at;
         QVariantList asRead; // the keys of rows found as read
         for (size_t i : named) {
             const PulseFlaggedRow& f = flagged[i];
@@ -309,9 +332,7 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
                 readOf = &f.rows;
                 readHasKey = f.rows.columns().contains(keyColumn);
                 readKey = f.rows.columnIndex(keyColumn);
-                readColumns.clear();
-                for (const QString& c : std::as_const(compared))
-                    readColumns << f.rows.columnIndex(c);
+                at = positionsOf(f.rows, again, compared);
             }
             QList<int> now;
             for (int r : againByKey.value(keyText(f.key))) {
@@ -330,26 +351,7 @@ std::vector<PulseFlagClearing> clearPulseFlags(PulseStatements& pulse, const std
             }
             QStringList columns = f.columns;
             columns.removeAll(keyColumn);
-            bool same = columns == compared && now.size() == before.size();
-            if (same) {
-                // The rows of the key as read, against those read now.
-                QList<int> unmatched = now;
-                for (int b : before) {
-                    const auto match = std::find_if(unmatched.begin(), unmatched.end(), [&](int r) {
-                        for (qsizetype c = 0; c < readColumns.size(); ++c) {
-                            if (!sameAsRead(f.rows.value(b, readColumns[c]), again.value(r, againColumns[c])))
-                                return false;
-                        }
-                        return true;
-                    });
-                    if (match == unmatched.end()) {
-                        same = false;
-                        break;
-                    }
-                    unmatched.erase(match);
-                }
-            }
-            if (same) {
+            if (columns == compared && sameRows(f.rows, before, again, now, at)) {
                 done[i] = true;
                 asRead << f.key;
                 continue;
