@@ -48,6 +48,10 @@ private:
     // counted as waiting for it (as `what`) and left flagged.
     template <typename Process>
     bool eachRow(const SqlRows& rows, const QString& what, Process process);
+    // The web database went away (m_run.webGone()): it is given up for the
+    // run, and the `waiting` rows not sent are counted as waiting for it (as
+    // `what`), left flagged.
+    void giveUpWeb(int waiting, const QString& what);
 
     PulseRun& m_run;
     QString& m_marker;
@@ -73,19 +77,24 @@ bool PulsePass::openWeb()
 template <typename Process>
 bool PulsePass::eachRow(const SqlRows& rows, const QString& what, Process process)
 {
-    DeadServers& dead = m_run.ctx.state.deadServers;
     for (int i = 0; i < rows.size(); ++i) {
         m_run.webFailure = Status::success();
         process(i);
         if (!m_run.webGone())
             continue;
-        const QString server = m_run.webServerName();
-        dead.markDown(server, m_run.webFailure.errorText());
-        for (int rest = i + 1; rest < rows.size(); ++rest)
-            dead.countWaiting(server, what);
+        giveUpWeb(rows.size() - i - 1, what);
         return false;
     }
     return true;
+}
+
+void PulsePass::giveUpWeb(int waiting, const QString& what)
+{
+    DeadServers& dead = m_run.ctx.state.deadServers;
+    const QString server = m_run.webServerName();
+    dead.markDown(server, m_run.webFailure.errorText());
+    for (int i = 0; i < waiting; ++i)
+        dead.countWaiting(server, what);
 }
 
 void PulsePass::closeWeb()
@@ -123,13 +132,8 @@ void PulsePass::products()
     m_marker = QStringLiteral("2.9");
     m_run.webFailure = Status::success();
     const int waiting = ProcessPulseProducts(m_run, items);
-    if (m_run.webGone()) {
-        DeadServers& dead = m_run.ctx.state.deadServers;
-        const QString server = m_run.webServerName();
-        dead.markDown(server, m_run.webFailure.errorText());
-        for (int i = 0; i < waiting; ++i)
-            dead.countWaiting(server, QStringLiteral("Pulse items"));
-    }
+    if (m_run.webGone())
+        giveUpWeb(waiting, QStringLiteral("Pulse items"));
     closeWeb();
 }
 
@@ -168,13 +172,8 @@ void PulsePass::customerPass(const QString& sql, bool logStart)
         // The first pass into the web database goes in batches.
         m_run.webFailure = Status::success();
         const int waiting = ProcessPulseCustomerBatches(m_run, customers);
-        if (m_run.webGone()) {
-            DeadServers& dead = m_run.ctx.state.deadServers;
-            const QString server = m_run.webServerName();
-            dead.markDown(server, m_run.webFailure.errorText());
-            for (int i = 0; i < waiting; ++i)
-                dead.countWaiting(server, what);
-        }
+        if (m_run.webGone())
+            giveUpWeb(waiting, what);
         closeWeb();
         return;
     }
